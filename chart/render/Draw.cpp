@@ -1,0 +1,429 @@
+#include "chart/render/Draw.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRawFont>
+#include <QLineF>
+#include <QList>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "chart/ChartHelpers.h"
+
+namespace {
+
+constexpr qreal kPi = 3.14159265358979323846;
+
+qreal Radians(qreal degrees) { return degrees * kPi / 180.0; }
+qreal Degrees(qreal radians) { return radians * 180.0 / kPi; }
+
+// Glyph outlines are taken at this size and scaled, so they follow the font's design
+// metrics and not the advances hinted for one small pixel size.
+constexpr int kOutlineFontSize = 256;
+
+// The parametric angle (degrees, clockwise) of the point of the ellipse with semi-axes
+// a, b that lies on the ray at angle degrees. Differs from angle by less than a quarter
+// turn and grows with it, so differences of these angles are sweeps.
+qreal ParametricAngle(qreal a, qreal b, qreal angle) {
+  if (a == b || a <= 0 || b <= 0) return angle;
+  const qreal t = Radians(angle);
+  qreal delta = Degrees(std::atan2(a * std::sin(t), b * std::cos(t))) - std::fmod(angle, 360.0);
+  delta = std::remainder(delta, 360.0);
+  return angle + delta;
+}
+
+// The point of polygon (walked from its last point back) at distance length from its
+// last point; the first point when the polygon is shorter. Nothing when every point
+// coincides with the last.
+std::optional<QPointF> PointBackFromEnd(const QPolygonF& polygon, qreal length) {
+  if (polygon.size() < 2) return std::nullopt;
+  const QPointF tip = polygon.last();
+  for (int i = int(polygon.size()) - 2; i >= 0; --i) {
+    const QPointF p = polygon[i];
+    if (QLineF(p, tip).length() < length) continue;
+    // The segment polygon[i] .. polygon[i + 1] crosses the circle of radius length
+    // round the tip: solve |q + s (p - q) - tip| = length for s in [0, 1].
+    const QPointF q = polygon[i + 1];
+    const QPointF d = p - q;
+    const QPointF m = q - tip;
+    const qreal A = QPointF::dotProduct(d, d);
+    const qreal B = 2 * QPointF::dotProduct(m, d);
+    const qreal C = QPointF::dotProduct(m, m) - length * length;
+    const qreal disc = std::max<qreal>(0, B * B - 4 * A * C);
+    const qreal s = A > 0 ? std::clamp<qreal>((-B + std::sqrt(disc)) / (2 * A), 0, 1) : 1;
+    return q + s * d;
+  }
+  const QPointF first = polygon.first();
+  if (first == tip) return std::nullopt;
+  return first;
+}
+
+QPointF Perpendicular(QPointF unit) { return QPointF(-unit.y(), unit.x()); }
+
+qreal EffectiveWidth(const QPen& pen) { return pen.widthF() > 0 ? pen.widthF() : 1.0; }
+
+// Adds one cap at the end of polygon to outline.
+void ApplyCap(QPainterPath& outline, const TArrowCap& cap, const QPen& pen,
+              const QPolygonF& polygon) {
+  const qreal w = EffectiveWidth(pen);
+  const std::optional<QPointF> from = PointBackFromEnd(polygon, cap.Height * w);
+  if (!from) return;
+  const QPointF tip = polygon.last();
+  const QPainterPath head = ArrowHeadPath(cap, w, *from, tip);
+  if (head.isEmpty()) return;
+  if (cap.Filled) {
+    // The line stops under the head's base; what lies between base and tip is cut away
+    // so the point stays sharp.
+    QLineF axis(*from, tip);
+    const QPointF unit = (tip - *from) / axis.length();
+    const QPointF across = Perpendicular(unit) * (cap.Width * w / 2 + w);
+    const QPointF base = tip - unit * (cap.Height * w);
+    const QPointF beyond = tip + unit * w;
+    QPainterPath cut;
+    cut.moveTo(base + across);
+    cut.lineTo(beyond + across);
+    cut.lineTo(beyond - across);
+    cut.lineTo(base - across);
+    cut.closeSubpath();
+    outline = outline.subtracted(cut).united(head);
+  } else {
+    QPainterPathStroker stroker;
+    stroker.setWidth(w);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(pen.joinStyle());
+    stroker.setMiterLimit(pen.miterLimit());
+    outline = outline.united(stroker.createStroke(head));
+  }
+}
+
+}  // namespace
+
+QColor ToQColor(TColor color) { return QColor::fromRgba(QRgb(color)); }
+
+// ---- Pens -------------------------------------------------------------------------------
+
+QPen ChartPen(TColor color, qreal width) {
+  return QPen(QBrush(ToQColor(color)), width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+}
+
+void SetDashPattern(QPen& pen, std::initializer_list<qreal> pattern) {
+  if (pattern.size() == 0) {
+    pen.setStyle(Qt::SolidLine);
+    return;
+  }
+  pen.setDashPattern(QList<qreal>(pattern));
+  pen.setDashOffset(0);
+}
+
+void SetLineStyle(QPen& pen, TLineStyle style, TColor color) {
+  switch (style) {
+    case asDash:
+      pen.setWidthF(1);
+      pen.setColor(ToQColor(color));
+      SetDashPattern(pen, {7, 3});
+      break;
+    case asLine:
+      pen.setWidthF(1);
+      pen.setColor(ToQColor(color));
+      SetDashPattern(pen, {});
+      break;
+    case asBoldDash:
+      pen.setWidthF(3);
+      pen.setColor(ToQColor(WithAlpha(color, 150)));
+      SetDashPattern(pen, {5, 2});
+      break;
+    case asBoldLine:
+      pen.setWidthF(3);
+      pen.setColor(ToQColor(WithAlpha(color, 150)));
+      SetDashPattern(pen, {});
+      break;
+  }
+}
+
+// ---- Arrow caps -------------------------------------------------------------------------
+
+QPainterPath ArrowHeadPath(const TArrowCap& cap, qreal penWidth, QPointF from, QPointF tip) {
+  QPainterPath head;
+  const QLineF axis(from, tip);
+  if (axis.length() <= 0 || !std::isfinite(axis.length())) return head;
+  const QPointF unit = (tip - from) / axis.length();
+  const QPointF base = tip - unit * (cap.Height * penWidth);
+  const QPointF half = Perpendicular(unit) * (cap.Width * penWidth / 2);
+  head.moveTo(base + half);
+  head.lineTo(tip);
+  head.lineTo(base - half);
+  if (cap.Filled) head.closeSubpath();
+  return head;
+}
+
+QPainterPath StrokeOutline(const TChartPen& pen, const QPainterPath& path) {
+  QPainterPathStroker stroker(pen.Pen);
+  stroker.setWidth(EffectiveWidth(pen.Pen));
+  QPainterPath outline = stroker.createStroke(path);
+  if (!pen.StartCap && !pen.EndCap) return outline;
+
+  const QList<QPolygonF> figures = path.toSubpathPolygons();
+  if (figures.isEmpty()) return outline;
+  if (pen.StartCap) {
+    QPolygonF reversed = figures.first();
+    std::reverse(reversed.begin(), reversed.end());
+    ApplyCap(outline, *pen.StartCap, pen.Pen, reversed);
+  }
+  if (pen.EndCap) ApplyCap(outline, *pen.EndCap, pen.Pen, figures.last());
+  return outline;
+}
+
+void StrokePath(QPainter& painter, const TChartPen& pen, const QPainterPath& path) {
+  if (!pen.StartCap && !pen.EndCap) {
+    painter.strokePath(path, pen.Pen);
+    return;
+  }
+  painter.fillPath(StrokeOutline(pen, path), pen.Pen.brush());
+}
+
+void DrawLine(QPainter& painter, const TChartPen& pen, QPointF from, QPointF to) {
+  QPainterPath path;
+  path.moveTo(from);
+  path.lineTo(to);
+  StrokePath(painter, pen, path);
+}
+
+void DrawArc(QPainter& painter, const TChartPen& pen, const QRectF& box, qreal startAngle,
+             qreal sweepAngle) {
+  StrokePath(painter, pen, ArcPath(box, startAngle, sweepAngle));
+}
+
+// ---- Arcs and figures -------------------------------------------------------------------
+
+QPointF EllipsePoint(const QRectF& box, qreal angle) {
+  const QRectF r = box.normalized();
+  const qreal a = r.width() / 2;
+  const qreal b = r.height() / 2;
+  const QPointF centre = r.center();
+  const qreal t = Radians(angle);
+  const qreal c = std::cos(t);
+  const qreal s = std::sin(t);
+  const qreal denom = std::hypot(b * c, a * s);
+  if (denom <= 0) return centre;
+  const qreal radius = a * b / denom;
+  return centre + QPointF(radius * c, radius * s);
+}
+
+void TPathBuilder::Reset() {
+  path_ = QPainterPath();
+  path_.setFillRule(Qt::OddEvenFill);
+  figureOpen_ = false;
+}
+
+void TPathBuilder::StartFigure() { figureOpen_ = false; }
+
+void TPathBuilder::CloseFigure() {
+  if (figureOpen_) path_.closeSubpath();
+  figureOpen_ = false;
+}
+
+void TPathBuilder::BeginSegment(QPointF start) {
+  if (figureOpen_) {
+    path_.lineTo(start);
+  } else {
+    path_.moveTo(start);
+    figureOpen_ = true;
+  }
+}
+
+void TPathBuilder::AddLine(QPointF from, QPointF to) {
+  BeginSegment(from);
+  path_.lineTo(to);
+}
+
+void TPathBuilder::AddArc(const QRectF& box, qreal startAngle, qreal sweepAngle) {
+  if (!std::isfinite(startAngle) || !std::isfinite(sweepAngle)) return;
+  sweepAngle = std::clamp<qreal>(sweepAngle, -360, 360);
+  startAngle = std::fmod(startAngle, 360.0);
+  const QRectF r = box.normalized();
+  BeginSegment(EllipsePoint(r, startAngle));
+  const qreal a = r.width() / 2;
+  const qreal b = r.height() / 2;
+  const qreal from = ParametricAngle(a, b, startAngle);
+  const qreal to = std::abs(sweepAngle) == 360 ? from + sweepAngle
+                                              : ParametricAngle(a, b, startAngle + sweepAngle);
+  // Qt counts angles counter-clockwise on the screen.
+  path_.arcTo(r, -from, -(to - from));
+}
+
+void TPathBuilder::AddEllipse(const QRectF& box) {
+  path_.addEllipse(box.normalized());
+  figureOpen_ = false;
+}
+
+void TPathBuilder::AddRectangle(const QRectF& rect) {
+  path_.addRect(rect);
+  figureOpen_ = false;
+}
+
+void TPathBuilder::AddText(const QString& text, const QString& family, qreal emSize, bool bold,
+                           QPointF origin) {
+  AddCentredText(path_, text, family, emSize, bold, origin);
+  figureOpen_ = false;
+}
+
+void TPathBuilder::Transform(const QTransform& transform) {
+  const Qt::FillRule rule = path_.fillRule();
+  path_ = transform.map(path_);
+  path_.setFillRule(rule);
+}
+
+QPainterPath ArcPath(const QRectF& box, qreal startAngle, qreal sweepAngle) {
+  TPathBuilder builder;
+  builder.Reset();
+  builder.AddArc(box, startAngle, sweepAngle);
+  return builder.Path();
+}
+
+QTransform RotationAbout(QPointF point, qreal degrees) {
+  QTransform t;
+  t.translate(point.x(), point.y());
+  t.rotate(degrees);
+  t.translate(-point.x(), -point.y());
+  return t;
+}
+
+// ---- Text -------------------------------------------------------------------------------
+
+QStringList TextLines(const QString& text) {
+  QStringList lines;
+  QString line;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') {
+      line.append(c);
+      continue;
+    }
+    if (i + 1 < text.size() && (text[i + 1] == u'\r' || text[i + 1] == u'\n') && text[i + 1] != c)
+      ++i;
+    lines.append(line);
+    line.clear();
+  }
+  if (!line.isEmpty()) lines.append(line);
+  return lines;
+}
+
+QFont ChartFont(const QString& family, qreal emSize, bool bold) {
+  QFont font(family);
+  font.setPixelSize(std::max(1, int(std::nearbyint(emSize))));
+  font.setBold(bold);
+  return font;
+}
+
+namespace {
+
+QFont OutlineFont(const QString& family, bool bold) {
+  QFont font(family);
+  font.setPixelSize(kOutlineFontSize);
+  font.setBold(bold);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+int BigEndian16(const QByteArray& table, int offset, bool isSigned) {
+  const auto hi = uint8_t(table[offset]);
+  const auto lo = uint8_t(table[offset + 1]);
+  const int value = (hi << 8) | lo;
+  return isSigned && value >= 0x8000 ? value - 0x10000 : value;
+}
+
+// Vertical metrics of a face in ems, as the Windows text engines lay lines out: the
+// cell ascent and descent of the OS/2 table, and their sum plus the external leading
+// as the line spacing. Qt's own metrics may come from the typographic values instead
+// (Wine's Tahoma asks for them), which set lines a fifth of an em closer.
+struct TEmMetrics {
+  qreal Ascent = 0;
+  qreal Descent = 0;
+  qreal Spacing = 0;
+};
+
+TEmMetrics ComputeEmMetrics(const QFont& font) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray head = raw.fontTable("head");
+  const QByteArray os2 = raw.fontTable("OS/2");
+  const QByteArray hhea = raw.fontTable("hhea");
+  if (head.size() >= 20 && os2.size() >= 78 && hhea.size() >= 10) {
+    const int unitsPerEm = BigEndian16(head, 18, false);
+    const int winAscent = BigEndian16(os2, 74, false);
+    const int winDescent = BigEndian16(os2, 76, false);
+    const int ascender = BigEndian16(hhea, 4, true);
+    const int descender = BigEndian16(hhea, 6, true);
+    const int lineGap = BigEndian16(hhea, 8, true);
+    if (unitsPerEm > 0 && winAscent + winDescent > 0) {
+      const int external = std::max(0, lineGap - ((winAscent + winDescent) - (ascender - descender)));
+      return {qreal(winAscent) / unitsPerEm, qreal(winDescent) / unitsPerEm,
+              qreal(winAscent + winDescent + external) / unitsPerEm};
+    }
+  }
+  const QFontMetricsF metrics(font);
+  return {metrics.ascent() / kOutlineFontSize, metrics.descent() / kOutlineFontSize,
+          metrics.lineSpacing() / kOutlineFontSize};
+}
+
+// The chart lays out its texts on every paint; the faces are few.
+const TEmMetrics& EmMetrics(const QFont& font) {
+  static QMutex mutex;
+  static QHash<QString, TEmMetrics> cache;
+  const QString key = font.key();
+  QMutexLocker lock(&mutex);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.insert(key, ComputeEmMetrics(font));
+  return *it;
+}
+
+}  // namespace
+
+void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
+                    qreal emSize, bool bold, QPointF origin) {
+  const QStringList lines = TextLines(text);
+  if (lines.isEmpty() || !(emSize > 0)) return;
+  const QFont font = OutlineFont(family, bold);
+  const QFontMetricsF metrics(font);
+  const TEmMetrics em = EmMetrics(font);
+  const qreal scale = emSize / kOutlineFontSize;
+  const qreal pitch = em.Spacing * kOutlineFontSize;
+  const qreal top = -pitch * lines.size() / 2;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (lines[i].isEmpty()) continue;
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(-metrics.horizontalAdvance(lines[i]) / 2,
+                           top + pitch * qreal(i) + em.Ascent * kOutlineFontSize),
+                   font, lines[i]);
+    QTransform place;
+    place.translate(origin.x(), origin.y());
+    place.scale(scale, scale);
+    path.addPath(place.map(glyphs));
+  }
+}
+
+QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold) {
+  const QStringList lines = TextLines(text);
+  if (lines.isEmpty() || !(emSize > 0)) return QSizeF();
+  const QFont font = OutlineFont(family, bold);
+  const QFontMetricsF metrics(font);
+  const qreal scale = emSize / kOutlineFontSize;
+  qreal width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  return QSizeF(width * scale, EmMetrics(font).Spacing * emSize * qreal(lines.size()));
+}
+
+// ---- Images -----------------------------------------------------------------------------
+
+void DrawImageAt(QPainter& painter, const QImage& image, QPoint topLeft) {
+  if (image.isNull()) return;
+  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(QRectF(QPointF(topLeft), QSizeF(image.width(), image.height())), image,
+                    QRectF(image.rect()));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}

@@ -1,0 +1,3 @@
+#include "chart/render/Painters.h"
+
+void DrawCells(TRenderContext&) {}

@@ -1,0 +1,25 @@
+// The painting passes of a render, in the order RenderTo calls them.
+#pragma once
+
+#include "chart/render/RenderContext.h"
+
+// DrawChart: rings, cells, hands, planets and aspects, zodiac sign images.
+void DrawChart(TRenderContext& context);
+void DrawProtractorRing(TRenderContext& context);
+void DrawChronometerRing(TRenderContext& context);
+void DrawCosmogramRing(TRenderContext& context);
+void DrawCells(TRenderContext& context);
+void DrawHands(TRenderContext& context);
+void DrawPlanetsAndAspects(TRenderContext& context);
+void DrawZodiacSigns(TRenderContext& context);
+
+// Figures, vectors, locator and vortex (unless HideFigures).
+void DrawFigures(TRenderContext& context);
+// The user's drawings, in "Comic Sans MS".
+void DrawObjects(TRenderContext& context);
+
+// Screen panels, in device pixels.
+void DrawMoonPanel(TRenderContext& context);
+void DrawCycles(TRenderContext& context);
+void DrawViewTools(TRenderContext& context);
+void DrawFigureTools(TRenderContext& context);

@@ -1,0 +1,51 @@
+// The state of one render, shared by every painter of that render.
+#pragma once
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QString>
+#include <QTransform>
+#include <array>
+
+#include "chart/Types.h"
+
+class TGannChart;
+
+struct TRenderContext {
+  explicit TRenderContext(TGannChart& chart) : Chart(chart) {}
+
+  TGannChart& Chart;
+  QImage* Bitmap = nullptr;       // Width x Height, premultiplied ARGB
+  QPainter* Graphics = nullptr;   // the surface every painter draws on
+  int Width = 0;
+  int Height = 0;
+  int ScrollX = 0;
+  int ScrollY = 0;
+  uint8_t Zoom = 100;
+  bool ShowLayoutTools = false;
+  bool ShowFigureTools = false;
+  bool ShowMoonPanel = false;
+  bool ShowCyclesPanel = false;
+  double Radius = 0;      // the layout radius, unzoomed
+  double RingOffset = 0;  // distance beyond Radius of the ring being drawn
+  double LaneOffset = 0;  // where the planet lanes start, or the figure vertices lie
+  double Angle = 0;       // scratch, radians
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  std::array<double, 8> Points{};
+  // Scratch drawing objects; painters set what they need before use.
+  QPen Pen;
+  QBrush Brush;
+  QPainterPath Path;
+  QTransform Matrix;
+  QString FontFamily;  // "Tahoma"; "Comic Sans MS" while the drawings are painted
+  QString Text;
+
+  // Centre of the rendered image in world coordinates.
+  int CenterX() const { return Width / 2; }
+  int CenterY() const { return Height / 2; }
+  // A world point as stored for hit-testing: zoomed about the centre, no scroll.
+  TPoint ZoomedPosition(double x, double y) const;
+};

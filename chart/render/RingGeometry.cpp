@@ -1,0 +1,71 @@
+#include "chart/render/RingGeometry.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "chart/GannChart.h"
+#include "chart/render/Draw.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+double Radians(double degrees) { return degrees * kPi / 180.0; }
+}  // namespace
+
+QPointF PointAt(const TRenderContext& context, double r, double t) {
+  const double a = Radians(t);
+  return QPointF(context.CenterX() + r * std::cos(a), context.CenterY() + r * std::sin(a));
+}
+
+TPoint ZoomedPointAt(const TRenderContext& context, double r, double t) {
+  const double a = Radians(t);
+  const double z = context.Zoom / 100.0;
+  return TPoint{int(std::nearbyint(context.CenterX() + std::cos(a) * r * z)),
+                int(std::nearbyint(context.CenterY() + std::sin(a) * r * z))};
+}
+
+void FillRingLabel(TRenderContext& context, const QString& text, QPointF anchor, double t,
+                   bool lowerInclusive) {
+  const double s = std::sin(Radians(t));
+  const bool lower = lowerInclusive ? s >= 0 : s > 0;
+  context.Path = QPainterPath();
+  context.Path.setFillRule(Qt::OddEvenFill);
+  AddCentredText(context.Path, text, context.FontFamily, 10, false, anchor);
+  context.Matrix = RotationAbout(anchor, lower ? t - 90 : t + 90);
+  context.Path = context.Matrix.map(context.Path);
+  context.Graphics->fillPath(context.Path, context.Brush);
+}
+
+void SetPen(TRenderContext& context, TColor color, double width) {
+  context.Pen = ChartPen(color, width);
+}
+
+void SetBrush(TRenderContext& context, TColor color) { context.Brush = QBrush(ToQColor(color)); }
+
+void DrawDot(TRenderContext& context, QPointF centre, double diameter, bool outline) {
+  const double h = diameter / 2;
+  context.Path = QPainterPath();
+  context.Path.addEllipse(QRectF(centre.x() - h, centre.y() - h, diameter, diameter));
+  context.Graphics->fillPath(context.Path, context.Brush);
+  if (outline) context.Graphics->strokePath(context.Path, context.Pen);
+}
+
+TRingOffsets RingOffsets(const TGannChart& chart) {
+  TRingOffsets o;
+  double running = 0;
+  if (chart.FShowProtractor) {
+    running = chart.FShowSecondaryProtractor ? 30 : 0;
+    o.ProtractorOffset = running;
+  }
+  if (chart.FShowChronometer) {
+    running += chart.FShowProtractor ? 32.5 : 0;
+    running += chart.FShowSecondaryChronometer ? 30 : 0;
+    o.ChronometerOffset = running;
+  }
+  const bool radix = chart.RadixVisible();
+  const bool transit = chart.TransitVisible();
+  const int lanes = (radix ? chart.FRadix.LevelCount : 0) + (transit ? chart.FTransit.LevelCount : 0);
+  o.LaneOffset = running + (chart.FShowProtractor || chart.FShowChronometer ? 35 : 2.5);
+  o.ZodiacOffset = lanes * 16.25 + o.LaneOffset - 2.5;
+  o.BaseOffset = o.LaneOffset - 2.5 + (radix && transit ? chart.FRadix.LevelCount * 16.25 : 0);
+  return o;
+}

@@ -1,0 +1,47 @@
+// The program's own icons and mouse cursors, embedded as SVG and found by name
+// without regard to case.
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <span>
+
+// The embedded icon called name ("SunIcon", "sunicon"), drawn at its own size (the
+// width and height of its SVG) in Format_ARGB32_Premultiplied. A null image when there
+// is no such icon; never throws. Each call returns an image of its own, so callers may
+// change its pixels.
+QImage LoadIcon(const QString& name);
+
+// The names of every embedded icon, in their own spelling, sorted without regard to case.
+QStringList IconNames();
+
+// One cursor of the chart and its hot spot in the 32 x 32 picture.
+struct TCursorSpec {
+  const char* Name;
+  int HotX;
+  int HotY;
+};
+
+// "Hand_Cursor", "Drag_Cursor", "Draw_Cursor", "Size_Cursor", "Size_Vertical_Cursor",
+// "Size_Horizontal_Cursor".
+std::span<const TCursorSpec> ChartCursors();
+
+// The chart cursor called name (case-insensitive) with its hot spot; the arrow cursor for
+// any other name. Needs a QGuiApplication.
+QCursor LoadChartCursor(const QString& name);
+
+// An icon the chart's painters draw, at the size they place it by. Tinted icons are
+// drawn through a screen-blend tint, so their art is black (or translucent black) on a
+// transparent ground: the tint colours the ink and leaves white white.
+struct TIconSpec {
+  const char* Name;
+  int Width;
+  int Height;
+  bool Tinted;
+};
+
+// Every icon the renderer and the sidebar's price-kind rows ask for by name.
+std::span<const TIconSpec> RendererIcons();
+const QStringList& RendererIconNames();

@@ -1,0 +1,106 @@
+#include "resources/Resources.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtDebug>
+
+namespace {
+
+constexpr char kNumericFontFamily[] = "DejaVu Sans Condensed";
+
+}  // namespace
+
+// Resources in a static library are not linked in unless something refers to them.
+static void InitEmbeddedResources() {
+  static const bool initialized = [] {
+    Q_INIT_RESOURCE(morvalith);
+    return true;
+  }();
+  (void)initialized;
+}
+
+QString NumericFontFamily() { return QString::fromLatin1(kNumericFontFamily); }
+
+void RegisterApplicationFonts() {
+  static bool registered = false;
+  if (registered) return;
+  if (qGuiApp == nullptr) {
+    qWarning("RegisterApplicationFonts: no QGuiApplication yet");
+    return;
+  }
+  registered = true;
+  InitEmbeddedResources();
+
+  QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (QFontDatabase::addApplicationFont(path) < 0)
+      qWarning("RegisterApplicationFonts: cannot register %s", qPrintable(path));
+  }
+  // Substitutes are tried before the system's fallbacks, so these win over fontconfig.
+  QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+  QFont::insertSubstitution(QStringLiteral("Numeric Sans Serif"), NumericFontFamily());
+}
+
+namespace {
+
+struct TIconIndex {
+  QHash<QString, QString> byFileName;  // lower-case file name -> resource path
+  QHash<QString, QString> byBaseName;  // lower-case name without suffix -> resource path
+};
+
+const TIconIndex& IconIndex() {
+  static const TIconIndex index = [] {
+    InitEmbeddedResources();
+    TIconIndex result;
+    QDirIterator it(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      const QFileInfo info(path);
+      const QString suffix = info.suffix().toLower();
+      if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) continue;
+      result.byFileName.insert(info.fileName().toLower(), path);
+      const QString base = info.completeBaseName().toLower();
+      if (suffix == QLatin1String("png") || !result.byBaseName.contains(base))
+        result.byBaseName.insert(base, path);
+    }
+    return result;
+  }();
+  return index;
+}
+
+QImage RenderSvg(const QString& path, QSize size) {
+  QSvgRenderer renderer(path);
+  if (!renderer.isValid()) return QImage();
+  if (!size.isValid() || size.isEmpty()) size = renderer.defaultSize();
+  if (!size.isValid() || size.isEmpty()) return QImage();
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
+}  // namespace
+
+QImage LoadResourceImage(const QString& name, QSize size) {
+  const TIconIndex& index = IconIndex();
+  const QString key = name.toLower();
+  QString path = index.byFileName.value(key);
+  if (path.isEmpty()) path = index.byBaseName.value(key);
+  if (path.isEmpty()) return QImage();
+
+  if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return RenderSvg(path, size);
+
+  QImage image(path);
+  if (image.isNull()) return image;
+  if (size.isValid() && !size.isEmpty() && size != image.size())
+    image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}

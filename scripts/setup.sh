@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the build, the program and the tests need.
+# Does nothing when all of them are installed already.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  libswe-dev swe-basic-data libpugixml-dev libcurl4-openssl-dev libsodium-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts embedded at configure time
+  fonts-wine fonts-comic-neue fonts-dejavu-core fonts-dejavu-extra
+  # a window without a desktop, and screenshots of it
+  xvfb xauth imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status="$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)"
+  [[ "$status" == ii* ]] || missing+=("$package")
+done
+((${#missing[@]} == 0)) && exit 0
+
+as_root() {
+  if [[ "$(id -u)" -eq 0 ]]; then
+    env DEBIAN_FRONTEND=noninteractive "$@"
+  elif command -v sudo >/dev/null; then
+    sudo env DEBIAN_FRONTEND=noninteractive "$@"
+  else
+    echo "setup.sh: missing packages (${missing[*]}); run as root or install sudo" >&2
+    exit 1
+  fi
+}
+
+echo "setup.sh: installing ${missing[*]}"
+as_root apt-get update
+as_root apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,70 @@
+#include <QApplication>
+#include <QFrame>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/Main.h"
+#include "chart/GannChart.h"
+
+namespace {
+
+TEST(MainFormTest, ChartFillsTheWorkAreaAndFollowsResizes) {
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  ASSERT_NE(form.GannChart, nullptr);
+  EXPECT_EQ(form.GannChart->objectName(), QStringLiteral("GannChart"));
+  EXPECT_EQ(form.centralWidget(), form.WorkareaContainer);
+  EXPECT_EQ(form.GannChart->parentWidget(), form.WorkareaContainer);
+  EXPECT_EQ(form.WorkareaContainer->geometry(), form.rect());
+  EXPECT_EQ(form.GannChart->geometry(), form.WorkareaContainer->contentsRect());
+  EXPECT_TRUE(form.GannChart->isVisible());
+
+  for (const QSize size : {QSize(784, 562), QSize(300, 200), QSize(1200, 900)}) {
+    form.resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(form.GannChart->size(), form.WorkareaContainer->contentsRect().size()) << size.width();
+    EXPECT_EQ(form.WorkareaContainer->size(), form.size()) << size.width();
+  }
+}
+
+TEST(MainFormTest, OpensOverTheWorkAreaWithTheChartFocused) {
+  TMainForm form;
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Morvalith Pro"));
+  EXPECT_FALSE(form.isMaximized());
+  EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(form.font().pixelSize(), 11);
+
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(QApplication::focusWidget(), form.GannChart);
+}
+
+// The program's own life cycle: the event loop runs until the main window closes.
+TEST(MainFormTest, ClosingTheWindowEndsTheEventLoop) {
+  auto* form = new TMainForm;
+  QPointer<TGannChart> chart = form->GannChart;
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+
+  QTimer::singleShot(0, form, [form] { form->close(); });
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(1); });
+  watchdog.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  watchdog.stop();
+
+  EXPECT_FALSE(form->isVisible());
+  delete form;
+  EXPECT_TRUE(chart.isNull());
+}
+
+}  // namespace

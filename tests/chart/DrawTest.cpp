@@ -1,0 +1,367 @@
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "chart/render/Draw.h"
+
+namespace {
+
+constexpr TColor kBlack = 0xFF000000;
+
+bool Near(QPointF a, QPointF b, qreal tolerance = 1e-6) {
+  return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance;
+}
+
+std::string Text(QPointF p) {
+  return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+}
+
+QPointF StartOf(const QPainterPath& path) { return path.elementAt(0); }
+
+// A white canvas with an antialiased painter, as the renderer uses.
+struct TCanvas {
+  QImage Image{100, 100, QImage::Format_ARGB32_Premultiplied};
+  TCanvas() { Image.fill(Qt::white); }
+  bool Inked(int x, int y) const { return qGray(Image.pixel(x, y)) < 128; }
+  bool Blank(int x, int y) const { return Image.pixel(x, y) == qRgb(255, 255, 255); }
+};
+
+struct TPaint : QPainter {
+  explicit TPaint(TCanvas& canvas) : QPainter(&canvas.Image) { setRenderHint(Antialiasing); }
+};
+
+// ---- Arcs -------------------------------------------------------------------------------
+
+TEST(DrawArcTest, AnglesRunClockwiseOnTheScreen) {
+  const QRectF circle(10, 10, 80, 80);  // centre (50, 50), radius 40
+  struct Case {
+    qreal start, sweep;
+    QPointF from, to;
+  };
+  for (const Case& c : {Case{0, 90, {90, 50}, {50, 90}},      // right, then down to the bottom
+                        Case{0, -90, {90, 50}, {50, 10}},     // counter-clockwise: up to the top
+                        Case{180, 90, {10, 50}, {50, 10}},    // left, then up
+                        Case{270, 180, {50, 10}, {50, 90}},   // top, over the right side
+                        Case{-90, 90, {50, 10}, {90, 50}},    // negative start is the same ray
+                        Case{450, -45, {50, 90}, {50 + 40 * std::cos(M_PI / 4), 50 + 40 * std::sin(M_PI / 4)}}}) {
+    const QPainterPath arc = ArcPath(circle, c.start, c.sweep);
+    EXPECT_TRUE(Near(StartOf(arc), c.from, 1e-4)) << c.start << " " << c.sweep << " " << Text(StartOf(arc));
+    EXPECT_TRUE(Near(arc.currentPosition(), c.to, 1e-4))
+        << c.start << " " << c.sweep << " " << Text(arc.currentPosition());
+  }
+  // A clockwise quarter from 0 passes through the lower right, not the upper right.
+  const QPainterPath quarter = ArcPath(circle, 0, 90);
+  const QPointF middle = quarter.pointAtPercent(0.5);
+  EXPECT_GT(middle.x(), 50);
+  EXPECT_GT(middle.y(), 50);
+}
+
+TEST(DrawArcTest, EllipticArcsEndOnTheRayOfTheirAngle) {
+  // A wide ellipse, where the parametric angle of Qt's arcs and the ray angle differ by
+  // up to 22 degrees. Qt's Bezier arcs end within a few hundredths of a pixel.
+  const QRectF box(0, 0, 100, 40);
+  for (qreal end : {30.0, 45.0, 100.0, 210.0, 333.0}) {
+    const QPainterPath arc = ArcPath(box, 0, end);
+    const QPointF p = arc.currentPosition() - box.center();
+    EXPECT_NEAR(std::atan2(p.y(), p.x()), std::remainder(end * M_PI / 180, 2 * M_PI), 1e-3) << end;
+    EXPECT_TRUE(Near(arc.currentPosition(), EllipsePoint(box, end), 0.03)) << end;
+    const QPointF q = EllipsePoint(box, end) - box.center();
+    EXPECT_NEAR(std::pow(q.x() / 50, 2) + std::pow(q.y() / 20, 2), 1, 1e-9) << end;
+    EXPECT_NEAR(std::atan2(q.y(), q.x()), std::remainder(end * M_PI / 180, 2 * M_PI), 1e-9) << end;
+  }
+}
+
+TEST(DrawArcTest, SweepsBeyondATurnDrawOneTurn) {
+  const QRectF circle(0, 0, 20, 20);
+  for (qreal sweep : {360.0, 720.0, -1e9}) {
+    const QPainterPath arc = ArcPath(circle, 30, sweep);
+    EXPECT_TRUE(Near(StartOf(arc), arc.currentPosition(), 0.01)) << sweep;
+    EXPECT_NEAR(arc.length(), 2 * M_PI * 10, 0.15) << sweep;
+  }
+  EXPECT_TRUE(ArcPath(circle, 0, std::nan("")).isEmpty());
+  EXPECT_TRUE(ArcPath(circle, INFINITY, 10).isEmpty());
+}
+
+TEST(DrawPathTest, FiguresJoinTheirSegmentsAndStartWhereTold) {
+  // The panel shape: an edge, two corner arcs, closed: one figure.
+  TPathBuilder panel;
+  panel.Reset();
+  panel.StartFigure();
+  panel.AddLine({100, 0}, {0, 0});
+  panel.AddArc(QRectF(0, 20, 30, 30), 180, -90);
+  panel.AddArc(QRectF(70, 20, 30, 30), 90, -90);
+  panel.CloseFigure();
+  EXPECT_EQ(panel.Path().toSubpathPolygons().size(), 1);
+  EXPECT_EQ(panel.Path().boundingRect(), QRectF(0, 0, 100, 50));
+
+  // An arc that opens a figure starts on its own first point, not at the origin.
+  TPathBuilder tag;
+  tag.Reset();
+  tag.AddArc(QRectF(50, 50, 10, 5), 180, 180);
+  EXPECT_TRUE(Near(StartOf(tag.Path()), {50, 52.5}));
+  EXPECT_GE(tag.Path().boundingRect().left(), 50);
+
+  // StartFigure and closed shapes separate figures; the ring fills only between circles.
+  TPathBuilder ring;
+  ring.Reset();
+  ring.AddEllipse(QRectF(0, 0, 40, 40));
+  ring.AddEllipse(QRectF(5, 5, 30, 30));
+  ring.StartFigure();
+  ring.AddLine({100, 100}, {110, 100});
+  EXPECT_EQ(ring.Path().toSubpathPolygons().size(), 3);
+  EXPECT_TRUE(ring.Path().contains(QPointF(2, 20)));
+  EXPECT_FALSE(ring.Path().contains(QPointF(20, 20)));
+}
+
+TEST(DrawPathTest, RotationAboutAPointTurnsClockwise) {
+  const QTransform t = RotationAbout({10, 10}, 90);
+  EXPECT_TRUE(Near(t.map(QPointF(20, 10)), {10, 20}, 1e-9));
+  EXPECT_TRUE(Near(t.map(QPointF(10, 10)), {10, 10}, 1e-9));
+}
+
+// ---- Pens and caps --------------------------------------------------------------------
+
+TEST(DrawPenTest, FlatCapsStopAtTheEndPoint) {
+  TCanvas canvas;
+  {
+    TPaint painter(canvas);
+    DrawLine(painter, ChartPen(kBlack, 5), {10.0, 50.0}, {30.0, 50.0});
+  }
+  EXPECT_TRUE(canvas.Inked(10, 50));
+  EXPECT_TRUE(canvas.Inked(29, 50));
+  // A square cap would reach x 32.5 and a round one 32.5 on the axis.
+  for (int x : {30, 31, 32, 9, 8}) EXPECT_TRUE(canvas.Blank(x, 50)) << x;
+}
+
+TEST(DrawPenTest, DashesAreMeasuredInPenWidthsWithoutCaps) {
+  TCanvas canvas;
+  {
+    TPaint painter(canvas);
+    QPen pen = ChartPen(kBlack, 3);
+    SetDashPattern(pen, {5, 2});  // 15 px dash, 6 px gap
+    DrawLine(painter, pen, {0.0, 50.5}, {100.0, 50.5});
+  }
+  for (int x : {0, 14, 21, 35}) EXPECT_TRUE(canvas.Inked(x, 50)) << x;
+  for (int x : {15, 16, 20, 36, 41}) EXPECT_TRUE(canvas.Blank(x, 50)) << x;
+}
+
+TEST(DrawPenTest, LineStylesSetWidthAlphaAndPattern) {
+  struct Case {
+    TLineStyle style;
+    qreal width;
+    int alpha;
+    QList<qreal> pattern;  // empty: solid
+  };
+  for (const Case& c : {Case{asDash, 1, 255, {7, 3}}, Case{asLine, 1, 255, {}},
+                        Case{asBoldDash, 3, 150, {5, 2}}, Case{asBoldLine, 3, 150, {}}}) {
+    QPen pen = ChartPen(0x00FFFFFF);
+    SetDashPattern(pen, {1, 1});  // whatever the pen carried before
+    SetLineStyle(pen, c.style, 0xFF1020F0);
+    EXPECT_EQ(pen.widthF(), c.width) << int(c.style);
+    EXPECT_EQ(pen.color(), QColor(0x10, 0x20, 0xF0, c.alpha)) << int(c.style);
+    if (c.pattern.isEmpty()) {
+      EXPECT_EQ(pen.style(), Qt::SolidLine) << int(c.style);
+    } else {
+      EXPECT_EQ(pen.style(), Qt::CustomDashLine) << int(c.style);
+      EXPECT_EQ(pen.dashPattern(), c.pattern) << int(c.style);
+    }
+    EXPECT_EQ(pen.capStyle(), Qt::FlatCap) << int(c.style);
+  }
+}
+
+TEST(DrawCapTest, FilledHeadEndsSharpAtTheLineEnd) {
+  TChartPen pen = ChartPen(kBlack, 3);
+  pen.EndCap = FilledArrowCap;  // 12 px long, 12 px wide at 3 px
+  QPainterPath line;
+  line.moveTo(10, 50);
+  line.lineTo(90, 50);
+  const QPainterPath outline = StrokeOutline(pen, line);
+  EXPECT_NEAR(outline.boundingRect().right(), 90, 1e-6);
+  EXPECT_NEAR(outline.boundingRect().top(), 44, 1e-6);
+  EXPECT_NEAR(outline.boundingRect().bottom(), 56, 1e-6);
+  EXPECT_TRUE(outline.contains(QPointF(89.5, 50)));
+  EXPECT_TRUE(outline.contains(QPointF(78.2, 55.8)));  // a base corner
+  // Near the tip the head is narrower than the line: the line does not poke through.
+  EXPECT_FALSE(outline.contains(QPointF(89, 51.2)));
+  EXPECT_TRUE(outline.contains(QPointF(40, 51.2)));
+
+  TCanvas canvas;
+  {
+    TPaint painter(canvas);
+    StrokePath(painter, pen, line);
+  }
+  EXPECT_TRUE(canvas.Inked(88, 50));
+  EXPECT_TRUE(canvas.Inked(80, 54));
+  for (int x : {90, 91, 92}) EXPECT_TRUE(canvas.Blank(x, 50)) << x;
+}
+
+TEST(DrawCapTest, OpenHeadIsAChevronOverTheWholeLine) {
+  TChartPen pen = ChartPen(kBlack, 1);
+  pen.StartCap = OpenArrowCap;  // 7 x 7 px at 1 px
+  pen.EndCap = OpenArrowCap;
+  QPainterPath line;
+  line.moveTo(20, 50);
+  line.lineTo(80, 50);
+  const QPainterPath outline = StrokeOutline(pen, line);
+  const QRectF bounds = outline.boundingRect();
+  EXPECT_NEAR(bounds.top(), 46.5 - 0.5, 0.6);  // base corners 3.5 px off the line
+  EXPECT_NEAR(bounds.bottom(), 53.5 + 0.5, 0.6);
+  EXPECT_LE(bounds.right(), 80.6);
+  EXPECT_GE(bounds.left(), 19.4);
+  EXPECT_TRUE(outline.contains(QPointF(79.8, 50)));   // the line runs to the tip
+  EXPECT_TRUE(outline.contains(QPointF(76.5, 51.75)));  // on the lower arm of the end head
+  EXPECT_TRUE(outline.contains(QPointF(23.5, 48.25)));  // on the upper arm of the start head
+  EXPECT_FALSE(outline.contains(QPointF(76.5, 50.9)));  // an open head is hollow
+}
+
+TEST(DrawCapTest, HeadOnAnArcSitsOnTheCurveAtItsEnd) {
+  TChartPen pen = ChartPen(kBlack, 1);
+  pen.EndCap = OpenArrowCap;
+  const QRectF circle(10, 10, 80, 80);
+  const QPainterPath arc = ArcPath(circle, 0, 90);  // ends at the bottom, travelling left
+  const QPainterPath outline = StrokeOutline(pen, arc);
+  // The tip is at the bottom point; the head trails back to the right along the curve.
+  EXPECT_TRUE(outline.contains(QPointF(50.3, 90)));
+  EXPECT_GE(outline.boundingRect().left(), 49.3);
+  EXPECT_TRUE(outline.contains(EllipsePoint(circle, 80)));  // the arc itself, 7 px back
+
+  // Without caps the outline is the plain stroke.
+  EXPECT_EQ(StrokeOutline(ChartPen(kBlack, 1), arc).boundingRect().left(),
+            QPainterPathStroker(ChartPen(kBlack, 1)).createStroke(arc).boundingRect().left());
+}
+
+TEST(DrawCapTest, TranslucentLineAndHeadAreFilledOnce) {
+  TChartPen pen = ChartPen(0x80000000, 3);
+  pen.EndCap = FilledArrowCap;
+  TCanvas canvas;
+  {
+    TPaint painter(canvas);
+    StrokePath(painter, pen, [] {
+      QPainterPath p;
+      p.moveTo(10, 50.5);
+      p.lineTo(90, 50.5);
+      return p;
+    }());
+  }
+  // Where the line meets the head's base the alpha is not doubled.
+  EXPECT_EQ(canvas.Image.pixel(78, 50), canvas.Image.pixel(50, 50));
+  EXPECT_EQ(canvas.Image.pixel(81, 50), canvas.Image.pixel(50, 50));
+}
+
+TEST(DrawCapTest, DegenerateStrokesDrawNoHead) {
+  TChartPen pen = ChartPen(kBlack, 3);
+  pen.StartCap = FilledArrowCap;
+  pen.EndCap = OpenArrowCap;
+  QPainterPath dot;
+  dot.moveTo(30, 30);
+  dot.lineTo(30, 30);
+  EXPECT_TRUE(StrokeOutline(pen, dot).boundingRect().isEmpty());
+  EXPECT_TRUE(ArrowHeadPath(FilledArrowCap, 1, {5, 5}, {5, 5}).isEmpty());
+  // A line shorter than its head still gets a head pointing its way.
+  QPainterPath shortLine;
+  shortLine.moveTo(50, 50);
+  shortLine.lineTo(52, 50);
+  pen.StartCap.reset();
+  EXPECT_NEAR(StrokeOutline(pen, shortLine).boundingRect().left(), 52 - 21, 1.6);
+}
+
+// ---- Text -------------------------------------------------------------------------------
+
+TEST(DrawTextTest, LinesBreakAtEveryLineBreak) {
+  struct Case {
+    const char* text;
+    QStringList lines;
+  };
+  for (const Case& c : {Case{"", {}}, Case{"12", {"12"}}, Case{"12\r\n", {"12"}},
+                        Case{"12\r\n\r\n", {"12", ""}}, Case{"\r\n12\r\n\r\n", {"", "12", ""}},
+                        Case{"\r\n7.5", {"", "7.5"}}, Case{"a\n\rb", {"a", "b"}},
+                        Case{"a\nb\rc", {"a", "b", "c"}}, Case{"a\r\rb", {"a", "", "b"}},
+                        Case{"\r\n", {""}}}) {
+    EXPECT_EQ(TextLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+  }
+}
+
+TEST(DrawTextTest, GlyphOutlinesAreCentredOnTheOrigin) {
+  const QString family = QStringLiteral("Tahoma");
+  QPainterPath one;
+  AddCentredText(one, QStringLiteral("HH"), family, 10, false, {100, 50});
+  ASSERT_FALSE(one.isEmpty());
+  const QRectF box = one.boundingRect();
+  EXPECT_NEAR(box.center().x(), 100, 0.3);
+  EXPECT_NEAR(box.height(), 10 * 0.727, 0.2);  // cap height of a 10 px Tahoma
+  // The line box (Tahoma's cell ascent 2049 and descent 423 of 2048 units) is centred on
+  // the origin, so the baseline lies 3.97 px below it.
+  EXPECT_NEAR(box.bottom(), 50 + 10 * (2049.0 - 423.0) / 2048 / 2, 0.05);
+
+  // Two equal lines sit one line pitch apart, centred as a block like the single line.
+  QPainterPath two;
+  AddCentredText(two, QStringLiteral("HH\r\nHH"), family, 10, false, {100, 50});
+  const QRectF pair = two.boundingRect();
+  EXPECT_NEAR(pair.center().y(), box.center().y(), 0.05);
+  const qreal pitch = MeasureCentredText(QStringLiteral("HH"), family, 10, false).height();
+  EXPECT_NEAR(pitch, 10 * 2472.0 / 2048, 1e-9);
+  EXPECT_NEAR(pair.height() - box.height(), pitch, 0.05);
+
+  // A trailing line break adds no line; an empty leading line moves the text down.
+  QPainterPath trailing;
+  AddCentredText(trailing, QStringLiteral("HH\r\n"), family, 10, false, {100, 50});
+  EXPECT_EQ(trailing.boundingRect(), box);
+  QPainterPath leading;
+  AddCentredText(leading, QStringLiteral("\r\nHH"), family, 10, false, {100, 50});
+  EXPECT_NEAR(leading.boundingRect().center().y() - box.center().y(), pitch / 2, 0.05);
+
+  // Outlines scale with the em size, bold is wider.
+  QPainterPath big;
+  AddCentredText(big, QStringLiteral("HH"), family, 20, false, {100, 50});
+  EXPECT_NEAR(big.boundingRect().width(), 2 * box.width(), 0.05);
+  EXPECT_GT(MeasureCentredText(QStringLiteral("HH"), family, 10, true).width(),
+            MeasureCentredText(QStringLiteral("HH"), family, 10, false).width());
+  EXPECT_EQ(MeasureCentredText(QStringLiteral("a\r\nbb\r\nc"), family, 10, false).height(), 3 * pitch);
+}
+
+TEST(DrawTextTest, TextInAFigureStandsAlone) {
+  TPathBuilder builder;
+  builder.Reset();
+  builder.AddLine({0, 0}, {10, 0});
+  builder.AddText(QStringLiteral("I"), QStringLiteral("Tahoma"), 10, false, {50, 50});
+  builder.AddLine({90, 90}, {95, 90});
+  // The glyph does not join the lines: no segment runs from (10, 0) to the text.
+  EXPECT_FALSE(builder.Path().boundingRect().contains(QPointF(30, 25)) &&
+               builder.Path().contains(QPointF(30, 25)));
+  const QList<QPolygonF> figures = builder.Path().toSubpathPolygons();
+  ASSERT_GE(figures.size(), 3);
+  EXPECT_TRUE(Near(figures.last().first(), {90, 90}));
+}
+
+// ---- Images -----------------------------------------------------------------------------
+
+TEST(DrawImageTest, ImagesDrawAtTheirOwnSize) {
+  QImage red(4, 4, QImage::Format_ARGB32_Premultiplied);
+  red.fill(Qt::red);
+  red.setDevicePixelRatio(2);  // would halve it in QPainter::drawImage(QPoint)
+  red.setDotsPerMeterX(10000);
+
+  TCanvas canvas;
+  canvas.Image.setDotsPerMeterX(1000);
+  {
+    TPaint painter(canvas);
+    DrawImageAt(painter, red, {10, 20});
+    painter.scale(2, 2);  // world pixels: zoom 200
+    DrawImageAt(painter, red, {30, 5});
+    DrawImageAt(painter, QImage(), {0, 0});
+  }
+  EXPECT_EQ(canvas.Image.pixelColor(10, 20), QColor(Qt::red));
+  EXPECT_EQ(canvas.Image.pixelColor(13, 23), QColor(Qt::red));
+  EXPECT_TRUE(canvas.Blank(14, 20));
+  EXPECT_TRUE(canvas.Blank(10, 24));
+  EXPECT_TRUE(canvas.Blank(9, 20));
+  // At zoom 200 the image covers 8 x 8 device pixels from (60, 10).
+  EXPECT_EQ(canvas.Image.pixelColor(60, 10), QColor(Qt::red));
+  EXPECT_EQ(canvas.Image.pixelColor(67, 17), QColor(Qt::red));
+  EXPECT_TRUE(canvas.Blank(68, 12));
+  EXPECT_TRUE(canvas.Blank(0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <QCursor>
+#include <QPixmap>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include "resources/Icons.h"
+
+namespace {
+
+struct TInk {
+  int Pixels = 0;          // pixels with any alpha
+  double AlphaSum = 0;     // alpha-weighted sums of the straight colour
+  double LumaSum = 0;
+  int MaxChroma = 0;       // largest channel spread of a pixel with real coverage
+};
+
+TInk InkOf(const QImage& image) {
+  TInk ink;
+  const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < straight.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+    for (int x = 0; x < straight.width(); ++x) {
+      const int a = qAlpha(line[x]);
+      if (a == 0) continue;
+      ++ink.Pixels;
+      const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+      ink.AlphaSum += a;
+      ink.LumaSum += a * (0.3 * r + 0.59 * g + 0.11 * b);
+      if (a >= 64) ink.MaxChroma = std::max(ink.MaxChroma, std::max({r, g, b}) - std::min({r, g, b}));
+    }
+  }
+  return ink;
+}
+
+TEST(IconsTest, EveryRendererIconExistsAtItsSize) {
+  ASSERT_EQ(RendererIconNames().size(), qsizetype(RendererIcons().size()));
+  for (const TIconSpec& spec : RendererIcons()) {
+    const QString name = QString::fromLatin1(spec.Name);
+    const QImage image = LoadIcon(name);
+    ASSERT_FALSE(image.isNull()) << spec.Name;
+    EXPECT_EQ(image.size(), QSize(spec.Width, spec.Height)) << spec.Name;
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied) << spec.Name;
+    // Resource names compare without regard to case.
+    EXPECT_EQ(LoadIcon(name.toLower()).size(), image.size()) << spec.Name;
+    EXPECT_EQ(LoadIcon(name.toUpper()), image) << spec.Name;
+  }
+}
+
+TEST(IconsTest, PaintersAskForTheNamesTheirTablesGive) {
+  // The families of names the painters build by rule, each checked against the table.
+  const QSet<QString> names(RendererIconNames().begin(), RendererIconNames().end());
+  auto expectAll = [&](std::initializer_list<const char*> stems, const char* suffix) {
+    for (const char* stem : stems)
+      EXPECT_TRUE(names.contains(QString::fromLatin1(stem) + QString::fromLatin1(suffix)))
+          << stem << suffix;
+  };
+  expectAll({"Sun", "Earth", "Moon", "Mercury", "Venus", "Mars", "Ceres", "Jupiter", "Saturn",
+             "Uranus", "Neptune", "Pluto", "Eris"},
+            "Icon");
+  expectAll({"Sun", "Earth", "Moon", "Mercury", "Venus", "Mars", "Ceres", "Jupiter", "Saturn",
+             "Uranus", "Neptune", "Pluto", "Eris"},
+            "IconOdd");
+  expectAll({"Quote", "Sun", "Earth", "Moon", "Mercury", "Venus", "Mars", "Ceres", "Jupiter",
+             "Saturn", "Uranus", "Neptune", "Pluto", "Eris", "Summary", "Average"},
+            "");
+  expectAll({"NewMoon", "WaxingCrescent", "FirstQuarter", "WaxingGibbous", "FullMoon",
+             "WaningGibbous", "LastQuarter", "WaningCrescent"},
+            "Icon");
+  expectAll({"NewMoon", "WaxingCrescent", "FirstQuarter", "WaxingGibbous", "FullMoon",
+             "WaningGibbous", "LastQuarter", "WaningCrescent", "SolarEclipse", "LunarEclipse"},
+            "");
+  expectAll({"Triangle", "Square", "Pentagon", "Hexagon", "Septagon", "Octagon", "Nonagon",
+             "Decagon", "Vectors", "Locator", "Vortex"},
+            "Figure");
+  expectAll({"Bull", "Bear"}, "OpeningPrice");
+  expectAll({"Bull", "Bear"}, "ClosingPrice");
+  expectAll({"Median"}, "Price");
+
+  // The larger Sun picture on cells of every view.
+  EXPECT_EQ(LoadIcon(QStringLiteral("SunIcon")).size(), QSize(19, 19));
+  EXPECT_EQ(LoadIcon(QStringLiteral("SunIconOdd")).size(), QSize(19, 19));
+  EXPECT_EQ(LoadIcon(QStringLiteral("MarsIconOdd")).size(), QSize(17, 17));
+}
+
+TEST(IconsTest, TintedArtIsDarkInkAndColouredArtHasColour) {
+  for (const TIconSpec& spec : RendererIcons()) {
+    const TInk ink = InkOf(LoadIcon(QString::fromLatin1(spec.Name)));
+    ASSERT_GT(ink.Pixels, spec.Width * spec.Height / 20) << spec.Name << " is nearly empty";
+    const double meanLuma = ink.LumaSum / ink.AlphaSum;
+    if (spec.Tinted) {
+      // A screen-blend tint colours black and keeps white: the art must be neutral and
+      // mostly black, or the tint would show the wrong shade.
+      EXPECT_LE(ink.MaxChroma, 2) << spec.Name;
+      EXPECT_LT(meanLuma, 60) << spec.Name;
+    } else {
+      EXPECT_GT(ink.MaxChroma, 20) << spec.Name << " looks grey";
+    }
+  }
+}
+
+TEST(IconsTest, CallersMayChangePixelsOfTheirCopy) {
+  QImage first = LoadIcon(QStringLiteral("Trine"));
+  ASSERT_FALSE(first.isNull());
+  first.fill(Qt::red);
+  const QImage second = LoadIcon(QStringLiteral("Trine"));
+  EXPECT_NE(second.pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_EQ(second.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(IconsTest, MissingIconsAreNull) {
+  for (const char* name : {"", "NoSuchIcon", "Sun.bmp", "icons/Sun", "Hand_Cursor"})
+    EXPECT_TRUE(LoadIcon(QString::fromLatin1(name)).isNull()) << name;
+}
+
+TEST(IconsTest, IconNamesAreUniqueWithoutRegardToCase) {
+  const QStringList names = IconNames();
+  QSet<QString> lower;
+  for (const QString& name : names) EXPECT_FALSE(lower.contains(name.toLower())) << name.toStdString();
+  for (const QString& name : names) lower.insert(name.toLower());
+  for (const QString& name : RendererIconNames())
+    EXPECT_TRUE(lower.contains(name.toLower())) << name.toStdString();
+}
+
+TEST(IconsTest, CursorsHaveTheirPictureAndHotSpotOnTheInk) {
+  ASSERT_EQ(ChartCursors().size(), 6u);
+  for (const TCursorSpec& spec : ChartCursors()) {
+    const QCursor cursor = LoadChartCursor(QString::fromLatin1(spec.Name).toUpper());
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor) << spec.Name;
+    const QImage picture = cursor.pixmap().toImage();
+    ASSERT_EQ(picture.size(), QSize(32, 32)) << spec.Name;
+    EXPECT_EQ(cursor.hotSpot(), QPoint(spec.HotX, spec.HotY)) << spec.Name;
+    // The hot spot is on the drawn shape or touches it, never in empty space.
+    int ink = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        ink = std::max(ink, qAlpha(picture.pixel(spec.HotX + dx, spec.HotY + dy)));
+    EXPECT_GT(ink, 128) << spec.Name;
+  }
+  EXPECT_EQ(LoadChartCursor(QStringLiteral("No_Cursor")).shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
