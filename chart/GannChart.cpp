@@ -17,7 +17,8 @@ TGannChart::TGannChart(QWidget* parent) : QWidget(parent) {
   // The chart paints every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab focus only: a press takes the focus in MouseDown, and not for the middle button.
+  setFocusPolicy(Qt::TabFocus);
   setMouseTracking(true);
 
   FTimer = new QTimer(this);

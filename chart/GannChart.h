@@ -286,9 +286,125 @@ class TGannChart : public QWidget {
   // Writes the whole chart, unzoomed and without the screen panels, as a PNG file.
   // False when the image could not be made or written.
   bool SaveImage(const QString& fileName);
+  // The side of the exported square image; 0 when it would exceed MaxExportSide.
+  int ExportSide() const;
+  // Exports beyond these are refused rather than risk exhausting memory.
+  static constexpr int MaxExportSide = 32767;
+  static constexpr int64_t MaxExportBytes = int64_t(2) << 30;
 
   // Repaint request; nothing is painted while the update lock is set.
   void Invalidate();
+
+  // ---- Hit-testing and clicks (GannChartHitTest.cpp, GannChartMouse.cpp). ----
+  // The tests read the positions the last paint wrote back. A panel, or a tool slot of a
+  // panel, that the paint would not draw is never hit, whatever position it kept.
+  // Client points: the three screen panels.
+  bool PtInToolPanels(TPoint point) const;
+  bool PtInCyclesPanel(TPoint point) const;
+  bool PtInMoonPhasesPanel(TPoint point) const;
+  // Any of the three, tried in that order.
+  bool PtOnPanel(TPoint point) const;
+  // The first slot of first..last whose drawn 32 px button box holds the client point;
+  // -1 for none.
+  int ToolButtonAt(TPoint point, int first, int last) const;
+  // The buttons of the view and figure panels (0 to 21, 0 to 20 without ShowLayout) and
+  // of the moon panel (22 to 28, 22 to 26 without ShowEclipses).
+  int ToolPanelButtonAt(TPoint point) const;
+  int MoonPanelButtonAt(TPoint point) const;
+  // The ruler icon of badge 0 (FTetragram), 1 (FPentagram) or 2 (FHexagram); never for
+  // a badge not in use.
+  bool PtInCycleRuler(int badge, TPoint point) const;
+
+  // Chart points (client point plus the scroll offsets). Radii are unzoomed pixels.
+  static constexpr int RingKnobRadius = 3;  // main, secondary and cosmogram knobs
+  static constexpr int FigureKnobRadius = 4;  // the ten figures and the vectors
+  static constexpr int LocatorBalloonRadius = 27;
+  bool PtInKnob(TPoint handle, int radius, TPoint point) const;
+  enum TMarkerTag : uint8_t {
+    mtProtractorMarker, mtCounterStart, mtCounterEnd, mtChronometerMarker
+  };
+  bool PtInMarkerTag(TMarkerTag tag, TPoint point) const;
+  bool PtOnVortex(TPoint point) const;
+  // The last entry of FAspects whose disc holds the point (conjunctions have none);
+  // -1 for none.
+  int AspectAt(TPoint point) const;
+  // The first visible entry of cosmogram whose disc holds the point; the body that the
+  // cosmogram system leaves out is never found; -1 for none.
+  int PlanetAt(const TCosmogram& cosmogram, TPoint point) const;
+  // The first cell holding the point; -1 for none and while ShowLayout is off.
+  int CellAt(TPoint point) const;
+  bool PtInCell(int index, TPoint point) const;
+  // Point, p1 and p2 in one space; tolerance in unzoomed pixels.
+  bool PtNearSegment(TPoint point, TPoint p1, TPoint p2, uint8_t tolerance) const;
+  // The topmost drawing under the chart point, a selected drawing's handles before its
+  // body. Sets the cursor, and on a handle its GrabbedHandles flag to FLeftButtonDown.
+  bool HitTestDrawings(TPoint point, int& index);
+  bool HitTestDrawings(TPoint point);
+
+  // A press and a release at the client point (x, y).
+  void MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void MouseUp(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ public:
+
+  // ---- Dragging, hints and drawings (GannChartMouseMove.cpp, GannChartDrawings.cpp). ----
+  // The hover text; the main window shows it in its own hint window. OnHintChange fires
+  // after every change of the text.
+  QString FHint;
+  const QString& Hint() const { return FHint; }
+  void SetHint(const QString& value);
+  TNotifyEvent OnHintChange;
+
+  // One pointer movement at client point (x, y): instrument drags, drawing edits, the
+  // hover hint and cursor, OnMouseMove (only while the left button is not held). The
+  // chart calls it itself to refresh the hover state.
+  void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  // The hover hint of a cell: its value, mark, moon phase and the planets projected on it.
+  QString CellHint(const TCell& cell);
+  // The hint of planet entry index at longitude (the Quote entry shows no sign).
+  QString PlanetHint(int index, Extended longitude) const;
+  // The hint of the screen panel under client point p.
+  QString PanelHint(TPoint p) const;
+  // The instrument, planet and aspect captions at chart point q; hint when none.
+  QString HandleHint(TPoint q, QString hint) const;
+  // base minus the whole-degree direction of chart point q seen from origin, in [0, 360).
+  int DragAngle(TPoint q, TPoint origin, bool counterclockwise, int base) const;
+  // One drag step of every instrument whose drag flag is set.
+  void DragInstruments(TPoint q);
+  bool AnyDragging() const;
+
+  // The chart-unit point of chart point q (drawings store these).
+  TPoint ChartUnits(TPoint q) const;
+  // The rubber band: the drawing in construction ends at chart point q.
+  void StretchNewDrawing(TPoint q);
+  // Moves or resizes the grabbed topmost drawing for the pointer at chart point q.
+  void EditGrabbedDrawing(TPoint q);
+  // The release at client point (x, y): ends every grab, finishes the drawing in
+  // construction at that point, or drops it when it has no extent.
+  void CompleteDrawingOnRelease(int x, int y);
+  // Arrows move the selected drawings, Ctrl+A selects all, the scrolling keys scroll,
+  // "*" centres at zoom 100; then OnKeyDown, which may change key. True when the chart
+  // itself used the key.
+  bool KeyDown(int& key, Qt::KeyboardModifiers shift);
+  void SelectAllDrawings();
+  // Every selected drawing by (dx, dy) chart units.
+  void MoveSelectedDrawings(int dx, int dy);
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ public:
+
+  // ---- Figures and drawings (render) ----
+  // The cell whose step holds the value (a cell's value up to the next cell's), else the
+  // first cell; null when there are no cells. The last cell starts no step.
+  const TCell* FindCellByPrice(Extended value) const;
+  const TCell* FindCellByDate(TDate value) const;
+  const TCell* FindCellByTime(TTime value) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

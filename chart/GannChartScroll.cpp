@@ -398,8 +398,3 @@ void TGannChart::wheelEvent(QWheelEvent* event) {
     if (offset == before) break;  // at the end of the range
   }
 }
-
-void TGannChart::keyPressEvent(QKeyEvent* event) {
-  if (ScrollByKey(event->key(), event->modifiers())) return;
-  QWidget::keyPressEvent(event);
-}

@@ -181,6 +181,3 @@ void TGannChart::SetHighlightFill(THighlightFill value) {
   FHighlightFill = value;
   UpdateHighlight();
 }
-
-// Filled in by the hover handling; until then a zoom or scroll leaves the hint as it is.
-void TGannChart::RefreshHover() {}

@@ -102,7 +102,7 @@ class TDayRule {
   // Trading days in [from, to].
   int64_t Count(int64_t from, int64_t to) const {
     if (to < from) return 0;
-    if (to - from < ScanLimit) {
+    if (FBelow.empty() && to - from < ScanLimit) {
       int64_t n = 0;
       for (int64_t d = from; d <= to; ++d) n += IsTrading(d);
       return n;
@@ -112,7 +112,8 @@ class TDayRule {
 
   // The n-th trading day (n >= 1) after day in direction s; false when no day trades.
   bool Nth(int64_t day, int64_t n, int s, int64_t& result) const {
-    if (n <= ScanLimit) {
+    // Once the counts exist, they answer faster than a walk over sparse trading days.
+    if (FBelow.empty() && n <= ScanLimit) {
       int64_t d = day;
       int64_t found = 0;
       for (int64_t walked = 0; walked < ScanLimit; ++walked) {

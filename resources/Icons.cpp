@@ -25,84 +25,84 @@ static void InitIconResources() {
 namespace {
 
 constexpr std::array kCursors{
-    TCursorSpec{"Hand_Cursor", 11, 2},
-    TCursorSpec{"Drag_Cursor", 15, 17},
-    TCursorSpec{"Draw_Cursor", 15, 15},
-    TCursorSpec{"Size_Cursor", 15, 15},
-    TCursorSpec{"Size_Vertical_Cursor", 15, 15},
-    TCursorSpec{"Size_Horizontal_Cursor", 15, 15},
+    TChartCursor{"Hand_Cursor", 11, 2},
+    TChartCursor{"Drag_Cursor", 15, 17},
+    TChartCursor{"Draw_Cursor", 15, 15},
+    TChartCursor{"Size_Cursor", 15, 15},
+    TChartCursor{"Size_Vertical_Cursor", 15, 15},
+    TChartCursor{"Size_Horizontal_Cursor", 15, 15},
 };
 
 constexpr std::array kRendererIcons{
     // Zodiac signs over the zodiac band.
-    TIconSpec{"Aries", 48, 48, true}, TIconSpec{"Taurus", 48, 48, true},
-    TIconSpec{"Gemini", 48, 48, true}, TIconSpec{"Cancer", 48, 48, true},
-    TIconSpec{"Leo", 48, 48, true}, TIconSpec{"Virgo", 48, 48, true},
-    TIconSpec{"Libra", 48, 48, true}, TIconSpec{"Scorpio", 48, 48, true},
-    TIconSpec{"Sagittarius", 48, 48, true}, TIconSpec{"Capricorn", 48, 48, true},
-    TIconSpec{"Aquarius", 48, 48, true}, TIconSpec{"Pisces", 48, 48, true},
+    TRendererIcon{"Aries", 48, 48, true}, TRendererIcon{"Taurus", 48, 48, true},
+    TRendererIcon{"Gemini", 48, 48, true}, TRendererIcon{"Cancer", 48, 48, true},
+    TRendererIcon{"Leo", 48, 48, true}, TRendererIcon{"Virgo", 48, 48, true},
+    TRendererIcon{"Libra", 48, 48, true}, TRendererIcon{"Scorpio", 48, 48, true},
+    TRendererIcon{"Sagittarius", 48, 48, true}, TRendererIcon{"Capricorn", 48, 48, true},
+    TRendererIcon{"Aquarius", 48, 48, true}, TRendererIcon{"Pisces", 48, 48, true},
     // Planet glyphs on the cosmogram lanes and the cycle badges.
-    TIconSpec{"Quote", 16, 16, true}, TIconSpec{"Sun", 16, 16, true},
-    TIconSpec{"Earth", 16, 16, true}, TIconSpec{"Moon", 16, 16, true},
-    TIconSpec{"Mercury", 16, 16, true}, TIconSpec{"Venus", 16, 16, true},
-    TIconSpec{"Mars", 16, 16, true}, TIconSpec{"Ceres", 16, 16, true},
-    TIconSpec{"Jupiter", 16, 16, true}, TIconSpec{"Saturn", 16, 16, true},
-    TIconSpec{"Uranus", 16, 16, true}, TIconSpec{"Neptune", 16, 16, true},
-    TIconSpec{"Pluto", 16, 16, true}, TIconSpec{"Eris", 16, 16, true},
-    TIconSpec{"Summary", 16, 16, true}, TIconSpec{"Average", 16, 16, true},
+    TRendererIcon{"Quote", 16, 16, true}, TRendererIcon{"Sun", 16, 16, true},
+    TRendererIcon{"Earth", 16, 16, true}, TRendererIcon{"Moon", 16, 16, true},
+    TRendererIcon{"Mercury", 16, 16, true}, TRendererIcon{"Venus", 16, 16, true},
+    TRendererIcon{"Mars", 16, 16, true}, TRendererIcon{"Ceres", 16, 16, true},
+    TRendererIcon{"Jupiter", 16, 16, true}, TRendererIcon{"Saturn", 16, 16, true},
+    TRendererIcon{"Uranus", 16, 16, true}, TRendererIcon{"Neptune", 16, 16, true},
+    TRendererIcon{"Pluto", 16, 16, true}, TRendererIcon{"Eris", 16, 16, true},
+    TRendererIcon{"Summary", 16, 16, true}, TRendererIcon{"Average", 16, 16, true},
     // Planet pictures on price cells: circle views, then the other views.
-    TIconSpec{"SunIcon", 19, 19, false}, TIconSpec{"EarthIcon", 16, 16, false},
-    TIconSpec{"MoonIcon", 16, 16, false}, TIconSpec{"MercuryIcon", 16, 16, false},
-    TIconSpec{"VenusIcon", 16, 16, false}, TIconSpec{"MarsIcon", 16, 16, false},
-    TIconSpec{"CeresIcon", 16, 16, false}, TIconSpec{"JupiterIcon", 16, 16, false},
-    TIconSpec{"SaturnIcon", 16, 16, false}, TIconSpec{"UranusIcon", 16, 16, false},
-    TIconSpec{"NeptuneIcon", 16, 16, false}, TIconSpec{"PlutoIcon", 16, 16, false},
-    TIconSpec{"ErisIcon", 16, 16, false},
-    TIconSpec{"SunIconOdd", 19, 19, false}, TIconSpec{"EarthIconOdd", 17, 17, false},
-    TIconSpec{"MoonIconOdd", 17, 17, false}, TIconSpec{"MercuryIconOdd", 17, 17, false},
-    TIconSpec{"VenusIconOdd", 17, 17, false}, TIconSpec{"MarsIconOdd", 17, 17, false},
-    TIconSpec{"CeresIconOdd", 17, 17, false}, TIconSpec{"JupiterIconOdd", 17, 17, false},
-    TIconSpec{"SaturnIconOdd", 17, 17, false}, TIconSpec{"UranusIconOdd", 17, 17, false},
-    TIconSpec{"NeptuneIconOdd", 17, 17, false}, TIconSpec{"PlutoIconOdd", 17, 17, false},
-    TIconSpec{"ErisIconOdd", 17, 17, false},
+    TRendererIcon{"SunIcon", 19, 19, false}, TRendererIcon{"EarthIcon", 16, 16, false},
+    TRendererIcon{"MoonIcon", 16, 16, false}, TRendererIcon{"MercuryIcon", 16, 16, false},
+    TRendererIcon{"VenusIcon", 16, 16, false}, TRendererIcon{"MarsIcon", 16, 16, false},
+    TRendererIcon{"CeresIcon", 16, 16, false}, TRendererIcon{"JupiterIcon", 16, 16, false},
+    TRendererIcon{"SaturnIcon", 16, 16, false}, TRendererIcon{"UranusIcon", 16, 16, false},
+    TRendererIcon{"NeptuneIcon", 16, 16, false}, TRendererIcon{"PlutoIcon", 16, 16, false},
+    TRendererIcon{"ErisIcon", 16, 16, false},
+    TRendererIcon{"SunIconOdd", 19, 19, false}, TRendererIcon{"EarthIconOdd", 17, 17, false},
+    TRendererIcon{"MoonIconOdd", 17, 17, false}, TRendererIcon{"MercuryIconOdd", 17, 17, false},
+    TRendererIcon{"VenusIconOdd", 17, 17, false}, TRendererIcon{"MarsIconOdd", 17, 17, false},
+    TRendererIcon{"CeresIconOdd", 17, 17, false}, TRendererIcon{"JupiterIconOdd", 17, 17, false},
+    TRendererIcon{"SaturnIconOdd", 17, 17, false}, TRendererIcon{"UranusIconOdd", 17, 17, false},
+    TRendererIcon{"NeptuneIconOdd", 17, 17, false}, TRendererIcon{"PlutoIconOdd", 17, 17, false},
+    TRendererIcon{"ErisIconOdd", 17, 17, false},
     // Moon phases of date cells.
-    TIconSpec{"NewMoonIcon", 16, 16, true}, TIconSpec{"WaxingCrescentIcon", 16, 16, true},
-    TIconSpec{"FirstQuarterIcon", 16, 16, true}, TIconSpec{"WaxingGibbousIcon", 16, 16, true},
-    TIconSpec{"FullMoonIcon", 16, 16, true}, TIconSpec{"WaningGibbousIcon", 16, 16, true},
-    TIconSpec{"LastQuarterIcon", 16, 16, true}, TIconSpec{"WaningCrescentIcon", 16, 16, true},
+    TRendererIcon{"NewMoonIcon", 16, 16, true}, TRendererIcon{"WaxingCrescentIcon", 16, 16, true},
+    TRendererIcon{"FirstQuarterIcon", 16, 16, true}, TRendererIcon{"WaxingGibbousIcon", 16, 16, true},
+    TRendererIcon{"FullMoonIcon", 16, 16, true}, TRendererIcon{"WaningGibbousIcon", 16, 16, true},
+    TRendererIcon{"LastQuarterIcon", 16, 16, true}, TRendererIcon{"WaningCrescentIcon", 16, 16, true},
     // Aspect discs.
-    TIconSpec{"Semisextile", 16, 16, true}, TIconSpec{"Semisquare", 16, 16, true},
-    TIconSpec{"Sextile", 16, 16, true}, TIconSpec{"Quadrature", 16, 16, true},
-    TIconSpec{"Trine", 16, 16, true}, TIconSpec{"Sesquisquare", 16, 16, true},
-    TIconSpec{"Quincunx", 16, 16, true}, TIconSpec{"Opposition", 16, 16, true},
+    TRendererIcon{"Semisextile", 16, 16, true}, TRendererIcon{"Semisquare", 16, 16, true},
+    TRendererIcon{"Sextile", 16, 16, true}, TRendererIcon{"Quadrature", 16, 16, true},
+    TRendererIcon{"Trine", 16, 16, true}, TRendererIcon{"Sesquisquare", 16, 16, true},
+    TRendererIcon{"Quincunx", 16, 16, true}, TRendererIcon{"Opposition", 16, 16, true},
     // Moon panel.
-    TIconSpec{"NewMoon", 40, 40, false}, TIconSpec{"WaxingCrescent", 40, 40, false},
-    TIconSpec{"FirstQuarter", 40, 40, false}, TIconSpec{"WaxingGibbous", 40, 40, false},
-    TIconSpec{"FullMoon", 40, 40, false}, TIconSpec{"WaningGibbous", 40, 40, false},
-    TIconSpec{"LastQuarter", 40, 40, false}, TIconSpec{"WaningCrescent", 40, 40, false},
-    TIconSpec{"SolarEclipse", 40, 40, false}, TIconSpec{"LunarEclipse", 40, 40, false},
+    TRendererIcon{"NewMoon", 40, 40, false}, TRendererIcon{"WaxingCrescent", 40, 40, false},
+    TRendererIcon{"FirstQuarter", 40, 40, false}, TRendererIcon{"WaxingGibbous", 40, 40, false},
+    TRendererIcon{"FullMoon", 40, 40, false}, TRendererIcon{"WaningGibbous", 40, 40, false},
+    TRendererIcon{"LastQuarter", 40, 40, false}, TRendererIcon{"WaningCrescent", 40, 40, false},
+    TRendererIcon{"SolarEclipse", 40, 40, false}, TRendererIcon{"LunarEclipse", 40, 40, false},
     // View buttons; the polygon layouts are tinted with the button text colour.
-    TIconSpec{"CircleOf12", 34, 34, false}, TIconSpec{"CircleOf24", 34, 34, false},
-    TIconSpec{"CircleOf36", 34, 34, false}, TIconSpec{"SquareOf4", 34, 34, false},
-    TIconSpec{"SquareOf9", 34, 34, false}, TIconSpec{"PermanentSquare", 34, 34, false},
-    TIconSpec{"Tetragon", 34, 34, true}, TIconSpec{"Pentagon", 34, 34, true},
-    TIconSpec{"Hexagon", 34, 34, true}, TIconSpec{"Septagon", 34, 34, true},
-    TIconSpec{"Octagon", 34, 34, true},
+    TRendererIcon{"CircleOf12", 34, 34, false}, TRendererIcon{"CircleOf24", 34, 34, false},
+    TRendererIcon{"CircleOf36", 34, 34, false}, TRendererIcon{"SquareOf4", 34, 34, false},
+    TRendererIcon{"SquareOf9", 34, 34, false}, TRendererIcon{"PermanentSquare", 34, 34, false},
+    TRendererIcon{"Tetragon", 34, 34, true}, TRendererIcon{"Pentagon", 34, 34, true},
+    TRendererIcon{"Hexagon", 34, 34, true}, TRendererIcon{"Septagon", 34, 34, true},
+    TRendererIcon{"Octagon", 34, 34, true},
     // Figure buttons, tinted with the figure colours; the locator keeps its own.
-    TIconSpec{"TriangleFigure", 34, 34, true}, TIconSpec{"SquareFigure", 34, 34, true},
-    TIconSpec{"PentagonFigure", 34, 34, true}, TIconSpec{"HexagonFigure", 34, 34, true},
-    TIconSpec{"SeptagonFigure", 34, 34, true}, TIconSpec{"OctagonFigure", 34, 34, true},
-    TIconSpec{"NonagonFigure", 34, 34, true}, TIconSpec{"DecagonFigure", 34, 34, true},
-    TIconSpec{"VectorsFigure", 34, 34, true}, TIconSpec{"LocatorFigure", 34, 34, false},
-    TIconSpec{"VortexFigure", 34, 34, true},
+    TRendererIcon{"TriangleFigure", 34, 34, true}, TRendererIcon{"SquareFigure", 34, 34, true},
+    TRendererIcon{"PentagonFigure", 34, 34, true}, TRendererIcon{"HexagonFigure", 34, 34, true},
+    TRendererIcon{"SeptagonFigure", 34, 34, true}, TRendererIcon{"OctagonFigure", 34, 34, true},
+    TRendererIcon{"NonagonFigure", 34, 34, true}, TRendererIcon{"DecagonFigure", 34, 34, true},
+    TRendererIcon{"VectorsFigure", 34, 34, true}, TRendererIcon{"LocatorFigure", 34, 34, false},
+    TRendererIcon{"VortexFigure", 34, 34, true},
     // Locator discs.
-    TIconSpec{"Bull", 35, 35, false}, TIconSpec{"Bear", 35, 35, false},
+    TRendererIcon{"Bull", 35, 35, false}, TRendererIcon{"Bear", 35, 35, false},
     // Price kinds of a ticker's quote, tinted with the text colour.
-    TIconSpec{"BullOpeningPrice", 16, 16, true}, TIconSpec{"BullHighestPrice", 16, 16, true},
-    TIconSpec{"MedianPrice", 16, 16, true}, TIconSpec{"BullLowestPrice", 16, 16, true},
-    TIconSpec{"BullClosingPrice", 16, 16, true}, TIconSpec{"BearOpeningPrice", 16, 16, true},
-    TIconSpec{"BearHighestPrice", 16, 16, true}, TIconSpec{"BearLowestPrice", 16, 16, true},
-    TIconSpec{"BearClosingPrice", 16, 16, true},
+    TRendererIcon{"BullOpeningPrice", 16, 16, true}, TRendererIcon{"BullHighestPrice", 16, 16, true},
+    TRendererIcon{"MedianPrice", 16, 16, true}, TRendererIcon{"BullLowestPrice", 16, 16, true},
+    TRendererIcon{"BullClosingPrice", 16, 16, true}, TRendererIcon{"BearOpeningPrice", 16, 16, true},
+    TRendererIcon{"BearHighestPrice", 16, 16, true}, TRendererIcon{"BearLowestPrice", 16, 16, true},
+    TRendererIcon{"BearClosingPrice", 16, 16, true},
 };
 
 // Rendered icons by lower-case name. The painters ask for the same few icons on every
@@ -163,26 +163,26 @@ QStringList IconNames() {
   return names;
 }
 
-std::span<const TCursorSpec> ChartCursors() { return kCursors; }
+std::span<const TChartCursor> ChartCursors() { return kCursors; }
 
 QCursor LoadChartCursor(const QString& name) {
   InitIconResources();
-  for (const TCursorSpec& spec : kCursors) {
-    if (name.compare(QLatin1String(spec.Name), Qt::CaseInsensitive) != 0) continue;
+  for (const TChartCursor& entry : kCursors) {
+    if (name.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) != 0) continue;
     const QImage image =
-        RenderSvgAtOwnSize(QStringLiteral(":/cursors/%1.svg").arg(QLatin1String(spec.Name)));
+        RenderSvgAtOwnSize(QStringLiteral(":/cursors/%1.svg").arg(QLatin1String(entry.Name)));
     if (image.isNull()) break;
-    return QCursor(QPixmap::fromImage(image), spec.HotX, spec.HotY);
+    return QCursor(QPixmap::fromImage(image), entry.HotX, entry.HotY);
   }
   return QCursor(Qt::ArrowCursor);
 }
 
-std::span<const TIconSpec> RendererIcons() { return kRendererIcons; }
+std::span<const TRendererIcon> RendererIcons() { return kRendererIcons; }
 
 const QStringList& RendererIconNames() {
   static const QStringList names = [] {
     QStringList result;
-    for (const TIconSpec& spec : kRendererIcons) result.append(QLatin1String(spec.Name));
+    for (const TRendererIcon& icon : kRendererIcons) result.append(QLatin1String(icon.Name));
     return result;
   }();
   return names;

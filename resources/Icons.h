@@ -18,7 +18,7 @@ QImage LoadIcon(const QString& name);
 QStringList IconNames();
 
 // One cursor of the chart and its hot spot in the 32 x 32 picture.
-struct TCursorSpec {
+struct TChartCursor {
   const char* Name;
   int HotX;
   int HotY;
@@ -26,7 +26,7 @@ struct TCursorSpec {
 
 // "Hand_Cursor", "Drag_Cursor", "Draw_Cursor", "Size_Cursor", "Size_Vertical_Cursor",
 // "Size_Horizontal_Cursor".
-std::span<const TCursorSpec> ChartCursors();
+std::span<const TChartCursor> ChartCursors();
 
 // The chart cursor called name (case-insensitive) with its hot spot; the arrow cursor for
 // any other name. Needs a QGuiApplication.
@@ -35,7 +35,7 @@ QCursor LoadChartCursor(const QString& name);
 // An icon the chart's painters draw, at the size they place it by. Tinted icons are
 // drawn through a screen-blend tint, so their art is black (or translucent black) on a
 // transparent ground: the tint colours the ink and leaves white white.
-struct TIconSpec {
+struct TRendererIcon {
   const char* Name;
   int Width;
   int Height;
@@ -43,5 +43,5 @@ struct TIconSpec {
 };
 
 // Every icon the renderer and the sidebar's price-kind rows ask for by name.
-std::span<const TIconSpec> RendererIcons();
+std::span<const TRendererIcon> RendererIcons();
 const QStringList& RendererIconNames();

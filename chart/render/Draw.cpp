@@ -337,10 +337,10 @@ int BigEndian16(const QByteArray& table, int offset, bool isSigned) {
   return isSigned && value >= 0x8000 ? value - 0x10000 : value;
 }
 
-// Vertical metrics of a face in ems, as the Windows text engines lay lines out: the
-// cell ascent and descent of the OS/2 table, and their sum plus the external leading
-// as the line spacing. Qt's own metrics may come from the typographic values instead
-// (Wine's Tahoma asks for them), which set lines a fifth of an em closer.
+// Vertical metrics of a face in ems, the ones the chart's text layout was made with: the
+// cell ascent and descent of the OS/2 table, and their sum plus the external leading as
+// the line spacing. Qt's own metrics may come from the typographic values instead (Wine's
+// Tahoma asks for them), which set lines a fifth of an em closer.
 struct TEmMetrics {
   qreal Ascent = 0;
   qreal Descent = 0;
@@ -371,13 +371,13 @@ TEmMetrics ComputeEmMetrics(const QFont& font) {
 }
 
 // The chart lays out its texts on every paint; the faces are few.
-const TEmMetrics& EmMetrics(const QFont& font) {
+TEmMetrics EmMetrics(const QFont& font) {
   static QMutex mutex;
   static QHash<QString, TEmMetrics> cache;
   const QString key = font.key();
   QMutexLocker lock(&mutex);
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, ComputeEmMetrics(font));
+  auto it = cache.constFind(key);
+  if (it == cache.constEnd()) it = cache.insert(key, ComputeEmMetrics(font));
   return *it;
 }
 

@@ -1,3 +1,584 @@
-#include "chart/render/Painters.h"
+// The cell pass: fills, images, numbers and captions of every layout, the polygon rings
+// and the red outlines of clashing projected planets.
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
-void DrawCells(TRenderContext&) {}
+#include "chart/CellGeometry.h"
+#include "chart/ChartHelpers.h"
+#include "chart/Cosmogram.h"
+#include "chart/Format.h"
+#include "chart/GannChart.h"
+#include "chart/render/Cells.h"
+#include "chart/render/Draw.h"
+#include "chart/render/Painters.h"
+#include "resources/Icons.h"
+
+namespace {
+
+constexpr double kRoot2 = std::numbers::sqrt2;
+constexpr double kTextSize = 9;
+// Beyond a cell's own box its texts and images may reach this far (world pixels).
+constexpr double kCullMargin = 24;
+
+const QString& LineBreak() {
+  static const QString text = QStringLiteral("\r\n");
+  return text;
+}
+
+int RoundToInt(double v) { return int(std::nearbyint(v)); }
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+QPointF Direction(double degrees) {
+  const double a = Radians(std::fmod(degrees, 360.0));
+  return QPointF(std::cos(a), std::sin(a));
+}
+
+QPointF Rounded(QPointF p) { return QPointF(std::nearbyint(p.x()), std::nearbyint(p.y())); }
+
+QRectF CircleBox(const TRenderContext& context, double r) {
+  return QRectF(context.CenterX() - r, context.CenterY() - r, 2 * r, 2 * r);
+}
+
+bool MoonPhasesShown(const TGannChart& chart) {
+  return chart.FDataType == asDate && chart.FShowCosmogram && chart.FShowMoonPhases;
+}
+
+const TCell* CellAt(const TGannChart& chart, int index) {
+  if (index < 0 || size_t(index) >= chart.FCells.size()) return nullptr;
+  return &chart.FCells[size_t(index)];
+}
+
+// The part of the world the rendered image shows: cells wholly outside it are skipped,
+// which is what keeps large layouts cheap to paint.
+QRectF VisibleWorld(const TRenderContext& context) {
+  bool invertible = false;
+  const QTransform inverse = context.Graphics->worldTransform().inverted(&invertible);
+  if (!invertible) return QRectF(-1e12, -1e12, 2e12, 2e12);
+  return inverse.mapRect(QRectF(0, 0, context.Width, context.Height))
+      .adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
+}
+
+void FillPath(TRenderContext& context, TColor color) {
+  context.Brush = QBrush(ToQColor(color));
+  context.Graphics->fillPath(context.Path, context.Brush);
+}
+
+void StrokeCurrentPath(TRenderContext& context) {
+  context.Graphics->strokePath(context.Path, context.Pen);
+}
+
+// The number and the caption of a cell centred on origin, turned by rotation when given.
+void FillCellTexts(TRenderContext& context, int index, QPointF origin,
+                   const QTransform* rotation = nullptr) {
+  if (context.PlanetImageDrawn) return;
+  const TGannChart& chart = context.Chart;
+  const TCell* cell = CellAt(chart, index);
+  if (!cell) return;
+  context.Path = QPainterPath();
+  const QString number = CellNumberText(chart, index);
+  if (!number.isEmpty())
+    AddCentredText(context.Path, number, context.FontFamily, kTextSize, false, origin);
+  AddCentredText(context.Path, CellCaptionText(chart, index), context.FontFamily, kTextSize,
+                 true, origin);
+  if (rotation) context.Path = rotation->map(context.Path);
+  FillPath(context, CellTextColor(chart, *cell));
+}
+
+// The annular sector of a circle cell at sector centre a (the cell's Angle).
+QPainterPath SectorPath(const TRenderContext& context, double r1, double r2, double a,
+                        double halfStep, bool clockwise) {
+  const double base = clockwise ? 180.0 : 0.0;
+  const double dir = clockwise ? 1.0 : -1.0;
+  TPathBuilder path;
+  path.StartFigure();
+  path.AddArc(CircleBox(context, r1), base + dir * a - halfStep, 2 * halfStep);
+  path.AddArc(CircleBox(context, r2), base + dir * a + halfStep, -2 * halfStep);
+  path.CloseFigure();
+  return path.Path();
+}
+
+// The box round an annular sector at screen angle t, spanning halfStep either side.
+QRectF SectorBounds(const TRenderContext& context, double r1, double r2, double t,
+                    double halfStep) {
+  QRectF box;
+  for (double angle : {t - halfStep, t, t + halfStep})
+    for (double r : {r1, r2}) {
+      const QPointF p = QPointF(context.CenterX(), context.CenterY()) + r * Direction(angle);
+      box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
+    }
+  // The outer arc bulges beyond its chord.
+  const double bulge = r2 * (1 - std::cos(Radians(halfStep)));
+  return box.adjusted(-bulge, -bulge, bulge, bulge);
+}
+
+int MarkerInset(TView view) {
+  switch (view) {
+    case asTetragon: return 8;
+    case asPentagon:
+    case asHexagon: return 4;
+    default: return 6;
+  }
+}
+
+// Which sides of the ring polygons join whole-pixel points: the axis-parallel ones.
+bool SideOnWholePixels(TView view, int side) {
+  switch (view) {
+    case asPentagon: return side == 2;
+    case asHexagon: return side == 1 || side == 4;
+    case asSeptagon: return side == 3;
+    default: return false;
+  }
+}
+
+QPointF PolarPoint(const TRenderContext& context, double j, double theta) {
+  return QPointF(context.CenterX(), context.CenterY()) +
+         j * context.Chart.FCellSize * Direction(theta);
+}
+
+double PolygonJ(int o) { return 1.5 * (o - 1) + 0.75; }
+
+}  // namespace
+
+// ---- Texts and fills ------------------------------------------------------------------
+
+QString CellCaption(const TGannChart& chart, int index) {
+  const TCell* cell = CellAt(chart, index);
+  if (!cell) return QString();
+  const QString dateText = FormatDateTime(chart.FDateFormat, cell->Date, ChartFormatSettings);
+  const QString timePattern = QStringLiteral("hh:nn") + LineBreak() + chart.FTimeFormat;
+  switch (chart.FDataType) {
+    case asPrice:
+      return FloatToStr(cell->Price);
+    case asDate:
+      return FormatDateTime((MoonPhasesShown(chart) ? LineBreak() : QString()) + chart.FDateFormat,
+                            cell->Date, ChartFormatSettings);
+    case asTime:
+      return FormatDateTime(timePattern, cell->Time, ChartFormatSettings);
+    case asPriceAndDate:
+      return Format(QStringLiteral("%s\r\n%s"), {FloatToStr(cell->Price), dateText});
+    case asPriceAndTime:
+      return Format(QStringLiteral("%s\r\n%s"),
+                    {FloatToStr(cell->Price),
+                     FormatDateTime(timePattern, cell->Time, ChartFormatSettings)});
+  }
+  return QString();
+}
+
+QString CellNumberText(const TGannChart& chart, int index) {
+  if (!chart.FShowNumbers) return QString();
+  QString text;
+  if (MoonPhasesShown(chart)) text += LineBreak();
+  text += QString::number(qint64(index) + 1);
+  text += LineBreak();
+  text += LineBreak();
+  const TDataType type = chart.FDataType;
+  if (type == asTime || type == asPriceAndDate || type == asPriceAndTime) text += LineBreak();
+  if (type == asPriceAndTime) text += LineBreak();
+  return text;
+}
+
+QString CellCaptionText(const TGannChart& chart, int index) {
+  return (chart.FShowNumbers ? LineBreak() : QString()) + CellCaption(chart, index);
+}
+
+std::optional<TColor> CellFillColor(const TGannChart& chart, const TCell& cell,
+                                    bool useHighlight) {
+  std::optional<TColor> fill;
+  if (useHighlight && cell.Highlighted && chart.FShowHighlight) fill = chart.FHighlightColor;
+  if (chart.FShowMarks) {
+    switch (cell.Mark) {
+      case MarkHigh: fill = chart.FHighColor; break;
+      case MarkLow: fill = chart.FLowColor; break;
+      case MarkForecast: fill = chart.FForecastColor; break;
+      case MarkError: fill = chart.FErrorColor; break;
+      default: break;
+    }
+  }
+  if (cell.Found) fill = ContrastColor(chart.FBackgroundColor);
+  return fill;
+}
+
+TColor CellTextColor(const TGannChart& chart, const TCell& cell) {
+  return cell.Found ? chart.FBackgroundColor : ContrastColor(chart.FBackgroundColor);
+}
+
+// ---- Planets on cells -------------------------------------------------------------------
+
+bool PlanetImageOnCell(const TGannChart& chart, const TCosmogram& cosmogram, int planet,
+                       int index) {
+  const TCell* cell = CellAt(chart, index);
+  if (!cell || !cosmogram.Visible || planet < PlanetSun || planet > PlanetEris) return false;
+  const TPlanet& p = cosmogram.Planets[size_t(planet)];
+  return p.Projection && !p.ProjectionClash &&
+         RoundedDegree(p.Longitude) == ReduceAngle(cell->Price);
+}
+
+bool PlanetOutlineOnCell(const TGannChart& chart, int index) {
+  const TCell* cell = CellAt(chart, index);
+  if (!cell || chart.FDataType != asPrice || !chart.FShowCosmogram) return false;
+  const int leftOut = LeftOutBody(chart.FCosmogramSystem);
+  const Extended reduced = ReduceAngle(cell->Price);
+  for (int planet = PlanetSun; planet <= PlanetEris; ++planet) {
+    if (planet == leftOut) continue;
+    for (const auto& [cosmogram, other] :
+         {std::pair{&chart.FRadix, &chart.FTransit}, std::pair{&chart.FTransit, &chart.FRadix}}) {
+      if (!cosmogram->Visible || PlanetImageOnCell(chart, *other, planet, index)) continue;
+      const TPlanet& p = cosmogram->Planets[size_t(planet)];
+      if (p.Projection && p.ProjectionClash && RoundedDegree(p.Longitude) == reduced) return true;
+    }
+  }
+  return false;
+}
+
+// ---- Images -------------------------------------------------------------------------------
+
+QImage CellIcon(const QString& name, std::optional<TColor> tint, bool greyed) {
+  QImage image = LoadIcon(name);
+  if (image.isNull()) return image;
+  if (tint) TintBitmap(image, *tint);
+  if (greyed) {
+    DesaturateBitmap(image, 192);
+    FadeBitmap(image, 50);
+  }
+  return image;
+}
+
+void DrawCellMoonPhase(TRenderContext& context, int index, double x, double y) {
+  const TGannChart& chart = context.Chart;
+  const TCell* cell = CellAt(chart, index);
+  if (!cell || !MoonPhasesShown(chart)) return;
+  QString name;
+  chart.MoonPhaseName(cell->MoonPhase, name);
+  const QImage image = CellIcon(name + QStringLiteral("Icon"), CellTextColor(chart, *cell), false);
+  if (image.isNull()) return;
+  DrawImageAt(*context.Graphics, image,
+              QPoint(RoundToInt(x - image.width() / 2.0), RoundToInt(y - image.height() / 2.0)));
+}
+
+void DrawCellPlanetImages(TRenderContext& context, const TCosmogram& cosmogram, bool active,
+                          int index, double x, double y) {
+  const TGannChart& chart = context.Chart;
+  if (!cosmogram.Visible || !CellAt(chart, index)) return;
+  const int leftOut = LeftOutBody(chart.FCosmogramSystem);
+  const QString suffix =
+      CircleRingCells(chart.FView) > 0 ? QStringLiteral("Icon") : QStringLiteral("IconOdd");
+  for (int planet = PlanetEris; planet >= PlanetSun; --planet) {
+    if (planet == leftOut || !PlanetImageOnCell(chart, cosmogram, planet, index)) continue;
+    const QImage image =
+        CellIcon(QString::fromLatin1(PlanetNames[size_t(planet)]) + suffix, std::nullopt, !active);
+    // A missing picture is skipped: the cell then keeps its texts.
+    if (image.isNull()) continue;
+    context.PlanetImageDrawn = true;
+    DrawImageAt(*context.Graphics, image,
+                QPoint(RoundToInt(x) - image.width() / 2, RoundToInt(y) - image.height() / 2));
+  }
+}
+
+void DrawCellPlanets(TRenderContext& context, int index, double x, double y) {
+  context.PlanetImageDrawn = false;
+  TGannChart& chart = context.Chart;
+  if (chart.FDataType != asPrice || !chart.FShowCosmogram) return;
+  DrawCellPlanetImages(context, *chart.ActiveCosmogram(), true, index, x, y);
+  DrawCellPlanetImages(context, *chart.InactiveCosmogram(), false, index, x, y);
+}
+
+// ---- Square and circle layouts ------------------------------------------------------------
+
+void DrawSquareCells(TRenderContext& context) {
+  const TGannChart& chart = context.Chart;
+  const QRectF visible = VisibleWorld(context);
+  const double d = chart.FShowNumbers ? 12 : 6;
+  for (size_t i = 0; i < chart.FCells.size(); ++i) {
+    const TCell& cell = chart.FCells[i];
+    const QRectF rect(cell.Rect.X, cell.Rect.Y, cell.Rect.Width, cell.Rect.Height);
+    if (!visible.intersects(rect.adjusted(-1, -1, 1, 1))) continue;
+    const int index = int(i);
+    context.Path = QPainterPath();
+    context.Path.addRect(rect);
+    if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill);
+    const double x = std::ceil(double(cell.Rect.X) + double(cell.Rect.Width) / 2);
+    const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
+    DrawCellMoonPhase(context, index, x, y - d);
+    DrawCellPlanets(context, index, x, y);
+    StrokeCurrentPath(context);
+    FillCellTexts(context, index, QPointF(x, y));
+  }
+  const int h = RoundToInt(context.Radius / kRoot2);
+  context.Pen.setWidthF(3);
+  context.Path = QPainterPath();
+  context.Path.addRect(QRectF(context.CenterX() - h, context.CenterY() - h, 2.0 * h, 2.0 * h));
+  StrokeCurrentPath(context);
+  context.Pen.setWidthF(1);
+}
+
+void DrawCircleCells(TRenderContext& context) {
+  TGannChart& chart = context.Chart;
+  const double s = CircleHalfStep(chart.FView);
+  const int sectors = CircleRingCells(chart.FView);
+  if (sectors == 0) return;
+  const bool clockwise = chart.FClockwise;
+  const double base = clockwise ? 180.0 : 0.0;
+  const double dir = clockwise ? 1.0 : -1.0;
+  const double c = chart.FCellSize;
+  const int size = chart.FSize;
+  const QRectF visible = VisibleWorld(context);
+  const double d = chart.FShowNumbers ? 12 : 6;
+  const bool moon = MoonPhasesShown(chart);
+  const size_t count = chart.FCells.size();
+  size_t next = 0;
+
+  for (int k = 1; k <= size + 1; ++k) {
+    const double r1 = (k + 1.5) * kRoot2 * c;
+    const double r2 = (k + 2.5) * kRoot2 * c - (k == size ? 0.25 : 0.0);
+    if (k > size) {
+      // The ring instruments draw the rim themselves.
+      if (chart.FShowProtractor || chart.FShowChronometer || chart.CosmogramVisible()) break;
+    } else {
+      int sector = 0;
+      for (double a = s; a < 360 && sector < sectors && next < count; a += 2 * s, ++sector) {
+        const int index = int(next++);
+        const TCell& cell = chart.FCells[size_t(index)];
+        const double t = base + dir * a;
+        if (!visible.intersects(SectorBounds(context, r1, r2, t, s))) continue;
+        context.Path = SectorPath(context, r1, r2, a, s, clockwise);
+        if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill);
+
+        const double sinT = std::sin(Radians(t));
+        const double cosT = std::cos(Radians(t));
+        QPointF point(std::ceil(cell.LabelPoint.X), std::ceil(cell.LabelPoint.Y));
+        if (moon) {
+          const double q = std::hypot(double(cell.LabelPoint.X) - context.CenterX(),
+                                      double(cell.LabelPoint.Y) - context.CenterY());
+          const double e = (sinT > 0 ? 1 : -1) * d;
+          point = QPointF(std::ceil(cosT * (q - e)) + context.CenterX(),
+                          std::ceil(sinT * (q - e)) + context.CenterY());
+        }
+        DrawCellMoonPhase(context, index, point.x(), point.y());
+        DrawCellPlanets(context, index, point.x(), point.y());
+
+        const QPointF label(cell.LabelPoint.X, cell.LabelPoint.Y);
+        context.Matrix = RotationAbout(label, sinT > 0 ? t - 90 : t + 90);
+        FillCellTexts(context, index, label, &context.Matrix);
+      }
+      // A ring with fewer cells than sectors would shift every later ring: the array is
+      // read in whole rings only.
+      next += size_t(sectors - sector);
+    }
+    context.Path = QPainterPath();
+    context.Path.addEllipse(CircleBox(context, r1));
+    StrokeCurrentPath(context);
+  }
+
+  const double inner = 2.5 * kRoot2 * c;
+  for (int j = 1; j <= sectors; ++j) {
+    const QPointF e = Direction(180 - 2 * s * j);
+    const QPointF centre(context.CenterX(), context.CenterY());
+    DrawLine(*context.Graphics, context.Pen, centre + inner * e, centre + context.Radius * e);
+  }
+}
+
+// ---- Polygon layouts ------------------------------------------------------------------------
+
+std::vector<double> PolygonVertexAngles(TView view, bool clockwise) {
+  const int n = PolygonCorners(view);
+  std::vector<double> angles;
+  angles.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    double theta = 0;
+    switch (view) {
+      case asTetragon: theta = 180.0 + 90.0 * i; break;
+      case asPentagon: theta = clockwise ? 180.0 - 72.0 * i : -72.0 * i; break;
+      case asHexagon: theta = -60.0 * i; break;
+      case asSeptagon: theta = (clockwise ? 180.0 - (360.0 / 7) * i : (360.0 / 7) * i); break;
+      case asOctagon: theta = -45.0 * i; break;
+      default: break;
+    }
+    theta = std::fmod(theta, 360.0);
+    angles.push_back(theta < 0 ? theta + 360.0 : theta);
+  }
+  return angles;
+}
+
+QPolygonF RingPolygon(const TRenderContext& context, int o) {
+  const TGannChart& chart = context.Chart;
+  const std::vector<double> angles = PolygonVertexAngles(chart.FView, chart.FClockwise);
+  const int n = int(angles.size());
+  QPolygonF points;
+  points.reserve(2 * n);
+  for (int side = 0; side < n; ++side) {
+    QPointF from = PolarPoint(context, PolygonJ(o), angles[size_t(side)]);
+    QPointF to = PolarPoint(context, PolygonJ(o), angles[size_t((side + 1) % n)]);
+    if (SideOnWholePixels(chart.FView, side)) {
+      from = Rounded(from);
+      to = Rounded(to);
+    }
+    points << from << to;
+  }
+  return points;
+}
+
+std::array<QPointF, 6> ArmPiece(const TRenderContext& context, int o, double theta) {
+  const TGannChart& chart = context.Chart;
+  const int n = std::max(PolygonCorners(chart.FView), 1);
+  const double c = chart.FCellSize;
+  const double step = 360.0 / n;
+  const QPointF a = PolarPoint(context, PolygonJ(o) - 0.75, theta);
+  const QPointF bPlus = a + 0.75 * c * Direction(theta + step);
+  const QPointF bMinus = a + 0.75 * c * Direction(theta - step);
+  const QPointF cPlus = bPlus + 1.5 * c * Direction(theta);
+  const QPointF cMinus = bMinus + 1.5 * c * Direction(theta);
+  const QPointF d = PolarPoint(context, PolygonJ(o) + 1.5, theta);
+  return {a, bPlus, cPlus, d, cMinus, bMinus};
+}
+
+TMarker CellMarker(const TGannChart& chart, const TCell& cell) {
+  TMarker marker;
+  marker.Centre = QPoint(RoundToInt(cell.LabelPoint.X), RoundToInt(cell.LabelPoint.Y));
+  marker.Radius = RoundToInt((chart.FCellSize - MarkerInset(chart.FView)) * 0.75 / kRoot2);
+  return marker;
+}
+
+void DrawPolygonRings(TRenderContext& context) {
+  const TGannChart& chart = context.Chart;
+  const int size = chart.FSize;
+  const std::vector<double> angles = PolygonVertexAngles(chart.FView, chart.FClockwise);
+  const bool cross = chart.FShowHighlight && chart.FHighlightFill == asCross;
+  const bool levels = chart.FShowHighlight && chart.FHighlightFill == asLevels;
+  context.Brush = QBrush(ToQColor(chart.FHighlightColor));
+
+  if (cross) {
+    for (int o = size; o >= 2; --o)
+      for (double theta : angles) {
+        const auto p = ArmPiece(context, o, theta);  // A, B+, C+, D, C-, B-
+        context.Path = QPainterPath();
+        context.Path.moveTo(p[5]);
+        for (int k : {0, 1, 2, 3, 4}) context.Path.lineTo(p[size_t(k)]);
+        context.Path.closeSubpath();
+        context.Graphics->fillPath(context.Path, context.Brush);
+      }
+  }
+
+  for (int o = size + 1; o >= 1; --o) {
+    const QPolygonF outline = RingPolygon(context, o);
+    context.Path = QPainterPath();
+    if (!outline.isEmpty()) {
+      context.Path.moveTo(outline.front());
+      for (qsizetype k = 1; k < outline.size(); ++k) context.Path.lineTo(outline[k]);
+      context.Path.closeSubpath();
+    }
+    TColor fill = chart.FBackgroundColor;
+    bool filled = false;
+    if (levels) {
+      if (o % 2 == 0) fill = chart.FHighlightColor;
+      filled = true;
+    } else if (cross && (o == 1 || o == 2)) {
+      if (o == 2) fill = chart.FHighlightColor;
+      filled = true;
+    }
+    context.Brush = QBrush(ToQColor(fill));
+    if (filled) context.Graphics->fillPath(context.Path, context.Brush);
+    context.Pen.setWidthF(o == size + 1 ? 3 : 1);
+    StrokeCurrentPath(context);
+  }
+  context.Pen.setWidthF(1);
+
+  if (cross && size >= 1) {
+    for (double theta : angles) {
+      const auto outer = ArmPiece(context, size, theta);
+      const auto inner = ArmPiece(context, 2, theta);
+      for (auto [c, b] : {std::pair{2, 1}, std::pair{4, 5}}) {
+        const QPointF from = Rounded(outer[size_t(c)]);
+        const QPointF to = Rounded(inner[size_t(b)]);
+        if (from != to) DrawLine(*context.Graphics, context.Pen, from, to);
+      }
+    }
+  }
+}
+
+void DrawPolygonCells(TRenderContext& context) {
+  const TGannChart& chart = context.Chart;
+  const QRectF visible = VisibleWorld(context);
+  const double d = chart.FShowNumbers ? 12 : 6;
+  const double reach = std::max(chart.FCellSize, 0);
+  for (size_t i = 0; i < chart.FCells.size(); ++i) {
+    const TCell& cell = chart.FCells[i];
+    const TMarker marker = CellMarker(chart, cell);
+    const QPointF m(marker.Centre);
+    if (!visible.intersects(QRectF(m.x() - reach, m.y() - reach, 2 * reach + 1, 2 * reach + 1)))
+      continue;
+    const int index = int(i);
+    const double r = marker.Radius;
+    context.Path = QPainterPath();
+    context.Path.addEllipse(QRectF(m.x() - r, m.y() - r, 2 * r, 2 * r));
+    const QPainterPath circle = context.Path;
+    if (const auto fill = CellFillColor(chart, cell, false)) FillPath(context, *fill);
+    DrawCellMoonPhase(context, index, m.x(), m.y() - d);
+    DrawCellPlanets(context, index, m.x(), m.y());
+    if (chart.FShowMarks && cell.Mark != MarkNone) {
+      context.Path = circle;
+      StrokeCurrentPath(context);
+    }
+    FillCellTexts(context, index, m);
+  }
+}
+
+// ---- Red outlines --------------------------------------------------------------------------
+
+void DrawPlanetOutlines(TRenderContext& context) {
+  const TGannChart& chart = context.Chart;
+  context.Pen.setWidthF(3);
+  context.Pen.setColor(ToQColor(ColorByName(QStringLiteral("Red"))));
+  if (chart.FDataType == asPrice && chart.FShowCosmogram) {
+    const double c = chart.FCellSize;
+    const double s = CircleHalfStep(chart.FView);
+    const bool circle = CircleRingCells(chart.FView) > 0;
+    const bool polygon = PolygonCorners(chart.FView) > 0;
+    for (size_t i = 0; i < chart.FCells.size(); ++i) {
+      if (!PlanetOutlineOnCell(chart, int(i))) continue;
+      const TCell& cell = chart.FCells[i];
+      context.Path = QPainterPath();
+      if (circle) {
+        context.Path = SectorPath(context, (cell.Ring + 1.5) * kRoot2 * c - 1.25,
+                                  (cell.Ring + 2.5) * kRoot2 * c + 1.25, cell.Angle, s,
+                                  chart.FClockwise);
+      } else if (polygon) {
+        const TMarker marker = CellMarker(chart, cell);
+        const double r = marker.Radius;
+        context.Path.addEllipse(
+            QRectF(marker.Centre.x() - r, marker.Centre.y() - r, 2 * r, 2 * r));
+      } else {
+        context.Path.addRect(QRectF(cell.Rect.X, cell.Rect.Y, cell.Rect.Width, cell.Rect.Height));
+      }
+      StrokeCurrentPath(context);
+    }
+  }
+  context.Pen.setWidthF(1);
+}
+
+void DrawCells(TRenderContext& context) {
+  const TGannChart& chart = context.Chart;
+  if (chart.FShowLayout) {
+    context.Pen = ChartPen(chart.FGridColor, 1);
+    switch (chart.FView) {
+      case asSquareOf4:
+      case asSquareOf9:
+      case asPermanentSquare: DrawSquareCells(context); break;
+      case asCircleOf12:
+      case asCircleOf24:
+      case asCircleOf36: DrawCircleCells(context); break;
+      case asTetragon:
+      case asPentagon:
+      case asHexagon:
+      case asSeptagon:
+      case asOctagon:
+        DrawPolygonRings(context);
+        DrawPolygonCells(context);
+        break;
+    }
+    DrawPlanetOutlines(context);
+  }
+  context.RingOffset = 0;
+}

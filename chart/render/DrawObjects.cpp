@@ -1,3 +1,175 @@
-#include "chart/render/Painters.h"
+// The user's drawings: lines, arrows, triangles, squares, ellipses and label callouts,
+// with the handles of the selected ones and each label's own hit-test outline.
+#include <QPainter>
+#include <cmath>
 
-void DrawObjects(TRenderContext&) {}
+#include "chart/ChartHelpers.h"
+#include "chart/GannChart.h"
+#include "chart/render/Draw.h"
+#include "chart/render/DrawObjects.h"
+#include "chart/render/Painters.h"
+#include "chart/render/RingGeometry.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLabelEmSize = 14;
+
+// P1 turned about P2 by alpha radians, counter-clockwise on the screen.
+QPointF Turned(QPoint p1, QPoint p2, double alpha) {
+  const double c = std::cos(alpha);
+  const double s = std::sin(alpha);
+  const double dx = p1.x() - p2.x();
+  const double dy = p1.y() - p2.y();
+  return QPointF(p2.x() + c * dx + s * dy, p2.y() - s * dx + c * dy);
+}
+
+void DrawHandle(TRenderContext& context, QPointF p, TColor fill) {
+  const TColor contrast = ContrastColor(context.Chart.FBackgroundColor);
+  QPainterPath box;
+  box.addRect(QRectF(p.x() - 3, p.y() - 3, 6, 6));
+  SetBrush(context, fill);
+  context.Graphics->fillPath(box, context.Brush);
+  SetPen(context, contrast, 1);
+  context.Graphics->strokePath(box, context.Pen);
+}
+
+QPointF Rounded(QPointF p) { return QPointF(std::nearbyint(p.x()), std::nearbyint(p.y())); }
+
+void StrokeClosed(TRenderContext& context, std::initializer_list<QPointF> points) {
+  context.Path = QPainterPath();
+  context.Path.setFillRule(Qt::OddEvenFill);
+  bool first = true;
+  for (const QPointF& p : points) {
+    if (first) context.Path.moveTo(p);
+    else context.Path.lineTo(p);
+    first = false;
+  }
+  context.Path.closeSubpath();
+  context.Graphics->strokePath(context.Path, context.Pen);
+}
+
+void DrawLabel(TRenderContext& context, TLabelObject& label, QPoint p1, const QPen& drawingPen) {
+  const TGannChart& chart = context.Chart;
+  QPainter& g = *context.Graphics;
+  context.Text = label.Text;
+  const double measured = MeasureLabelText(label.Text, context.FontFamily);
+  BuildLabelCallout(context, context.Path, label.From, measured, 100);
+  SetBrush(context, chart.FBackgroundColor);
+  g.fillPath(context.Path, context.Brush);
+  g.strokePath(context.Path, drawingPen);
+
+  context.Path = QPainterPath();
+  context.Path.setFillRule(Qt::OddEvenFill);
+  AddCentredText(context.Path, label.Text, context.FontFamily, kLabelEmSize, false,
+                 QPointF(p1.x(), p1.y() + 19));
+  SetBrush(context, ContrastColor(chart.FBackgroundColor));
+  g.fillPath(context.Path, context.Brush);
+
+  if (label.Selected) DrawHandle(context, p1, chart.FBackgroundColor);
+  BuildLabelCallout(context, label.Path, label.From, measured, context.Zoom);
+}
+
+}  // namespace
+
+double MeasureLabelText(const QString& text, const QString& family) {
+  return MeasureCentredText(text, family, kLabelEmSize, false).width();
+}
+
+void BuildLabelCallout(TRenderContext& context, QPainterPath& path, TPoint from, double textWidth,
+                       int scale) {
+  const double s = scale / 100.0;
+  context.X1 = context.CenterX() - double(int64_t(from.X) * scale) / 100;
+  context.Y1 = context.CenterY() - double(int64_t(from.Y) * scale) / 100;
+  double w = textWidth;
+  if (int64_t(std::nearbyint(w)) % 2 != 0) w += 1;
+  w *= s;
+  const double left = context.X1 - w / 2 - 4 * s;
+  const double top = context.Y1 + 8 * s;
+  const double width = w + 8 * s;
+  const double height = 22 * s;
+  path = QPainterPath();
+  path.setFillRule(Qt::OddEvenFill);
+  path.moveTo(left, top);
+  path.lineTo(left + width / 2 - 5 * s, top);
+  path.lineTo(left + width / 2, top - 10 * s);
+  path.lineTo(left + width / 2 + 5 * s, top);
+  path.lineTo(left + width, top);
+  path.lineTo(left + width, top + height);
+  path.lineTo(left, top + height);
+  path.closeSubpath();
+}
+
+void DrawObjects(TRenderContext& context) {
+  TGannChart& chart = context.Chart;
+  QPainter& g = *context.Graphics;
+  const int cx = context.CenterX();
+  const int cy = context.CenterY();
+  const TColor background = chart.FBackgroundColor;
+  const TColor marker = chart.FMarkerColor;
+  const QPen drawingPen = ChartPen(WithAlpha(ContrastColor(background), 150), 3);
+
+  for (const auto& drawing : chart.FDrawings) {
+    TSegment* d = drawing.get();
+    const QPoint p1(cx - d->From.X, cy - d->From.Y);
+    const QPoint p2(cx - d->To.X, cy - d->To.Y);
+    context.Pen = drawingPen;
+    auto endHandles = [&] {
+      if (!d->Selected) return;
+      DrawHandle(context, p1, background);
+      DrawHandle(context, p2, background);
+    };
+
+    if (auto* label = dynamic_cast<TLabelObject*>(d)) {
+      DrawLabel(context, *label, p1, drawingPen);
+    } else if (dynamic_cast<TLineObject*>(d)) {
+      DrawLine(g, context.Pen, p1, p2);
+      endHandles();
+    } else if (dynamic_cast<TArrowObject*>(d)) {
+      TChartPen pen(drawingPen);
+      pen.EndCap = OpenArrowCap;
+      DrawLine(g, pen, p1, p2);
+      endHandles();
+    } else if (dynamic_cast<TDoubleArrowObject*>(d)) {
+      TChartPen pen(drawingPen);
+      pen.StartCap = OpenArrowCap;
+      pen.EndCap = OpenArrowCap;
+      DrawLine(g, pen, p1, p2);
+      endHandles();
+    } else if (dynamic_cast<TTriangleObject*>(d)) {
+      const QPointF v1 = Turned(p1, p2, 2 * kPi / 3);
+      const QPointF v2 = Turned(p1, p2, 4 * kPi / 3);
+      StrokeClosed(context, {p1, v1, v2});
+      endHandles();
+      if (d->Selected) {
+        DrawHandle(context, Rounded(v1), marker);
+        DrawHandle(context, Rounded(v2), marker);
+      }
+    } else if (dynamic_cast<TRectangleObject*>(d)) {
+      const QPointF v1 = Turned(p1, p2, kPi / 2);
+      const QPointF v2 = Turned(p1, p2, kPi);
+      const QPointF v3 = Turned(p1, p2, 3 * kPi / 2);
+      StrokeClosed(context, {p1, v1, v2, v3});
+      endHandles();
+      if (d->Selected) {
+        DrawHandle(context, Rounded(v1), marker);
+        DrawHandle(context, Rounded(v2), marker);
+        DrawHandle(context, Rounded(v3), marker);
+      }
+    } else if (dynamic_cast<TEllipseObject*>(d)) {
+      // A box dragged up or left from its first corner is the same box.
+      context.Path = QPainterPath();
+      context.Path.addEllipse(QRectF(p1, p2).normalized());
+      g.strokePath(context.Path, context.Pen);
+      if (d->Selected) {
+        const int mx = p1.x() + int(std::nearbyint((p2.x() - p1.x()) / 2.0));
+        const int my = p2.y() - int(std::nearbyint((p2.y() - p1.y()) / 2.0));
+        DrawHandle(context, QPointF(mx, p1.y()), background);
+        DrawHandle(context, QPointF(mx, p2.y()), background);
+        DrawHandle(context, QPointF(p1.x(), my), background);
+        DrawHandle(context, QPointF(p2.x(), my), background);
+      }
+    }
+  }
+  context.Pen = ChartPen(WithAlpha(ContrastColor(background), 150), 1);
+}

@@ -1,3 +1,324 @@
-#include "chart/render/Painters.h"
+// The cosmogram's planets on their lanes, the aspects between them (found anew on every
+// paint into FAspects) with their lines and discs.
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
 
-void DrawPlanetsAndAspects(TRenderContext&) {}
+#include "chart/ChartHelpers.h"
+#include "chart/Cosmogram.h"
+#include "chart/GannChart.h"
+#include "chart/render/Draw.h"
+#include "chart/render/Painters.h"
+#include "chart/render/RingGeometry.h"
+#include "resources/Icons.h"
+
+namespace {
+
+struct TAspectKind {
+  const char* Name;
+  double Angle;
+  bool Show;
+  uint8_t Orb;
+  TLineStyle Style;
+  TColor Color;
+  const QString* Caption;
+};
+
+std::array<TAspectKind, 9> AspectKinds(const TGannChart& c) {
+  return {{{"Conjunction", 0, c.FShowConjunction, c.FConjunctionOrb, c.FConjunctionStyle,
+            c.FConjunctionColor, &c.FConjunctionCaption},
+           {"Semisextile", 30, c.FShowSemisextile, c.FSemisextileOrb, c.FSemisextileStyle,
+            c.FSemisextileColor, &c.FSemisextileCaption},
+           {"Semisquare", 45, c.FShowSemisquare, c.FSemisquareOrb, c.FSemisquareStyle,
+            c.FSemisquareColor, &c.FSemisquareCaption},
+           {"Sextile", 60, c.FShowSextile, c.FSextileOrb, c.FSextileStyle, c.FSextileColor,
+            &c.FSextileCaption},
+           {"Quadrature", 90, c.FShowQuadrature, c.FQuadratureOrb, c.FQuadratureStyle,
+            c.FQuadratureColor, &c.FQuadratureCaption},
+           {"Trine", 120, c.FShowTrine, c.FTrineOrb, c.FTrineStyle, c.FTrineColor,
+            &c.FTrineCaption},
+           {"Sesquisquare", 135, c.FShowSesquisquare, c.FSesquisquareOrb, c.FSesquisquareStyle,
+            c.FSesquisquareColor, &c.FSesquisquareCaption},
+           {"Quincunx", 150, c.FShowQuincunx, c.FQuincunxOrb, c.FQuincunxStyle, c.FQuincunxColor,
+            &c.FQuincunxCaption},
+           {"Opposition", 180, c.FShowOpposition, c.FOppositionOrb, c.FOppositionStyle,
+            c.FOppositionColor, &c.FOppositionCaption}}};
+}
+
+// The unordered planet pairs each aspect of FAspects lists (itself and those merged into
+// its caption), index for index with FAspects.
+using TPair = std::pair<int, int>;
+using TListedPairs = std::vector<std::vector<TPair>>;
+
+TPair Unordered(int a, int b) { return a <= b ? TPair{a, b} : TPair{b, a}; }
+
+double Degree(const TPlanet& planet) { return double(RoundedDegree(planet.Longitude)); }
+
+// The screen angle of a planet's whole degree on the cosmogram.
+double PlanetAngle(const TGannChart& chart, const TPlanet& planet) {
+  return ScreenAngle(chart.FCosmogramClockwise, chart.FCosmogramAngle, Degree(planet));
+}
+
+bool DegreesMatch(const TPlanet& a, const TPlanet& b) {
+  const double da = Degree(a), db = Degree(b);
+  return da == db || std::fabs(da - db) == 360;
+}
+
+bool IsQuoteAspect(const TAspect& aspect) {
+  return aspect.Planet1.Index == PlanetQuote || aspect.Planet2.Index == PlanetQuote;
+}
+
+TColor PlanetTint(const TGannChart& chart, int index) {
+  switch (index) {
+    case PlanetQuote:
+      return ColorByName(QStringLiteral("Green"));
+    case PlanetSun:
+    case PlanetMoon:
+      return ColorByName(QStringLiteral("Red"));
+    case PlanetEarth:
+      return ColorByName(QStringLiteral("Blue"));
+    case PlanetSummary:
+    case PlanetAverage:
+      return ColorByName(QStringLiteral("Plum"));
+    default:
+      return ContrastColor(chart.FBackgroundColor);
+  }
+}
+
+const QString& PlanetName(const TGannChart& chart, int index) {
+  return chart.FPlanetNames[size_t(index)];
+}
+
+// True when FAspects already holds an aspect that candidate duplicates: the same kind
+// between the same two whole degrees. A different pair of planets of the same state is
+// added to that aspect's caption once, named in the order of its first line.
+bool MergeAspect(TGannChart& chart, TListedPairs& listed, const TAspect& candidate) {
+  for (size_t k = 0; k < chart.FAspects.size(); ++k) {
+    TAspect& e = *chart.FAspects[k];
+    if (e.Kind != candidate.Kind) continue;
+    const bool same = DegreesMatch(e.Planet1, candidate.Planet1) &&
+                      DegreesMatch(e.Planet2, candidate.Planet2);
+    const bool swapped = DegreesMatch(e.Planet1, candidate.Planet2) &&
+                         DegreesMatch(e.Planet2, candidate.Planet1);
+    if (!same && !swapped) continue;
+    if (e.State == candidate.State) {
+      const TPair pair = Unordered(candidate.Planet1.Index, candidate.Planet2.Index);
+      std::vector<TPair>& pairs = listed[k];
+      if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
+        pairs.push_back(pair);
+        const TPlanet& a = same ? candidate.Planet1 : candidate.Planet2;
+        const TPlanet& b = same ? candidate.Planet2 : candidate.Planet1;
+        e.Caption += QStringLiteral("\r\n") + PlanetName(chart, a.Index) + u'-' +
+                     PlanetName(chart, b.Index);
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+void OfferAspect(TGannChart& chart, TListedPairs& listed, std::unique_ptr<TAspect> aspect) {
+  if (MergeAspect(chart, listed, *aspect)) return;
+  listed.push_back({Unordered(aspect->Planet1.Index, aspect->Planet2.Index)});
+  chart.FAspects.push_back(std::move(aspect));
+}
+
+// The aspects between the planets of one record (first and second the same) or between
+// the same bodies of two records, appended to FAspects.
+void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
+                 const TCosmogram& secondRecord, TListedPairs& listed) {
+  TGannChart& chart = context.Chart;
+  const bool within = &firstRecord == &secondRecord;
+  const uint8_t state = !within ? 2 : &firstRecord == &chart.FRadix ? 0 : 1;
+  const TCosmogram first = firstRecord;
+  const TCosmogram second = secondRecord;
+  const int leftOut = LeftOutBody(chart.FCosmogramSystem);
+  const TDateTime now = ChartNowToMinute(chart);
+  const long double moment1 = SnapshotMoment(first, now);
+  const long double moment2 = SnapshotMoment(second, now);
+  const double hitRadius = (context.Radius + context.RingOffset) * context.Zoom / 100.0;
+  const auto kinds = AspectKinds(chart);
+  const uint8_t oppositionOrb = kinds[8].Orb;
+
+  for (int f = 0; f <= PlanetEris; ++f) {
+    const TPlanet& pf = first.Planets[size_t(f)];
+    if (f == leftOut || !pf.Visible) continue;
+    const QPointF p1 = PointAt(context, hitRadius, PlanetAngle(chart, pf));
+    const int lastSecond = f == PlanetQuote ? PlanetAverage : PlanetEris;
+    for (int i = 0; i <= lastSecond; ++i) {
+      const TPlanet& pi = second.Planets[size_t(i)];
+      if (i == leftOut || !pi.Visible) continue;
+      // Within a record a planet has no aspect with itself, whatever the orb.
+      if (within && i == f) continue;
+      const QPointF p2 = PointAt(context, hitRadius, PlanetAngle(chart, pi));
+      double d = std::fabs(Degree(pf) - Degree(pi));
+      if (f == i)  // one body in two snapshots: its movement
+        d = double(PlanetMovement(i, pf.Longitude, pi.Longitude, moment1, moment2));
+      if (d > 180.0 + oppositionOrb) d = 360 - d;
+
+      const TAspectKind& conjunction = kinds[0];
+      if (within && conjunction.Show && chart.FAspectPlanets[0][size_t(f)] && d >= 0 &&
+          d <= conjunction.Orb) {
+        auto aspect = std::make_unique<TAspect>();
+        aspect->Kind = 0;
+        aspect->Planet1 = pf;
+        aspect->Planet2 = pi;
+        OfferAspect(chart, listed, std::move(aspect));
+      }
+      if (!within && f != i) continue;
+      for (uint8_t k = 1; k < kinds.size(); ++k) {
+        const TAspectKind& kind = kinds[k];
+        if (!kind.Show || !chart.FAspectPlanets[k][size_t(f)]) continue;
+        if (d < kind.Angle - kind.Orb || d > kind.Angle + kind.Orb) continue;
+        auto aspect = std::make_unique<TAspect>();
+        aspect->Kind = k;
+        aspect->State = state;
+        aspect->Planet1 = pf;
+        aspect->Planet2 = pi;
+        aspect->X = int32_t(std::nearbyint((p1.x() + p2.x()) / 2));
+        aspect->Y = int32_t(std::nearbyint((p1.y() + p2.y()) / 2));
+        aspect->Caption = *kind.Caption + QStringLiteral(": ") +
+                          QString::number(int(std::nearbyint(d))) + QChar(0x00B0) +
+                          QStringLiteral("\r\n") + PlanetName(chart, f) + u'-' +
+                          PlanetName(chart, i);
+        OfferAspect(chart, listed, std::move(aspect));
+      }
+    }
+  }
+}
+
+// The ends of an aspect's line on the base circle, into the context's X1..Y2.
+void AspectEnds(TRenderContext& context, const TAspect& aspect, double radius) {
+  const QPointF a = PointAt(context, radius, PlanetAngle(context.Chart, aspect.Planet1));
+  const QPointF b = PointAt(context, radius, PlanetAngle(context.Chart, aspect.Planet2));
+  context.X1 = a.x();
+  context.Y1 = a.y();
+  context.X2 = b.x();
+  context.Y2 = b.y();
+}
+
+void SetAspectPen(TRenderContext& context, const TAspect& aspect, TLineStyle style,
+                  TColor color) {
+  const TColor contrast = ContrastColor(context.Chart.FBackgroundColor);
+  context.Pen = ChartPen(color);
+  if (IsQuoteAspect(aspect)) {
+    context.Pen = ChartPen(WithAlpha(contrast, 150), 3);
+  } else {
+    SetLineStyle(context.Pen, style, color);
+  }
+}
+
+// One aspect of kind 1 to 8: its line without an image name, its disc and image with one.
+void DrawAspect(TRenderContext& context, const TAspect& aspect, const QString& imageName,
+                TColor color, TLineStyle style) {
+  const TGannChart& chart = context.Chart;
+  if (imageName.isEmpty()) {
+    SetAspectPen(context, aspect, style, color);
+    DrawLine(*context.Graphics, context.Pen,
+             QPointF(std::nearbyint(context.X1), std::nearbyint(context.Y1)),
+             QPointF(std::nearbyint(context.X2), std::nearbyint(context.Y2)));
+    return;
+  }
+  const double px = std::nearbyint((std::nearbyint(context.X1) + std::nearbyint(context.X2)) / 2);
+  const double py = std::nearbyint((std::nearbyint(context.Y1) + std::nearbyint(context.Y2)) / 2);
+  context.Points[0] = px;
+  context.Points[1] = py;
+  const TColor background = chart.FBackgroundColor;
+  const TColor ink = IsQuoteAspect(aspect) ? ContrastColor(background) : color;
+  TColor fill = background;
+  if (aspect.State == 1) fill = MixColors(ink, background);
+  if (aspect.State == 2) fill = chart.FMarkerColor;
+  SetPen(context, ink);
+  SetBrush(context, fill);
+  context.Path = QPainterPath();
+  context.Path.addEllipse(QRectF(px - 11, py - 11, 21, 21));
+  context.Graphics->fillPath(context.Path, context.Brush);
+  context.Graphics->strokePath(context.Path, context.Pen);
+  QImage image = LoadIcon(imageName);
+  if (image.isNull()) return;
+  TintBitmap(image, ink);
+  DrawImageAt(*context.Graphics, image, QPoint(int(px - 8), int(py - 8)));
+}
+
+// The planets of one record from the last entry to the first, dot on the base circle and
+// image on its lane; writes each drawn planet's Position.
+void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, double B) {
+  TGannChart& chart = context.Chart;
+  const bool otherVisible = isTransit ? chart.RadixVisible() : chart.TransitVisible();
+  const int leftOut = LeftOutBody(chart.FCosmogramSystem);
+  for (int i = PlanetCount - 1; i >= 0; --i) {
+    TPlanet& planet = record.Planets[size_t(i)];
+    if (i == leftOut || !planet.Visible) continue;
+    const double t = PlanetAngle(chart, planet);
+    const TColor tint = PlanetTint(chart, i);
+    SetPen(context, tint);
+    SetBrush(context, isTransit ? MixColors(tint, chart.FBackgroundColor) : chart.FBackgroundColor);
+    if (!planet.Overlapped) DrawDot(context, PointAt(context, B + (otherVisible ? 0 : 1.25), t), 6);
+    const double lane = 16.25 * planet.Level;
+    const double r = !isTransit && chart.TransitVisible() ? B - lane : B + lane;
+    const QPointF p = PointAt(context, r, t);
+    QImage image = LoadIcon(QString::fromLatin1(PlanetNames[size_t(i)]));
+    if (!image.isNull()) {
+      TintBitmap(image, tint);
+      DrawImageAt(*context.Graphics, image,
+                  QPoint(int(std::nearbyint(p.x() - 8)), int(std::nearbyint(p.y() - 8))));
+    }
+    planet.Position = ZoomedPointAt(context, r, t);
+  }
+}
+
+}  // namespace
+
+void DrawPlanetsAndAspects(TRenderContext& context) {
+  TGannChart& chart = context.Chart;
+  if (!chart.CosmogramVisible()) return;
+  const TRingOffsets offsets = RingOffsets(chart);
+  const bool radix = chart.RadixVisible();
+  const bool transit = chart.TransitVisible();
+  context.LaneOffset = offsets.LaneOffset;
+  context.RingOffset = offsets.BaseOffset;
+  const double B = context.Radius + context.RingOffset;
+
+  chart.FAspects.clear();
+  const auto kinds = AspectKinds(chart);
+  if (!chart.FHideAspects) {
+    TListedPairs listed;
+    if (radix) FindAspects(context, chart.FRadix, chart.FRadix, listed);
+    if (transit) FindAspects(context, chart.FTransit, chart.FTransit, listed);
+    if (radix && transit) {
+      FindAspects(context, chart.FTransit, chart.FRadix, listed);
+      FindAspects(context, chart.FRadix, chart.FTransit, listed);
+    }
+    const double endRadius = B + (radix && transit ? 0 : 1.25);
+    for (const auto& aspect : chart.FAspects) {
+      AspectEnds(context, *aspect, endRadius);
+      const TAspectKind& kind = kinds[aspect->Kind];
+      if (aspect->Kind == 0) {
+        SetAspectPen(context, *aspect, kind.Style, kind.Color);
+        const double D = std::hypot(context.X2 - context.X1, context.Y2 - context.Y1);
+        context.Path = QPainterPath();
+        context.Path.addEllipse(QRectF((context.X1 + context.X2 - D - 16.25) / 2,
+                                       (context.Y1 + context.Y2 - D - 16.25) / 2, D + 16.25,
+                                       D + 16.25));
+        context.Graphics->strokePath(context.Path, context.Pen);
+      } else {
+        DrawAspect(context, *aspect, QString(), kind.Color, kind.Style);
+      }
+    }
+    SetPen(context, context.Pen.color().rgba(), 1);
+  }
+
+  if (chart.FRadix.Visible) DrawPlanets(context, chart.FRadix, false, B);
+  if (chart.FTransit.Visible) DrawPlanets(context, chart.FTransit, true, B);
+
+  for (const auto& aspect : chart.FAspects) {
+    if (aspect->Kind == 0) continue;
+    const TAspectKind& kind = kinds[aspect->Kind];
+    AspectEnds(context, *aspect, B + (radix && transit ? 0 : 1.25));
+    DrawAspect(context, *aspect, QString::fromLatin1(kind.Name), kind.Color, kind.Style);
+  }
+  context.RingOffset = offsets.ZodiacOffset;
+}

@@ -23,3 +23,6 @@ void DrawMoonPanel(TRenderContext& context);
 void DrawCycles(TRenderContext& context);
 void DrawViewTools(TRenderContext& context);
 void DrawFigureTools(TRenderContext& context);
+// Moves the tool slots of the panels whose flag is off out of reach, so buttons that are
+// not on the screen cannot be hit; call after the panels.
+void ResetUndrawnToolSlots(TRenderContext& context);

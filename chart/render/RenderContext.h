@@ -14,6 +14,10 @@
 
 class TGannChart;
 
+// The world transform of a render: zoomed by zoom/100 about (width div 2, height div 2),
+// then shifted by the scroll offsets. A zoom of 0 counts as 1.
+QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom);
+
 struct TRenderContext {
   explicit TRenderContext(TGannChart& chart) : Chart(chart) {}
 
@@ -42,6 +46,8 @@ struct TRenderContext {
   QTransform Matrix;
   QString FontFamily;  // "Tahoma"; "Comic Sans MS" while the drawings are painted
   QString Text;
+  // Set while the cell being drawn carries a planet image; its texts are then not drawn.
+  bool PlanetImageDrawn = false;
 
   // Centre of the rendered image in world coordinates.
   int CenterX() const { return Width / 2; }

@@ -13,6 +13,18 @@ TPoint TRenderContext::ZoomedPosition(double x, double y) const {
   return TPoint{int(std::nearbyint(cx + (x - cx) * z)), int(std::nearbyint(cy + (y - cy) * z))};
 }
 
+QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom) {
+  if (zoom == 0) zoom = 1;
+  // The factor in extended precision, handed over in single precision.
+  const long double z = zoom / 100.0L;
+  const double dx = -double(scrollX) - double((zoom - 100) / 100.0L * (width / 2));
+  const double dy = -double(scrollY) - double((zoom - 100) / 100.0L * (height / 2));
+  QTransform world;
+  world.translate(dx, dy);
+  world.scale(float(z), float(z));
+  return world;
+}
+
 void DrawChart(TRenderContext& context) {
   context.RingOffset = 0;
   DrawProtractorRing(context);
@@ -46,6 +58,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.ShowCyclesPanel = showCyclesPanel;
 
   QPainter graphics(&bitmap);
+  if (!graphics.isActive()) return QImage();
   context.Graphics = &graphics;
   graphics.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                           QPainter::SmoothPixmapTransform);
@@ -53,18 +66,13 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   graphics.fillRect(bitmap.rect(), QColor::fromRgba(FBackgroundColor));
   graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-  const long double z = zoom / 100.0L;
-  const double dx = -scrollX - double((zoom - 100) / 100.0L * (width / 2));
-  const double dy = -scrollY - double((zoom - 100) / 100.0L * (height / 2));
-  QTransform world;
-  world.translate(dx, dy);
-  world.scale(float(z), float(z));
-  graphics.setWorldTransform(world);
+  graphics.setWorldTransform(ChartWorldTransform(width, height, scrollX, scrollY, zoom));
 
   context.Pen = QPen(QColor::fromRgba(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
   context.Brush = QBrush(QColor::fromRgba(0x00FFFFFF));
   context.Path = QPainterPath();
   context.Path.setFillRule(Qt::OddEvenFill);
+  context.Matrix = QTransform();
   context.FontFamily = QStringLiteral("Tahoma");
   context.Radius = LayoutRadius();
 
@@ -79,6 +87,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   if (showCyclesPanel) DrawCycles(context);
   if (showLayoutTools) DrawViewTools(context);
   if (showFigureTools) DrawFigureTools(context);
+  ResetUndrawnToolSlots(context);
   graphics.end();
   return bitmap;
 }
@@ -88,7 +97,11 @@ void TGannChart::RenderTo(QPainter& target, int width, int height, int scrollX, 
                           bool showMoonPanel, bool showCyclesPanel) {
   const QImage image = RenderImage(width, height, scrollX, scrollY, zoom, showLayoutTools,
                                    showFigureTools, showMoonPanel, showCyclesPanel);
-  if (!image.isNull()) target.drawImage(0, 0, image);
+  if (image.isNull()) return;
+  target.save();
+  target.setCompositionMode(QPainter::CompositionMode_Source);
+  target.drawImage(0, 0, image);
+  target.restore();
 }
 
 QImage TGannChart::RenderScreenImage() {
@@ -106,23 +119,35 @@ void TGannChart::paintEvent(QPaintEvent*) {
     DrawFocus(focus, QRect(0, 0, width(), height()));
   }
   QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(0, 0, image);
 }
 
+int TGannChart::ExportSide() const {
+  const double side = std::nearbyint((LayoutRadius() + RingsMargin()) * 2);
+  return side >= 1 && side <= MaxExportSide ? int(side) : 0;
+}
+
 bool TGannChart::SaveImage(const QString& fileName) {
-  const int side = int(std::nearbyint((LayoutRadius() + RingsMargin()) * 2));
+  const int side = ExportSide();
+  // Refused before anything is laid out: the bitmap alone would take gigabytes.
+  if (side <= 0 || int64_t(side) * side * 4 > MaxExportBytes) return false;
+  LayoutCells(side, side, 100, true);
+  QImage image = RenderImage(side, side, 0, 0, 100, false, false, false, false);
   bool saved = false;
-  if (side > 0) {
-    LayoutCells(side, side, 100, true);
-    QImage image = RenderImage(side, side, 0, 0, 100, false, false, false, false);
-    // The file carries no alpha: the chart is flattened on its own background.
-    if (!image.isNull()) {
-      QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-      saved = !opaque.isNull() && opaque.save(fileName, "PNG");
+  if (!image.isNull()) {
+    // The file carries no alpha: each pixel keeps its colour over black, as on the
+    // screen, without a second bitmap.
+    for (int y = 0; y < image.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
     }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    saved = image.save(fileName, "PNG");
   }
-  // Hit-testing reads what the last render wrote back: render the screen frame again.
+  image = QImage();
+  // The export render wrote its own positions back; hit-testing needs the screen's.
   LayoutCells(FLayoutWidth, FLayoutHeight, FZoom, true);
-  if (!FUpdating && FLayoutWidth >= 0 && FLayoutHeight >= 0) RenderScreenImage();
+  RenderScreenImage();
   return saved;
 }

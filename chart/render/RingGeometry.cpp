@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <cmath>
 
+#include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
+#include "chart/Format.h"
+#include "chart/render/Chronometer.h"
 #include "chart/GannChart.h"
 #include "chart/render/Draw.h"
 
@@ -68,4 +72,34 @@ TRingOffsets RingOffsets(const TGannChart& chart) {
   o.ZodiacOffset = lanes * 16.25 + o.LaneOffset - 2.5;
   o.BaseOffset = o.LaneOffset - 2.5 + (radix && transit ? chart.FRadix.LevelCount * 16.25 : 0);
   return o;
+}
+
+TDateTime ChartNowToMinute(const TGannChart& chart) {
+  if (!chart.FNow) return NowToMinute();
+  TTimeStamp ts = DateTimeToTimeStamp(chart.FNow());
+  ts.Time = ts.Time / 60000 * 60000;
+  return TimeStampToDateTime(ts);
+}
+
+int ChartYear(const TGannChart& chart) {
+  int year = 0, month = 0, day = 0;
+  DecodeDate(ChartNowToMinute(chart), year, month, day);
+  return year;
+}
+
+QString ChronometerReadingText(const TGannChart& chart, double reading, int year) {
+  if (chart.FChronometerRange == asDaily)
+    return FormatDateTime(QStringLiteral("hh:nn"),
+                          AngleToDailyTime(reading, chart.FShowChronometerSession,
+                                           chart.FChronometerSessionStartTime,
+                                           chart.FChronometerSessionEndTime));
+  return FormatDateTime(QStringLiteral("d mmm"), AngleToAnnualDate(reading, year),
+                        ChartFormatSettings);
+}
+
+QString DegreeText(double reading) { return QString::number(int(reading)) + QChar(0x00B0); }
+
+double SecondaryScaleReading(double reading, double secondaryAngle, bool reverse) {
+  const double n = NormalizeAngle(reading - secondaryAngle);
+  return NormalizeAngle(reverse ? 360 - n : n - 360);
 }

@@ -47,3 +47,19 @@ struct TRingOffsets {
   double BaseOffset = 0;
 };
 TRingOffsets RingOffsets(const TGannChart& chart);
+
+// The chart's clock (FNow) cut to the minute; the local clock when it has none.
+TDateTime ChartNowToMinute(const TGannChart& chart);
+// The year of ChartNowToMinute.
+int ChartYear(const TGannChart& chart);
+
+// The text the chronometer shows at a reading of its scale: "hh:nn" of the daily time,
+// or "d mmm" of the annual day (in year) with the chart's format settings.
+QString ChronometerReadingText(const TGannChart& chart, double reading, int year);
+
+// What a secondary scale turned by secondaryAngle reads at a reading of its main scale:
+// readings grow with the main scale's, or against them when reversed.
+double SecondaryScaleReading(double reading, double secondaryAngle, bool reverse);
+
+// A reading in whole degrees followed by the degree sign.
+QString DegreeText(double reading);

@@ -34,15 +34,15 @@ TInk InkOf(const QImage& image) {
 
 TEST(IconsTest, EveryRendererIconExistsAtItsSize) {
   ASSERT_EQ(RendererIconNames().size(), qsizetype(RendererIcons().size()));
-  for (const TIconSpec& spec : RendererIcons()) {
-    const QString name = QString::fromLatin1(spec.Name);
+  for (const TRendererIcon& icon : RendererIcons()) {
+    const QString name = QString::fromLatin1(icon.Name);
     const QImage image = LoadIcon(name);
-    ASSERT_FALSE(image.isNull()) << spec.Name;
-    EXPECT_EQ(image.size(), QSize(spec.Width, spec.Height)) << spec.Name;
-    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied) << spec.Name;
+    ASSERT_FALSE(image.isNull()) << icon.Name;
+    EXPECT_EQ(image.size(), QSize(icon.Width, icon.Height)) << icon.Name;
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied) << icon.Name;
     // Resource names compare without regard to case.
-    EXPECT_EQ(LoadIcon(name.toLower()).size(), image.size()) << spec.Name;
-    EXPECT_EQ(LoadIcon(name.toUpper()), image) << spec.Name;
+    EXPECT_EQ(LoadIcon(name.toLower()).size(), image.size()) << icon.Name;
+    EXPECT_EQ(LoadIcon(name.toUpper()), image) << icon.Name;
   }
 }
 
@@ -83,17 +83,17 @@ TEST(IconsTest, PaintersAskForTheNamesTheirTablesGive) {
 }
 
 TEST(IconsTest, TintedArtIsDarkInkAndColouredArtHasColour) {
-  for (const TIconSpec& spec : RendererIcons()) {
-    const TInk ink = InkOf(LoadIcon(QString::fromLatin1(spec.Name)));
-    ASSERT_GT(ink.Pixels, spec.Width * spec.Height / 20) << spec.Name << " is nearly empty";
+  for (const TRendererIcon& icon : RendererIcons()) {
+    const TInk ink = InkOf(LoadIcon(QString::fromLatin1(icon.Name)));
+    ASSERT_GT(ink.Pixels, icon.Width * icon.Height / 20) << icon.Name << " is nearly empty";
     const double meanLuma = ink.LumaSum / ink.AlphaSum;
-    if (spec.Tinted) {
+    if (icon.Tinted) {
       // A screen-blend tint colours black and keeps white: the art must be neutral and
       // mostly black, or the tint would show the wrong shade.
-      EXPECT_LE(ink.MaxChroma, 2) << spec.Name;
-      EXPECT_LT(meanLuma, 60) << spec.Name;
+      EXPECT_LE(ink.MaxChroma, 2) << icon.Name;
+      EXPECT_LT(meanLuma, 60) << icon.Name;
     } else {
-      EXPECT_GT(ink.MaxChroma, 20) << spec.Name << " looks grey";
+      EXPECT_GT(ink.MaxChroma, 20) << icon.Name << " looks grey";
     }
   }
 }
@@ -123,18 +123,18 @@ TEST(IconsTest, IconNamesAreUniqueWithoutRegardToCase) {
 
 TEST(IconsTest, CursorsHaveTheirPictureAndHotSpotOnTheInk) {
   ASSERT_EQ(ChartCursors().size(), 6u);
-  for (const TCursorSpec& spec : ChartCursors()) {
-    const QCursor cursor = LoadChartCursor(QString::fromLatin1(spec.Name).toUpper());
-    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor) << spec.Name;
+  for (const TChartCursor& entry : ChartCursors()) {
+    const QCursor cursor = LoadChartCursor(QString::fromLatin1(entry.Name).toUpper());
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor) << entry.Name;
     const QImage picture = cursor.pixmap().toImage();
-    ASSERT_EQ(picture.size(), QSize(32, 32)) << spec.Name;
-    EXPECT_EQ(cursor.hotSpot(), QPoint(spec.HotX, spec.HotY)) << spec.Name;
+    ASSERT_EQ(picture.size(), QSize(32, 32)) << entry.Name;
+    EXPECT_EQ(cursor.hotSpot(), QPoint(entry.HotX, entry.HotY)) << entry.Name;
     // The hot spot is on the drawn shape or touches it, never in empty space.
     int ink = 0;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        ink = std::max(ink, qAlpha(picture.pixel(spec.HotX + dx, spec.HotY + dy)));
-    EXPECT_GT(ink, 128) << spec.Name;
+        ink = std::max(ink, qAlpha(picture.pixel(entry.HotX + dx, entry.HotY + dy)));
+    EXPECT_GT(ink, 128) << entry.Name;
   }
   EXPECT_EQ(LoadChartCursor(QStringLiteral("No_Cursor")).shape(), Qt::ArrowCursor);
 }

@@ -1,0 +1,95 @@
+// LayoutCells over the largest layouts, with trading days, holidays and a session, so
+// that every cell's price caption is measured and every date and time step consults the
+// holiday list.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "chart/DateUtils.h"
+#include "chart/GannChart.h"
+#include "resources/Resources.h"
+
+namespace {
+
+void SetUpChart(TGannChart& chart, TView view, int size, TDataType type = asPriceAndDate) {
+  chart.FView = view;
+  chart.FSize = uint8_t(size);
+  chart.FDataType = type;
+  chart.FPriceValue = 100;
+  chart.FPriceIncrement = -0.07L;
+  chart.FDateValue = 45296;  // Friday 5 January 2024
+  chart.FDateIncrement = 1;
+  chart.FDatePeriod = asDay;
+  chart.FShowDateTradingDays = true;
+  chart.FTimeValue = 45296 + 10.0 / 24;
+  chart.FTimeIncrement = 1;
+  chart.FTimePeriod = asHour;
+  chart.FShowTimeTradingDays = true;
+  chart.FShowSession = true;
+  chart.FShowHolidays = true;
+  chart.FHolidays = {{"01.01", true}, {"06.01", false}, {"01.05", true}, {"09.05", true},
+                     {"12.06", true}, {"04.11", true}, {"25.12", true}, {"26.12", true},
+                     {"31.12", true}, {"29.02", true}};
+  chart.AllocateCells();
+}
+
+void BM_LayoutCells(benchmark::State& state) {
+  TGannChart chart;
+  const TView view = TView(state.range(0));
+  SetUpChart(chart, view, int(state.range(1)));
+  for (auto _ : state) {
+    chart.LayoutCells(1200, 900, 100, false);
+    benchmark::DoNotOptimize(chart.FCells.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
+  state.counters["cells"] = double(chart.FCells.size());
+}
+
+// The stepping alone: a date caption is measured once per layout, not per cell.
+void BM_LayoutCellsDates(benchmark::State& state) {
+  TGannChart chart;
+  SetUpChart(chart, TView(state.range(0)), int(state.range(1)), asDate);
+  for (auto _ : state) {
+    chart.LayoutCells(1200, 900, 100, false);
+    benchmark::DoNotOptimize(chart.FCells.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
+}
+
+void BM_GeometryOnly(benchmark::State& state) {
+  TGannChart chart;
+  SetUpChart(chart, TView(state.range(0)), int(state.range(1)));
+  chart.LayoutCells(1200, 900, 100, false);
+  for (auto _ : state) {
+    chart.LayoutCells(1200, 900, 150, true);
+    benchmark::DoNotOptimize(chart.FCells.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
+}
+
+void Layouts(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"view", "size"});
+  b->Args({asSquareOf9, 10});
+  b->Args({asSquareOf9, 99});
+  b->Args({asSquareOf9, 255});
+  b->Args({asOctagon, 255});
+  b->Args({asPermanentSquare, 255});
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LayoutCells)->Apply(Layouts);
+BENCHMARK(BM_LayoutCellsDates)->Apply(Layouts);
+BENCHMARK(BM_GeometryOnly)->Apply(Layouts);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  RegisterApplicationFonts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

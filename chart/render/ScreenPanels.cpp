@@ -1,0 +1,109 @@
+#include "chart/render/ScreenPanels.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+#include "chart/ChartHelpers.h"
+#include "chart/GannChart.h"
+#include "chart/render/Draw.h"
+#include "chart/render/Painters.h"
+#include "chart/render/RenderContext.h"
+#include "resources/Icons.h"
+
+namespace {
+
+TColor PaletteColor(QPalette::ColorRole role) {
+  return TColor(QGuiApplication::palette().color(QPalette::Active, role).rgb()) | 0xFF000000u;
+}
+
+constexpr double kGamma = 2.2;
+
+double ToLinear(int channel) { return std::pow(channel / 255.0, kGamma); }
+int FromLinear(double value) {
+  return ClampByte(int64_t(std::nearbyint(255.0 * std::pow(std::clamp(value, 0.0, 1.0), 1 / kGamma))));
+}
+
+// The colour at t (0..1) between a and b, the colour channels blended in linear light.
+QColor GammaBlend(TColor a, TColor b, double t) {
+  auto channel = [t](int x, int y) { return FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t); };
+  const int alpha = ClampByte(int64_t(std::nearbyint(AlphaOf(a) + (AlphaOf(b) - AlphaOf(a)) * t)));
+  return QColor(channel(RedOf(a), RedOf(b)), channel(GreenOf(a), GreenOf(b)),
+                channel(BlueOf(a), BlueOf(b)), alpha);
+}
+
+}  // namespace
+
+TColor BtnFaceColor() { return PaletteColor(QPalette::Button); }
+TColor WindowColor() { return PaletteColor(QPalette::Base); }
+TColor BtnTextColor() { return PaletteColor(QPalette::ButtonText); }
+
+TColor PanelEdgeColor() { return BtnFaceColor(); }
+TColor PanelChartColor() { return WithAlpha(WindowColor(), 245); }
+
+void PaintPanel(TRenderContext& context, QPointF from, TColor fromColor, QPointF to,
+                TColor toColor) {
+  QPainter& painter = *context.Graphics;
+  // Qt blends gradient stops in gamma space; stops taken in linear light stand in for
+  // a gamma-corrected gradient.
+  constexpr int kStops = 16;
+  QLinearGradient gradient(from, to);
+  for (int i = 0; i <= kStops; ++i) {
+    const double t = double(i) / kStops;
+    gradient.setColorAt(t, GammaBlend(fromColor, toColor, t));
+  }
+  painter.fillPath(context.Path, QBrush(gradient));
+  context.Pen.setColor(ToQColor(BtnFaceColor()));
+  context.Pen.setWidthF(3);
+  context.Pen.setStyle(Qt::SolidLine);  // a dash left by an earlier painter
+  painter.strokePath(context.Path, context.Pen);
+}
+
+void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TColor color,
+                   QPointF origin) {
+  const QStringList lines = TextLines(text);
+  if (lines.isEmpty()) return;
+  const QFontMetricsF metrics(font, painter.device());
+  const qreal pitch = metrics.lineSpacing();
+  const qreal top = origin.y() - pitch * qreal(lines.size()) / 2;
+  painter.save();
+  painter.setFont(font);
+  painter.setPen(ToQColor(color));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const qreal x = origin.x() - metrics.horizontalAdvance(lines[i]) / 2;
+    painter.drawText(QPointF(x, top + pitch * qreal(i) + metrics.ascent()), lines[i]);
+  }
+  painter.restore();
+}
+
+void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
+                   std::optional<TColor> tint, bool greyed) {
+  QImage image = LoadIcon(name);
+  if (image.isNull()) return;
+  if (tint) TintBitmap(image, *tint);
+  if (greyed) {
+    DesaturateBitmap(image, 192);
+    FadeBitmap(image, 50);
+  }
+  DrawImageAt(painter, image,
+              QPoint(int(std::nearbyint(topLeft.x())), int(std::nearbyint(topLeft.y()))));
+}
+
+void HideToolSlots(TRenderContext& context, int first, int last) {
+  for (int i = std::max(first, 0); i <= std::min(last, ToolCount - 1); ++i) {
+    context.Chart.FTools[i].X = ToolSlotHidden;
+    context.Chart.FTools[i].Y = ToolSlotHidden;
+  }
+}
+
+void ResetUndrawnToolSlots(TRenderContext& context) {
+  if (!context.ShowLayoutTools) HideToolSlots(context, ToolFirstView, ToolFirstFigure - 1);
+  if (!context.ShowFigureTools) HideToolSlots(context, ToolFirstFigure, ToolFirstMoonPhase - 1);
+  if (!context.ShowMoonPanel) HideToolSlots(context, ToolFirstMoonPhase, ToolLunarEclipse);
+  if (!context.ShowCyclesPanel) HideToolSlots(context, ToolFirstCycle, ToolCount - 1);
+}
