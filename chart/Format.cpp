@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -248,21 +249,69 @@ class TDateTimeWriter {
 
 // ---- Numbers ----
 
-// The decimal digits of a positive finite value as Delphi's float record holds them:
-// value = 0.Digits x 10^Exponent, no trailing zeros; empty digits mean zero.
-struct TDecimal {
-  std::string Digits;
-  int Exponent = 0;
-};
+using TDecimal = TDecimalDigits;
 
 void StripTrailingZeros(TDecimal& r) {
   while (!r.Digits.empty() && r.Digits.back() == '0') r.Digits.pop_back();
   if (r.Digits.empty()) r.Exponent = 0;
 }
 
-// 18 significant digits, what the 80-bit format holds; the radix character of the
-// current locale is skipped, not parsed.
-TDecimal ToDecimal(long double ax) {
+constexpr uint64_t kPowersOf10[20] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+    100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+    100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+
+// ax = m * 2^-s exactly; the 18 digits are ax * 10^p rounded half to even, p = 17 - e10,
+// and m * 10^p stays below 2^128 while 0 <= p <= 19. False outside that range, and in a
+// rounding mode other than the default, where printf would round differently.
+bool IntegerDecimal(long double ax, TDecimal& r) {
+  if (!(ax > 0) || !std::isfinite(ax) || std::fegetround() != FE_TONEAREST) return false;
+  int e2;
+  const long double f = std::frexp(ax, &e2);  // ax = f * 2^e2, 0.5 <= f < 1
+  const uint64_t m = uint64_t(std::ldexp(f, 64));
+  const int s = 64 - e2;
+  if (s <= 0 || s >= 128) return false;
+  using u128 = unsigned __int128;
+  const u128 mask = (u128(1) << s) - 1;
+  const u128 half = u128(1) << (s - 1);
+  // 2^(e2-1) <= ax < 2^e2, so this is e10 or one below.
+  int e10 = int(std::floor((e2 - 1) * 0.30102999566398119521L));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int p = 17 - e10;
+    if (p < 0 || p > 19) return false;
+    const u128 product = u128(m) * kPowersOf10[p];
+    const u128 whole = product >> s;
+    if (whole >= kPowersOf10[18]) {
+      ++e10;
+      continue;
+    }
+    if (whole < kPowersOf10[17]) {
+      --e10;
+      continue;
+    }
+    uint64_t q = uint64_t(whole);
+    const u128 rest = product & mask;
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q == kPowersOf10[18]) {
+      q = kPowersOf10[17];
+      ++e10;
+    }
+    while (q % 10 == 0) q /= 10;
+    char buf[20];
+    char* first = buf + sizeof buf;
+    for (; q != 0; q /= 10) *--first = char('0' + q % 10);
+    r.Digits.assign(first, buf + sizeof buf);
+    r.Exponent = e10 + 1;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The radix character of the current locale is skipped, not parsed.
+TDecimalDigits PrintfDecimalDigits(long double ax) {
   TDecimal r;
   if (ax == 0) return r;
   char buf[64];
@@ -274,6 +323,17 @@ TDecimal ToDecimal(long double ax) {
   StripTrailingZeros(r);
   return r;
 }
+
+TDecimalDigits DecimalDigits(long double ax) {
+  TDecimal r;
+  if (IntegerDecimal(ax, r)) return r;
+  return PrintfDecimalDigits(ax);
+}
+
+namespace {
+
+// 18 significant digits, what the 80-bit format holds.
+TDecimal ToDecimal(long double ax) { return DecimalDigits(ax); }
 
 // Keeps the first keep digits, rounding half away from zero on the decimal text.
 void RoundDigits(TDecimal& r, int keep) {
@@ -636,6 +696,29 @@ QString FloatToStrF(Extended x, TFloatFormat format, int precision, int digits,
 }
 
 QString FloatToStr(Extended x, const TFormatSettings& fs) { return GeneralText(x, 15, 0, fs); }
+
+int FloatToStrLength(Extended x, QChar skip, const TFormatSettings& fs) {
+  // Counted as GeneralText(x, 15, 0, fs) writes it. Where skip could also be one of the
+  // other characters of the text, the text itself is counted.
+  const bool plainSkip = !(skip >= u'0' && skip <= u'9') && skip != u'-' && skip != u'E';
+  if (!std::isfinite(x) || !plainSkip) return int(FloatToStr(x, fs).remove(skip).size());
+  TDecimal r = ToDecimal(std::fabs(x));
+  RoundDigits(r, 15);
+  if (r.Digits.empty()) return 1;
+  const int digits = int(r.Digits.size());
+  const int separator = skip == fs.DecimalSeparator ? 0 : 1;
+  int n;
+  if (r.Exponent > 15 || r.Exponent < -3) {
+    const int e = r.Exponent - 1;
+    n = 1 + (digits > 1 ? separator + digits - 1 : 0) + 1 + int(QString::number(e).size());
+  } else if (r.Exponent <= 0) {
+    n = 1 + separator - r.Exponent + digits;
+  } else {
+    const int decimals = std::max(0, digits - r.Exponent);
+    n = r.Exponent + (decimals > 0 ? separator + decimals : 0);
+  }
+  return x < 0 ? n + 1 : n;
+}
 
 QString FormatFloatGeneral(Extended x, int precision, int digits, const TFormatSettings& fs) {
   return GeneralText(x, precision, digits, fs);

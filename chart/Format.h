@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <variant>
 
 #include "chart/Types.h"
@@ -61,6 +62,23 @@ QString FloatToStrF(Extended x, TFloatFormat format, int precision, int digits,
 // Shortest general text with at most 15 significant digits: fixed-point from 0.0001
 // to below 1E15, exponent form ("1E20", "1.5E-5") outside.
 QString FloatToStr(Extended x, const TFormatSettings& fs = FormatSettings);
+
+// Characters of FloatToStr(x, fs) with every skip character taken out, found without
+// building the text (the cell captions of a large layout measure hundreds of thousands).
+int FloatToStrLength(Extended x, QChar skip, const TFormatSettings& fs = FormatSettings);
+
+// The decimal digits of a positive finite value to 18 significant places, what the
+// 80-bit format holds, as "%.17Le" prints them (the exact binary value rounded half to
+// even): value = 0.Digits x 10^Exponent, no trailing zeros; empty digits mean zero.
+struct TDecimalDigits {
+  std::string Digits;
+  int Exponent = 0;
+};
+// Exact integer arithmetic where 128 bits suffice (0.01 up to 1E18 in the default
+// rounding mode), the C library's conversion elsewhere.
+TDecimalDigits DecimalDigits(long double ax);
+// Always the C library's conversion: the reference the integer path is held against.
+TDecimalDigits PrintfDecimalDigits(long double ax);
 
 // ffGeneral with the given precision and minimum exponent digits.
 QString FormatFloatGeneral(Extended x, int precision = 15, int digits = 0,

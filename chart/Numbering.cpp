@@ -383,9 +383,7 @@ int CellCount(TView view, int size) {
 }
 
 int PriceCaptionLength(Extended price) {
-  QString text = FloatToStr(price);
-  text.remove(FormatSettings.DecimalSeparator);
-  return int(text.size());
+  return FloatToStrLength(price, FormatSettings.DecimalSeparator);
 }
 
 int DateCaptionLength(const QString& pattern, TDateTime moment) {

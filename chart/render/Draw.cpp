@@ -423,7 +423,12 @@ void DrawImageAt(QPainter& painter, const QImage& image, QPoint topLeft) {
   if (image.isNull()) return;
   const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // The renderer puts whole coordinates on pixel centres; an image's top-left corner
+  // belongs on a pixel corner, or every icon would be resampled half a pixel off.
+  const QTransform world = painter.worldTransform();
+  painter.setWorldTransform(world * QTransform::fromTranslate(-0.5, -0.5));
   painter.drawImage(QRectF(QPointF(topLeft), QSizeF(image.width(), image.height())), image,
                     QRectF(image.rect()));
+  painter.setWorldTransform(world);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

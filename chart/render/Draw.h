@@ -148,5 +148,7 @@ QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSi
 
 // Draws image with one image pixel per unit of the painter's coordinates, top-left corner
 // at topLeft, whatever the image's or the device's pixel ratio and resolution; smoothed
-// when the painter's transform scales it.
+// when the painter's transform scales it. The painter's transform must put whole
+// coordinates on pixel centres, as the renderer's does (it ends in a half-pixel
+// translation); the image's corner then falls on a pixel corner.
 void DrawImageAt(QPainter& painter, const QImage& image, QPoint topLeft);

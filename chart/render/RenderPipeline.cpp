@@ -66,7 +66,10 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   graphics.fillRect(bitmap.rect(), QColor::fromRgba(FBackgroundColor));
   graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-  graphics.setWorldTransform(ChartWorldTransform(width, height, scrollX, scrollY, zoom));
+  // Whole coordinates name pixel centres, as in the chart's coordinate rules; Qt puts
+  // them on pixel corners, where a 1 px line would smear over two columns.
+  const QTransform pixelCentres = QTransform::fromTranslate(0.5, 0.5);
+  graphics.setWorldTransform(ChartWorldTransform(width, height, scrollX, scrollY, zoom) * pixelCentres);
 
   context.Pen = QPen(QColor::fromRgba(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
   context.Brush = QBrush(QColor::fromRgba(0x00FFFFFF));
@@ -81,7 +84,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.FontFamily = QStringLiteral("Comic Sans MS");
   DrawObjects(context);
 
-  graphics.resetTransform();
+  graphics.setWorldTransform(pixelCentres);
   context.FontFamily = QStringLiteral("Tahoma");
   if (showMoonPanel) DrawMoonPanel(context);
   if (showCyclesPanel) DrawCycles(context);

@@ -25,7 +25,8 @@ class CellsRenderTest : public ChartRenderFixture {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.setWorldTransform(ChartWorldTransform(W, H, scrollX, scrollY, zoom));
+    painter.setWorldTransform(ChartWorldTransform(W, H, scrollX, scrollY, zoom) *
+                              QTransform::fromTranslate(0.5, 0.5));
     TRenderContext context(chart);
     context.Bitmap = &image;
     context.Graphics = &painter;
@@ -264,6 +265,7 @@ TEST_F(CellsRenderTest, PlanetImagesOnlyOnPriceCellsAndTheyHideTheTexts) {
   expected.fill(QColor::fromRgba(kLow));
   {
     QPainter p(&expected);
+    p.setWorldTransform(QTransform::fromTranslate(0.5, 0.5));
     DrawImageAt(p, mars, QPoint(x, y));
   }
   // Around the icon the cell is plain fill: no caption beside or under it.
@@ -484,6 +486,7 @@ TEST_F(CellsRenderTest, MoonImageOfTheCellPhaseAboveTheDate) {
                          int(std::nearbyint(y - icon.height() / 2.0)));
     {
       QPainter p(&expected);
+      p.setWorldTransform(QTransform::fromTranslate(0.5, 0.5));
       DrawImageAt(p, icon, topLeft);
     }
     // The upper part of the icon: the date line below may reach into its bottom rows.
@@ -529,6 +532,7 @@ TEST_F(CellsRenderTest, CircleMoonImagesMoveTowardsTheTopOfTheScreen) {
     const QPoint topLeft(int(std::nearbyint(x - 8)), int(std::nearbyint(y - 8)));
     {
       QPainter p(&expected);
+      p.setWorldTransform(QTransform::fromTranslate(0.5, 0.5));
       DrawImageAt(p, icon, topLeft);
     }
     for (int yy = topLeft.y(); yy < topLeft.y() + 16; ++yy)

@@ -347,6 +347,8 @@ TEST(DrawImageTest, ImagesDrawAtTheirOwnSize) {
   canvas.Image.setDotsPerMeterX(1000);
   {
     TPaint painter(canvas);
+    // The renderer's transform: whole coordinates on pixel centres.
+    painter.setWorldTransform(QTransform::fromTranslate(0.5, 0.5));
     DrawImageAt(painter, red, {10, 20});
     painter.scale(2, 2);  // world pixels: zoom 200
     DrawImageAt(painter, red, {30, 5});

@@ -346,7 +346,8 @@ TEST_F(FiguresRender, LocatorBalloonsFormOneBandThroughTheCentre) {
   const double axisEnd = R() + 38.5;
   const int x = int(500 + axisEnd - 3);
   EXPECT_NE(image.pixel(x, 500), image.pixel(x, 490));
-  EXPECT_EQ(image.pixel(x + 6, 500), image.pixel(x + 6, 490));
+  // Past its end both rows show the disc; row 490 meets the disc's rim at x + 5.9.
+  EXPECT_EQ(image.pixel(x + 7, 500), image.pixel(x + 7, 490));
 }
 
 // ---- Vortex ------------------------------------------------------------------------------

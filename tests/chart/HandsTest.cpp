@@ -21,7 +21,7 @@ class HandsChart : public RenderedChart {
     const double a = t * M_PI / 180;
     const double x = Cx() + r * std::cos(a) - s * std::sin(a);
     const double y = Cy() + r * std::sin(a) + s * std::cos(a);
-    return image.pixel(int(std::floor(x)), int(std::floor(y)));
+    return image.pixel(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
   }
 
   // Whether the grey tag of the counter's span reading sits at reading d: its fill shows

@@ -174,7 +174,8 @@ TEST_F(DrawingsRender, EllipseDrawnFromEitherCorner) {
 TEST_F(DrawingsRender, LaterDrawingsCoverEarlierOnes) {
   // The label at (300, 300) has its box from y 308 to 330; the line crosses it at y 312.
   const double text = MeasureLabelText(QStringLiteral("Target"));
-  const int insideBox = int(std::floor(300 - text / 2 - 2));
+  // The pixel that holds a point 2 px left of the text, clear of the box's 3 px outline.
+  const int insideBox = int(std::floor(300 - text / 2 - 2 + 0.5));
   Add<TLineObject>(Units(150, 312), Units(450, 312), false, true);
   Add<TLabelObject>(QStringLiteral("Target"), Units(300, 300), false);
   QImage image = Render();

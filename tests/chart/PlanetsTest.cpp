@@ -237,12 +237,13 @@ TEST(PlanetPositionsTest, PlanetsStackOnTheirLanes) {
 
 class AspectPixels : public PlanetsChart {
  protected:
-  // The pixel a quarter of the way along the chord between two degrees on circle r.
+  // The pixel that holds the point a quarter of the way along the chord between two
+  // degrees on circle r.
   QRgb AlongChord(double r, double d1, double d2, double fraction = 0.25) const {
     const double a1 = Screen(true, 0, d1) * M_PI / 180, a2 = Screen(true, 0, d2) * M_PI / 180;
     const double x = Cx() + r * ((1 - fraction) * std::cos(a1) + fraction * std::cos(a2));
     const double y = Cy() + r * ((1 - fraction) * std::sin(a1) + fraction * std::sin(a2));
-    return image.pixel(int(std::floor(x)), int(std::floor(y)));
+    return image.pixel(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
   }
   static TColor OverWhite(TColor c, int alpha) {
     auto ch = [&](int v) { return TColor((v * alpha + 255 * (255 - alpha)) / 255); };
@@ -308,7 +309,8 @@ TEST_F(AspectPixels, DiscsAreFilledByState) {
     ASSERT_EQ(chart.FAspects.size(), 1u) << int(c.state);
     const TAspect& a = *chart.FAspects[0];
     ASSERT_EQ(a.State, c.state);
-    // The disc is centred between the line's rounded ends; its fill shows above the image.
+    // The disc is centred between the line's rounded ends; its fill shows above the image,
+    // in the row between the outline (about row py - 11) and the image's top row py - 8.
     const double r = R() + (c.radix && c.transit ? chart.FRadix.LevelCount * 16.25 : 1.25);
     const double a1 = Screen(true, 0, std::nearbyint(double(a.Planet1.Longitude))) * M_PI / 180;
     const double a2 = Screen(true, 0, std::nearbyint(double(a.Planet2.Longitude))) * M_PI / 180;
@@ -319,7 +321,7 @@ TEST_F(AspectPixels, DiscsAreFilledByState) {
     const TColor fill = c.state == 0   ? chart.FBackgroundColor
                         : c.state == 1 ? MixColors(chart.FQuadratureColor, chart.FBackgroundColor)
                                        : chart.FMarkerColor;
-    const QRgb p = image.pixel(int(px) - 1, int(py) - 10);
+    const QRgb p = image.pixel(int(px) - 1, int(py) - 9);
     EXPECT_TRUE(Near(p, fill, 8)) << int(c.state) << " " << Rgb(p);
   }
 }

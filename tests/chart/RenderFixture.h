@@ -74,12 +74,13 @@ class ChartRenderFixture : public ::testing::Test {
   static double Cx() { return W / 2; }
   static double Cy() { return H / 2; }
 
-  // The pixel under world point (x, y) of an image rendered with this zoom and scroll.
+  // The pixel under world point (x, y) of an image rendered with this zoom and scroll;
+  // whole device coordinates are pixel centres.
   static QRgb Probe(const QImage& image, double x, double y, uint8_t zoom = 100, int scrollX = 0,
                     int scrollY = 0) {
     const QPointF d = ChartWorldTransform(image.width(), image.height(), scrollX, scrollY, zoom)
                           .map(QPointF(x, y));
-    return image.pixel(int(std::floor(d.x())), int(std::floor(d.y())));
+    return image.pixel(int(std::floor(d.x() + 0.5)), int(std::floor(d.y() + 0.5)));
   }
 
   static TColor Rgb(QRgb pixel) { return TColor(pixel) | 0xFF000000u; }

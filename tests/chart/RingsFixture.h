@@ -57,10 +57,12 @@ struct ChartRig {
                   int(std::nearbyint(Cy() + std::sin(a) * r * zoom / 100))};
   }
 
-  // The pixel at radius r and screen angle t of an unzoomed, unscrolled render.
+  // The pixel that holds the point at radius r and screen angle t of an unzoomed,
+  // unscrolled render: whole coordinates are pixel centres.
   QRgb PixelAt(double r, double t) const {
     const double a = t * M_PI / 180;
-    return image.pixel(int(std::floor(Cx() + std::cos(a) * r)), int(std::floor(Cy() + std::sin(a) * r)));
+    return image.pixel(int(std::floor(Cx() + std::cos(a) * r + 0.5)),
+                       int(std::floor(Cy() + std::sin(a) * r + 0.5)));
   }
 
   // Whether any pixel in the box of half side h round (x, y) differs from the background.

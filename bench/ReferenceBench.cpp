@@ -1,0 +1,142 @@
+// The frame budget. The machine is shared and noisy, so the heaviest chart frame is timed
+// beside a fixed reference frame painted with plain QPainter in the same run; the figures
+// that count are the ratios of their medians (run with --benchmark_repetitions=9
+// --benchmark_report_aggregates_only=true).
+#include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+
+#include "chart/GannChart.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// 1920 x 1080 premultiplied ARGB: four rings, 720 antialiased ticks, and 2,000 cells of
+// 24 x 20 pixels with a number each. Never change it: it is the unit of every figure.
+void PaintReferenceFrame(QImage& image) {
+  QPainter p(&image);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(image.rect(), Qt::white);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QPointF centre(kWidth / 2.0, kHeight / 2.0);
+
+  p.setPen(QPen(QColor(200, 30, 30), 1.0));
+  p.setBrush(Qt::NoBrush);
+  for (int r = 420; r <= 510; r += 30) p.drawEllipse(centre, r, r);
+
+  p.setPen(QPen(QColor(30, 120, 30), 1.0));
+  for (int i = 0; i < 720; ++i) {
+    const double a = i * M_PI / 360;
+    const double inner = i % 10 == 0 ? 495 : 502;
+    p.drawLine(QLineF(centre.x() + inner * std::cos(a), centre.y() + inner * std::sin(a),
+                      centre.x() + 510 * std::cos(a), centre.y() + 510 * std::sin(a)));
+  }
+
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(11);
+  p.setFont(font);
+  constexpr int columns = 50, rows = 40, w = 24, h = 20;
+  const double left = centre.x() - columns * w / 2.0;
+  const double top = centre.y() - rows * h / 2.0;
+  for (int i = 0; i < columns * rows; ++i) {
+    const QRectF cell(left + (i % columns) * w, top + (i / columns) * h, w, h);
+    p.setPen(QPen(QColor(190, 190, 190), 1.0));
+    p.setBrush(i % 9 == 0 ? QColor(240, 240, 255) : QColor(255, 255, 255));
+    p.drawRect(cell);
+    p.setPen(Qt::black);
+    p.drawText(cell, Qt::AlignCenter, QString::number(i + 1));
+  }
+}
+
+void BM_ReferenceFrame(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    PaintReferenceFrame(image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+// Square of 9 at Size 99 with numbers, every ring with its secondary scale, marker and
+// counter, both snapshots with spread planets and every aspect, all figures and vectors.
+void SetUpHeaviestChart(TGannChart& chart) {
+  chart.FNow = [] { return 45296.5; };  // Friday 5 January 2024, 12:00
+  chart.FView = asSquareOf9;
+  chart.FSize = 99;
+  chart.FDataType = asPrice;
+  chart.FPriceValue = 100;
+  chart.FPriceIncrement = 0.25L;
+  chart.FShowLayout = true;
+  chart.FShowNumbers = true;
+  chart.FShowHighlight = true;
+  chart.AllocateCells();
+  chart.UpdateHighlight();
+
+  chart.FShowProtractor = true;
+  chart.FShowSecondaryProtractor = true;
+  chart.FShowProtractorMarker = true;
+  chart.FProtractorMarkerAngle = 30;
+  chart.FShowCounter = true;
+  chart.FCounterStartAngle = 350;
+  chart.FCounterEndAngle = 40;
+  chart.FShowChronometer = true;
+  chart.FShowSecondaryChronometer = true;
+  chart.FShowChronometerMarker = true;
+  chart.FChronometerMarkerAngle = 120;
+  chart.FShowCosmogram = true;
+
+  chart.FRadix.Visible = true;
+  chart.FTransit.Visible = true;
+  for (int i = 1; i <= 13; ++i) {
+    chart.FRadix.Planets[size_t(i)].Visible = true;
+    chart.FRadix.Planets[size_t(i)].Longitude = i * 27.0;
+    chart.FTransit.Planets[size_t(i)].Visible = true;
+    chart.FTransit.Planets[size_t(i)].Longitude = i * 29.0 + 3;
+  }
+  chart.FTransit.Date = chart.FRadix.Date + 40;
+  for (auto& row : chart.FAspectPlanets) row.fill(true);
+#define BENCH_SHOW_ASPECT(Name) \
+  chart.FShow##Name = true;     \
+  chart.F##Name##Orb = 8;
+  GANN_ASPECTS(BENCH_SHOW_ASPECT)
+#undef BENCH_SHOW_ASPECT
+  chart.FHideAspects = false;
+
+  chart.FHideFigures = false;
+#define BENCH_SHOW_FIGURE(Name) \
+  chart.FShow##Name = true;     \
+  chart.FShow##Name##Highlight = true;
+  GANN_FIGURES(BENCH_SHOW_FIGURE)
+#undef BENCH_SHOW_FIGURE
+  chart.FShowVectors = true;
+  for (int i = 1; i <= 12; ++i) chart.FVectors.push_back({QString::number(i * 27.5), true});
+  chart.RecalculateCosmograms();
+}
+
+// The repaint of a drag: the cells keep their layout, each frame paints everything from
+// the properties (the screen frame, with the view and figure tool panels).
+void BM_HeaviestFrame(benchmark::State& state) {
+  const uint8_t zoom = uint8_t(state.range(0));
+  TGannChart chart;
+  SetUpHeaviestChart(chart);
+  chart.resize(kWidth, kHeight);
+  chart.LayoutCells(kWidth, kHeight, zoom, false);
+  for (auto _ : state) {
+    QImage image = chart.RenderImage(kWidth, kHeight, 0, 0, zoom, true, true, false, false);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["cells"] = double(chart.FCells.size());
+  state.counters["aspects"] = double(chart.FAspects.size());
+}
+
+BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestFrame)->ArgName("zoom")->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
+
+}  // namespace
