@@ -239,12 +239,6 @@ bool MomentInStep(TDateTime v, TDateTime a, TDateTime b, int dir) {
 
 namespace {
 
-int RoundToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return int(std::nearbyint(v));
-}
 
 }  // namespace
 

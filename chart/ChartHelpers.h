@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -57,6 +58,13 @@ TColor WithAlpha(TColor c, uint8_t alpha);
 // value limited to 0..255.
 constexpr int ClampByte(int64_t value) {
   return value < 0 ? 0 : value > 255 ? 255 : int(value);
+}
+
+// Round half to even, held to the int range; NaN gives 0.
+inline int RoundToInt(long double v) {
+  if (!(v == v)) return 0;
+  v = std::nearbyint(v);
+  return v >= (long double)INT_MAX ? INT_MAX : v <= (long double)INT_MIN ? INT_MIN : int(v);
 }
 
 // ---- Effects on icons --------------------------------------------------------------

@@ -11,12 +11,6 @@
 
 namespace {
 
-int RoundToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return int(std::nearbyint(v));
-}
 
 // Drawings loaded from a document may lie anywhere in the int range.
 int Add(int a, int64_t b) {

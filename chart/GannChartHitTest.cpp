@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/CellGeometry.h"
+#include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 #include "chart/render/Draw.h"
 
@@ -37,11 +38,6 @@ bool PathContains(const QPainterPath& path, TPoint p) { return path.contains(QPo
 
 QRectF Box(double x, double y, double w, double h) { return QRectF(x, y, w, h); }
 
-// Round half to even, held to the int range.
-int RoundInt(double v) {
-  if (!(v == v)) return 0;
-  return int(std::clamp(std::nearbyint(v), double(INT_MIN), double(INT_MAX)));
-}
 
 }  // namespace
 
@@ -270,17 +266,17 @@ bool TGannChart::PtInCell(int index, TPoint point) const {
     case asSquareOf9:
     case asPermanentSquare: {
       const double side = FCellSize * z;
-      const int left = RoundInt(cell.ZoomedRect.X) + 1;
-      const int top = RoundInt(cell.ZoomedRect.Y) + 1;
-      const int right = RoundInt(cell.ZoomedRect.X + side);
-      const int bottom = RoundInt(cell.ZoomedRect.Y + side);
+      const int left = RoundToInt(cell.ZoomedRect.X) + 1;
+      const int top = RoundToInt(cell.ZoomedRect.Y) + 1;
+      const int right = RoundToInt(cell.ZoomedRect.X + side);
+      const int bottom = RoundToInt(cell.ZoomedRect.Y + side);
       return InRect(left, top, right, bottom, point.X, point.Y);
     }
     default: {
       const int d = FView == asTetragon ? 8 : (FView == asPentagon || FView == asHexagon) ? 4 : 6;
-      const int cx = RoundInt(cell.ZoomedLabelPoint.X);
-      const int cy = RoundInt(cell.ZoomedLabelPoint.Y);
-      const int r = RoundInt((FCellSize - d) * 0.75 / std::numbers::sqrt2 * z);
+      const int cx = RoundToInt(cell.ZoomedLabelPoint.X);
+      const int cy = RoundToInt(cell.ZoomedLabelPoint.Y);
+      const int r = RoundToInt((FCellSize - d) * 0.75 / std::numbers::sqrt2 * z);
       return InEllipse(double(cx) - r, double(cy) - r, 2.0 * r, 2.0 * r, point.X, point.Y);
     }
   }
@@ -359,8 +355,8 @@ bool TGannChart::HitTestDrawings(TPoint point, int& index) {
         handles = {{vertex(270), 5, crChartSize}, {vertex(180), 4, crChartSize},
                    {vertex(90), 3, crChartSize}, {t, 2, crChartSize}, {f, 1, crChartSize}};
       } else if (ellipse) {
-        const double midX = f.x() + RoundInt((t.x() - f.x()) / 2);
-        const double midY = t.y() - RoundInt((t.y() - f.y()) / 2);
+        const double midX = f.x() + RoundToInt((t.x() - f.x()) / 2);
+        const double midY = t.y() - RoundToInt((t.y() - f.y()) / 2);
         handles = {{QPointF(midX, t.y()), 4, crChartSizeVertical},
                    {QPointF(t.x(), midY), 3, crChartSizeHorizontal},
                    {QPointF(midX, f.y()), 2, crChartSizeVertical},
@@ -393,8 +389,8 @@ bool TGannChart::HitTestDrawings(TPoint point, int& index) {
     } else if (label) {
       hit = label->Path.contains(q);
     } else {
-      hit = PtNearSegment(point, TPoint{RoundInt(f.x()), RoundInt(f.y())},
-                          TPoint{RoundInt(t.x()), RoundInt(t.y())}, 3);
+      hit = PtNearSegment(point, TPoint{RoundToInt(f.x()), RoundToInt(f.y())},
+                          TPoint{RoundToInt(t.x()), RoundToInt(t.y())}, 3);
     }
     if (!hit) continue;
     if (!FLeftButtonDown) setCursor(ChartCursor(crHandPoint));

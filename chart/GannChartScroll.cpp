@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 
+#include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 
 namespace {
@@ -44,8 +45,6 @@ int ClampToInt(long double v) {
   return int(std::clamp(v, (long double)INT_MIN, (long double)INT_MAX));
 }
 
-// Round half to even.
-int RoundToInt(long double v) { return ClampToInt(std::nearbyint(v)); }
 
 // One bar of UpdateScrollBars: the range from the area and the chart's half extent
 // (reach), and the offset that follows from it.

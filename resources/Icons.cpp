@@ -117,18 +117,6 @@ TIconCache& IconCache() {
   return cache;
 }
 
-QImage RenderSvgAtOwnSize(const QString& path) {
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) return QImage();
-  const QSize size = renderer.defaultSize();
-  if (size.isEmpty()) return QImage();
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  renderer.render(&painter);
-  return image;
-}
-
 }  // namespace
 
 QImage LoadIcon(const QString& name) {
@@ -170,7 +158,7 @@ QCursor LoadChartCursor(const QString& name) {
   for (const TChartCursor& entry : kCursors) {
     if (name.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) != 0) continue;
     const QImage image =
-        RenderSvgAtOwnSize(QStringLiteral(":/cursors/%1.svg").arg(QLatin1String(entry.Name)));
+        RenderSvg(QStringLiteral(":/cursors/%1.svg").arg(QLatin1String(entry.Name)));
     if (image.isNull()) break;
     return QCursor(QPixmap::fromImage(image), entry.HotX, entry.HotY);
   }

@@ -75,6 +75,8 @@ const TIconIndex& IconIndex() {
   return index;
 }
 
+}  // namespace
+
 QImage RenderSvg(const QString& path, QSize size) {
   QSvgRenderer renderer(path);
   if (!renderer.isValid()) return QImage();
@@ -86,8 +88,6 @@ QImage RenderSvg(const QString& path, QSize size) {
   renderer.render(&painter);
   return image;
 }
-
-}  // namespace
 
 QImage LoadResourceImage(const QString& name, QSize size) {
   const TIconIndex& index = IconIndex();

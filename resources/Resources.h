@@ -19,3 +19,7 @@ QString NumericFontFamily();
 // when size is not valid, and a PNG is scaled to a valid size that differs from its own.
 // A null image when there is no such icon or it cannot be decoded.
 QImage LoadResourceImage(const QString& name, QSize size = QSize());
+
+// An SVG file rendered at size, or at its own size when size is empty; premultiplied
+// ARGB, null when the file cannot be read.
+QImage RenderSvg(const QString& path, QSize size = QSize());
