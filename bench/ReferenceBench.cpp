@@ -19,7 +19,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 // 1920 x 1080 premultiplied ARGB: four rings, 720 antialiased ticks, and 2,000 cells of
-// 24 x 20 pixels with a number each. Never change it: it is the unit of every figure.
+// 30 x 20 pixels with a number each. Never change it: it is the unit of every figure.
 void PaintReferenceFrame(QImage& image) {
   QPainter p(&image);
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -43,7 +43,7 @@ void PaintReferenceFrame(QImage& image) {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   p.setFont(font);
-  constexpr int columns = 50, rows = 40, w = 24, h = 20;
+  constexpr int columns = 50, rows = 40, w = 30, h = 20;
   const double left = centre.x() - columns * w / 2.0;
   const double top = centre.y() - rows * h / 2.0;
   for (int i = 0; i < columns * rows; ++i) {

@@ -777,7 +777,7 @@ QString Format(const QString& pattern, std::initializer_list<TFormatArg> args,
       ++p;
       continue;
     }
-    int width = -1, precision = -1, number;
+    int width = -1, precision = -1, number = 0;
     bool left = false;
     qsizetype q = p;
     while (q < n && pattern[q] >= u'0' && pattern[q] <= u'9') ++q;
