@@ -303,8 +303,8 @@ TEST_F(PanelsTest, MoonPhaseBinEdges) {
     double Phase;
     int Bin;
   };
-  // -0.9375 belongs to no bin of the rule as written; it joins waning gibbous, the
-  // mirror of +0.9375.
+  // -0.9375 falls between the bins' edges; it joins waning gibbous, the mirror of
+  // +0.9375.
   for (const Case& c : {Case{1, 4}, Case{-1, 4}, Case{0.9375, 3}, Case{-0.9375, 5},
                         Case{0.0625, 0}, Case{-0.0625, 7}, Case{0.9376, 4}, Case{-0.9376, 4},
                         Case{0.0626, 1}, Case{-0.0624, 0}, Case{0.375, 1}, Case{-0.375, 6},
