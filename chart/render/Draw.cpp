@@ -12,6 +12,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "chart/ChartHelpers.h"
 
@@ -161,7 +162,58 @@ QPainterPath ArrowHeadPath(const TArrowCap& cap, qreal penWidth, QPointF from, Q
   return head;
 }
 
+namespace {
+
+// The outline of a straight solid stroke whose caps are filled heads (or none), built as
+// one polygon: the line from its start (or the base of the start head) to the base of
+// the end head, and the heads. Path operations would give the same area, but they move
+// the long edges of long lines and at some angles drop a piece of them. Nothing when the
+// stroke is not such a line or its heads would meet.
+std::optional<QPainterPath> StraightFilledOutline(const TChartPen& pen, const QPainterPath& path) {
+  if (path.elementCount() != 2 || !path.elementAt(0).isMoveTo() || !path.elementAt(1).isLineTo())
+    return std::nullopt;
+  if (pen.Pen.style() != Qt::SolidLine || pen.Pen.capStyle() != Qt::FlatCap) return std::nullopt;
+  if ((pen.StartCap && !pen.StartCap->Filled) || (pen.EndCap && !pen.EndCap->Filled))
+    return std::nullopt;
+  const qreal w = EffectiveWidth(pen.Pen);
+  const QPointF a = path.elementAt(0);
+  const QPointF b = path.elementAt(1);
+  const qreal length = QLineF(a, b).length();
+  const qreal startDepth = pen.StartCap ? pen.StartCap->Height * w : 0;
+  const qreal endDepth = pen.EndCap ? pen.EndCap->Height * w : 0;
+  if (!std::isfinite(length) || !(length > startDepth + endDepth)) return std::nullopt;
+  for (const auto& cap : {pen.StartCap, pen.EndCap})
+    if (cap && !(cap->Width / 2 > 0.5)) return std::nullopt;
+  const QPointF u = (b - a) / length;
+  const QPointF n = Perpendicular(u);
+  const QPointF edge = n * (w / 2);
+  QPolygonF outline;
+  if (pen.StartCap) {
+    const QPointF base = a + u * startDepth;
+    const QPointF wing = n * (pen.StartCap->Width * w / 2);
+    outline << base - edge << base - wing << a << base + wing << base + edge;
+  } else {
+    outline << a - edge << a + edge;
+  }
+  if (pen.EndCap) {
+    const QPointF base = b - u * endDepth;
+    const QPointF wing = n * (pen.EndCap->Width * w / 2);
+    outline << base + edge << base + wing << b << base - wing << base - edge;
+  } else {
+    outline << b + edge << b - edge;
+  }
+  QPainterPath result;
+  result.setFillRule(Qt::WindingFill);
+  result.addPolygon(outline);
+  result.closeSubpath();
+  return result;
+}
+
+}  // namespace
+
 QPainterPath StrokeOutline(const TChartPen& pen, const QPainterPath& path) {
+  if (pen.StartCap || pen.EndCap)
+    if (std::optional<QPainterPath> outline = StraightFilledOutline(pen, path)) return *outline;
   QPainterPathStroker stroker(pen.Pen);
   stroker.setWidth(EffectiveWidth(pen.Pen));
   QPainterPath outline = stroker.createStroke(path);
@@ -383,27 +435,185 @@ TEmMetrics EmMetrics(const QFont& font) {
 
 }  // namespace
 
+namespace {
+
+// The outline font of a face with its metrics; the faces are few.
+struct TOutlineFace {
+  QFont Font;
+  QFontMetricsF Metrics{QFont()};
+  TEmMetrics Em;
+};
+
+// A copy: a face of the table stays valid only while the table's mutex is held.
+TOutlineFace Face(const QString& family, bool bold) {
+  static QMutex mutex;
+  static QHash<QString, TOutlineFace> faces;
+  const QString key = (bold ? QStringLiteral("B") : QStringLiteral("R")) + family;
+  QMutexLocker lock(&mutex);
+  auto it = faces.constFind(key);
+  if (it == faces.constEnd()) {
+    TOutlineFace face;
+    face.Font = OutlineFont(family, bold);
+    face.Metrics = QFontMetricsF(face.Font);
+    face.Em = EmMetrics(face.Font);
+    it = faces.insert(key, face);
+  }
+  return *it;
+}
+
+// The glyph outlines of one line of text at the outline size, as QPainterPath::addText
+// lays them out at the line's place: charts paint the same captions on every frame, and
+// laying them out again costs most of a cell's time. The cache is bounded in path
+// elements. A new line takes the room of lines the current frame has not used; when the
+// frame has used them all (a screen of more lines than fit), it is not kept, so such
+// frames still find the lines already kept and do not churn memory.
+struct TLineKey {
+  QString Text;
+  QString Family;
+  qreal Y = 0;
+  bool Bold = false;
+  bool operator==(const TLineKey& o) const {
+    return Bold == o.Bold && Y == o.Y && Text == o.Text && Family == o.Family;
+  }
+};
+
+size_t qHash(const TLineKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.Text, key.Family, key.Y, key.Bold);
+}
+
+// 24 bytes each, a caption line has a few hundred: about 30 MB. A screen of the largest
+// square layout at zoom 100 needs about two fifths of it.
+constexpr qsizetype kLineCacheElements = 1200000;
+// Random lines looked at for one that the current frame has not used.
+constexpr int kEvictionProbes = 8;
+
+struct TCachedLine {
+  TLineKey Key;
+  QPainterPath Glyphs;
+  uint32_t Frame = 0;  // the last frame that used it
+};
+
+struct TLineCache {
+  QMutex Mutex;
+  bool Enabled = true;
+  uint32_t Frame = 0;
+  QHash<TLineKey, size_t> Index;
+  std::vector<TCachedLine> Lines;
+  qsizetype Elements = 0;
+  uint32_t Random = 12345;
+};
+
+TLineCache& LineCache() {
+  static TLineCache cache;
+  return cache;
+}
+
+QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, qreal y) {
+  const TOutlineFace face = Face(family, bold);
+  QPainterPath glyphs;
+  glyphs.addText(QPointF(-face.Metrics.horizontalAdvance(line) / 2, y), face.Font, line);
+  return glyphs;
+}
+
+void RemoveLine(TLineCache& cache, size_t k) {
+  cache.Elements -= cache.Lines[k].Glyphs.elementCount();
+  cache.Index.remove(cache.Lines[k].Key);
+  if (k + 1 != cache.Lines.size()) {
+    cache.Lines[k] = std::move(cache.Lines.back());
+    cache.Index[cache.Lines[k].Key] = k;
+  }
+  cache.Lines.pop_back();
+}
+
+// Makes room for size elements from lines the current frame has not used.
+bool MakeRoom(TLineCache& cache, qsizetype size) {
+  while (cache.Elements + size > kLineCacheElements) {
+    bool removed = false;
+    for (int probe = 0; probe < kEvictionProbes && !cache.Lines.empty(); ++probe) {
+      cache.Random = cache.Random * 1664525u + 1013904223u;
+      const size_t k = size_t(cache.Random >> 8) % cache.Lines.size();
+      if (cache.Lines[k].Frame == cache.Frame) continue;
+      RemoveLine(cache, k);
+      removed = true;
+      break;
+    }
+    if (!removed) return false;
+  }
+  return true;
+}
+
+QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, qreal y) {
+  TLineCache& cache = LineCache();
+  TLineKey key{line, family, y, bold};
+  QMutexLocker lock(&cache.Mutex);
+  if (!cache.Enabled) {
+    lock.unlock();
+    return LayOutLine(line, family, bold, y);
+  }
+  if (auto it = cache.Index.constFind(key); it != cache.Index.constEnd()) {
+    TCachedLine& cached = cache.Lines[*it];
+    cached.Frame = cache.Frame;
+    return cached.Glyphs;
+  }
+  lock.unlock();
+  QPainterPath glyphs = LayOutLine(line, family, bold, y);
+  lock.relock();
+  const qsizetype size = glyphs.elementCount();
+  if (!cache.Enabled || size > kLineCacheElements / 16 || cache.Index.contains(key) ||
+      !MakeRoom(cache, size))
+    return glyphs;
+  cache.Index.insert(key, cache.Lines.size());
+  cache.Lines.push_back({std::move(key), glyphs, cache.Frame});
+  cache.Elements += size;
+  return glyphs;
+}
+
+}  // namespace
+
+void SetTextOutlineCaching(bool on) {
+  TLineCache& cache = LineCache();
+  QMutexLocker lock(&cache.Mutex);
+  cache.Enabled = on;
+  cache.Index.clear();
+  cache.Lines.clear();
+  cache.Elements = 0;
+}
+
+void BeginTextOutlineFrame() {
+  TLineCache& cache = LineCache();
+  QMutexLocker lock(&cache.Mutex);
+  ++cache.Frame;
+}
+
+qsizetype TextOutlineCacheElements() {
+  TLineCache& cache = LineCache();
+  QMutexLocker lock(&cache.Mutex);
+  return cache.Elements;
+}
+
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin) {
   const QStringList lines = TextLines(text);
   if (lines.isEmpty() || !(emSize > 0)) return;
-  const QFont font = OutlineFont(family, bold);
-  const QFontMetricsF metrics(font);
-  const TEmMetrics em = EmMetrics(font);
+  const TEmMetrics em = Face(family, bold).Em;
   const qreal scale = emSize / kOutlineFontSize;
   const qreal pitch = em.Spacing * kOutlineFontSize;
   const qreal top = -pitch * lines.size() / 2;
+  // The lines are joined before they are placed: the same elements as placing each, with
+  // fewer copies.
+  QPainterPath block;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (lines[i].isEmpty()) continue;
-    QPainterPath glyphs;
-    glyphs.addText(QPointF(-metrics.horizontalAdvance(lines[i]) / 2,
-                           top + pitch * qreal(i) + em.Ascent * kOutlineFontSize),
-                   font, lines[i]);
-    QTransform place;
-    place.translate(origin.x(), origin.y());
-    place.scale(scale, scale);
-    path.addPath(place.map(glyphs));
+    const QPainterPath glyphs = LineGlyphs(
+        lines[i], family, bold, top + pitch * qreal(i) + em.Ascent * kOutlineFontSize);
+    if (block.isEmpty()) block = glyphs;
+    else block.addPath(glyphs);
   }
+  if (block.isEmpty()) return;
+  QTransform place;
+  place.translate(origin.x(), origin.y());
+  place.scale(scale, scale);
+  path.addPath(place.map(block));
 }
 
 QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold) {

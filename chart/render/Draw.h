@@ -141,6 +141,17 @@ QFont ChartFont(const QString& family, qreal emSize, bool bold);
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
 
+// AddCentredText keeps the glyph outlines of the lines it lays out (per line text, face and
+// place in the block) for later calls, in at most 1,200,000 path elements (about 30 MB):
+// charts paint the same captions on every frame. Lines that the current frame has used
+// are kept before new ones. Off (which also empties the cache), every call lays its lines
+// out anew; the paths are the same either way.
+void SetTextOutlineCaching(bool on);
+// Starts a frame for the cache: called by each render before its painters.
+void BeginTextOutlineFrame();
+// The path elements the cache holds now.
+qsizetype TextOutlineCacheElements();
+
 // Width of the widest line and height of the block of lines that AddCentredText lays out.
 QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold);
 

@@ -11,6 +11,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "chart/render/Cells.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
 #include "resources/Icons.h"
@@ -19,8 +20,9 @@ namespace {
 
 constexpr double kRoot2 = std::numbers::sqrt2;
 constexpr double kTextSize = 9;
-// Beyond a cell's own box its texts and images may reach this far (world pixels).
-constexpr double kCullMargin = 24;
+// Beyond a cell's own box its texts and images may reach this far (world pixels): a
+// caption is no wider than its cell, but a block of up to eight lines of 9 px is taller.
+constexpr double kCullMargin = 48;
 
 const QString& LineBreak() {
   static const QString text = QStringLiteral("\r\n");
@@ -51,27 +53,31 @@ const TCell* CellAt(const TGannChart& chart, int index) {
   return &chart.FCells[size_t(index)];
 }
 
-// The part of the world the rendered image shows: cells wholly outside it are skipped,
-// which is what keeps large layouts cheap to paint.
+// The part of the world where a cell's box must lie for its texts or images to show:
+// cells outside it are skipped, which is what keeps large layouts cheap to paint. A cell
+// in it whose box does not show (MayShow) draws only what does.
 QRectF VisibleWorld(const TRenderContext& context) {
-  bool invertible = false;
-  const QTransform inverse = context.Graphics->worldTransform().inverted(&invertible);
-  if (!invertible) return QRectF(-1e12, -1e12, 2e12, 2e12);
-  return inverse.mapRect(QRectF(0, 0, context.Width, context.Height))
-      .adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
+  return context.Visible.adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
 }
 
-void FillPath(TRenderContext& context, TColor color) {
+// How far from its centre a cell's block of texts may reach: captions are no wider than
+// a cell, and the block is at most eight lines of 9 px.
+double TextBlockReach(const TGannChart& chart) {
+  return std::hypot(std::max(chart.FCellSize, 0) / 2.0 + kTextSize, 50.0);
+}
+
+void FillPath(TRenderContext& context, TColor color, bool shows = true) {
   context.Brush = QBrush(ToQColor(color));
-  context.Graphics->fillPath(context.Path, context.Brush);
+  if (shows) context.Graphics->fillPath(context.Path, context.Brush);
 }
 
 void StrokeCurrentPath(TRenderContext& context) {
   context.Graphics->strokePath(context.Path, context.Pen);
 }
 
-// The number and the caption of a cell centred on origin, turned by rotation when given.
-void FillCellTexts(TRenderContext& context, int index, QPointF origin,
+// The number and the caption of a cell centred on origin, turned by rotation when given;
+// unless boxShows, only when they reach the painted area.
+void FillCellTexts(TRenderContext& context, int index, QPointF origin, bool boxShows,
                    const QTransform* rotation = nullptr) {
   if (context.PlanetImageDrawn) return;
   const TGannChart& chart = context.Chart;
@@ -84,7 +90,8 @@ void FillCellTexts(TRenderContext& context, int index, QPointF origin,
   AddCentredText(context.Path, CellCaptionText(chart, index), context.FontFamily, kTextSize,
                  true, origin);
   if (rotation) context.Path = rotation->map(context.Path);
-  FillPath(context, CellTextColor(chart, *cell));
+  FillPath(context, CellTextColor(chart, *cell),
+           boxShows || MayShow(context, context.Path.boundingRect()));
 }
 
 // The annular sector of a circle cell at sector centre a (the cell's Angle).
@@ -139,6 +146,23 @@ QPointF PolarPoint(const TRenderContext& context, double j, double theta) {
 }
 
 double PolygonJ(int o) { return 1.5 * (o - 1) + 0.75; }
+
+// True when no side of the closed polygon comes within reach of the visible area.
+bool SidesMiss(const TRenderContext& context, const QPolygonF& polygon, double reach) {
+  const QRectF area = context.Visible.adjusted(-reach, -reach, reach, reach);
+  const qsizetype n = polygon.size();
+  double t0 = 0, t1 = 0;
+  for (qsizetype i = 0; i < n; ++i)
+    if (ClipSegmentParameters(polygon[i], polygon[(i + 1) % n], area, t0, t1)) return false;
+  return true;
+}
+
+// True when the closed polygon holds the whole visible area with room for antialiasing:
+// no side comes near it and one of its corners lies inside.
+bool Covers(const TRenderContext& context, const QPolygonF& polygon) {
+  return polygon.size() >= 3 && SidesMiss(context, polygon, 2) &&
+         polygon.containsPoint(context.Visible.topLeft(), Qt::OddEvenFill);
+}
 
 }  // namespace
 
@@ -295,16 +319,17 @@ void DrawSquareCells(TRenderContext& context) {
     const TCell& cell = chart.FCells[i];
     const QRectF rect(cell.Rect.X, cell.Rect.Y, cell.Rect.Width, cell.Rect.Height);
     if (!visible.intersects(rect.adjusted(-1, -1, 1, 1))) continue;
+    const bool shows = MayShow(context, rect.adjusted(-2, -2, 2, 2));
     const int index = int(i);
     context.Path = QPainterPath();
     context.Path.addRect(rect);
-    if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill);
+    if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill, shows);
     const double x = std::ceil(double(cell.Rect.X) + double(cell.Rect.Width) / 2);
     const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
     DrawCellMoonPhase(context, index, x, y - d);
     DrawCellPlanets(context, index, x, y);
-    StrokeCurrentPath(context);
-    FillCellTexts(context, index, QPointF(x, y));
+    if (shows) StrokeCurrentPath(context);
+    FillCellTexts(context, index, QPointF(x, y), shows);
   }
   const int h = RoundToInt(context.Radius / kRoot2);
   context.Pen.setWidthF(3);
@@ -327,6 +352,7 @@ void DrawCircleCells(TRenderContext& context) {
   const QRectF visible = VisibleWorld(context);
   const double d = chart.FShowNumbers ? 12 : 6;
   const bool moon = MoonPhasesShown(chart);
+  const double textReach = TextBlockReach(chart);
   const size_t count = chart.FCells.size();
   size_t next = 0;
 
@@ -342,9 +368,12 @@ void DrawCircleCells(TRenderContext& context) {
         const int index = int(next++);
         const TCell& cell = chart.FCells[size_t(index)];
         const double t = base + dir * a;
-        if (!visible.intersects(SectorBounds(context, r1, r2, t, s))) continue;
+        const QRectF box = SectorBounds(context, r1, r2, t, s);
+        const QPointF label(cell.LabelPoint.X, cell.LabelPoint.Y);
+        if (!visible.intersects(box) && !MayShow(context, label, textReach)) continue;
+        const bool shows = MayShow(context, box.adjusted(-2, -2, 2, 2));
         context.Path = SectorPath(context, r1, r2, a, s, clockwise);
-        if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill);
+        if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill, shows);
 
         const double sinT = std::sin(Radians(t));
         const double cosT = std::cos(Radians(t));
@@ -359,9 +388,8 @@ void DrawCircleCells(TRenderContext& context) {
         DrawCellMoonPhase(context, index, point.x(), point.y());
         DrawCellPlanets(context, index, point.x(), point.y());
 
-        const QPointF label(cell.LabelPoint.X, cell.LabelPoint.Y);
         context.Matrix = RotationAbout(label, sinT > 0 ? t - 90 : t + 90);
-        FillCellTexts(context, index, label, &context.Matrix);
+        FillCellTexts(context, index, label, shows, &context.Matrix);
       }
       // A ring with fewer cells than sectors would shift every later ring: the array is
       // read in whole rings only.
@@ -369,14 +397,15 @@ void DrawCircleCells(TRenderContext& context) {
     }
     context.Path = QPainterPath();
     context.Path.addEllipse(CircleBox(context, r1));
-    StrokeCurrentPath(context);
+    const QPointF centre(context.CenterX(), context.CenterY());
+    if (MayShowRing(context, centre, r1 - 2, r1 + 2)) StrokeCurrentPath(context);
   }
 
   const double inner = 2.5 * kRoot2 * c;
   for (int j = 1; j <= sectors; ++j) {
     const QPointF e = Direction(180 - 2 * s * j);
     const QPointF centre(context.CenterX(), context.CenterY());
-    DrawLine(*context.Graphics, context.Pen, centre + inner * e, centre + context.Radius * e);
+    DrawLineCulled(context, context.Pen, centre + inner * e, centre + context.Radius * e);
   }
 }
 
@@ -453,12 +482,27 @@ void DrawPolygonRings(TRenderContext& context) {
     for (int o = size; o >= 2; --o)
       for (double theta : angles) {
         const auto p = ArmPiece(context, o, theta);  // A, B+, C+, D, C-, B-
+        if (!MayShow(context, QPolygonF(QList<QPointF>(p.begin(), p.end())).boundingRect()))
+          continue;
         context.Path = QPainterPath();
         context.Path.moveTo(p[5]);
         for (int k : {0, 1, 2, 3, 4}) context.Path.lineTo(p[size_t(k)]);
         context.Path.closeSubpath();
         context.Graphics->fillPath(context.Path, context.Brush);
       }
+  }
+
+  auto fillOf = [&](int o) -> std::optional<TColor> {
+    if (levels) return o % 2 == 0 ? chart.FHighlightColor : chart.FBackgroundColor;
+    if (cross && (o == 1 || o == 2)) return o == 2 ? chart.FHighlightColor : chart.FBackgroundColor;
+    return std::nullopt;
+  };
+  // The rings outside the innermost one whose opaque fill covers the whole visible area
+  // are painted over by it.
+  int covering = 0;
+  for (int o = 1; o <= size + 1 && covering == 0; ++o) {
+    const std::optional<TColor> fill = fillOf(o);
+    if (fill && qAlpha(*fill) == 255 && Covers(context, RingPolygon(context, o))) covering = o;
   }
 
   for (int o = size + 1; o >= 1; --o) {
@@ -469,19 +513,12 @@ void DrawPolygonRings(TRenderContext& context) {
       for (qsizetype k = 1; k < outline.size(); ++k) context.Path.lineTo(outline[k]);
       context.Path.closeSubpath();
     }
-    TColor fill = chart.FBackgroundColor;
-    bool filled = false;
-    if (levels) {
-      if (o % 2 == 0) fill = chart.FHighlightColor;
-      filled = true;
-    } else if (cross && (o == 1 || o == 2)) {
-      if (o == 2) fill = chart.FHighlightColor;
-      filled = true;
-    }
-    context.Brush = QBrush(ToQColor(fill));
-    if (filled) context.Graphics->fillPath(context.Path, context.Brush);
+    const std::optional<TColor> fill = fillOf(o);
+    context.Brush = QBrush(ToQColor(fill.value_or(chart.FBackgroundColor)));
+    if (fill && (covering == 0 || o <= covering) && MayShow(context, outline.boundingRect()))
+      context.Graphics->fillPath(context.Path, context.Brush);
     context.Pen.setWidthF(o == size + 1 ? 3 : 1);
-    StrokeCurrentPath(context);
+    if (!SidesMiss(context, outline, context.Pen.widthF() + 2)) StrokeCurrentPath(context);
   }
   context.Pen.setWidthF(1);
 
@@ -492,7 +529,7 @@ void DrawPolygonRings(TRenderContext& context) {
       for (auto [c, b] : {std::pair{2, 1}, std::pair{4, 5}}) {
         const QPointF from = Rounded(outer[size_t(c)]);
         const QPointF to = Rounded(inner[size_t(b)]);
-        if (from != to) DrawLine(*context.Graphics, context.Pen, from, to);
+        if (from != to) DrawLineCulled(context, context.Pen, from, to);
       }
     }
   }
@@ -502,30 +539,58 @@ void DrawPolygonCells(TRenderContext& context) {
   const TGannChart& chart = context.Chart;
   const QRectF visible = VisibleWorld(context);
   const double d = chart.FShowNumbers ? 12 : 6;
-  const double reach = std::max(chart.FCellSize, 0);
+  const double textReach = TextBlockReach(chart);
   for (size_t i = 0; i < chart.FCells.size(); ++i) {
     const TCell& cell = chart.FCells[i];
     const TMarker marker = CellMarker(chart, cell);
     const QPointF m(marker.Centre);
-    if (!visible.intersects(QRectF(m.x() - reach, m.y() - reach, 2 * reach + 1, 2 * reach + 1)))
-      continue;
-    const int index = int(i);
     const double r = marker.Radius;
+    const QRectF box(m.x() - r, m.y() - r, 2 * r, 2 * r);
+    if (!visible.intersects(box.adjusted(-1, -1, 1, 1)) && !MayShow(context, m, textReach))
+      continue;
+    const bool shows = MayShow(context, box.adjusted(-3, -3, 3, 3));
+    const int index = int(i);
     context.Path = QPainterPath();
-    context.Path.addEllipse(QRectF(m.x() - r, m.y() - r, 2 * r, 2 * r));
+    context.Path.addEllipse(box);
     const QPainterPath circle = context.Path;
-    if (const auto fill = CellFillColor(chart, cell, false)) FillPath(context, *fill);
+    if (const auto fill = CellFillColor(chart, cell, false)) FillPath(context, *fill, shows);
     DrawCellMoonPhase(context, index, m.x(), m.y() - d);
     DrawCellPlanets(context, index, m.x(), m.y());
     if (chart.FShowMarks && cell.Mark != MarkNone) {
       context.Path = circle;
-      StrokeCurrentPath(context);
+      if (shows) StrokeCurrentPath(context);
     }
-    FillCellTexts(context, index, m);
+    FillCellTexts(context, index, m, shows);
   }
 }
 
 // ---- Red outlines --------------------------------------------------------------------------
+
+namespace {
+
+// Whether the red outline of cell can reach the visible area: circle cells are sectors
+// of their ring, polygon cells circles about their marker, square cells their box.
+bool OutlineMayShow(const TRenderContext& context, const QRectF& visible, const TCell& cell,
+                    bool circle, bool polygon) {
+  const TGannChart& chart = context.Chart;
+  if (circle) {
+    const double c = chart.FCellSize;
+    const double s = CircleHalfStep(chart.FView);
+    const double t = (chart.FClockwise ? 180.0 : 0.0) + (chart.FClockwise ? 1.0 : -1.0) * cell.Angle;
+    return visible.intersects(SectorBounds(context, (cell.Ring + 1.5) * kRoot2 * c - 1.25,
+                                           (cell.Ring + 2.5) * kRoot2 * c + 1.25, t, s));
+  }
+  if (polygon) {
+    const TMarker marker = CellMarker(chart, cell);
+    const double r = marker.Radius + 2;
+    return visible.intersects(
+        QRectF(marker.Centre.x() - r, marker.Centre.y() - r, 2 * r + 1, 2 * r + 1));
+  }
+  return visible.intersects(
+      QRectF(cell.Rect.X, cell.Rect.Y, cell.Rect.Width, cell.Rect.Height).adjusted(-2, -2, 2, 2));
+}
+
+}  // namespace
 
 void DrawPlanetOutlines(TRenderContext& context) {
   const TGannChart& chart = context.Chart;
@@ -536,9 +601,11 @@ void DrawPlanetOutlines(TRenderContext& context) {
     const double s = CircleHalfStep(chart.FView);
     const bool circle = CircleRingCells(chart.FView) > 0;
     const bool polygon = PolygonCorners(chart.FView) > 0;
+    const QRectF visible = VisibleWorld(context);
     for (size_t i = 0; i < chart.FCells.size(); ++i) {
-      if (!PlanetOutlineOnCell(chart, int(i))) continue;
       const TCell& cell = chart.FCells[i];
+      if (!OutlineMayShow(context, visible, cell, circle, polygon)) continue;
+      if (!PlanetOutlineOnCell(chart, int(i))) continue;
       context.Path = QPainterPath();
       if (circle) {
         context.Path = SectorPath(context, (cell.Ring + 1.5) * kRoot2 * c - 1.25,

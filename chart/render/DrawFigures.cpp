@@ -9,6 +9,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "chart/render/Chronometer.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Figures.h"
 #include "chart/render/Painters.h"
@@ -50,6 +51,11 @@ const TFigure kFigures[] = {
 void DrawRayLabel(TRenderContext& context, const QString& text, QPointF origin, double t,
                   TColor color) {
   context.Text = text;
+  if (!MayShow(context, origin, TextReach(text, 9) + 2)) {
+    SetPen(context, context.Chart.FMarkerColor, 2.5);
+    SetBrush(context, color);
+    return;
+  }
   context.Path = QPainterPath();
   context.Path.setFillRule(Qt::OddEvenFill);
   AddCentredText(context.Path, text, context.FontFamily, 9, true, origin);
@@ -66,8 +72,8 @@ void DrawRayLabel(TRenderContext& context, const QString& text, QPointF origin, 
 void DrawRadiusArrow(TRenderContext& context, TColor color, double r, double t, bool headed) {
   TChartPen pen(ChartPen(WithAlpha(color, 150), 3));
   if (headed) pen.EndCap = FilledArrowCap;
-  DrawLine(*context.Graphics, pen, QPointF(context.CenterX(), context.CenterY()),
-           PointAt(context, r, t));
+  DrawLineCulled(context, pen, QPointF(context.CenterX(), context.CenterY()),
+                 PointAt(context, r, t));
   context.Pen = pen.Pen;
 }
 
@@ -80,15 +86,15 @@ void DrawKnob(TRenderContext& context, double t0, TColor color, TPoint& handle) 
   const double LO = context.LaneOffset;
   SetPen(context, color, 1);
   if (!chart.FShowChronometer)
-    DrawLine(*context.Graphics, context.Pen, PointAt(context, R + RO, t0),
-             PointAt(context, R + LO, t0));
+    DrawLineCulled(context, context.Pen, PointAt(context, R + RO, t0), PointAt(context, R + LO, t0));
   const QPointF knob = PointAt(context, R + RO + 1.25, t0);
+  SetBrush(context, MixColors(color, chart.FBackgroundColor));
+  handle = ZoomedPointAt(context, R + RO + 1.25, t0);
+  if (!MayShow(context, knob, 6)) return;
   context.Path = QPainterPath();
   context.Path.addEllipse(QRectF(knob.x() - 4, knob.y() - 4, 8, 8));
-  SetBrush(context, MixColors(color, chart.FBackgroundColor));
   context.Graphics->fillPath(context.Path, context.Brush);
   context.Graphics->strokePath(context.Path, context.Pen);
-  handle = ZoomedPointAt(context, R + RO + 1.25, t0);
 }
 
 // A reading tag with its tip at tip, pointing at the ray in direction t: outwards
@@ -96,6 +102,11 @@ void DrawKnob(TRenderContext& context, double t0, TColor color, TPoint& handle) 
 // length along the ring.
 void DrawTag(TRenderContext& context, QPointF tip, double t, double sign, double h, TColor fill,
              TColor outline) {
+  if (!MayShow(context, tip, h + 16)) {
+    SetBrush(context, fill);
+    SetPen(context, outline, 1);
+    return;
+  }
   const double s = sign;
   TPathBuilder tag;
   tag.Reset();
@@ -152,7 +163,6 @@ void SetFigureOffsets(TRenderContext& context) {
 
 void DrawChronometerProjection(TRenderContext& context, TColor color, double angle, bool isBase) {
   const TGannChart& chart = context.Chart;
-  QPainter& g = *context.Graphics;
   const double R = context.Radius;
   const double RO = context.RingOffset;
   const double LO = context.LaneOffset;
@@ -166,14 +176,15 @@ void DrawChronometerProjection(TRenderContext& context, TColor color, double ang
     const double E = (chart.FShowSecondaryProtractor ? 30 : 0) + 31.25 + 16.25 * lanes;
     TChartPen pen(ChartPen(color, 1));
     pen.EndCap = OpenArrowCap;
-    DrawLine(g, pen, PointAt(context, isBase ? R + RO + 1.25 : R + LO, T), PointAt(context, R + E, T));
+    DrawLineCulled(context, pen, PointAt(context, isBase ? R + RO + 1.25 : R + LO, T),
+                   PointAt(context, R + E, T));
     context.Pen = pen.Pen;
   }
 
   if (!chart.FShowChronometer) return;
   SetPen(context, color, 1);
   const QPointF tip = PointAt(context, R + RO + 15, T);
-  DrawLine(g, context.Pen, PointAt(context, R + LO, T), tip);
+  DrawLineCulled(context, context.Pen, PointAt(context, R + LO, T), tip);
   const double h = chart.FChronometerRange == asDaily ? 15.5 : 20.5;
   const TColor text = ContrastColor(chart.FBackgroundColor);
   const int year = ChartYear(chart);
@@ -226,22 +237,19 @@ void DrawRegularFigure(TRenderContext& context, int16_t angle, bool fill, TColor
   const int n = int(t.size()) - 1;
   const double Rv = context.Radius + context.LaneOffset;
   auto vertex = [&](int k) { return PointAt(context, Rv, t[size_t(k)]); };
-  QPainter& g = *context.Graphics;
 
   if (fill) {
-    context.Path = QPainterPath();
-    context.Path.setFillRule(Qt::OddEvenFill);
-    context.Path.moveTo(Rounded(vertex(0)));
-    for (int k = 1; k < n; ++k) context.Path.lineTo(Rounded(vertex(k)));
-    context.Path.closeSubpath();
+    QPolygonF outline;
+    outline.reserve(n);
+    for (int k = 0; k < n; ++k) outline << Rounded(vertex(k));
     SetBrush(context, WithAlpha(color, 50));
-    g.fillPath(context.Path, context.Brush);
+    FillPolygonCulled(context, outline, context.Brush);
   }
 
   const bool offRing = context.RingOffset != context.LaneOffset;
   for (int k = 0; k < n; ++k) {
     SetPen(context, color, 1);
-    DrawLine(g, context.Pen, Rounded(vertex(k + 1)), Rounded(vertex(k)));
+    DrawLineCulled(context, context.Pen, Rounded(vertex(k + 1)), Rounded(vertex(k)));
     DrawRadiusArrow(context, color, Rv, t[size_t(k)], k > 0 || offRing);
     if (k > 0)
       DrawRayLabel(context, VertexFraction(k, n), PointAt(context, Rv - 25, t[size_t(k)]),

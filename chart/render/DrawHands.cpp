@@ -7,6 +7,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 #include "chart/render/Chronometer.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
@@ -54,10 +55,12 @@ void BuildTag(TRenderContext& context, QPointF anchor, double t, TTagForm form, 
 // its label 7.5 px along it (outward or inward) filled with labelColor.
 void DrawTag(TRenderContext& context, double r, double t, TTagForm form, bool tall, TColor fill,
              const QString& label, TColor labelColor) {
-  BuildTag(context, PointAt(context, r, t), t, form, tall);
   SetBrush(context, fill);
-  context.Graphics->fillPath(context.Path, context.Brush);
-  context.Graphics->strokePath(context.Path, context.Pen);
+  if (MayShow(context, PointAt(context, r, t), 25)) {
+    BuildTag(context, PointAt(context, r, t), t, form, tall);
+    context.Graphics->fillPath(context.Path, context.Brush);
+    context.Graphics->strokePath(context.Path, context.Pen);
+  }
   context.Text = label;
   SetBrush(context, labelColor);
   const double labelRadius = form == TTagForm::Inward ? r - 7.5 : r + 7.5;
@@ -72,7 +75,7 @@ QPointF Centre(const TRenderContext& context) {
 void DrawHandArrow(TRenderContext& context, double B, double t, TColor color) {
   TChartPen pen(ChartPen(color));
   pen.EndCap = OpenArrowCap;
-  DrawLine(*context.Graphics, pen, PointAt(context, B + 15, t), PointAt(context, B, t));
+  DrawLineCulled(context, pen, PointAt(context, B + 15, t), PointAt(context, B, t));
 }
 
 void DrawCounter(TRenderContext& context, double B) {
@@ -92,7 +95,7 @@ void DrawCounter(TRenderContext& context, double B) {
   DrawHandArrow(context, B, t(cs), color);
   SetPen(context, color);
   if (span != 0) {
-    DrawLine(*context.Graphics, context.Pen, Centre(context), PointAt(context, B, t(cs)));
+    DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B, t(cs)));
     DrawTag(context, B + 15, t(cs), TTagForm::Outward, false, tagFill, DegreeText(cs), contrast);
     chart.FCounterStartHandle = ZoomedPointAt(context, B + 15, t(cs));
   }
@@ -100,7 +103,7 @@ void DrawCounter(TRenderContext& context, double B) {
   DrawHandArrow(context, B, t(ce), color);
   SetPen(context, color);
   if (span != 0)
-    DrawLine(*context.Graphics, context.Pen, Centre(context), PointAt(context, B, t(ce)));
+    DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B, t(ce)));
   DrawTag(context, B + 15, t(ce), TTagForm::Outward, false, tagFill, DegreeText(ce), contrast);
   chart.FCounterEndHandle = ZoomedPointAt(context, B + 15, t(ce));
   // Both hands sit on one reading: the start handle goes with the end's, not with
@@ -112,16 +115,20 @@ void DrawCounter(TRenderContext& context, double B) {
   arcPen.StartCap = OpenArrowCap;
   arcPen.EndCap = OpenArrowCap;
   const double r = B + 10;
-  DrawArc(*context.Graphics, arcPen,
-          QRectF(context.CenterX() - r, context.CenterY() - r, 2 * r, 2 * r), t(cs + 0.25),
-          (cw ? 1 : -1) * (forward - 0.5));
+  // The arc with its heads: path operations on a circle this large are costly.
+  if (MayShowRing(context, Centre(context), r - 10, r + 10))
+    DrawArc(*context.Graphics, arcPen,
+            QRectF(context.CenterX() - r, context.CenterY() - r, 2 * r, 2 * r), t(cs + 0.25),
+            (cw ? 1 : -1) * (forward - 0.5));
 
   const double mid = forward / 2.0 + cs;
   SetPen(context, contrast);
-  BuildTag(context, PointAt(context, B + 2.5, t(mid)), t(mid), TTagForm::Pointless, false);
   SetBrush(context, MixColors(contrast, background));
-  context.Graphics->fillPath(context.Path, context.Brush);
-  context.Graphics->strokePath(context.Path, context.Pen);
+  if (MayShow(context, PointAt(context, B + 2.5, t(mid)), 25)) {
+    BuildTag(context, PointAt(context, B + 2.5, t(mid)), t(mid), TTagForm::Pointless, false);
+    context.Graphics->fillPath(context.Path, context.Brush);
+    context.Graphics->strokePath(context.Path, context.Pen);
+  }
   context.Text = DegreeText(forward);
   SetBrush(context, background);
   FillRingLabel(context, context.Text, PointAt(context, B + 10, t(mid)), t(mid));
@@ -134,7 +141,7 @@ void DrawProtractorMarker(TRenderContext& context, double B) {
   const double t = ScreenAngle(chart.FProtractorClockwise, chart.FProtractorAngle, m);
   const TColor color = chart.FProtractorCircleColor;
   SetPen(context, color);
-  DrawLine(*context.Graphics, context.Pen, Centre(context), PointAt(context, B + 15, t));
+  DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, false, chart.FMarkerColor, DegreeText(m), color);
   chart.FProtractorMarkerHandle = ZoomedPointAt(context, B + 15, t);
   if (chart.FShowSecondaryProtractor) {
@@ -164,7 +171,7 @@ void DrawNowArrow(TRenderContext& context, double B) {
   SetPen(context, ColorByName(QStringLiteral("Red")), 3);
   TChartPen pen(context.Pen);
   pen.EndCap = FilledArrowCap;
-  DrawLine(*context.Graphics, pen, PointAt(context, B + 12.5, t), PointAt(context, B + 2.5, t));
+  DrawLineCulled(context, pen, PointAt(context, B + 12.5, t), PointAt(context, B + 2.5, t));
   context.Pen.setWidthF(1);
 }
 
@@ -176,7 +183,7 @@ void DrawChronometerMarker(TRenderContext& context, double B) {
   const bool tall = chart.FChronometerRange == asAnnual;
   const int year = ChartYear(chart);
   SetPen(context, color);
-  DrawLine(*context.Graphics, context.Pen, Centre(context), PointAt(context, B + 15, t));
+  DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, tall, chart.FMarkerColor,
           ChronometerReadingText(chart, m, year), color);
   chart.FChronometerMarkerHandle = ZoomedPointAt(context, B + 15, t);

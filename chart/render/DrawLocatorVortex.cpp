@@ -1,6 +1,7 @@
 // The last two instruments of the figures pass: the locator's balloons and the vortex's
 // golden spirals with their axes; and the searches that find the vortex's cell.
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -8,6 +9,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Figures.h"
 #include "chart/render/Painters.h"
@@ -45,18 +47,35 @@ void DrawBalloon(TRenderContext& context, TColor color, const char* image, doubl
   balloon.Transform(context.Matrix);
   context.Path = balloon.Path();
   SetBrush(context, WithAlpha(color, 50));
-  g.fillPath(context.Path, context.Brush);
+  const bool shows = MayShow(context, context.Path.boundingRect().adjusted(-3, -3, 3, 3));
+  // A long translucent shape: blended by our own loop, not by Qt's threads.
+  if (shows) {
+    const QPainterPath& shape = context.Path;
+    PaintTranslucent(context, shape, context.Brush.color(),
+                     [&](QPainter& p, const QColor& ink) { p.fillPath(shape, ink); });
+  }
   SetPen(context, WithAlpha(color, 150), 3);
 
   const QPointF D = PointAt(context, E, d);
   QPainterPath disc;
   disc.addEllipse(QRectF(D.x() - 27, D.y() - 27, 54, 54));
   SetBrush(context, MixColors(color, chart.FBackgroundColor));
-  g.fillPath(disc, context.Brush);
-  g.strokePath(context.Path, context.Pen);
+  const bool discShows = MayShow(context, D, 30);
+  if (discShows) g.fillPath(disc, context.Brush);
+  if (shows) {
+    const QPainterPath& outline = context.Path;
+    PaintTranslucent(context, QPainterPathStroker(context.Pen).createStroke(outline),
+                     context.Pen.color(), [&](QPainter& p, const QColor& ink) {
+                       QPen pen = context.Pen;
+                       pen.setColor(ink);
+                       p.strokePath(outline, pen);
+                     });
+  }
 
-  const QImage icon = LoadIcon(QString::fromLatin1(image));
-  DrawImageAt(g, icon, QPoint(RoundInt(D.x()) - 17, RoundInt(D.y()) - 17));
+  if (discShows) {
+    const QImage icon = LoadIcon(QString::fromLatin1(image));
+    DrawImageAt(g, icon, QPoint(RoundInt(D.x()) - 17, RoundInt(D.y()) - 17));
+  }
   handle = ZoomedPointAt(context, E, d);
 
   context.Path = QPainterPath();
@@ -261,7 +280,7 @@ void DrawVortex(TRenderContext& context) {
       chart.FVortexEnd = TPoint{RoundInt(ct * R2 * z) + start.X, RoundInt(st * R2 * z) + start.Y};
       SetPen(context, WithAlpha(chart.FMarkerColor, 150), 3);
     }
-    DrawLine(g, context.Pen, from,
-             QPointF(std::nearbyint(C.x() + R2 * ct), std::nearbyint(C.y() + R2 * st)));
+    DrawLineCulled(context, context.Pen, from,
+                   QPointF(std::nearbyint(C.x() + R2 * ct), std::nearbyint(C.y() + R2 * st)));
   }
 }

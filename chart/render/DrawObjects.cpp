@@ -5,6 +5,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/DrawObjects.h"
 #include "chart/render/Painters.h"
@@ -26,6 +27,11 @@ QPointF Turned(QPoint p1, QPoint p2, double alpha) {
 
 void DrawHandle(TRenderContext& context, QPointF p, TColor fill) {
   const TColor contrast = ContrastColor(context.Chart.FBackgroundColor);
+  if (!MayShow(context, p, 5)) {
+    SetBrush(context, fill);
+    SetPen(context, contrast, 1);
+    return;
+  }
   QPainterPath box;
   box.addRect(QRectF(p.x() - 3, p.y() - 3, 6, 6));
   SetBrush(context, fill);
@@ -46,7 +52,9 @@ void StrokeClosed(TRenderContext& context, std::initializer_list<QPointF> points
     first = false;
   }
   context.Path.closeSubpath();
-  context.Graphics->strokePath(context.Path, context.Pen);
+  const double w = context.Pen.widthF();
+  if (MayShow(context, context.Path.boundingRect().adjusted(-w, -w, w, w)))
+    context.Graphics->strokePath(context.Path, context.Pen);
 }
 
 void DrawLabel(TRenderContext& context, TLabelObject& label, QPoint p1, const QPen& drawingPen) {
@@ -56,15 +64,22 @@ void DrawLabel(TRenderContext& context, TLabelObject& label, QPoint p1, const QP
   const double measured = MeasureLabelText(label.Text, context.FontFamily);
   BuildLabelCallout(context, context.Path, label.From, measured, 100);
   SetBrush(context, chart.FBackgroundColor);
-  g.fillPath(context.Path, context.Brush);
-  g.strokePath(context.Path, drawingPen);
+  const QPointF textOrigin(p1.x(), p1.y() + 19);
+  const double reach = TextReach(label.Text, kLabelEmSize);
+  const QRectF box = context.Path.boundingRect().adjusted(-3, -3, 3, 3).united(
+      QRectF(textOrigin.x() - reach, textOrigin.y() - reach, 2 * reach, 2 * reach));
+  if (MayShow(context, box)) {
+    g.fillPath(context.Path, context.Brush);
+    g.strokePath(context.Path, drawingPen);
 
-  context.Path = QPainterPath();
-  context.Path.setFillRule(Qt::OddEvenFill);
-  AddCentredText(context.Path, label.Text, context.FontFamily, kLabelEmSize, false,
-                 QPointF(p1.x(), p1.y() + 19));
-  SetBrush(context, ContrastColor(chart.FBackgroundColor));
-  g.fillPath(context.Path, context.Brush);
+    context.Path = QPainterPath();
+    context.Path.setFillRule(Qt::OddEvenFill);
+    AddCentredText(context.Path, label.Text, context.FontFamily, kLabelEmSize, false, textOrigin);
+    SetBrush(context, ContrastColor(chart.FBackgroundColor));
+    g.fillPath(context.Path, context.Brush);
+  } else {
+    SetBrush(context, ContrastColor(chart.FBackgroundColor));
+  }
 
   if (label.Selected) DrawHandle(context, p1, chart.FBackgroundColor);
   BuildLabelCallout(context, label.Path, label.From, measured, context.Zoom);
@@ -123,18 +138,18 @@ void DrawObjects(TRenderContext& context) {
     if (auto* label = dynamic_cast<TLabelObject*>(d)) {
       DrawLabel(context, *label, p1, drawingPen);
     } else if (dynamic_cast<TLineObject*>(d)) {
-      DrawLine(g, context.Pen, p1, p2);
+      DrawLineCulled(context, context.Pen, p1, p2);
       endHandles();
     } else if (dynamic_cast<TArrowObject*>(d)) {
       TChartPen pen(drawingPen);
       pen.EndCap = OpenArrowCap;
-      DrawLine(g, pen, p1, p2);
+      DrawLineCulled(context, pen, p1, p2);
       endHandles();
     } else if (dynamic_cast<TDoubleArrowObject*>(d)) {
       TChartPen pen(drawingPen);
       pen.StartCap = OpenArrowCap;
       pen.EndCap = OpenArrowCap;
-      DrawLine(g, pen, p1, p2);
+      DrawLineCulled(context, pen, p1, p2);
       endHandles();
     } else if (dynamic_cast<TTriangleObject*>(d)) {
       const QPointF v1 = Turned(p1, p2, 2 * kPi / 3);
@@ -160,7 +175,8 @@ void DrawObjects(TRenderContext& context) {
       // A box dragged up or left from its first corner is the same box.
       context.Path = QPainterPath();
       context.Path.addEllipse(QRectF(p1, p2).normalized());
-      g.strokePath(context.Path, context.Pen);
+      if (MayShow(context, QRectF(p1, p2).normalized().adjusted(-3, -3, 3, 3)))
+        g.strokePath(context.Path, context.Pen);
       if (d->Selected) {
         const int mx = p1.x() + int(std::nearbyint((p2.x() - p1.x()) / 2.0));
         const int my = p2.y() - int(std::nearbyint((p2.y() - p1.y()) / 2.0));

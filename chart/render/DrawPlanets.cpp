@@ -10,6 +10,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/Cosmogram.h"
 #include "chart/GannChart.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
@@ -217,9 +218,9 @@ void DrawAspect(TRenderContext& context, const TAspect& aspect, const QString& i
   const TGannChart& chart = context.Chart;
   if (imageName.isEmpty()) {
     SetAspectPen(context, aspect, style, color);
-    DrawLine(*context.Graphics, context.Pen,
-             QPointF(std::nearbyint(context.X1), std::nearbyint(context.Y1)),
-             QPointF(std::nearbyint(context.X2), std::nearbyint(context.Y2)));
+    DrawLineCulled(context, context.Pen,
+                   QPointF(std::nearbyint(context.X1), std::nearbyint(context.Y1)),
+                   QPointF(std::nearbyint(context.X2), std::nearbyint(context.Y2)));
     return;
   }
   const double px = std::nearbyint((std::nearbyint(context.X1) + std::nearbyint(context.X2)) / 2);
@@ -233,6 +234,7 @@ void DrawAspect(TRenderContext& context, const TAspect& aspect, const QString& i
   if (aspect.State == 2) fill = chart.FMarkerColor;
   SetPen(context, ink);
   SetBrush(context, fill);
+  if (!MayShow(context, QPointF(px, py), 13)) return;
   context.Path = QPainterPath();
   context.Path.addEllipse(QRectF(px - 11, py - 11, 21, 21));
   context.Graphics->fillPath(context.Path, context.Brush);
@@ -256,11 +258,13 @@ void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, do
     const TColor tint = PlanetTint(chart, i);
     SetPen(context, tint);
     SetBrush(context, isTransit ? MixColors(tint, chart.FBackgroundColor) : chart.FBackgroundColor);
-    if (!planet.Overlapped) DrawDot(context, PointAt(context, B + (otherVisible ? 0 : 1.25), t), 6);
+    const QPointF dot = PointAt(context, B + (otherVisible ? 0 : 1.25), t);
+    if (!planet.Overlapped && MayShow(context, dot, 5)) DrawDot(context, dot, 6);
     const double lane = 16.25 * planet.Level;
     const double r = !isTransit && chart.TransitVisible() ? B - lane : B + lane;
     const QPointF p = PointAt(context, r, t);
-    QImage image = LoadIcon(QString::fromLatin1(PlanetNames[size_t(i)]));
+    QImage image;
+    if (MayShow(context, p, 12)) image = LoadIcon(QString::fromLatin1(PlanetNames[size_t(i)]));
     if (!image.isNull()) {
       TintBitmap(image, tint);
       DrawImageAt(*context.Graphics, image,
@@ -299,11 +303,13 @@ void DrawPlanetsAndAspects(TRenderContext& context) {
       if (aspect->Kind == 0) {
         SetAspectPen(context, *aspect, kind.Style, kind.Color);
         const double D = std::hypot(context.X2 - context.X1, context.Y2 - context.Y1);
-        context.Path = QPainterPath();
-        context.Path.addEllipse(QRectF((context.X1 + context.X2 - D - 16.25) / 2,
-                                       (context.Y1 + context.Y2 - D - 16.25) / 2, D + 16.25,
-                                       D + 16.25));
-        context.Graphics->strokePath(context.Path, context.Pen);
+        const QRectF box((context.X1 + context.X2 - D - 16.25) / 2,
+                         (context.Y1 + context.Y2 - D - 16.25) / 2, D + 16.25, D + 16.25);
+        if (MayShow(context, box.adjusted(-3, -3, 3, 3))) {
+          context.Path = QPainterPath();
+          context.Path.addEllipse(box);
+          context.Graphics->strokePath(context.Path, context.Pen);
+        }
       } else {
         DrawAspect(context, *aspect, QString(), kind.Color, kind.Style);
       }

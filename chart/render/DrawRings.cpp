@@ -6,6 +6,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
@@ -33,7 +34,13 @@ QRectF CircleBox(const TRenderContext& context, double r) {
   return QRectF(context.CenterX() - r, context.CenterY() - r, 2 * r, 2 * r);
 }
 
+QPointF Centre(const TRenderContext& context) {
+  return QPointF(context.CenterX(), context.CenterY());
+}
+
 void StrokeCircle(TRenderContext& context, double r) {
+  const double w = context.Pen.widthF();
+  if (!MayShowRing(context, Centre(context), r - w, r + w)) return;
   context.Path = QPainterPath();
   context.Path.addEllipse(CircleBox(context, r));
   context.Graphics->strokePath(context.Path, context.Pen);
@@ -46,7 +53,7 @@ void RadialLine(TRenderContext& context, double r1, double r2, double t) {
   context.Y1 = a.y();
   context.X2 = b.x();
   context.Y2 = b.y();
-  DrawLine(*context.Graphics, context.Pen, a, b);
+  DrawLineCulled(context, context.Pen, a, b);
 }
 
 // Which scale labels a layout of this size has room for; the unzoomed radius decides, so
@@ -64,16 +71,30 @@ void DrawScaleRing(TRenderContext& context, const TScaleRing& ring) {
   auto t = [&](double d) { return ScreenAngle(ring.Clockwise, ring.Angle, d); };
 
   // The band: the annulus between B and B + 2.5.
-  context.Path = QPainterPath();
-  context.Path.setFillRule(Qt::OddEvenFill);
-  context.Path.addEllipse(CircleBox(context, B));
-  context.Path.addEllipse(CircleBox(context, B + 2.5));
-  context.Graphics->fillPath(context.Path, QBrush(ToQColor(WithAlpha(ring.Color, 50))));
+  if (MayShowRing(context, Centre(context), B, B + 2.5)) {
+    context.Path = QPainterPath();
+    context.Path.setFillRule(Qt::OddEvenFill);
+    context.Path.addEllipse(CircleBox(context, B));
+    context.Path.addEllipse(CircleBox(context, B + 2.5));
+    context.Graphics->fillPath(context.Path, QBrush(ToQColor(WithAlpha(ring.Color, 50))));
+  }
   SetPen(context, grid);
   StrokeCircle(context, B);
   StrokeCircle(context, B + 2.5);
   if (ring.Secondary) StrokeCircle(context, B - 30);
+  // Ticks, labels and dots lie between B - 30 and B + 22.5 plus a label's reach; the
+  // handles below are still written when none of them shows.
+  const bool ringShows = MayShowRing(context, Centre(context), B - 30 - 60, B + 22.5 + 60);
 
+  if (!ringShows) {
+    if (ring.Secondary && ring.SecondaryHandle)
+      *ring.SecondaryHandle = ZoomedPointAt(context, B - 7.5, t(ring.SecondaryAngle));
+    if (ring.Handle) *ring.Handle = ZoomedPointAt(context, B + 10, t(0));
+    // What the last reading (a short one) leaves for the painters after this one.
+    SetBrush(context, WithAlpha(text, 150));
+    SetPen(context, grid);
+    return;
+  }
   for (int d = 0; d < 360; ++d) {
     if (d % ring.LabelStep != 0) {
       SetPen(context, grid);
@@ -210,7 +231,8 @@ void DrawCosmogramRing(TRenderContext& context) {
   auto t = [&](double d) { return ScreenAngle(cw, angle, d); };
   const TColor grid = chart.FGridColor;
 
-  for (int k = 0; k < 12; ++k) {
+  const bool bandShows = MayShowRing(context, Centre(context), Z - 1, Z + 21);
+  for (int k = 0; k < 12 && bandShows; ++k) {
     TPathBuilder sector;
     sector.Reset();
     sector.StartFigure();
@@ -235,7 +257,14 @@ void DrawCosmogramRing(TRenderContext& context) {
   }
 
   const TColor text = ContrastColor(chart.FBackgroundColor);
+  const bool ringShows = MayShowRing(context, Centre(context), inner - 40, Z + 33.5 + 40);
   for (int d = 0; d < 360; ++d) {
+    if (!ringShows) {
+      // Nothing of the ring shows: only its handle is placed, and the state the loop
+      // would leave is set.
+      if (d == 0) chart.FCosmogramHandle = ZoomedPointAt(context, Z + 33.5, t(d));
+      continue;
+    }
     if (d % 15 == 0 && d % 30 != 0) {
       SetBrush(context, text);
       context.Text = chart.FSignNames[size_t((d / 15 - 1) / 2)].toUpper();
@@ -251,6 +280,10 @@ void DrawCosmogramRing(TRenderContext& context) {
       chart.FCosmogramHandle = ZoomedPointAt(context, Z + 33.5, t(d));
     }
   }
+  if (!ringShows) {
+    SetBrush(context, text);
+    SetPen(context, grid);
+  }
 }
 
 void DrawZodiacSigns(TRenderContext& context) {
@@ -261,11 +294,12 @@ void DrawZodiacSigns(TRenderContext& context) {
   context.RingOffset = offsets.ZodiacOffset;
   const double Z = context.Radius + context.RingOffset;
   for (int k = 0; k < 12; ++k) {
+    const QPointF p = PointAt(context, Z + 10,
+                              ScreenAngle(chart.FCosmogramClockwise, chart.FCosmogramAngle, 30 * k));
+    if (!MayShow(context, p, 36)) continue;
     QImage image = LoadIcon(QString::fromLatin1(ZodiacSignNames[size_t(k)]));
     if (image.isNull()) continue;
     TintBitmap(image, WithAlpha(ElementColor(chart, k), 50));
-    const QPointF p = PointAt(context, Z + 10,
-                              ScreenAngle(chart.FCosmogramClockwise, chart.FCosmogramAngle, 30 * k));
     DrawImageAt(*context.Graphics, image,
                 QPoint(int(std::nearbyint(p.x() - 24)), int(std::nearbyint(p.y() - 24))));
   }

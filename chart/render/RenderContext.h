@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRectF>
 #include <QString>
 #include <QTransform>
 #include <array>
@@ -48,6 +49,12 @@ struct TRenderContext {
   QString Text;
   // Set while the cell being drawn carries a planet image; its texts are then not drawn.
   bool PlanetImageDrawn = false;
+  // The world area the image shows, with a margin for antialiasing: painters skip what
+  // lies wholly outside it. ClipArea, a little wider, is where long lines and large
+  // polygons are cut before they are drawn. Both cover everything until the render sets
+  // them (Culling.h).
+  QRectF Visible{-1e15, -1e15, 2e15, 2e15};
+  QRectF ClipArea{-1e15, -1e15, 2e15, 2e15};
 
   // Centre of the rendered image in world coordinates.
   int CenterX() const { return Width / 2; }

@@ -4,6 +4,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/Culling.h"
 #include "chart/render/Painters.h"
 
 TPoint TRenderContext::ZoomedPosition(double x, double y) const {
@@ -45,6 +46,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   // A zoom of 0 would make the world transform singular.
   if (zoom == 0) zoom = 1;
 
+  BeginTextOutlineFrame();
   TRenderContext context(*this);
   context.Bitmap = &bitmap;
   context.Width = width;
@@ -70,6 +72,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   // them on pixel corners, where a 1 px line would smear over two columns.
   const QTransform pixelCentres = QTransform::fromTranslate(0.5, 0.5);
   graphics.setWorldTransform(ChartWorldTransform(width, height, scrollX, scrollY, zoom) * pixelCentres);
+  SetUpCulling(context);
 
   context.Pen = QPen(QColor::fromRgba(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
   context.Brush = QBrush(QColor::fromRgba(0x00FFFFFF));

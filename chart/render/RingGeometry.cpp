@@ -7,6 +7,7 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "chart/render/Chronometer.h"
+#include "chart/render/Culling.h"
 #include "chart/GannChart.h"
 #include "chart/render/Draw.h"
 
@@ -29,6 +30,7 @@ TPoint ZoomedPointAt(const TRenderContext& context, double r, double t) {
 
 void FillRingLabel(TRenderContext& context, const QString& text, QPointF anchor, double t,
                    bool lowerInclusive) {
+  if (!MayShow(context, anchor, TextReach(text, 10))) return;
   const double s = std::sin(Radians(t));
   const bool lower = lowerInclusive ? s >= 0 : s > 0;
   context.Path = QPainterPath();

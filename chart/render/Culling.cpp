@@ -1,0 +1,412 @@
+#include "chart/render/Culling.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Device pixels round the image that still count as painted: antialiasing reaches one
+// pixel beyond a shape's edge.
+constexpr double kVisibleMargin = 2;
+// Where lines and polygons are cut: far enough out that the cut ends, flat pen ends and
+// joins all stay off the image.
+constexpr double kClipDeviceMargin = 16;
+constexpr double kClipWorldMargin = 8;
+// Shapes shorter than this many rows are blended by Qt directly: too few spans for its
+// threads to start.
+constexpr double kThreadedRows = 24;
+// No scratch copy of images larger than this (the exported image).
+constexpr qint64 kMaxScratchPixels = qint64(4096) * 4096;
+
+const QRectF kEverything(-1e15, -1e15, 2e15, 2e15);
+
+bool PlainTransform(const QTransform& t) {
+  return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0 &&
+         std::isfinite(t.m11()) && std::isfinite(t.m22()) && std::isfinite(t.dx()) &&
+         std::isfinite(t.dy());
+}
+
+double EffectiveWidth(const QPen& pen) { return pen.widthF() > 0 ? pen.widthF() : 1.0; }
+
+double CapReach(const std::optional<TArrowCap>& cap, double width) {
+  return cap ? (std::max(cap->Height, cap->Width / 2) + 1) * width : 0.0;
+}
+
+// The raster engine's BYTE_MUL: each channel of x times a / 255, rounded its way.
+inline uint ByteMul(uint x, uint a) {
+  uint t = (x & 0xff00ffu) * a;
+  t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+  t &= 0xff00ffu;
+  x = ((x >> 8) & 0xff00ffu) * a;
+  x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+  x &= 0xff00ff00u;
+  return x | t;
+}
+
+// The colour as the raster engine blends it: premultiplied, as it leaves a fully covered
+// pixel of a transparent image.
+uint PremultipliedInk(const QColor& colour) {
+  thread_local QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+  thread_local QRgb lastColour = 0;
+  thread_local uint lastInk = 0;
+  if (colour.rgba() == lastColour && lastInk != 0) return lastInk;
+  pixel.fill(0);
+  {
+    QPainter painter(&pixel);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(0, 0, 1, 1), colour);
+  }
+  lastColour = colour.rgba();
+  lastInk = reinterpret_cast<const uint*>(pixel.constScanLine(0))[0];
+  return lastInk;
+}
+
+QImage& ScratchImage() {
+  thread_local QImage image;
+  return image;
+}
+
+QImage& Scratch(int width, int height) {
+  QImage& image = ScratchImage();
+  if (image.width() != width || image.height() != height) {
+    image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull()) image.fill(0);
+  }
+  return image;
+}
+
+// The columns of each device row that the polygons (device coordinates) can touch,
+// widened by a few pixels for antialiasing and flattening: rows y0 .. y0 + left.size() - 1.
+struct TRowSpans {
+  int Y0 = 0;
+  std::vector<int> Left;
+  std::vector<int> Right;
+};
+
+TRowSpans RowSpans(const QList<QPolygonF>& polygons, int width, int height) {
+  TRowSpans rows;
+  QRectF box;
+  for (const QPolygonF& polygon : polygons) box = box.united(polygon.boundingRect());
+  const int y0 = std::max(0, int(std::clamp(box.top(), -16.0, height + 16.0) + 16) - 16 - 2);
+  const int y1 = std::min(height - 1, int(std::clamp(box.bottom(), -16.0, height + 16.0) + 16) - 16 + 2);
+  if (y1 < y0) return rows;
+  rows.Y0 = y0;
+  rows.Left.assign(size_t(y1 - y0 + 1), INT_MAX);
+  rows.Right.assign(size_t(y1 - y0 + 1), INT_MIN);
+  // Clamped to just beyond the image, where huge values would overflow an int; whole
+  // pixels by truncation of positive values (floor without a library call).
+  const double limit = width + 8.0;
+  auto touch = [&](int row, double xa, double xb) {
+    const size_t k = size_t(row - y0);
+    const double lo = std::clamp(std::min(xa, xb), -8.0, limit);
+    const double hi = std::clamp(std::max(xa, xb), -8.0, limit);
+    rows.Left[k] = std::min(rows.Left[k], int(lo + 16) - 16 - 3);
+    rows.Right[k] = std::max(rows.Right[k], int(hi + 16) - 16 + 4);
+  };
+  for (const QPolygonF& polygon : polygons) {
+    const qsizetype n = polygon.size();
+    for (qsizetype i = 0; i < n; ++i) {
+      const QPointF p = polygon[i];
+      const QPointF q = polygon[(i + 1) % n];
+      const double top = std::min(p.y(), q.y());
+      const double bottom = std::max(p.y(), q.y());
+      if (!(bottom >= y0 - 1) || !(top <= y1 + 2)) continue;
+      const int r0 = std::max(y0, int(std::max(top, y0 - 4.0) + 16) - 16 - 1);
+      const int r1 = std::min(y1, int(std::min(bottom, y1 + 4.0) + 16) - 16 + 1);
+      const double dy = q.y() - p.y();
+      const double slope = dy != 0 ? (q.x() - p.x()) / dy : 0;
+      for (int r = r0; r <= r1; ++r) {
+        // The edge within the rows r - 1 .. r + 1.
+        const double lo = std::max(top, double(r - 1));
+        const double hi = std::min(bottom, double(r + 2));
+        if (dy == 0 || hi <= lo) {
+          touch(r, p.x(), q.x());
+          continue;
+        }
+        touch(r, p.x() + (lo - p.y()) * slope, p.x() + (hi - p.y()) * slope);
+      }
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+TRenderCulling& RenderCulling() {
+  static TRenderCulling culling;
+  return culling;
+}
+
+void SetUpCulling(TRenderContext& context) {
+  context.Visible = kEverything;
+  context.ClipArea = kEverything;
+  if (!context.Graphics) return;
+  const QTransform world = context.Graphics->worldTransform();
+  if (!PlainTransform(world)) return;
+  const QTransform inverse = world.inverted();
+  const QRectF device(0, 0, context.Width, context.Height);
+  if (RenderCulling().Skip)
+    context.Visible = inverse.mapRect(
+        device.adjusted(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin));
+  if (RenderCulling().Clip)
+    context.ClipArea =
+        inverse
+            .mapRect(device.adjusted(-kClipDeviceMargin, -kClipDeviceMargin, kClipDeviceMargin,
+                                     kClipDeviceMargin))
+            .adjusted(-kClipWorldMargin, -kClipWorldMargin, kClipWorldMargin, kClipWorldMargin);
+}
+
+bool MayShow(const TRenderContext& context, const QRectF& box) {
+  const QRectF& v = context.Visible;
+  // Comparisons that hold for empty boxes (points, axis-parallel lines) and fail for NaN.
+  return box.right() >= v.left() && box.left() <= v.right() && box.bottom() >= v.top() &&
+         box.top() <= v.bottom();
+}
+
+bool MayShow(const TRenderContext& context, QPointF p, double reach) {
+  return MayShow(context, QRectF(p.x() - reach, p.y() - reach, 2 * reach, 2 * reach));
+}
+
+bool MayShowRing(const TRenderContext& context, QPointF centre, double inner, double outer) {
+  const QRectF& v = context.Visible;
+  const double nx = std::clamp(centre.x(), v.left(), v.right());
+  const double ny = std::clamp(centre.y(), v.top(), v.bottom());
+  const double nearest = std::hypot(nx - centre.x(), ny - centre.y());
+  const double fx = std::max(std::abs(v.left() - centre.x()), std::abs(v.right() - centre.x()));
+  const double fy = std::max(std::abs(v.top() - centre.y()), std::abs(v.bottom() - centre.y()));
+  const double farthest = std::hypot(fx, fy);
+  // NaN radii fail both and draw as before.
+  return !(nearest > outer) && !(farthest < inner);
+}
+
+double TextReach(const QString& text, double emSize) {
+  int lines = 1;
+  for (const QChar c : text)
+    if (c == u'\n' || c == u'\r') ++lines;
+  return emSize * (0.5 * double(text.size()) + 0.625 * lines + 1);
+}
+
+bool ClipSegmentParameters(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1) {
+  const double dx = b.x() - a.x();
+  const double dy = b.y() - a.y();
+  t0 = 0;
+  t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                       box.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  return t0 <= t1;
+}
+
+QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
+  QPolygonF out = polygon;
+  if (!out.isEmpty() && out.first() == out.last()) out.removeLast();
+  // One pass per side of the box: keep what lies on the inner side of the line.
+  for (int side = 0; side < 4 && !out.isEmpty(); ++side) {
+    auto inside = [&](QPointF p) {
+      switch (side) {
+        case 0: return p.x() >= box.left();
+        case 1: return p.x() <= box.right();
+        case 2: return p.y() >= box.top();
+        default: return p.y() <= box.bottom();
+      }
+    };
+    auto cross = [&](QPointF p, QPointF q) {
+      double t = 0;
+      switch (side) {
+        case 0: t = (box.left() - p.x()) / (q.x() - p.x()); break;
+        case 1: t = (box.right() - p.x()) / (q.x() - p.x()); break;
+        case 2: t = (box.top() - p.y()) / (q.y() - p.y()); break;
+        default: t = (box.bottom() - p.y()) / (q.y() - p.y()); break;
+      }
+      QPointF r = p + t * (q - p);
+      // Exactly on the side, whatever the rounding.
+      if (side < 2) r.setX(side == 0 ? box.left() : box.right());
+      else r.setY(side == 2 ? box.top() : box.bottom());
+      return r;
+    };
+    const QPolygonF in = out;
+    out.clear();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+      const QPointF p = in[i];
+      const QPointF q = in[(i + 1) % in.size()];
+      const bool pin = inside(p);
+      const bool qin = inside(q);
+      if (pin) out << p;
+      if (pin != qin) out << cross(p, q);
+    }
+  }
+  return out;
+}
+
+void DrawLineCulled(TRenderContext& context, const TChartPen& pen, QPointF from, QPointF to) {
+  const double w = EffectiveWidth(pen.Pen);
+  const double startReach = CapReach(pen.StartCap, w);
+  const double endReach = CapReach(pen.EndCap, w);
+  const double reach = std::max({w, startReach, endReach});
+  const QRectF box =
+      QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach);
+  if (!MayShow(context, box)) return;
+
+  TChartPen cut = pen;
+  QPointF a = from, b = to;
+  const bool cosmetic = !pen.StartCap && !pen.EndCap &&
+                        w * context.Graphics->worldTransform().m11() <= 1;
+  if (RenderCulling().Clip && !cosmetic) {
+    // A cap is dropped only when its whole head lies beyond the clip area.
+    const QRectF area =
+        context.ClipArea.adjusted(-std::max(startReach, endReach), -std::max(startReach, endReach),
+                                  std::max(startReach, endReach), std::max(startReach, endReach));
+    double t0 = 0, t1 = 1;
+    if (!ClipSegmentParameters(from, to, area, t0, t1)) return;
+    const QPointF d = to - from;
+    if (t0 > 0) {
+      a = from + t0 * d;
+      cut.StartCap.reset();
+      if (cut.Pen.style() == Qt::CustomDashLine)
+        cut.Pen.setDashOffset(cut.Pen.dashOffset() + t0 * QLineF(from, to).length() / w);
+    }
+    if (t1 < 1) {
+      b = from + t1 * d;
+      cut.EndCap.reset();
+    }
+  }
+
+  QPainterPath path;
+  path.moveTo(a);
+  path.lineTo(b);
+  const QColor colour = cut.Pen.color();
+  if (cut.Pen.brush().style() != Qt::SolidPattern || colour.alpha() == 255) {
+    StrokePath(*context.Graphics, cut, path);
+    return;
+  }
+  // The box the stroke covers: the segment widened by its half width and its heads.
+  const double e =
+      std::max({w / 2, CapReach(cut.StartCap, w), CapReach(cut.EndCap, w)}) + 1;
+  QLineF line(a, b);
+  QPointF unit = line.length() > 0 ? (b - a) / line.length() : QPointF(1, 0);
+  const QPointF across(-unit.y() * e, unit.x() * e);
+  unit *= e;
+  QPainterPath reachPath;
+  reachPath.addPolygon(QPolygonF({a - unit + across, b + unit + across, b + unit - across,
+                                  a - unit - across}));
+  reachPath.closeSubpath();
+  PaintTranslucent(context, reachPath, colour, [&](QPainter& painter, const QColor& ink) {
+    TChartPen inked = cut;
+    inked.Pen.setColor(ink);
+    StrokePath(painter, inked, path);
+  });
+}
+
+void FillPolygonCulled(TRenderContext& context, const QPolygonF& polygon, const QBrush& brush) {
+  if (polygon.size() < 3 || !MayShow(context, polygon.boundingRect())) return;
+  const QPolygonF shape = RenderCulling().Clip ? ClipPolygon(polygon, context.ClipArea) : polygon;
+  if (shape.size() < 3) return;
+  context.Path = QPainterPath();
+  context.Path.setFillRule(Qt::OddEvenFill);
+  context.Path.moveTo(shape.first());
+  for (qsizetype k = 1; k < shape.size(); ++k) context.Path.lineTo(shape[k]);
+  context.Path.closeSubpath();
+  context.Graphics->fillPath(context.Path, brush);
+}
+
+void PaintTranslucent(TRenderContext& context, const QPainterPath& reach, const QColor& colour,
+                      const std::function<void(QPainter&, const QColor&)>& paint) {
+  QPainter& target = *context.Graphics;
+  QImage* image = context.Bitmap;
+  const int alpha = colour.alpha();
+  const bool own = RenderCulling().Translucent && image && target.device() == image &&
+                   image->format() == QImage::Format_ARGB32_Premultiplied &&
+                   qint64(image->width()) * image->height() <= kMaxScratchPixels &&
+                   alpha > 0 && alpha < 255 &&
+                   target.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                   !target.hasClipping() && target.opacity() == 1.0 &&
+                   target.worldTransform().isAffine();
+  if (!own) {
+    paint(target, colour);
+    return;
+  }
+  const QTransform world = target.worldTransform();
+  const QList<QPolygonF> polygons = reach.toFillPolygons(world);
+  QRectF box;
+  for (const QPolygonF& polygon : polygons) box = box.united(polygon.boundingRect());
+  if (box.height() < kThreadedRows) {
+    paint(target, colour);
+    return;
+  }
+  const int width = image->width();
+  const int height = image->height();
+  QImage& scratch = Scratch(width, height);
+  if (scratch.isNull()) {
+    paint(target, colour);
+    return;
+  }
+
+  // The coverage of each pixel, as opaque white over transparent black: the raster engine
+  // rasterises the shape the same whatever its colour, and opaque spans it writes itself
+  // (translucent ones it hands to its threads).
+  {
+    QPainter painter(&scratch);
+    painter.setRenderHints(target.renderHints());
+    painter.setWorldTransform(world);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    paint(painter, QColor(255, 255, 255, 255));
+  }
+  const uint ink = PremultipliedInk(colour);
+
+  const TRowSpans rows = RowSpans(polygons, width, height);
+  uchar* const sourceBits = scratch.bits();
+  uchar* const destBits = image->bits();
+  const qsizetype sourceStride = scratch.bytesPerLine();
+  const qsizetype destStride = image->bytesPerLine();
+  for (size_t k = 0; k < rows.Left.size(); ++k) {
+    const int left = std::max(0, rows.Left[k]);
+    const int right = std::min(width - 1, rows.Right[k]);
+    if (right < left) continue;
+    const int y = rows.Y0 + int(k);
+    auto* source = reinterpret_cast<uint*>(sourceBits + y * sourceStride);
+    auto* dest = reinterpret_cast<uint*>(destBits + y * destStride);
+    // The rows lie far apart in memory: ask for the ones a few rows on in good time.
+    if (k + 8 < rows.Left.size()) {
+      const int ahead = std::clamp(rows.Left[k + 8], 0, width - 1);
+      __builtin_prefetch(destBits + (y + 8) * destStride + ahead * 4, 1);
+      __builtin_prefetch(sourceBits + (y + 8) * sourceStride + ahead * 4, 1);
+    }
+    // What the raster engine does to a span of this coverage in source-over mode.
+    for (int x = left; x <= right; ++x) {
+      const uint coverage = source[x] >> 24;
+      if (coverage == 0) continue;
+      source[x] = 0;
+      const uint s = coverage == 255 ? ink : ByteMul(ink, coverage);
+      dest[x] = s + ByteMul(dest[x], 255 - (s >> 24));
+    }
+  }
+}
+
+bool TranslucentScratchClean() {
+  const QImage& image = ScratchImage();
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const uint*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (line[x] != 0) return false;
+  }
+  return true;
+}
