@@ -86,31 +86,14 @@ void DrawBalloon(TRenderContext& context, TColor color, const char* image, doubl
   g.strokePath(context.Path, context.Pen);
 }
 
-// Liang-Barsky: the part of the segment a..b inside box, if any.
+// The part of the segment a..b inside box, if any.
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-  const double dx = b.x() - a.x();
-  const double dy = b.y() - a.y();
   double t0 = 0, t1 = 1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                       box.bottom() - a.y()};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double r = q[i] / p[i];
-    if (p[i] < 0) {
-      if (r > t1) return false;
-      t0 = std::max(t0, r);
-    } else {
-      if (r < t0) return false;
-      t1 = std::min(t1, r);
-    }
-  }
+  if (!ClipSegmentParameters(a, b, box, t0, t1)) return false;
   const QPointF start = a;
-  a = start + t0 * QPointF(dx, dy);
-  b = start + t1 * QPointF(dx, dy);
+  const QPointF delta = b - a;
+  a = start + t0 * delta;
+  b = start + t1 * delta;
   return true;
 }
 
