@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chart/GannChart.h"
+#include "tests/ChartScenes.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ void ShowEveryFigure(TGannChart& chart, int size) {
   chart.FShowSecondaryProtractor = true;
   chart.FShowSecondaryChronometer = true;
   chart.FChronometerRange = asDaily;
-#define GANN_SHOW_FIGURE(Name)    \
-  chart.FShow##Name = true;       \
-  chart.FShow##Name##Highlight = true;
-  GANN_FIGURES(GANN_SHOW_FIGURE)
-#undef GANN_SHOW_FIGURE
-  chart.FShowVectors = true;
-  for (int i = 1; i <= 12; ++i) chart.FVectors.push_back({QString::number(i * 27.5), true});
+  ShowEveryFigureAndVector(chart);
   chart.FShowLocator = true;
   chart.FLocatorAngle = 20;
   chart.FShowVortex = true;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "chart/GannChart.h"
+#include "tests/ChartScenes.h"
 
 namespace {
 
@@ -79,44 +80,9 @@ void SetUpHeaviestChart(TGannChart& chart) {
   chart.AllocateCells();
   chart.UpdateHighlight();
 
-  chart.FShowProtractor = true;
-  chart.FShowSecondaryProtractor = true;
-  chart.FShowProtractorMarker = true;
-  chart.FProtractorMarkerAngle = 30;
-  chart.FShowCounter = true;
-  chart.FCounterStartAngle = 350;
-  chart.FCounterEndAngle = 40;
-  chart.FShowChronometer = true;
-  chart.FShowSecondaryChronometer = true;
-  chart.FShowChronometerMarker = true;
-  chart.FChronometerMarkerAngle = 120;
-  chart.FShowCosmogram = true;
-
-  chart.FRadix.Visible = true;
-  chart.FTransit.Visible = true;
-  for (int i = 1; i <= 13; ++i) {
-    chart.FRadix.Planets[size_t(i)].Visible = true;
-    chart.FRadix.Planets[size_t(i)].Longitude = i * 27.0;
-    chart.FTransit.Planets[size_t(i)].Visible = true;
-    chart.FTransit.Planets[size_t(i)].Longitude = i * 29.0 + 3;
-  }
-  chart.FTransit.Date = chart.FRadix.Date + 40;
-  for (auto& row : chart.FAspectPlanets) row.fill(true);
-#define BENCH_SHOW_ASPECT(Name) \
-  chart.FShow##Name = true;     \
-  chart.F##Name##Orb = 8;
-  GANN_ASPECTS(BENCH_SHOW_ASPECT)
-#undef BENCH_SHOW_ASPECT
-  chart.FHideAspects = false;
-
-  chart.FHideFigures = false;
-#define BENCH_SHOW_FIGURE(Name) \
-  chart.FShow##Name = true;     \
-  chart.FShow##Name##Highlight = true;
-  GANN_FIGURES(BENCH_SHOW_FIGURE)
-#undef BENCH_SHOW_FIGURE
-  chart.FShowVectors = true;
-  for (int i = 1; i <= 12; ++i) chart.FVectors.push_back({QString::number(i * 27.5), true});
+  ShowEveryRing(chart);
+  ShowBothSnapshotsWithEveryAspect(chart);
+  ShowEveryFigureAndVector(chart);
   chart.RecalculateCosmograms();
 }
 

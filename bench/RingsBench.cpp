@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "chart/GannChart.h"
+#include "tests/ChartScenes.h"
 #include "chart/render/Chronometer.h"
 
 namespace {
@@ -44,23 +45,8 @@ void BM_RenderRings(benchmark::State& state) {
 void BM_RenderCosmogram(benchmark::State& state) {
   TGannChart chart;
   ShowRings(chart, false, asAnnual);
-  chart.FShowCosmogram = true;
+  ShowBothSnapshotsWithEveryAspect(chart);
   chart.FHideAspects = state.range(0) == 0;
-  chart.FRadix.Visible = true;
-  chart.FTransit.Visible = true;
-  for (int i = 1; i <= 13; ++i) {
-    chart.FRadix.Planets[size_t(i)].Visible = true;
-    chart.FRadix.Planets[size_t(i)].Longitude = i * 27.0;
-    chart.FTransit.Planets[size_t(i)].Visible = true;
-    chart.FTransit.Planets[size_t(i)].Longitude = i * 29.0 + 3;
-  }
-  chart.FTransit.Date = chart.FRadix.Date + 40;
-  for (auto& row : chart.FAspectPlanets) row.fill(true);
-#define BENCH_SHOW_ASPECT(Name) \
-  chart.FShow##Name = true;     \
-  chart.F##Name##Orb = 8;
-  GANN_ASPECTS(BENCH_SHOW_ASPECT)
-#undef BENCH_SHOW_ASPECT
   chart.RecalculateCosmograms();
   chart.LayoutCells(kSide, kSide, 100, false);
   for (auto _ : state) {

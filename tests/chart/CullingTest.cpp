@@ -10,6 +10,7 @@
 #include "RenderFixture.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
+#include "tests/ChartScenes.h"
 
 namespace {
 
@@ -54,49 +55,15 @@ class CullingTest : public ChartRenderFixture {
     chart.FPriceValue = 100;
     chart.FPriceIncrement = 0.25L;
 
-    chart.FShowProtractor = true;
-    chart.FShowSecondaryProtractor = true;
-    chart.FShowProtractorMarker = true;
-    chart.FProtractorMarkerAngle = 30;
-    chart.FShowCounter = true;
-    chart.FCounterStartAngle = 350;
-    chart.FCounterEndAngle = 40;
-    chart.FShowChronometer = true;
-    chart.FShowSecondaryChronometer = true;
-    chart.FShowChronometerMarker = true;
-    chart.FChronometerMarkerAngle = 120;
-
-    chart.FShowCosmogram = true;
-    chart.FRadix.Visible = true;
-    chart.FTransit.Visible = true;
-    for (int i = 1; i <= 13; ++i) {
-      chart.FRadix.Planets[size_t(i)].Visible = true;
-      chart.FRadix.Planets[size_t(i)].Longitude = i * 27.0;
-      chart.FRadix.Planets[size_t(i)].Projection = i % 3 == 0;
-      chart.FTransit.Planets[size_t(i)].Visible = true;
-      chart.FTransit.Planets[size_t(i)].Longitude = i * 29.0 + 3;
-    }
-    chart.FTransit.Date = chart.FRadix.Date + 40;
-    for (auto& row : chart.FAspectPlanets) row.fill(true);
-#define CULLING_SHOW_ASPECT(Name) \
-  chart.FShow##Name = true;       \
-  chart.F##Name##Orb = 8;
-    GANN_ASPECTS(CULLING_SHOW_ASPECT)
-#undef CULLING_SHOW_ASPECT
+    ShowEveryRing(chart);
+    ShowBothSnapshotsWithEveryAspect(chart);
+    for (int i = 3; i <= 13; i += 3) chart.FRadix.Planets[size_t(i)].Projection = true;
     chart.FSemisquareStyle = asBoldDash;
     chart.FTrineStyle = asDash;
     chart.FSextileStyle = asBoldLine;
-    chart.FHideAspects = false;
 
-    chart.FHideFigures = false;
-#define CULLING_SHOW_FIGURE(Name) \
-  chart.FShow##Name = true;       \
-  chart.FShow##Name##Highlight = true;
-    GANN_FIGURES(CULLING_SHOW_FIGURE)
-#undef CULLING_SHOW_FIGURE
+    ShowEveryFigureAndVector(chart);
     chart.FSquareAngle = 17;
-    chart.FShowVectors = true;
-    for (int i = 1; i <= 12; ++i) chart.FVectors.push_back({QString::number(i * 27.5), true});
     chart.FShowLocator = true;
     chart.FLocatorAngle = 20;
     chart.FShowVortex = true;
