@@ -12,8 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts embedded at configure time
   fonts-wine fonts-comic-neue fonts-dejavu-core fonts-dejavu-extra
-  # a window without a desktop, and screenshots of it
-  xvfb xauth imagemagick
+  # flags of the languages and cities
+  famfamfam-flag-png
+  # a window without a desktop, and screenshots of it; random input for the storm test
+  xvfb xauth imagemagick xdotool
 )
 
 missing=()
