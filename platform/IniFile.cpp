@@ -18,7 +18,8 @@ constexpr std::array<char16_t, 32> Windows1252High = {
 // Files larger than this are not settings or language files.
 constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+// A CR is blank too: a last line may end in one without its LF.
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; }
 
 QStringView Trimmed(QStringView s) {
   qsizetype from = 0, to = s.size();

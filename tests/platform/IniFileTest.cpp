@@ -83,6 +83,7 @@ TEST(IniFile, ReadsByTheFileRules) {
   }
   EXPECT_EQ(ini.ReadString("Common", "Missing", "dflt"), "dflt");
   EXPECT_EQ(ini.ReadString("Common", "Empty", "dflt"), "");
+  EXPECT_EQ(FromBytes("[S]\r\nK=v\r").Value("S", "K"), u"v"_qs);
 }
 
 TEST(IniFile, CutsValuesTo2047Characters) {
