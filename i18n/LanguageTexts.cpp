@@ -13,7 +13,8 @@ QString PairKey(std::string_view section, std::string_view key) {
 const QHash<QString, const char*>& DefaultsByPair() {
   static const QHash<QString, const char*> defaults = [] {
     QHash<QString, const char*> map;
-    for (const TLanguageText& text : LanguageTexts) map.insert(PairKey(text.Section, text.Key), text.Default);
+    for (const TLanguageText& text : LanguageTexts)
+      map.insert(PairKey(text.Section, text.Key), text.Default);
     return map;
   }();
   return defaults;

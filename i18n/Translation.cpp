@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr const char* MonthKeys[12] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+constexpr const char* MonthKeys[12] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
 constexpr const char* DayKeys[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
 
 // In tool order 0..10.
-constexpr const char* ViewKeys[11] = {"CircleOf12", "CircleOf24", "CircleOf36", "SquareOf4",
-                                      "SquareOf9",  "PermanentSquare", "Tetragon", "Pentagon",
-                                      "Hexagon",    "Septagon",   "Octagon"};
+constexpr const char* ViewKeys[11] = {"CircleOf12", "CircleOf24",      "CircleOf36", "SquareOf4",
+                                      "SquareOf9",  "PermanentSquare", "Tetragon",   "Pentagon",
+                                      "Hexagon",    "Septagon",        "Octagon"};
 
 // The caption field names are their language keys.
 #define I18N_CAPTION_KEY(Name) #Name,
@@ -38,15 +38,13 @@ constexpr const char* FigureToolKeys[11] = {"Triangle", "Square",  "Pentagon", "
                                             "Vectors",  "Locator", "Vortex"};
 
 constexpr const char* ToolbarKeys[9][2] = {
-    {"AddChart", "Add"},     {"SaveImage", "SaveImage"}, {"Cursor", "Cursor"},
-    {"Lines", "Lines"},      {"Shapes", "Shapes"},       {"Label", "Label"},
-    {"ZoomOut", "ZoomOut"},  {"ZoomIn", "ZoomIn"},       {"FullScreen", "FullScreen"}};
+    {"AddChart", "Add"},    {"SaveImage", "SaveImage"}, {"Cursor", "Cursor"},
+    {"Lines", "Lines"},     {"Shapes", "Shapes"},       {"Label", "Label"},
+    {"ZoomOut", "ZoomOut"}, {"ZoomIn", "ZoomIn"},       {"FullScreen", "FullScreen"}};
 
 }  // namespace
 
-QString ShortMonthName(const QString& monthName) {
-  return QLocale().toUpper(monthName.left(3));
-}
+QString ShortMonthName(const QString& monthName) { return QLocale().toUpper(monthName.left(3)); }
 
 TChartTexts ReadChartTexts(const TLanguage& language) {
   TChartTexts texts;
@@ -158,6 +156,15 @@ TInterfaceTexts ReadInterfaceTexts(const TLanguage& language) {
 
   t.Sidebar = ReadSidebarTexts(language);
   return t;
+}
+
+TLoadedLanguage LoadLanguageTexts(const QString& programFolder, const QString& languageName,
+                                  const QStringList& languages) {
+  TLoadedLanguage loaded;
+  loaded.Choice = ResolveLanguage(programFolder, languageName, languages);
+  const TLanguage language = loaded.Choice.Exists ? TLanguage(loaded.Choice.FileName) : TLanguage();
+  loaded.Texts = ReadInterfaceTexts(language);
+  return loaded;
 }
 
 void ApplyHolidayFormat(TFormatSettings& settings, const TInterfaceTexts& texts) {

@@ -11,10 +11,10 @@
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "chart/Format.h"
+#include "i18n/Language.h"
 
 class QFontMetrics;
 class TGannChart;
-class TLanguage;
 
 struct TInputFormTranslate {
   QString Name;   // "Name:"
@@ -31,7 +31,8 @@ struct TConnectionSettingsFormTranslate {
   QString Port;
   QString Login;
   QString Password;
-  friend bool operator==(const TConnectionSettingsFormTranslate&, const TConnectionSettingsFormTranslate&) = default;
+  friend bool operator==(const TConnectionSettingsFormTranslate&,
+                         const TConnectionSettingsFormTranslate&) = default;
 };
 
 // Each "%s" stands for one plain-text argument (see FormatMessage in Language.h).
@@ -132,6 +133,15 @@ struct TInterfaceTexts {
 
 // Every text of one language, each from its file or the English default.
 TInterfaceTexts ReadInterfaceTexts(const TLanguage& language);
+
+// Everything a language change needs that no window holds: which file (FLanguageFileName),
+// the value of the toolbar row Language, and the texts.
+struct TLoadedLanguage {
+  TLanguageChoice Choice;
+  TInterfaceTexts Texts;
+};
+TLoadedLanguage LoadLanguageTexts(const QString& programFolder, const QString& languageName,
+                                  const QStringList& languages);
 TChartTexts ReadChartTexts(const TLanguage& language);
 std::vector<TSidebarText> ReadSidebarTexts(const TLanguage& language);
 

@@ -26,7 +26,9 @@ TEST(DeutschTest, IsWindows1252) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString decoded = utf8.decode(bytes);
   EXPECT_TRUE(utf8.hasError()) << "not an 8-bit file";
-  EXPECT_TRUE(bytes.contains("Size=Gr\xF6\xDF" "e\r\n"));
+  EXPECT_TRUE(
+      bytes.contains("Size=Gr\xF6\xDF"
+                     "e\r\n"));
   EXPECT_TRUE(bytes.contains("March=M\xE4rz\r\n"));
   EXPECT_TRUE(bytes.contains("\"%s\xB0\""));
 }
@@ -65,9 +67,12 @@ TEST(DeutschTest, TranslatesTheInterface) {
   const TMessageFormTranslate& de = t.Message;
   const TMessageFormTranslate& en = english.Message;
   const std::pair<const QString*, const QString*> messages[] = {
-      {&de.DeleteChart, &en.DeleteChart},     {&de.ConnectionSucceeded, &en.ConnectionSucceeded},
-      {&de.ConnectionFailed, &en.ConnectionFailed}, {&de.DeleteHoliday, &en.DeleteHoliday},
-      {&de.ClearMarks, &en.ClearMarks},       {&de.DeleteVector, &en.DeleteVector}};
+      {&de.DeleteChart, &en.DeleteChart},
+      {&de.ConnectionSucceeded, &en.ConnectionSucceeded},
+      {&de.ConnectionFailed, &en.ConnectionFailed},
+      {&de.DeleteHoliday, &en.DeleteHoliday},
+      {&de.ClearMarks, &en.ClearMarks},
+      {&de.DeleteVector, &en.DeleteVector}};
   for (const auto& [german, englishText] : messages) {
     EXPECT_NE(*german, *englishText);
     EXPECT_EQ(german->count(QStringLiteral("%s")), englishText->count(QStringLiteral("%s")))

@@ -1,12 +1,13 @@
 // Language files written by the tests themselves into a temporary program folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "i18n/LanguageTexts.h"
 #include "platform/IniFile.h"
@@ -22,7 +23,8 @@ class LanguageFiles : public ::testing::Test {
 
   // Writes Languages/<name>.lng and returns its path.
   QString Write(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.path() + QStringLiteral("/Languages/") + name + QStringLiteral(".lng");
+    const QString path =
+        dir_.path() + QStringLiteral("/Languages/") + name + QStringLiteral(".lng");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);

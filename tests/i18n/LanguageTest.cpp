@@ -1,9 +1,8 @@
-#include "i18n/Language.h"
-
 #include <QSet>
 
 #include "LanguageFixture.h"
 #include "chart/ChartHelpers.h"
+#include "i18n/Language.h"
 #include "i18n/LanguageTexts.h"
 #include "i18n/SidebarTexts.h"
 
@@ -14,8 +13,9 @@ QString Common(const TLanguage& language, const char* key) { return language.Tex
 }  // namespace
 
 TEST(LanguageTextsTest, EveryPairOnceAndTheSectionsInFileOrder) {
-  const QStringList order = {"Common",   "Input",   "ConnectionSettings", "Message",
-                             "Action",   "Calendar", "Palette",           "Holidays"};
+  const QStringList order = {"Common",  "Input",   "ConnectionSettings",
+                             "Message", "Action",  "Calendar",
+                             "Palette", "Holidays"};
   QSet<QString> pairs;
   qsizetype section = 0;
   for (const TLanguageText& text : LanguageTexts) {
@@ -71,8 +71,9 @@ TEST_F(LanguageFiles, NoFileGivesTheDefaults) {
 }
 
 TEST_F(LanguageFiles, MissingSectionOrKeyGivesTheDefault) {
-  const TLanguage language(Write(QStringLiteral("Partial"), "[Common]\r\nVisible=Shown\r\n"
-                                                            "[Stray]\r\nSize=Big\r\n"));
+  const TLanguage language(Write(QStringLiteral("Partial"),
+                                 "[Common]\r\nVisible=Shown\r\n"
+                                 "[Stray]\r\nSize=Big\r\n"));
   ASSERT_TRUE(language.Exists());
   EXPECT_EQ(Common(language, "Visible"), QStringLiteral("Shown"));
   EXPECT_EQ(Common(language, "Size"), QStringLiteral("Size"));
@@ -80,8 +81,9 @@ TEST_F(LanguageFiles, MissingSectionOrKeyGivesTheDefault) {
 }
 
 TEST_F(LanguageFiles, NamesInOtherCaseAreFound) {
-  const TLanguage language(Write(QStringLiteral("Cased"), "[common]\nvisible=Shown\n"
-                                                          "[ACTION]\nzOOMoUT=Smaller\n"));
+  const TLanguage language(Write(QStringLiteral("Cased"),
+                                 "[common]\nvisible=Shown\n"
+                                 "[ACTION]\nzOOMoUT=Smaller\n"));
   EXPECT_EQ(Common(language, "Visible"), QStringLiteral("Shown"));
   EXPECT_EQ(language.Text("Action", "ZoomOut"), QStringLiteral("Smaller"));
 }
@@ -91,14 +93,10 @@ TEST_F(LanguageFiles, BlanksAndQuotesRoundTexts) {
     const char* line;
     const char* text;
   } cases[] = {
-      {"Visible  =  Shown  ", "Shown"},
-      {"  Visible=\tShown\t", "Shown"},
-      {"Visible=\"  Shown  \"", "  Shown  "},
-      {"Visible='Shown'", "Shown"},
-      {"Visible=\"Shown", "\"Shown"},
-      {"Visible=\"Shown'", "\"Shown'"},
-      {"Visible=Say \"yes\"", "Say \"yes\""},
-      {"Visible=", ""},
+      {"Visible  =  Shown  ", "Shown"},       {"  Visible=\tShown\t", "Shown"},
+      {"Visible=\"  Shown  \"", "  Shown  "}, {"Visible='Shown'", "Shown"},
+      {"Visible=\"Shown", "\"Shown"},         {"Visible=\"Shown'", "\"Shown'"},
+      {"Visible=Say \"yes\"", "Say \"yes\""}, {"Visible=", ""},
   };
   for (const Case& c : cases) {
     const TLanguage language(
@@ -129,7 +127,9 @@ TEST_F(LanguageFiles, Windows1252AndUtf8FilesGiveTheSameTexts) {
 }
 
 TEST_F(LanguageFiles, ResolveMatchesListedNamesWithoutRegardToCase) {
-  Write(QStringLiteral("Deutsch"), "[Common]\r\nSize=Gr\xF6\xDF" "e\r\n");
+  Write(QStringLiteral("Deutsch"),
+        "[Common]\r\nSize=Gr\xF6\xDF"
+        "e\r\n");
   Write(QStringLiteral("Hidden"), "[Common]\r\nSize=Secret\r\n");
   const QStringList listed = {QStringLiteral("Deutsch"), QStringLiteral("English")};
   const QString languages = ProgramFolder() + QStringLiteral("/Languages/");
@@ -156,7 +156,8 @@ TEST_F(LanguageFiles, ResolveMatchesListedNamesWithoutRegardToCase) {
     EXPECT_EQ(choice.Name, QString::fromUtf8(c.shown)) << c.name;
     EXPECT_EQ(choice.Exists, c.exists) << c.name;
   }
-  const TLanguageChoice deutsch = ResolveLanguage(ProgramFolder(), QStringLiteral("deutsch"), listed);
+  const TLanguageChoice deutsch =
+      ResolveLanguage(ProgramFolder(), QStringLiteral("deutsch"), listed);
   EXPECT_EQ(Common(TLanguage(deutsch.FileName), "Size"), QStringLiteral("Gr\u00F6\u00DFe"));
 }
 

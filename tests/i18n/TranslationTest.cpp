@@ -1,5 +1,3 @@
-#include "i18n/Translation.h"
-
 #include <QFontMetrics>
 #include <QSet>
 
@@ -7,6 +5,7 @@
 #include "chart/GannChart.h"
 #include "i18n/Language.h"
 #include "i18n/SidebarTexts.h"
+#include "i18n/Translation.h"
 
 namespace {
 
@@ -28,11 +27,30 @@ std::vector<std::pair<QString, QString>> AllTexts(const TInterfaceTexts& t) {
                            &m.DeleteHoliday, &m.ClearMarks, &m.DeleteVector})
     add("Message", *s);
   const TActionTranslate& a = t.Action;
-  for (const QString* s :
-       {&a.ShowTools, &a.HideTools, &a.ConnectionSettings, &a.About, &a.AddChart, &a.DeleteChart,
-        &a.RenameChart, &a.AddLabel, &a.AddHolidays, &a.DeleteHoliday, &a.ClearMarks, &a.AddVector,
-        &a.DeleteVector, &a.FindPrice, &a.FindDate, &a.FindTime, &a.OpenCalendar, &a.Event,
-        &a.Options, &a.OpenPalette, &a.Today, &a.OK, &a.Cancel, &a.Test})
+  for (const QString* s : {&a.ShowTools,
+                           &a.HideTools,
+                           &a.ConnectionSettings,
+                           &a.About,
+                           &a.AddChart,
+                           &a.DeleteChart,
+                           &a.RenameChart,
+                           &a.AddLabel,
+                           &a.AddHolidays,
+                           &a.DeleteHoliday,
+                           &a.ClearMarks,
+                           &a.AddVector,
+                           &a.DeleteVector,
+                           &a.FindPrice,
+                           &a.FindDate,
+                           &a.FindTime,
+                           &a.OpenCalendar,
+                           &a.Event,
+                           &a.Options,
+                           &a.OpenPalette,
+                           &a.Today,
+                           &a.OK,
+                           &a.Cancel,
+                           &a.Test})
     add("Action", *s);
   for (const QString& s : t.ColorNames) add("ColorNames", s);
   for (const QString& s : t.HolidayMonthNames) add("HolidayMonthNames", s);
@@ -96,11 +114,12 @@ TEST(TranslationTest, EnglishDefaults) {
 
 TEST(TranslationTest, ToolHintsAreTheViewNamesThenTheFigureCaptions) {
   const TChartTexts t = English().Chart;
-  const char* hints[22] = {"Circle of 12", "Circle of 24", "Circle of 36", "Square of 4",
-                           "Square of 9", "Permanent square", "Tetragon", "Pentagon",
-                           "Hexagon", "Septagon", "Octagon", "Triangle", "Square", "Pentagon",
-                           "Hexagon", "Septagon", "Octagon", "Nonagon", "Decagon", "Vectors",
-                           "Locator", "Vortex"};
+  const char* hints[22] = {
+      "Circle of 12",     "Circle of 24", "Circle of 36", "Square of 4", "Square of 9",
+      "Permanent square", "Tetragon",     "Pentagon",     "Hexagon",     "Septagon",
+      "Octagon",          "Triangle",     "Square",       "Pentagon",    "Hexagon",
+      "Septagon",         "Octagon",      "Nonagon",      "Decagon",     "Vectors",
+      "Locator",          "Vortex"};
   for (int i = 0; i < 22; ++i) EXPECT_EQ(t.ToolHints[size_t(i)], QString::fromUtf8(hints[i])) << i;
 }
 
@@ -142,8 +161,7 @@ TEST_F(LanguageFiles, EveryTableTextReachesItsPlaceAndEveryPlaceHasItsKey) {
   EXPECT_EQ(t.Toolbar.front().Caption, QStringLiteral("<Action.Add>"));
   EXPECT_EQ(Row(t, "AddVector")->Caption, QStringLiteral("<Action.Add>"));
   EXPECT_EQ(Row(t, "CosmogramToday")->Caption, QStringLiteral("<Calendar.Today>"));
-  EXPECT_EQ(Row(t, "TimePeriod", true)->Entries,
-            QStringList({"<Common.Minute>", "<Common.Hour>"}));
+  EXPECT_EQ(Row(t, "TimePeriod", true)->Entries, QStringList({"<Common.Minute>", "<Common.Hour>"}));
 }
 
 TEST_F(LanguageFiles, TheTableWrittenOutChangesNothing) {
@@ -163,12 +181,33 @@ TEST_F(LanguageFiles, OneCommonKeyChangesExactlyItsRows) {
     std::vector<const char*> entries;   // pick lists whose entries change
   } cases[] = {
       {"Visible",
-       {"ShowLayout",   "ShowSession",     "ShowHolidays",  "ShowHighlight", "ShowProtractor",
-        "ShowCounter",  "ShowSecondaryProtractor", "ShowProtractorMarker", "ShowChronometer",
-        "ShowChronometerSession", "ShowSecondaryChronometer", "ShowChronometerMarker",
-        "ShowCosmogram", "ShowMoonPhases", "ShowCycles", "ShowTriangle", "ShowSquare",
-        "ShowPentagon", "ShowHexagon", "ShowSeptagon", "ShowOctagon", "ShowNonagon",
-        "ShowDecagon", "ShowHendecagon", "ShowDodecagon", "ShowVectors", "ShowLocator",
+       {"ShowLayout",
+        "ShowSession",
+        "ShowHolidays",
+        "ShowHighlight",
+        "ShowProtractor",
+        "ShowCounter",
+        "ShowSecondaryProtractor",
+        "ShowProtractorMarker",
+        "ShowChronometer",
+        "ShowChronometerSession",
+        "ShowSecondaryChronometer",
+        "ShowChronometerMarker",
+        "ShowCosmogram",
+        "ShowMoonPhases",
+        "ShowCycles",
+        "ShowTriangle",
+        "ShowSquare",
+        "ShowPentagon",
+        "ShowHexagon",
+        "ShowSeptagon",
+        "ShowOctagon",
+        "ShowNonagon",
+        "ShowDecagon",
+        "ShowHendecagon",
+        "ShowDodecagon",
+        "ShowVectors",
+        "ShowLocator",
         "ShowVortex"},
        {}},
       {"Increment",
@@ -181,7 +220,8 @@ TEST_F(LanguageFiles, OneCommonKeyChangesExactlyItsRows) {
   };
   const TInterfaceTexts english = English();
   for (const Case& c : cases) {
-    const TLanguage language(Write(QStringLiteral("One"), QByteArray("[Common]\r\n") + c.key + "=Z\r\n"));
+    const TLanguage language(
+        Write(QStringLiteral("One"), QByteArray("[Common]\r\n") + c.key + "=Z\r\n"));
     const TInterfaceTexts t = ReadInterfaceTexts(language);
     QSet<QString> captions, entries;
     for (size_t i = 0; i < t.Sidebar.size(); ++i) {
@@ -230,8 +270,9 @@ TEST_F(LanguageFiles, ShortMonthNamesAreTheUpperCasedHolidayNames) {
 }
 
 TEST_F(LanguageFiles, CycleTitlesAreUpperCased) {
-  const TLanguage language(Write(QStringLiteral("Cycles"), "[Common]\r\nTetragram=Tetragramm\r\n"
-                                                           "Hexagram=hexagramme\r\n"));
+  const TLanguage language(Write(QStringLiteral("Cycles"),
+                                 "[Common]\r\nTetragram=Tetragramm\r\n"
+                                 "Hexagram=hexagramme\r\n"));
   const TChartTexts t = ReadChartTexts(language);
   EXPECT_EQ(t.CycleTitles[0], QStringLiteral("TETRAGRAMM"));
   EXPECT_EQ(t.CycleTitles[1], QStringLiteral("PENTAGRAM"));
@@ -266,11 +307,11 @@ TEST_F(LanguageFiles, ChartTakesItsNamesCaptionsTitlesAndHints) {
 }
 
 TEST_F(LanguageFiles, PeriodTextsChangeOnlyTheShownEntries) {
-  const TLanguage language(Write(QStringLiteral("Periods"),
-                                 "[Common]\r\nDay=Tag\r\nWeek=Woche\r\nMonth=Monat\r\nYear=Jahr\r\n"));
+  const TLanguage language(
+      Write(QStringLiteral("Periods"),
+            "[Common]\r\nDay=Tag\r\nWeek=Woche\r\nMonth=Monat\r\nYear=Jahr\r\n"));
   const TInterfaceTexts t = ReadInterfaceTexts(language);
-  EXPECT_EQ(Row(t, "DatePeriod", true)->Entries,
-            QStringList({"Tag", "Woche", "Monat", "Jahr"}));
+  EXPECT_EQ(Row(t, "DatePeriod", true)->Entries, QStringList({"Tag", "Woche", "Monat", "Jahr"}));
   EXPECT_EQ(Row(t, "CosmogramDatePeriod", true)->Entries,
             QStringList({"Tag", "Woche", "Monat", "Jahr"}));
   // The rows' captions come from other keys.
@@ -284,11 +325,8 @@ TEST(AddButtonLayoutTest, WidthsFollowTheCaption) {
     int button;
     int prefix;
   } cases[] = {
-      {20, 159, 40, 139},
-      {21, 159, 41, 139},  // half the button rounded down
-      {100, 159, 120, 99},
-      {298, 159, 318, 0},
-      {299, 159, 319, 0},  // would be -0.5: still 0
+      {20, 159, 40, 139},  {21, 159, 41, 139},                      // half the button rounded down
+      {100, 159, 120, 99}, {298, 159, 318, 0}, {299, 159, 319, 0},  // would be -0.5: still 0
       {400, 159, 420, 0},  // longer than the divider: clamped, never "an equal share"
       {0, 0, 20, 0},
   };
@@ -311,6 +349,32 @@ TEST(AddButtonLayoutTest, ALongerAddWidensTheButtonsAndNarrowsThePrefixByHalf) {
   const TAddButtonLayout after = AddButtonLayout(metrics, longText, 159);
   EXPECT_EQ(after.ButtonWidth - before.ButtonWidth, added);
   EXPECT_NEAR(before.PrefixValueWidth - after.PrefixValueWidth, added / 2.0, 0.5);
-  EXPECT_EQ(AddChartButtonWidth(metrics, longText) - AddChartButtonWidth(metrics, shortText), added);
+  EXPECT_EQ(AddChartButtonWidth(metrics, longText) - AddChartButtonWidth(metrics, shortText),
+            added);
   EXPECT_EQ(AddButtonLayout(metrics, QString(200, u'W'), 159).PrefixValueWidth, 0);
+}
+
+TEST_F(LanguageFiles, LoadingANameGivesItsFileOrEnglish) {
+  Write(QStringLiteral("Deutsch"), "[Action]\r\nAdd=Hinzuf\xFCgen\r\n");
+  const QStringList listed = {QStringLiteral("Deutsch"), QStringLiteral("English")};
+  const TLoadedLanguage deutsch =
+      LoadLanguageTexts(ProgramFolder(), QStringLiteral("deutsch"), listed);
+  EXPECT_EQ(deutsch.Choice.Name, QStringLiteral("Deutsch"));
+  EXPECT_EQ(deutsch.Texts.Toolbar.front().Caption, QStringLiteral("Hinzuf\u00FCgen"));
+  const TInterfaceTexts english = English();
+  for (const char* name : {"English", "Klingon", ""}) {
+    const TLoadedLanguage loaded =
+        LoadLanguageTexts(ProgramFolder(), QString::fromUtf8(name), listed);
+    EXPECT_EQ(loaded.Choice.Name, QStringLiteral("English")) << name;
+    EXPECT_EQ(loaded.Choice.FileName, ProgramFolder() + QStringLiteral("/Languages/") +
+                                          QString::fromUtf8(name) + QStringLiteral(".lng"));
+    EXPECT_TRUE(loaded.Texts == english) << name;
+  }
+  // A file for English is read like any other.
+  Write(QStringLiteral("English"), "[Action]\r\nAdd=Add more\r\n");
+  const TLoadedLanguage changed =
+      LoadLanguageTexts(ProgramFolder(), QStringLiteral("english"), listed);
+  EXPECT_TRUE(changed.Choice.Exists);
+  EXPECT_EQ(changed.Choice.Name, QStringLiteral("English"));
+  EXPECT_EQ(changed.Texts.Toolbar.front().Caption, QStringLiteral("Add more"));
 }
