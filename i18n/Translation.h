@@ -133,6 +133,9 @@ struct TInterfaceTexts {
 
 // Every text of one language, each from its file or the English default.
 TInterfaceTexts ReadInterfaceTexts(const TLanguage& language);
+// The chart's part and the sidebar's part alone.
+TChartTexts ReadChartTexts(const TLanguage& language);
+std::vector<TSidebarText> ReadSidebarTexts(const TLanguage& language);
 
 // Everything a language change needs that no window holds: which file (FLanguageFileName),
 // the value of the toolbar row Language, and the texts.
@@ -142,8 +145,6 @@ struct TLoadedLanguage {
 };
 TLoadedLanguage LoadLanguageTexts(const QString& programFolder, const QString& languageName,
                                   const QStringList& languages);
-TChartTexts ReadChartTexts(const TLanguage& language);
-std::vector<TSidebarText> ReadSidebarTexts(const TLanguage& language);
 
 // The main window's settings for holiday dates: the holiday month names and "d mmmm".
 void ApplyHolidayFormat(TFormatSettings& settings, const TInterfaceTexts& texts);
