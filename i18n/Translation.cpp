@@ -163,6 +163,11 @@ TLoadedLanguage LoadLanguageTexts(const QString& programFolder, const QString& l
   TLoadedLanguage loaded;
   loaded.Choice = ResolveLanguage(programFolder, languageName, languages);
   const TLanguage language = loaded.Choice.Exists ? TLanguage(loaded.Choice.FileName) : TLanguage();
+  if (!language.Exists()) {
+    // An unreadable file is English, like a missing one.
+    loaded.Choice.Exists = false;
+    loaded.Choice.Name = QStringLiteral("English");
+  }
   loaded.Texts = ReadInterfaceTexts(language);
   return loaded;
 }
