@@ -14,8 +14,21 @@ std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
 QString FromUtf8(const char* s) { return QString::fromUtf8(s); }
 
-bool SameName(const char* a, const QString& b) {
-  return QString::fromUtf8(a).compare(b, Qt::CaseInsensitive) == 0;
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// name compared with a wanted name given as UTF-8 (wanted) and as text (wantedText):
+// byte by byte while both are ASCII, by Unicode case folding otherwise.
+bool SameName(const char* name, const std::string& wanted, const QString& wantedText) {
+  const char* a = name;
+  const char* b = wanted.c_str();
+  for (; *a && *b; ++a, ++b) {
+    if ((*a & 0x80) || (*b & 0x80))
+      return QString::fromUtf8(name).compare(wantedText, Qt::CaseInsensitive) == 0;
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+  }
+  if (*a & 0x80 || *b & 0x80)
+    return QString::fromUtf8(name).compare(wantedText, Qt::CaseInsensitive) == 0;
+  return *a == *b;
 }
 
 bool IsText(const pugi::xml_node& n) {
@@ -195,8 +208,10 @@ QString TXmlNode::Name() const { return FromUtf8(FNode.name()); }
 TXmlNode TXmlNode::Parent() const { return TXmlNode(FNode.parent()); }
 
 TXmlNode TXmlNode::FindNode(const QString& name) const {
+  if (!FNode) return {};
+  const std::string wanted = Utf8(name);
   for (pugi::xml_node c = FNode.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element && SameName(c.name(), name)) return TXmlNode(c);
+    if (c.type() == pugi::node_element && SameName(c.name(), wanted, name)) return TXmlNode(c);
   return {};
 }
 
@@ -385,6 +400,8 @@ QString TXmlDocument::WriteToString() const { return QString::fromUtf8(WriteToBy
 
 bool TXmlDocument::SaveToFile(const QString& path, QString* error) const {
   QSaveFile file(path);
+  // Where no temporary file can be made beside the target, write the target itself.
+  file.setDirectWriteFallback(true);
   const QByteArray bytes = WriteToBytes();
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());

@@ -117,6 +117,17 @@ TEST(XmlDocument, ChildLookupIgnoresCaseAndTakesTheFirst) {
   EXPECT_EQ(root.NodeCount(), 3);
   EXPECT_NO_THROW(root.RequiredNode("other"));
   EXPECT_THROW(root.RequiredNode("Price"), EXmlError);
+  EXPECT_TRUE(root.FindNode("Layou").IsNull());
+  EXPECT_TRUE(root.FindNode("Layouts").IsNull());
+}
+
+TEST(XmlDocument, ChildLookupBeyondAscii) {
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromString(QString::fromUtf8("<R><\u00c4rger/><Stra\u00dfe/></R>")));
+  EXPECT_EQ(doc.Root().FindNode(QString::fromUtf8("\u00e4RGER")).Name(), QString::fromUtf8("\u00c4rger"));
+  EXPECT_TRUE(doc.Root().FindNode("Arger").IsNull());
+  EXPECT_TRUE(doc.Root().FindNode(QString::fromUtf8("\u00c4rger2")).IsNull());
+  EXPECT_FALSE(doc.Root().FindNode(QString::fromUtf8("STRA\u00dfE")).IsNull());
 }
 
 TEST(XmlDocument, AttributesReadWithDefaultsAndWriteInPlace) {
