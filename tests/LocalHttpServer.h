@@ -20,7 +20,7 @@
 struct TLocalReply {
   int Status = 200;
   QByteArray Body;
-  bool Hold = false;    // answer only after Release() (or never, if the server stops first)
+  bool Hold = false;    // answer only after the next Release() (never, if the server stops first)
   bool Silent = false;  // read the request, never answer
 };
 
@@ -63,11 +63,11 @@ class TLocalHttpServer {
     FHandler = std::move(handler);
   }
 
-  // Lets every held reply go.
+  // Lets every reply held so far go; later ones hold again.
   void Release() {
     {
       std::lock_guard lock(FMutex);
-      FRelease = true;
+      ++FReleases;
     }
     FReleased.notify_all();
   }
@@ -118,8 +118,10 @@ class TLocalHttpServer {
     const QList<QByteArray> parts = line.split(' ');
     const QByteArray target = parts.size() >= 2 ? parts[1] : QByteArray();
     TLocalReply reply;
+    int releases = 0;
     {
       std::lock_guard lock(FMutex);
+      releases = FReleases;
       FTargets.append(target);
       FHeads.append(head);
       if (FHandler) reply = FHandler(target);
@@ -127,7 +129,7 @@ class TLocalHttpServer {
     FArrived.notify_all();
     if (reply.Silent || reply.Hold) {
       std::unique_lock lock(FMutex);
-      FReleased.wait(lock, [&] { return FStopped || (reply.Hold && FRelease); });
+      FReleased.wait(lock, [&] { return FStopped || (reply.Hold && FReleases > releases); });
     }
     if (!reply.Silent && !FStopped) {
       QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.Status) + " Status\r\n" +
@@ -147,7 +149,7 @@ class TLocalHttpServer {
   int FListener = -1;
   quint16 FPort = 0;
   std::atomic<bool> FStopped{false};
-  bool FRelease = false;
+  int FReleases = 0;
   mutable std::mutex FMutex;
   std::condition_variable FReleased;
   std::condition_variable FArrived;
