@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <system_error>
 
 #include "astro/Tickers.h"
 #include "chart/DateUtils.h"
@@ -109,10 +110,16 @@ void TQuotesFeeds::Create(TCosmogram& cosmogram) {
   worker.Client->TimeoutMs = TimeoutMs;
   // The worker touches only its own copy and its own client; the hand-over is posted,
   // never waited for, so that Close can join a worker at any point.
-  worker.Thread = std::thread([this, feed, client = worker.Client.get(), id = worker.Id]() mutable {
-    Execute(feed, *client);
+  try {
+    worker.Thread = std::thread([this, feed, client = worker.Client.get(), id = worker.Id]() mutable {
+      Execute(feed, *client);
+      QMetaObject::invokeMethod(this, [this, feed, id] { QuotesReceived(feed, id); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: a failed download, handed over like any other.
+    const uint64_t id = worker.Id;
     QMetaObject::invokeMethod(this, [this, feed, id] { QuotesReceived(feed, id); }, Qt::QueuedConnection);
-  });
+  }
 }
 
 void TQuotesFeeds::Execute(TQuotesFeed& feed, THttpClient& client) {
@@ -127,7 +134,7 @@ void TQuotesFeeds::QuotesReceived(const TQuotesFeed& feed, uint64_t worker) {
   if (FClosed) return;
   for (auto it = FWorkers.begin(); it != FWorkers.end(); ++it) {
     if (it->Id != worker) continue;
-    it->Thread.join();  // it has nothing left to do but return
+    if (it->Thread.joinable()) it->Thread.join();  // it has nothing left to do but return
     FWorkers.erase(it);
     QGuiApplication::restoreOverrideCursor();
     break;
@@ -144,7 +151,7 @@ void TQuotesFeeds::Close() {
   FClosed = true;
   for (TWorker& worker : FWorkers) worker.Client->Abort();
   for (TWorker& worker : FWorkers) {
-    worker.Thread.join();
+    if (worker.Thread.joinable()) worker.Thread.join();
     QGuiApplication::restoreOverrideCursor();
   }
   FWorkers.clear();
