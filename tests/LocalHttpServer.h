@@ -189,6 +189,7 @@ class TSilentListener {
   }
   ~TSilentListener() { close(FFd); }
   quint16 Port() const { return FPort; }
+  int Fd() const { return FFd; }
 
  private:
   int FFd = -1;

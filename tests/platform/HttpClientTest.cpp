@@ -153,14 +153,58 @@ TEST(HttpClient, AbortFromAnotherThreadEndsAStuckRequest) {
 TEST(HttpClient, ASilentSocksProxyFailsAtTheConnectTimeOut) {
   TSilentListener listener;
   TLocalHttpServer server(Answer(200, "never"));
-  THttpClient client;
-  client.ConnectTimeoutMs = 300;
+  THttpClient client;  // the default 5 s connect time-out
   client.TimeoutMs = 10 * 60 * 1000;  // the test would hang if only this one ended it
   client.SetProxy(ProxyOf(1, listener.Port()));
   const THttpResponse r = client.Get(QString::fromLatin1(server.Url("/")));
   EXPECT_FALSE(r.Completed);
   EXPECT_TRUE(r.TimedOut) << r.Error.toStdString();
   EXPECT_TRUE(server.Targets().isEmpty());
+}
+
+namespace {
+
+// Reads one SOCKS4 request and refuses it; keeps the address and user id it was sent.
+class TSocks4Recorder {
+ public:
+  TSocks4Recorder() {
+    FThread = std::thread([this] {
+      const int fd = accept(FListener.Fd(), nullptr, nullptr);
+      if (fd < 0) return;
+      unsigned char c = 0;
+      QByteArray head;
+      while (head.size() < 8 && recv(fd, &c, 1, 0) == 1) head.append(char(c));
+      while (recv(fd, &c, 1, 0) == 1 && c != 0) UserId.append(char(c));
+      Address = head.mid(4, 4);
+      const unsigned char refused[8] = {0, 0x5B, 0, 0, 0, 0, 0, 0};
+      send(fd, refused, sizeof refused, MSG_NOSIGNAL);
+      close(fd);
+    });
+  }
+  ~TSocks4Recorder() {
+    if (FThread.joinable()) FThread.join();
+  }
+  quint16 Port() const { return FListener.Port(); }
+  void Wait() { FThread.join(); }
+
+  QByteArray Address;
+  QByteArray UserId;
+
+ private:
+  TSilentListener FListener;
+  std::thread FThread;
+};
+
+}  // namespace
+
+TEST(HttpClient, Socks4ResolvesHereAndSendsTheLoginAsUserId) {
+  TSocks4Recorder recorder;
+  THttpClient client;
+  client.SetProxy(ProxyOf(0, recorder.Port(), QStringLiteral("trader"), QStringLiteral("unused")));
+  EXPECT_FALSE(client.Get(QStringLiteral("http://localhost:1/")).Completed);
+  recorder.Wait();
+  EXPECT_EQ(recorder.UserId, "trader");
+  EXPECT_EQ(recorder.Address, QByteArray("\x7f\x00\x00\x01", 4));
 }
 
 TEST(HttpClient, InvalidProxySettingsFailWithoutAConnection) {
