@@ -6,6 +6,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,8 +58,11 @@ class TLocalProxy {
 
   ~TLocalProxy() {
     if (FProcess.state() != QProcess::NotRunning) {
-      FProcess.kill();
-      FProcess.waitForFinished(5000);
+      FProcess.terminate();  // dante ends its helper processes on SIGTERM
+      if (!FProcess.waitForFinished(5000)) {
+        FProcess.kill();
+        FProcess.waitForFinished(5000);
+      }
     }
   }
 
@@ -93,11 +100,22 @@ class TLocalProxy {
                                     "Allow 127.0.0.1\nBasicAuth %2 %3\nLogLevel Info\n")
                          .arg(FPort)
                          .arg(User, QStringLiteral("plainpass"));
-      if (geteuid() == 0) text += QStringLiteral("User nobody\nGroup nogroup\n");
       WriteFile(config, text);
       arguments << QStringLiteral("-d") << QStringLiteral("-c") << config;
     }
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    // Under root the proxy runs as nobody from the start: a proxy that changed its own user
+    // would lose the signal that ends it together with a test binary that dies.
+    uid_t uid = 0;
+    gid_t gid = 0;
+    const bool drop = geteuid() == 0 && NobodyIds(uid, gid);
+    if (drop && chown(QFile::encodeName(dir).constData(), uid, gid) != 0) return false;
+    const pid_t parent = getpid();
+    FProcess.setChildProcessModifier([drop, uid, gid, parent] {
+      if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(127);
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+    });
     FProcess.start(FProgram, arguments);
     if (!FProcess.waitForStarted(5000)) return false;
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -117,6 +135,14 @@ class TLocalProxy {
   static QString TinyProxyPassword() { return QStringLiteral("plainpass"); }
 
  private:
+  static bool NobodyIds(uid_t& uid, gid_t& gid) {
+    const passwd* entry = getpwnam("nobody");
+    if (!entry) return false;
+    uid = entry->pw_uid;
+    gid = entry->pw_gid;
+    return true;
+  }
+
   static void WriteFile(const QString& path, const QString& text) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
