@@ -383,6 +383,8 @@ class TPropEdit : public QAbstractScrollArea {
   // The focus came to the grid or its editor from outside, or left both.
   virtual void GridFocusEntered() {}
   virtual void GridFocusLeft() {}
+  // Shows the in-place editor over the selected text row's value cell, or hides it.
+  void PlaceEditor();
 
  private:
   friend class TPropItem;
@@ -396,7 +398,6 @@ class TPropEdit : public QAbstractScrollArea {
   void ComputeLayout() const;
   void UpdateScrollRange() const;
   int LineOffset() const;
-  void PlaceEditor();
   void LoadEditor();
   QString Trimmed(const QString& text) const;
   int SubtreeEnd(int index) const;
