@@ -516,6 +516,44 @@ TEST_F(GridTest, ButtonCellIsClickedOnReleaseAndDrawnHotAndPressed) {
   EXPECT_EQ(paintedState() & peInactive, unsigned(peInactive));
 }
 
+TEST_F(GridTest, PaintModesDecideWhoPaintsEachCell) {
+  // Mode of the value cell -> OnDraw called, background the grid filled before it.
+  struct {
+    int Mode;
+    bool Drawn;
+    bool Filled;
+  } cases[] = {{0, false, true}, {1, true, false}, {2, true, true}, {3, true, true}};
+  TPropItem* row = Grid->Add("", "R", kText);
+  Grid->Add("", "Sel", kText)->Select();  // R unselected: plain colours
+  constexpr TColor kBack = 0xFF102030u, kOwner = 0xFF00FF00u;
+  Grid->OnFetchStyle = [&](TPropEdit*, TPropItem* item, TPropFont&, TColor&, TPropFont& valueFont,
+                           TColor& valueBack, TPropFont&, TColor&) {
+    if (item == row) valueBack = kBack;
+  };
+  for (const auto& c : cases) {
+    row->SetValuePaint(c.Mode);
+    bool drawn = false;
+    QRgb before = 0;
+    // The owner's paint of the whole cell: what lies under it must be the grid's fill.
+    QImage image(Grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(kOwner);
+    Grid->OnDraw = [&](TPropEdit*, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                       QRect rect, TPropDrawState, int, const QString&) {
+      if (item != row || stamp != peBody) return;
+      drawn = true;
+      EXPECT_EQ(rect, Grid->ValueRect(row->Index()));
+      before = image.pixel(rect.right() - 1, rect.top() + 1);
+      canvas.fillRect(rect, QColor::fromRgba(kOwner));
+    };
+    QPainter painter(&image);
+    Grid->PaintTo(painter);
+    painter.end();
+    EXPECT_EQ(drawn, c.Drawn) << c.Mode;
+    if (c.Drawn) EXPECT_EQ(before == kBack, c.Filled) << c.Mode;
+    else EXPECT_EQ(image.pixel(Grid->ValueRect(0).right() - 1, 1), kBack);
+  }
+}
+
 // ---- Rows deleted by their own handlers ----------------------------------------------------------
 
 TEST_F(GridTest, HandlersMayDeleteTheRowOfTheirOwnEvent) {
