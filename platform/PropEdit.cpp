@@ -292,6 +292,11 @@ TPropEdit::TPropEdit(QWidget* owner) : QAbstractScrollArea(owner) {
 }
 
 TPropEdit::~TPropEdit() {
+  // The editor goes first, while this object can still take its focus and key events.
+  QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  FEditor->removeEventFilter(this);
+  delete FEditor;
+  FEditor = nullptr;
   for (auto& item : FItems) item->FOwner = nullptr;
 }
 
@@ -1488,6 +1493,11 @@ TPropEditEx::TPropEditEx(QWidget* owner) : TPropEdit(owner) {
     if (FScrollPressed) viewport()->update();
     FScrollPressed = false;
   });
+}
+
+TPropEditEx::~TPropEditEx() {
+  verticalScrollBar()->removeEventFilter(this);
+  QObject::disconnect(verticalScrollBar(), nullptr, this, nullptr);
 }
 
 void TPropEditEx::GridFocusEntered() { UpdateLayout(); }

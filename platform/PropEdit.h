@@ -449,6 +449,7 @@ class TPropEditEx : public TPropEdit {
   Q_OBJECT
  public:
   explicit TPropEditEx(QWidget* owner = nullptr);
+  ~TPropEditEx() override;
 
   // Scrolls page by page until the row is on screen; only with a shown vertical
   // scroll bar. A row that never gets a rectangle leaves the grid at its top.

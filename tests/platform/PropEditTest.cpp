@@ -459,6 +459,91 @@ TEST_F(EditTest, KeysMoveTheSelectionUnlessTheHandlerTakesThem) {
   EXPECT_EQ(Selected(), "OtherRow");
 }
 
+TEST_F(EditTest, EnterMovesOnWithTheGridsDefaultEnterAction) {
+  Grid->EnterAction = peConfirmNextEx;
+  Type("12");
+  QTest::keyClick(Grid->Editor(), Qt::Key_Return);
+  EXPECT_EQ(Log, QStringList({"confirm 12", "change 12"}));
+  EXPECT_EQ(Selected(), "OtherRow");
+  EXPECT_TRUE(Grid->Editor()->hasFocus());
+  // Rejected: the selection stays.
+  Log.clear();
+  Type("x");
+  QTest::keyClick(Grid->Editor(), Qt::Key_Return);
+  EXPECT_EQ(Log, QStringList({"confirm x"}));
+  EXPECT_EQ(Selected(), "OtherRow");
+}
+
+TEST_F(EditTest, TabOnTheLastRowLeavesTheGridAndCommits) {
+  Other2->Select();
+  Grid->FocusEditor();
+  Log.clear();
+  Type("5");
+  QTest::keyClick(Grid->Editor(), Qt::Key_Tab);
+  EXPECT_TRUE(Other->hasFocus());
+  EXPECT_EQ(Log, QStringList({"confirm 5", "change 5"}));
+}
+
+TEST_F(GridTest, WheelAndPageKeysMoveAmongSelectableRows) {
+  for (int i = 0; i < 30; ++i) {
+    Grid->Add("", QString("R%1").arg(i), kToggle);
+    Grid->Add("", QString("L%1").arg(i), kLabel);
+  }
+  Grid->SetScrollBar(peAuto);
+  Grid->setFocus();
+  auto wheel = [&](int delta) {
+    const QPoint at(10, 10);
+    QWheelEvent event(QPointF(at), QPointF(Grid->viewport()->mapToGlobal(at)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Grid->viewport(), &event);
+  };
+  wheel(-120);
+  EXPECT_EQ(Selected(), "R1");
+  wheel(120);
+  wheel(120);
+  EXPECT_EQ(Selected(), "R0");
+  QTest::keyClick(Grid, Qt::Key_PageDown);
+  const TPropItem* paged = Grid->Selected();
+  ASSERT_NE(paged, nullptr);
+  EXPECT_GT(paged->Index(), 4);
+  const QRect r = Grid->ItemRect(paged->Index());
+  EXPECT_FALSE(r.isEmpty());
+  EXPECT_LE(r.bottom() + 1, Grid->viewport()->height());
+  QTest::keyClick(Grid, Qt::Key_End);
+  EXPECT_EQ(Selected(), "R29");
+  EXPECT_GT(Grid->TopLine(), 0);
+  EXPECT_FALSE(Grid->ItemRect(Grid->Selected()->Index()).isEmpty());
+  const int last = Grid->Selected()->Index();
+  QTest::keyClick(Grid, Qt::Key_PageUp);
+  EXPECT_LT(Grid->Selected()->Index(), last - 4);
+  EXPECT_FALSE(Grid->ItemRect(Grid->Selected()->Index()).isEmpty());
+  QTest::keyClick(Grid, Qt::Key_Home);
+  EXPECT_EQ(Selected(), "R0");
+  EXPECT_EQ(Grid->TopLine(), 0);
+}
+
+TEST(PlainGrid, DestroyedWhileItsEditorHasTheFocus) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new TPropEditEx(&window);
+  auto* other = new QLineEdit(&window);
+  layout->addWidget(grid);
+  layout->addWidget(other);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TPropItem* row = grid->Add("", "R", kText);
+  int asked = 0;
+  grid->OnConfirmation = [&](TPropEdit*, TPropItem*, QVariant&, bool&) { ++asked; };
+  row->Select();
+  grid->FocusEditor();
+  ASSERT_TRUE(grid->Editor()->hasFocus());
+  QTest::keyClicks(grid->Editor(), "7");
+  delete grid;
+  EXPECT_EQ(asked, 0);
+  other->setFocus();
+}
+
 // ---- Buttons --------------------------------------------------------------------------------
 
 TEST_F(GridTest, HotKeyClicksTheSelectedRowsButtonUnlessConsumed) {
