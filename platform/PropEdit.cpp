@@ -49,17 +49,21 @@ TEditMask ParseEditMask(const QString& mask) {
       if (i + 1 < mask.size()) {
         qt += u'\\';
         qt += mask[++i];
+        result.Literals += mask[i];
       }
     } else if (c == u';') {
       break;
     } else if (c == u'9') {
       qt += u'0';  // a digit or blank
+      result.Literals += QChar();
     } else if (c == u'#') {
       qt += u'#';  // a digit, a sign or blank
+      result.Literals += QChar();
     } else {
       // Qt reads many letters as mask characters: every literal is escaped.
       qt += u'\\';
       qt += c;
+      result.Literals += c;
     }
   }
   QString rest = i < mask.size() ? mask.mid(i + 1) : QString();
@@ -91,7 +95,15 @@ QVariant TPropItem::Value() const {
   if (FOwner && FOwner->FSelected == this) {
     if (IsText() && FOwner->FEditor) {
       const TPropText* editor = FOwner->FEditor;
-      return editor->inputMask().isEmpty() ? editor->text() : editor->displayText();
+      if (editor->inputMask().isEmpty()) return editor->text();
+      // Blanks read as the blank character; literals only when the mask keeps them.
+      const QString shown = editor->displayText();
+      const TEditMask mask = ParseEditMask(FEditMask);
+      if (mask.KeepLiterals) return shown;
+      QString value;
+      for (int i = 0; i < shown.size(); ++i)
+        if (i >= mask.Literals.size() || mask.Literals[i].isNull()) value += shown[i];
+      return value;
     }
     return FOwner->FEditValue;
   }

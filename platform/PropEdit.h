@@ -105,6 +105,7 @@ struct TEditMask {
   QString QtMask;  // for QLineEdit::setInputMask, blank character included
   bool KeepLiterals = true;
   QChar Blank = u' ';
+  QString Literals;  // per position of the text: the literal, or a null character
 };
 // The empty mask gives an empty QtMask.
 TEditMask ParseEditMask(const QString& mask);

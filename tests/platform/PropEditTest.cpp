@@ -739,6 +739,7 @@ TEST(EditMask, MapsOntoQtInputMasks) {
       {"99.99.9999 99:99;1;", "00\\.00\\.0000\\ 00\\:00; ", true},
       {"UT\\C#99:99;1;", "\\U\\T\\C#00\\:00; ", true},
       {"99;0;_", "00;_", false},
+      {"9\\9;1", "0\\9; ", true},
       {"", "", true},
   };
   for (const auto& c : cases) {
@@ -764,6 +765,17 @@ TEST_F(GridTest, MaskedEditorShowsBlanksAsSpacesInTheValue) {
   zone->SetValue("UTC+03:00");
   zone->Select();
   EXPECT_EQ(zone->Value().toString(), "UTC+03:00");
+  // A mask that leaves the literals out of the value, with its own blank.
+  TPropItem* code = Grid->Add("", "Code", kText);
+  code->SetEditMask("99-99;0;_");
+  code->SetValue("1234");
+  code->Select();
+  Grid->FocusEditor();
+  EXPECT_EQ(Grid->Editor()->displayText(), "12-34");
+  EXPECT_EQ(code->Value().toString(), "1234");
+  Grid->Editor()->selectAll();
+  QTest::keyClicks(Grid->Editor(), "5");
+  EXPECT_EQ(code->Value().toString(), "5___");
 }
 
 // ---- Sidebar list rows -------------------------------------------------------------------------------
