@@ -1062,6 +1062,7 @@ bool TPropEdit::TypeCharacter(QChar ch) {
 bool TPropEdit::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool fromEditor) {
   QPointer<TPropEdit> self(this);
   TPropItem* selected = FSelected;
+  const auto keep = Keep(selected);  // so that the row can be compared after handlers
   const int from = selected ? selected->FIndex : -1;
   auto pageRows = [this] {
     return std::max(1, viewport()->height() / std::max(1, DefaultItemHeight) - 1);
@@ -1111,7 +1112,7 @@ bool TPropEdit::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool fromEdi
       if (!selected || !selected->IsText()) return false;
       if (EnterAction == peConfirm) {
         if (CommitEdit(true) && self) SelectEditorText();
-      } else if (CommitEdit(true) && self && FSelected == selected) {
+      } else if (CommitEdit(true) && self && FSelected == selected && selected->FOwner == this) {
         SelectAndShow(NextSelectable(selected->FIndex, 1));
       }
       return true;

@@ -226,6 +226,43 @@ TEST_F(GridTest, LinesCellsAndShares) {
   EXPECT_LE(std::abs(prefix.width() - suffix.width()), 1);
 }
 
+TEST_F(GridTest, ToolbarRowsShareOneLineAndShownDividersTakeTheFirstPixel) {
+  Window.resize(600, 200);
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->viewport()->width(), 600);
+  Grid->SetButtonWidth(20);
+  Grid->DividerStyle = peSimple;
+  Grid->DefaultItemHeight = 21;
+  Grid->Add("", "Chart", 260, "List")->SetValueWidth(303);
+  Grid->InsertItem("", "ChartOpenList", 16, kButton, "Combobox")->SetButtonWidth(16);
+  TPropItem* add = Grid->InsertItem("Add", "AddChart", 16, kButton);
+  add->SetButtonWidth(40);
+  add->SetDividerVisibility(peVisible);
+  Grid->InsertItem("", "Separator", 16, kLabel)->SetDividerVisibility(peHidden);
+  Grid->InsertItem("", "About", 16, kButton)->SetDividerVisibility(peVisible);
+  struct {
+    const char* Key;
+    int Left, Width, ButtonLeft;
+  } rows[] = {
+      {"Chart", 0, 303, -1},           {"ChartOpenList", 303, 16, 303},
+      {"AddChart", 319, 41, 320},      {"Separator", 360, 600 - 360 - 21, -1},
+      {"About", 600 - 21, 21, 580},
+  };
+  for (const auto& row : rows) {
+    const int index = Grid->Items(row.Key)->Index();
+    const QRect r = Grid->ItemRect(index);
+    EXPECT_EQ(r.top(), 0) << row.Key;
+    EXPECT_EQ(r.height(), 21) << row.Key;
+    EXPECT_EQ(r.left(), row.Left) << row.Key;
+    EXPECT_EQ(r.width(), row.Width) << row.Key;
+    if (row.ButtonLeft >= 0) EXPECT_EQ(Grid->ButtonRect(index).left(), row.ButtonLeft) << row.Key;
+  }
+  EXPECT_EQ(Grid->ItemAtPos({319, 5}), Grid->Items("AddChart")->Index());
+  EXPECT_EQ(Grid->LineCount(), 1);
+  // The chart list is the one selectable row of the line.
+  EXPECT_EQ(Selected(), "Chart");
+}
+
 TEST_F(GridTest, ParentEdgeChildrenFormAColumnAtTheParentsRight) {
   TPropItem* table = Grid->Add("", "Table", kDisplayFixed);
   table->SetRowHeight(60);
