@@ -515,7 +515,6 @@ void TPropEdit::AutoSelect() {
 void TPropEdit::MoveSelectionFrom(int index, int) {
   TPropItem* next = SelectableAtOrBelow(index);
   if (!next) next = NextSelectable(std::min(index, int(FItems.size())), -1);
-  if (ItemSelection != peAutomatic) next = nullptr;
   FSelected = nullptr;
   FEditValue = QVariant();
   if (next) {
