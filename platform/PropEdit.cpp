@@ -977,6 +977,8 @@ void TPropEdit::FocusMoved(QWidget* old, QWidget* now) {
   const bool is = inside(now);
   if (was == is) return;  // between the grid and its editor, or elsewhere
   FFocusInside = is;
+  FSpaceDown = false;
+  FDividerDrag = false;
   PlaceEditor();
   viewport()->update();
   if (is)

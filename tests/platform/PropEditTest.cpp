@@ -295,6 +295,26 @@ TEST_F(GridTest, DividerIsHeldByTheMargins) {
   }
 }
 
+TEST_F(GridTest, DraggingTheDividerMovesItWhenSizingIsOn) {
+  Grid->Add("Caption", "R", kText);
+  Grid->Add("", "Fixed", 263)->SetCaptionWidth(40);
+  auto drag = [&](QPoint from, QPoint to) {
+    QTest::mousePress(Grid->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(Grid->viewport()->mapToGlobal(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid->viewport(), &move);
+    QTest::mouseRelease(Grid->viewport(), Qt::LeftButton, {}, to);
+  };
+  drag({159, 5}, {120, 5});  // sizing off
+  EXPECT_EQ(Grid->DividerPosition(), 159);
+  Grid->DividerSizing = true;
+  drag({159, 22}, {120, 22});  // a fixed caption has no divider to drag
+  EXPECT_EQ(Grid->DividerPosition(), 159);
+  drag({160, 5}, {120, 5});
+  EXPECT_EQ(Grid->DividerPosition(), 120);
+  EXPECT_EQ(Grid->CaptionRect(0).width(), 120);
+}
+
 TEST_F(GridTest, RowsInCollapsedGroupsHaveNoRectAndPointsOutsideNoRow) {
   TPropItem* group = Grid->Add("", "G", kGroup, "Toggle");
   Grid->AddItem("", "G1", "G", 4, kText);
