@@ -4,8 +4,9 @@
 // paints most cells itself (OnDraw, OnFetchStyle) and reacts to the events below.
 //
 // Rows live in one array in display order; a row's descendants follow it directly.
-// Every event handler runs before the grid's own processing and may delete rows,
-// the row of the running event included: the grid checks after each call.
+// The mouse and key handlers run before the grid's own processing. Any handler may
+// delete rows, the row of the running event included: the grid checks after each call.
+// A row is freed when it is deleted; a pointer to it must not be kept past that.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -335,7 +336,7 @@ class TPropEdit : public QAbstractScrollArea {
   // Fills the parent (Align alClient).
   void AlignToParent();
 
-  // ---- Events: the program's handlers, each run before the grid's own processing.
+  // ---- Events
   using TItemEvent = std::function<void(TPropEdit* sender, TPropItem* item)>;
   TItemEvent OnButtonClick;
   TItemEvent OnValueClick;
