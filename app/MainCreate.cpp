@@ -1,0 +1,190 @@
+// Start-up: FormCreate's steps in their fixed order. Each step is caught on its own so
+// one unreadable file leaves its objects empty and the rest of the window still works.
+#include <swephexp.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <exception>
+
+#include "app/Main.h"
+#include "chart/GannChart.h"
+#include "resources/Resources.h"
+
+namespace {
+
+// Where Debian's swe-basic-data puts the ephemeris files; searched after the program folder.
+constexpr char kSystemEphemerisFolder[] = "/usr/share/libswe/ephe/";
+
+// A name that can only mean a file directly inside its folder.
+bool IsPlainFileName(const QString& name) {
+  if (name.isEmpty() || name == u"." || name == u"..") return false;
+  for (const QChar c : name)
+    if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+  return true;
+}
+
+// A plain widget filling its container until the row grid takes its place.
+QWidget* NewFillingWidget(QWidget* container, const QString& name) {
+  auto* widget = new QWidget(container);
+  widget->setObjectName(name);
+  auto* layout = new QVBoxLayout(container);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(widget);
+  return widget;
+}
+
+}  // namespace
+
+std::vector<TLanguage> ListLanguages(const QString& languagesFolder) {
+  std::vector<TLanguage> list{{QStringLiteral("English"), QImage()}};
+  const QFileInfoList files = QDir(languagesFolder)
+                                  .entryInfoList({QStringLiteral("*.lng")},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : files) {
+    const QString name = file.completeBaseName();
+    if (name.isEmpty()) continue;
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const TLanguage& entry) {
+      return entry.Name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed) list.push_back({name, QImage()});
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TLanguage& a, const TLanguage& b) {
+    return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+  });
+  return list;
+}
+
+void TMainForm::RunStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    FStartupErrors.append(QString::fromUtf8(error.what()));
+  } catch (...) {
+    FStartupErrors.append(QStringLiteral("Unknown error"));
+  }
+}
+
+void TMainForm::FormCreate() {
+  // Steps 1 and 4 (the process-wide date, time and Boolean texts) are the defaults of the
+  // formatting functions in chart/Format.h; nothing is set here.
+  RunStep([this] { FFormatSettings = DefaultLocaleFormatSettings(); });
+  RunStep([this] {
+    FActiveControlHook = connect(qApp, &QApplication::focusChanged, this,
+                                 [this](QWidget*, QWidget* now) { ScreenActiveControlChange(now); });
+    FApplicationDeactivateHook =
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+          if (state != Qt::ApplicationActive) FormDeactivate();
+        });
+  });
+  RunStep([this] {
+    // The outer bounds become the work area; the frame is known once shown (showEvent).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      setGeometry(screen->availableGeometry());
+  });
+  RunStep([this] {
+    const QByteArray path = QFile::encodeName(FProgramFolder) + ':' + kSystemEphemerisFolder;
+    swe_set_ephe_path(path.constData());
+  });
+  RunStep([this] {
+    FHintItem = -1;
+    FHintText.clear();
+  });
+  CreateToolbar();
+  RunStep([this] { ListLanguageRows(); });
+  RunStep([this] { FServices->LoadLocations(*this); });
+  RunStep([this] { FServices->LoadTickers(*this); });
+  QStringList chartList;
+  RunStep([&] { chartList = FServices->UpdateChartList(*this); });
+  FSidebar = NewFillingWidget(SidebarContainer, QStringLiteral("Sidebar"));
+  RunStep([this] { FServices->AddSidebarRows(*this); });
+  RunStep([this] { ReadSettingsFile(); });
+  QString chartName = QStringLiteral("Default");
+  RunStep([&] { chartName = ChooseChart(chartList); });
+  RunStep([this] { FServices->LoadLanguage(*this, FLanguageFileName); });
+  RunStep([&] { FServices->LoadChart(*this, chartName); });
+  ApplyFullScreen();
+  StartMinuteTimer();
+  GannChart->setFocus();
+}
+
+void TMainForm::CreateToolbar() {
+  FToolbar = NewFillingWidget(ToolbarContainer, QStringLiteral("Toolbar"));
+  RunStep([this] { FServices->AddToolbarRows(*this); });
+}
+
+void TMainForm::ListLanguageRows() {
+  FLanguages = ListLanguages(FProgramFolder + QStringLiteral("Languages"));
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (TLanguage& language : FLanguages) {
+    if (language.Name == u"English") {
+      language.Image = LoadResourceImage(QStringLiteral("English"));
+    } else {
+      const QString flag = FProgramFolder + QStringLiteral("Languages/") + language.Name + QStringLiteral(".png");
+      if (QFileInfo(flag).isFile()) language.Image.load(flag, "PNG");
+    }
+    widest = std::max(widest, metrics.horizontalAdvance(language.Name));
+  }
+  FLanguageValueWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + widest + 20;
+}
+
+void TMainForm::ReadSettingsFile() {
+  FIniFileName = FProgramFolder + QStringLiteral("Morvalith.ini");
+  if (!QFileInfo(FIniFileName).isFile()) return;
+  FIniFile = true;
+  FServices->ReadSettings(*this);
+}
+
+QString TMainForm::ChooseChart(const QStringList& chartList) {
+  QString name = FSettingsChartName;
+  // A name that is no plain file name (a path, "..") reads as no name.
+  if (IsPlainFileName(name) &&
+      QFileInfo(FProgramFolder + QStringLiteral("Charts/") + name + QStringLiteral(".chr")).isFile())
+    return name;
+  if (!chartList.isEmpty()) return chartList.first();
+  name = QStringLiteral("Default");
+  FServices->CreateChart(*this, name);
+  return name;
+}
+
+void TMainForm::ApplyFullScreen() {
+  ToolbarContainer->setHidden(GannChart->FFullScreen);
+  SidebarContainer->setHidden(GannChart->FFullScreen);
+}
+
+void TMainForm::StartMinuteTimer() {
+  FMinuteTimer = new QTimer(this);
+  FMinuteTimer->setInterval(60000);
+  connect(FMinuteTimer, &QTimer::timeout, this, [this] { FServices->MinuteTimerTimer(*this); });
+  FMinuteTimer->start();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!FFrameFitted) {
+    FFrameFitted = true;
+    FitFrameToWorkArea();
+  }
+  if (!FStartupReported && !FStartupErrors.isEmpty()) {
+    FStartupReported = true;
+    QTimer::singleShot(0, this, [this] { FServices->ShowError(*this, FStartupErrors.join(u'\n')); });
+  }
+}
+
+void TMainForm::FitFrameToWorkArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr || windowHandle() == nullptr) return;
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return;
+  setGeometry(screen->availableGeometry().marginsRemoved(frame));
+}
