@@ -1,11 +1,11 @@
-#include <QApplication>
 #include <gtest/gtest.h>
 
+#include "app/MainApplication.h"
 #include "resources/Resources.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   RegisterApplicationFonts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,428 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Main.h"
+#include "chart/GannChart.h"
+#include "platform/Proxy.h"
+
+namespace {
+
+// What the later steps did, and how the test wants them to behave.
+struct TRecord {
+  std::vector<std::string> Calls;
+  std::vector<std::string> Errors;  // texts handed to ShowError
+  std::set<std::string> Throwing;   // steps that throw std::runtime_error("<step> failed")
+  bool ThrowUnknown = false;        // LoadTickers throws a non-standard exception
+  QStringList ChartList;
+  QString SettingsChart;
+  QString SettingsLanguage;
+  bool SettingsFullScreen = false;
+};
+
+class TRecordingServices : public TMainFormServices {
+ public:
+  explicit TRecordingServices(TRecord& record) : R(record) {}
+
+  void AddToolbarRows(TMainForm&) override { Note("AddToolbarRows"); }
+  void LoadLocations(TMainForm&) override { Note("LoadLocations"); }
+  void LoadTickers(TMainForm&) override {
+    if (R.ThrowUnknown) throw 42;
+    Note("LoadTickers");
+  }
+  QStringList UpdateChartList(TMainForm&) override {
+    Note("UpdateChartList");
+    return R.ChartList;
+  }
+  void AddSidebarRows(TMainForm&) override { Note("AddSidebarRows"); }
+  void ReadSettings(TMainForm& form) override {
+    Note("ReadSettings");
+    form.FSettingsChartName = R.SettingsChart;
+    form.FLanguageFileName = R.SettingsLanguage;
+    form.GannChart->FFullScreen = R.SettingsFullScreen;
+  }
+  void CreateChart(TMainForm&, const QString& name) override { Note("CreateChart " + name); }
+  void LoadLanguage(TMainForm&, const QString& name) override { Note("LoadLanguage " + name); }
+  void LoadChart(TMainForm& form, const QString& name) override {
+    form.FChartFileName = form.ProgramFolder() + "Charts/" + name + ".chr";
+    Note("LoadChart " + name);
+  }
+  void MinuteTimerTimer(TMainForm&) override { Note("MinuteTimerTimer"); }
+  void SaveChart(TMainForm&) override { Note("SaveChart"); }
+  void WriteSettings(TMainForm&) override { Note("WriteSettings"); }
+  void HideHintWindow(TMainForm&, bool clearText) override {
+    Note(clearText ? "HideHintWindow clear" : "HideHintWindow");
+  }
+  void CloseDropDowns(TMainForm&) override { Note("CloseDropDowns"); }
+  void ReleaseLists(TMainForm&) override { Note("ReleaseLists"); }
+  void ShowError(TMainForm&, const QString& text) override { R.Errors.push_back(text.toStdString()); }
+
+ private:
+  void Note(const QString& call) {
+    const std::string text = call.toStdString();
+    R.Calls.push_back(text);
+    const std::string step = text.substr(0, text.find(' '));
+    if (R.Throwing.count(step) != 0) throw std::runtime_error(step + " failed");
+  }
+
+  TRecord& R;
+};
+
+// A program folder of its own for each test.
+class LifeCycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Folder.isValid());
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts"));
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("Languages"));
+  }
+
+  QString Path(const QString& name) const { return Folder.path() + "/" + name; }
+  void Touch(const QString& name, const QByteArray& content = "x") const {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(content);
+  }
+
+  std::unique_ptr<TMainForm> NewForm() {
+    return std::make_unique<TMainForm>(std::make_unique<TRecordingServices>(Record),
+                                       Folder.path() + "/");
+  }
+
+  // The calls from the first one named first on.
+  std::vector<std::string> CallsFrom(const std::string& first) const {
+    auto it = std::find(Record.Calls.begin(), Record.Calls.end(), first);
+    return std::vector<std::string>(it, Record.Calls.end());
+  }
+
+  QTemporaryDir Folder;
+  TRecord Record;
+};
+
+using Calls = std::vector<std::string>;
+
+// Closing also deactivates the window; these tests look at the close steps only.
+Calls WithoutDeactivation(const Calls& calls) {
+  Calls result;
+  for (const std::string& call : calls)
+    if (call.rfind("HideHintWindow", 0) != 0 && call != "CloseDropDowns") result.push_back(call);
+  return result;
+}
+
+TEST_F(LifeCycleTest, FirstStartRunsTheStepsInOrderAndCreatesDefault) {
+  auto form = NewForm();
+  EXPECT_EQ(Record.Calls, (Calls{"AddToolbarRows", "LoadLocations", "LoadTickers", "UpdateChartList",
+                                 "AddSidebarRows", "CreateChart Default", "LoadLanguage ",
+                                 "LoadChart Default"}));
+  EXPECT_FALSE(form->FIniFile);
+  EXPECT_EQ(form->FIniFileName, Path("Morvalith.ini"));
+  EXPECT_TRUE(Record.Errors.empty());
+
+  // The grids' places exist, filling their containers; the timers are set up.
+  ASSERT_NE(form->FToolbar, nullptr);
+  ASSERT_NE(form->FSidebar, nullptr);
+  EXPECT_EQ(form->FToolbar->parentWidget(), form->ToolbarContainer);
+  EXPECT_EQ(form->FSidebar->parentWidget(), form->SidebarContainer);
+  ASSERT_NE(form->FMinuteTimer, nullptr);
+  EXPECT_TRUE(form->FMinuteTimer->isActive());
+  EXPECT_EQ(form->FMinuteTimer->interval(), 60000);
+  EXPECT_FALSE(form->HintShow->isActive());
+  EXPECT_EQ(form->HintShow->interval(), 500);
+  EXPECT_FALSE(form->HintHide->isActive());
+  EXPECT_EQ(form->HintHide->interval(), 5000);
+  EXPECT_EQ(form->FHintItem, -1);
+  EXPECT_TRUE(form->FHintText.isEmpty());
+  EXPECT_EQ(form->FColorNames[0], "Black");
+  EXPECT_EQ(form->FColorNames[ColorNameCount - 1], "Wheat");
+
+  // The minute timer's tick reaches its step.
+  QTimerEvent tick(form->FMinuteTimer->timerId());
+  QCoreApplication::sendEvent(form->FMinuteTimer, &tick);
+  EXPECT_EQ(Record.Calls.back(), "MinuteTimerTimer");
+}
+
+TEST_F(LifeCycleTest, SettingsAreReadOnlyWhenTheFileExistsAndNameTheChartAndLanguage) {
+  Touch("Morvalith.ini", "[CommonSettings]\r\n");
+  Touch("Charts/Mine.chr");
+  Record.SettingsChart = "Mine";
+  Record.SettingsLanguage = "Deutsch";
+  Record.ChartList = {"Alpha", "Mine"};
+  auto form = NewForm();
+  EXPECT_TRUE(form->FIniFile);
+  EXPECT_EQ(CallsFrom("AddSidebarRows"),
+            (Calls{"AddSidebarRows", "ReadSettings", "LoadLanguage Deutsch", "LoadChart Mine"}));
+}
+
+// Which chart start-up loads: the one the settings name when its document exists, else the
+// first of the list, else a new "Default".
+TEST_F(LifeCycleTest, ChartChoice) {
+  struct Case {
+    const char* Title;
+    const char* SettingsChart;  // nullptr: no settings file
+    QStringList ChartList;
+    Calls Expected;
+  };
+  const Case cases[] = {
+      {"no settings, charts listed", nullptr, {"Beta", "Alpha"}, {"LoadLanguage ", "LoadChart Beta"}},
+      {"named document deleted", "Gone", {"Beta", "Alpha"}, {"LoadLanguage ", "LoadChart Beta"}},
+      {"named document exists", "Mine", {"Beta", "Mine"}, {"LoadLanguage ", "LoadChart Mine"}},
+      {"empty name", "", {"Beta"}, {"LoadLanguage ", "LoadChart Beta"}},
+      {"a path out of Charts", "../Outside", {"Beta"}, {"LoadLanguage ", "LoadChart Beta"}},
+      {"a path into a subfolder", "Sub/Inner", {"Beta"}, {"LoadLanguage ", "LoadChart Beta"}},
+      {"a backslash path", "..\\Outside", {}, {"CreateChart Default", "LoadLanguage ", "LoadChart Default"}},
+      {"nothing listed", "Gone", {}, {"CreateChart Default", "LoadLanguage ", "LoadChart Default"}},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Charts/Sub"));
+    for (const char* file : {"Charts/Mine.chr", "Outside.chr", "Charts/Sub/Inner.chr", "Charts/..\\Outside.chr"}) {
+      QFile f(folder.path() + "/" + file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    if (c.SettingsChart != nullptr) {
+      QFile ini(folder.path() + "/Morvalith.ini");
+      ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    }
+    TRecord record;
+    record.SettingsChart = c.SettingsChart;
+    record.ChartList = c.ChartList;
+    TMainForm form(std::make_unique<TRecordingServices>(record), folder.path() + "/");
+    const auto first = std::find(record.Calls.begin(), record.Calls.end(), c.Expected.front());
+    EXPECT_EQ(Calls(first, record.Calls.end()), c.Expected) << c.Title;
+  }
+}
+
+TEST_F(LifeCycleTest, FailingStepsLeaveTheRestRunningAndAreReportedOnceShown) {
+  Record.Throwing = {"LoadLocations", "UpdateChartList", "AddToolbarRows", "LoadChart"};
+  auto form = NewForm();
+  EXPECT_EQ(Record.Calls, (Calls{"AddToolbarRows", "LoadLocations", "LoadTickers", "UpdateChartList",
+                                 "AddSidebarRows", "CreateChart Default", "LoadLanguage ",
+                                 "LoadChart Default"}));
+  // The objects of the failed steps are there, empty.
+  EXPECT_NE(form->FToolbar, nullptr);
+  EXPECT_NE(form->FSidebar, nullptr);
+  EXPECT_TRUE(form->FMinuteTimer->isActive());
+  EXPECT_TRUE(Record.Errors.empty()) << "nothing is shown before the window";
+
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QApplication::processEvents();
+  ASSERT_EQ(Record.Errors.size(), 1u);
+  EXPECT_EQ(Record.Errors[0],
+            "AddToolbarRows failed\nLoadLocations failed\nUpdateChartList failed\nLoadChart failed");
+
+  form->hide();
+  form->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Record.Errors.size(), 1u) << "reported once";
+}
+
+TEST_F(LifeCycleTest, AnExceptionOfNoStandardTypeIsReportedToo) {
+  Record.ThrowUnknown = true;
+  auto form = NewForm();
+  EXPECT_EQ(CallsFrom("UpdateChartList").front(), "UpdateChartList");
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QApplication::processEvents();
+  EXPECT_EQ(Record.Errors, (std::vector<std::string>{"Unknown error"}));
+}
+
+TEST_F(LifeCycleTest, FullScreenSettingShowsOnlyTheChart) {
+  for (const bool fullScreen : {true, false}) {
+    QTemporaryDir folder;
+    QFile ini(folder.path() + "/Morvalith.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    TRecord record;
+    record.SettingsFullScreen = fullScreen;
+    TMainForm form(std::make_unique<TRecordingServices>(record), folder.path() + "/");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+
+    EXPECT_EQ(form.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry()) << fullScreen;
+    EXPECT_EQ(form.ToolbarContainer->isVisible(), !fullScreen);
+    EXPECT_EQ(form.SidebarContainer->isVisible(), !fullScreen);
+    EXPECT_TRUE(form.GannChart->isVisible());
+    const QRect inside = form.WorkareaContainer->contentsRect();
+    EXPECT_EQ(form.WorkareaContainer->geometry().top(), fullScreen ? 0 : 22);
+    EXPECT_EQ(form.GannChart->geometry().left(), inside.left() + (fullScreen ? 0 : 320));
+    EXPECT_EQ(form.GannChart->geometry().right(), inside.right());
+  }
+}
+
+TEST_F(LifeCycleTest, CenterFormPlacesByOuterSizesTruncatingHalves) {
+  auto form = NewForm();
+  form->setGeometry(100, 50, 800, 600);
+  ASSERT_EQ(form->frameGeometry(), QRect(100, 50, 800, 600));
+  struct Case {
+    QSize Dialog;
+    QPoint Expected;
+  };
+  // A dialog larger than the window: -201 / 2 is -100, not -101.
+  for (const Case& c : {Case{{301, 200}, {349, 250}}, Case{{800, 600}, {100, 50}},
+                        Case{{1001, 801}, {0, -50}}}) {
+    QWidget dialog;
+    dialog.resize(c.Dialog);
+    form->CenterForm(&dialog);
+    EXPECT_EQ(dialog.pos(), c.Expected) << c.Dialog.width();
+  }
+}
+
+TEST_F(LifeCycleTest, CloseWithoutSettingsFileCreatesNone) {
+  auto form = NewForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  Record.Calls.clear();
+  form->close();
+  // "Default" has no document here (the double writes none), so nothing is saved.
+  EXPECT_EQ(WithoutDeactivation(Record.Calls), Calls{});
+  EXPECT_FALSE(QFile::exists(Path("Morvalith.ini")));
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(LifeCycleTest, CloseSavesAnExistingChartThenWritesTheSettings) {
+  Touch("Morvalith.ini");
+  Touch("Charts/Mine.chr");
+  Record.SettingsChart = "Mine";
+  auto form = NewForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  Record.Calls.clear();
+  form->close();
+  EXPECT_EQ(WithoutDeactivation(Record.Calls), (Calls{"SaveChart", "WriteSettings"}));
+}
+
+TEST_F(LifeCycleTest, FailedSaveIsReportedAndTheSettingsAreStillWritten) {
+  Touch("Morvalith.ini");
+  Touch("Charts/Mine.chr");
+  Record.SettingsChart = "Mine";
+  Record.Throwing = {"SaveChart", "WriteSettings"};
+  auto form = NewForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  Record.Calls.clear();
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(WithoutDeactivation(Record.Calls), (Calls{"SaveChart", "WriteSettings"}));
+  EXPECT_EQ(Record.Errors, (std::vector<std::string>{"SaveChart failed", "WriteSettings failed"}));
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(LifeCycleTest, DestructionReleasesTheListsAndTheGrids) {
+  auto form = NewForm();
+  QPointer<QWidget> toolbar = form->FToolbar;
+  QPointer<QWidget> sidebar = form->FSidebar;
+  Record.Calls.clear();
+  form.reset();
+  EXPECT_EQ(Record.Calls, Calls{"ReleaseLists"});
+  EXPECT_TRUE(toolbar.isNull());
+  EXPECT_TRUE(sidebar.isNull());
+}
+
+TEST_F(LifeCycleTest, DeactivationHidesTheHintAndClosesTheDropDowns) {
+  auto form = NewForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->FSkipMouseUp = true;
+  Record.Calls.clear();
+
+  QWidget other;
+  other.setGeometry(10, 10, 50, 50);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(form->isActiveWindow());
+
+  ASSERT_GE(Record.Calls.size(), 2u);
+  EXPECT_EQ(Calls(Record.Calls.begin(), Record.Calls.begin() + 2),
+            (Calls{"HideHintWindow clear", "CloseDropDowns"}));
+  EXPECT_FALSE(form->FSkipMouseUp);
+}
+
+TEST_F(LifeCycleTest, AnInPlaceEditorSelectsItsTextWhenFocused) {
+  auto form = NewForm();
+  auto* editor = new QLineEdit("12.5", form->SidebarContainer);
+  editor->setObjectName("TPropText");
+  auto* other = new QLineEdit("7", form->SidebarContainer);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+  editor->deselect();
+  editor->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  EXPECT_EQ(editor->selectedText(), "12.5");
+
+  other->deselect();
+  other->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), other);
+  EXPECT_EQ(other->selectedText(), "");
+}
+
+// Language files in the folder and the list they give.
+TEST(LanguageListTest, Names) {
+  struct Case {
+    const char* Title;
+    QStringList Files;
+    QStringList Expected;
+  };
+  const Case cases[] = {
+      {"no files", {}, {"English"}},
+      {"English.lng adds no second English", {"English.lng"}, {"English"}},
+      {"sorted without regard to case", {"Deutsch.lng", "Russian.lng", "english.lng"},
+       {"Deutsch", "English", "Russian"}},
+      {"lower case sorts among the others", {"zulu.lng", "Afrikaans.lng", "basque.lng"},
+       {"Afrikaans", "basque", "English", "zulu"}},
+      {"only the last extension goes; other files are no languages",
+       {"Pt.BR.lng", "Notes.txt", "Deutsch.lng.bak", "Fr.LNG", ".hidden.lng"},
+       {".hidden", "English", "Fr", "Pt.BR"}},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Dir.lng"));  // folders are no languages
+    for (const QString& name : c.Files) {
+      QFile file(folder.path() + "/" + name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.Title;
+    }
+    QStringList names;
+    for (const TLanguage& language : ListLanguages(folder.path())) names.append(language.Name);
+    EXPECT_EQ(names, c.Expected) << c.Title;
+  }
+}
+
+TEST_F(LifeCycleTest, LanguageFlagsComeFromTheirFilesAndEnglishFromTheProgram) {
+  Touch("Languages/Deutsch.lng");
+  Touch("Languages/Russian.lng");
+  QImage flag(16, 11, QImage::Format_ARGB32);
+  flag.fill(Qt::red);
+  ASSERT_TRUE(flag.save(Path("Languages/Deutsch.png"), "PNG"));
+  Touch("Languages/Russian.png", "not a picture");
+
+  auto form = NewForm();
+  ASSERT_EQ(form->FLanguages.size(), 3u);
+  EXPECT_EQ(form->FLanguages[0].Name, "Deutsch");
+  EXPECT_EQ(form->FLanguages[0].Image.pixelColor(3, 3), QColor(Qt::red));
+  EXPECT_EQ(form->FLanguages[1].Name, "English");
+  EXPECT_FALSE(form->FLanguages[1].Image.isNull());
+  EXPECT_EQ(form->FLanguages[2].Name, "Russian");
+  EXPECT_TRUE(form->FLanguages[2].Image.isNull());
+  const int widest = QFontMetrics(form->font()).horizontalAdvance("Russian");
+  EXPECT_GE(form->FLanguageValueWidth, widest + 20);
+}
+
+}  // namespace
