@@ -1,0 +1,225 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/IniFile.h"
+
+namespace {
+
+TIniFile FromBytes(const QByteArray& bytes) {
+  TIniFile ini;
+  ini.SetBytes(bytes);
+  return ini;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+TEST(IniFile, ReadsByTheFileRules) {
+  const TIniFile ini = FromBytes(
+      "; comment=not a key\r\n"
+      "orphan=before any section\r\n"
+      "  [ Common ]  \r\n"
+      "  Visible  =   Sichtbar  \r\n"
+      "visible=second occurrence\r\n"
+      "Empty=\r\n"
+      "Blanks=   \r\n"
+      "Quoted=\"  padded  \"\r\n"
+      "Single='x'\r\n"
+      "Unbalanced=\"x'\r\n"
+      "Inner=a \"b\" c\r\n"
+      "Lone=\"\r\n"
+      "Equals=a=b\r\n"
+      "no equals sign here\r\n"
+      "=nameless\r\n"
+      "[common]\n"
+      "Later=in a duplicate section\n"
+      "[Other]\n"
+      "Visible=other section\n"
+      "Last=no line end");
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<QString> expected;
+  };
+  const Case cases[] = {
+      {"Common", "Visible", u"Sichtbar"_qs},
+      {"COMMON", "VISIBLE", u"Sichtbar"_qs},
+      {"Common", "Empty", u""_qs},
+      {"Common", "Blanks", u""_qs},
+      {"Common", "Missing", std::nullopt},
+      {"Common", "Quoted", u"  padded  "_qs},
+      {"Common", "Single", u"x"_qs},
+      {"Common", "Unbalanced", u"\"x'"_qs},
+      {"Common", "Inner", u"a \"b\" c"_qs},
+      {"Common", "Lone", u"\""_qs},
+      {"Common", "Equals", u"a=b"_qs},
+      {"Common", "orphan", std::nullopt},
+      {"Common", "no equals sign here", std::nullopt},
+      {"Common", "", std::nullopt},
+      {"Common", "Later", std::nullopt},
+      {"Common", "; comment", std::nullopt},
+      {"Other", "Visible", u"other section"_qs},
+      {"Other", "Last", u"no line end"_qs},
+      {"Absent", "Visible", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(ini.Value(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), c.expected);
+  }
+  EXPECT_EQ(ini.ReadString("Common", "Missing", "dflt"), "dflt");
+  EXPECT_EQ(ini.ReadString("Common", "Empty", "dflt"), "");
+}
+
+TEST(IniFile, CutsValuesTo2047Characters) {
+  const QByteArray longValue(3000, 'v');
+  TIniFile ini = FromBytes("[S]\nK=" + longValue + "\n");
+  EXPECT_EQ(ini.Value("S", "K"), QString(TIniFile::MaxValueLength, u'v'));
+
+  // A character outside the BMP straddling the limit is dropped whole.
+  const QString astral = QString(2046, u'a') + QString::fromUcs4(U"\U0001F600");
+  ini = FromBytes("[S]\nK=" + astral.toUtf8() + "\n");
+  EXPECT_EQ(ini.Value("S", "K"), QString(2046, u'a'));
+}
+
+TEST(IniFile, ChoosesTheEncoding) {
+  // Valid UTF-8, a byte-order mark, and bytes that are only Windows-1252.
+  TIniFile utf8 = FromBytes("[S]\nK=Gr\xC3\xBC\xC3\x9F" "e\n");
+  EXPECT_EQ(utf8.Encoding(), TIniEncoding::Utf8);
+  EXPECT_EQ(utf8.Value("S", "K"), u"Grüße"_qs);
+
+  TIniFile bom = FromBytes("\xEF\xBB\xBF[S]\nK=\xD0\x96\n");
+  EXPECT_EQ(bom.Encoding(), TIniEncoding::Utf8);
+  EXPECT_EQ(bom.Value("S", "K"), u"Ж"_qs);
+  EXPECT_TRUE(bom.WriteString("S", "K", "x"));
+  EXPECT_EQ(bom.Bytes(), QByteArray("\xEF\xBB\xBF[S]\nK=x\n"));
+
+  TIniFile ansi = FromBytes("[S]\r\nK=Gr\xFC\xDF" "e \x80\xB0\x81\r\n");
+  EXPECT_EQ(ansi.Encoding(), TIniEncoding::Windows1252);
+  EXPECT_EQ(ansi.Value("S", "K"), u"Grüße €°\u0081"_qs);
+}
+
+TEST(IniFile, RewritesOnlyTheKeysWritten) {
+  const QByteArray original =
+      "; Kommentar \xE4\xF6\xFC \x80\r\n"
+      "[CommonSettings]\r\n"
+      "chart = Old \t\r\n"
+      "Other=\xE9t\xE9\r\n"
+      "\r\n"
+      "[Foreign]\r\n"
+      "x=1";
+  TIniFile ini = FromBytes(original);
+  ASSERT_EQ(ini.Encoding(), TIniEncoding::Windows1252);
+  EXPECT_TRUE(ini.WriteString("CommonSettings", "Chart", "Caf\u00E9"));
+  EXPECT_TRUE(ini.WriteString("CommonSettings", "ShowTools", "Yes"));
+  EXPECT_TRUE(ini.WriteString("Foreign", "y", "2"));
+  EXPECT_TRUE(ini.WriteString("ConnectionSettings", "Server", " spaced "));
+  EXPECT_EQ(ini.Bytes(), QByteArray(
+      "; Kommentar \xE4\xF6\xFC \x80\r\n"
+      "[CommonSettings]\r\n"
+      "Chart=Caf\xE9\r\n"
+      "Other=\xE9t\xE9\r\n"
+      "ShowTools=Yes\r\n"
+      "\r\n"
+      "[Foreign]\r\n"
+      "x=1\r\n"
+      "y=2\r\n"
+      "[ConnectionSettings]\r\n"
+      "Server=\" spaced \"\r\n"));
+
+  // What was written reads back as written.
+  const TIniFile again = FromBytes(ini.Bytes());
+  EXPECT_EQ(again.Value("ConnectionSettings", "Server"), u" spaced "_qs);
+  EXPECT_EQ(again.Value("CommonSettings", "Chart"), u"Caf\u00E9"_qs);
+}
+
+TEST(IniFile, ConvertsToUtf8WhenAValueNeedsIt) {
+  TIniFile ini = FromBytes("; \xE4\n[S]\nK=1\n");
+  ASSERT_EQ(ini.Encoding(), TIniEncoding::Windows1252);
+  EXPECT_TRUE(ini.WriteString("S", "K", u"Жук"_qs));
+  EXPECT_EQ(ini.Encoding(), TIniEncoding::Utf8);
+  EXPECT_EQ(ini.Bytes(), QByteArray("; \xC3\xA4\n[S]\nK=\xD0\x96\xD1\x83\xD0\xBA\n"));
+}
+
+TEST(IniFile, RefusesWhatCannotBeWritten) {
+  TIniFile ini = FromBytes("[S]\nK=1\n");
+  const QByteArray before = ini.Bytes();
+  struct Case { QString section, key, value; };
+  const Case cases[] = {
+      {"S", "K", "two\nlines"}, {"S", "K", "cr\rhere"}, {"S", "K", QString(u"nul\0x"_qs)},
+      {"S", "a=b", "1"},        {"S", "", "1"},         {"S", " K", "1"},
+      {"S]", "K", "1"},         {"", "K", "1"},         {"S", ";K", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.section + "/" + c.key + "/" + c.value).toStdString());
+    EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value));
+  }
+  EXPECT_EQ(ini.Bytes(), before);
+  EXPECT_TRUE(ini.WriteString("S", "K", "tab\tinside"));
+}
+
+TEST(IniFile, LoadTellsMissingFromUnreadable) {
+  QTemporaryDir dir;
+  TIniFile ini;
+  EXPECT_EQ(ini.Load(dir.filePath("none.ini")), TIniLoadResult::Missing);
+  EXPECT_EQ(ini.FileName(), dir.filePath("none.ini"));
+  EXPECT_EQ(ini.Load(dir.path()), TIniLoadResult::Unreadable);
+  WriteAll(dir.filePath("a.ini"), "[S]\nK=v\n");
+  EXPECT_EQ(ini.Load(dir.filePath("a.ini")), TIniLoadResult::Loaded);
+  EXPECT_EQ(ini.Value("S", "K"), u"v"_qs);
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("a.ini")).constData(), 0), 0);
+    EXPECT_EQ(ini.Load(dir.filePath("a.ini")), TIniLoadResult::Unreadable);
+    EXPECT_FALSE(ini.Value("S", "K"));
+  }
+}
+
+TEST(IniFile, SavesWholeOrNotAtAll) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("s.ini");
+  WriteAll(path, "[S]\nK=old\n");
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+  TIniFile ini;
+  ASSERT_EQ(ini.Load(path), TIniLoadResult::Loaded);
+  ASSERT_TRUE(ini.WriteString("S", "K", "new"));
+  QString error;
+  ASSERT_TRUE(ini.Save(&error)) << error.toStdString();
+  EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=new\n"));
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"s.ini"});  // no leftovers
+
+  ASSERT_TRUE(ini.WriteString("S", "K", "newer"));
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+  EXPECT_FALSE(ini.Save(&error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=new\n"));
+  ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0644), 0);
+
+  if (geteuid() != 0) {  // the superuser writes into any folder
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    EXPECT_FALSE(ini.Save(&error));
+    EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=new\n"));
+    chmod(QFile::encodeName(dir.path()).constData(), 0755);
+  }
+
+  // A file deleted meanwhile is written anew.
+  QFile::remove(path);
+  EXPECT_TRUE(ini.Save(&error));
+  EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=newer\n"));
+}

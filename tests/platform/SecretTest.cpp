@@ -1,0 +1,104 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/Secret.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+  return st.st_mode & 0777;
+}
+
+}  // namespace
+
+TEST(Secret, SealsUnderAKeyMadeOnce) {
+  QTemporaryDir home;
+  const QString folder = home.filePath("config/Morvalith");
+  const QString password = QString::fromUtf8("p\u00E4ss w\u00F6rd:\u0416");
+
+  const auto first = SealPassword(password, folder);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->startsWith('!'));
+  EXPECT_FALSE(first->contains("ss w"));
+  const QString keyFile = QDir(folder).filePath("password.key");
+  EXPECT_EQ(ModeOf(keyFile), 0600u);
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  const QByteArray key = ReadAll(keyFile);
+  EXPECT_EQ(key.size(), 32);
+
+  const auto second = SealPassword(password, folder);
+  ASSERT_TRUE(second);
+  EXPECT_NE(*first, *second);  // a fresh nonce every time
+  EXPECT_EQ(ReadAll(keyFile), key);
+  EXPECT_EQ(UnsealPassword(*first, folder), password);
+  EXPECT_EQ(UnsealPassword(*second, folder), password);
+
+  EXPECT_EQ(SealPassword("", folder), QString());
+  EXPECT_EQ(UnsealPassword("", folder), "");
+}
+
+TEST(Secret, AnythingButTheRightKeyAndValueGivesNoPassword) {
+  QTemporaryDir home;
+  const QString folder = home.filePath("mine");
+  const QString sealed = SealPassword("secret", folder).value_or("");
+  ASSERT_FALSE(sealed.isEmpty());
+
+  QString tampered = sealed;
+  const qsizetype mid = tampered.size() / 2;
+  tampered[mid] = tampered[mid] == 'A' ? 'B' : 'A';
+
+  const QString other = home.filePath("other");
+  ASSERT_TRUE(SealPassword("x", other));  // another user's key
+
+  struct Case {
+    const char* what;
+    QString stored;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"tampered", tampered, folder},
+      {"cut short", sealed.left(sealed.size() - 4), folder},
+      {"prefix only", "!", folder},
+      {"not Base64", "!***", folder},
+      {"another key", sealed, other},
+      {"no key", sealed, home.filePath("nowhere")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(UnsealPassword(c.stored, c.folder), "");
+  }
+  EXPECT_FALSE(QDir(home.filePath("nowhere")).exists());  // reading makes no key
+
+  // A key file others may read is not trusted.
+  ASSERT_EQ(chmod(QFile::encodeName(QDir(folder).filePath("password.key")).constData(), 0644), 0);
+  EXPECT_EQ(UnsealPassword(sealed, folder), "");
+}
+
+TEST(Secret, ReadsThePlainBase64OfEarlierReleases) {
+  QTemporaryDir home;
+  struct Case {
+    QString stored;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"c2VjcmV0", "secret"},
+      {QString::fromLatin1(QByteArray("Gr\xFC\xDF").toBase64()), QString::fromUtf8("Gr\u00FC\u00DF")},
+      {QString::fromLatin1(QByteArray("\xD0\x96").toBase64()), QString::fromUtf8("\u0416")},
+      {"not base64 at all", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    EXPECT_FALSE(IsSealedPassword(c.stored));
+    EXPECT_EQ(UnsealPassword(c.stored, home.path()), c.expected);
+  }
+}
