@@ -87,8 +87,6 @@ TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString&
   HintHide = NewTimer(this, 5000);
   connect(HintHide, &QTimer::timeout, this, [this] { FServices->HintHideTimer(*this); });
 
-  for (int i = 0; i < ColorNameCount; ++i) FColorNames[i] = QString::fromLatin1(ColorNames[i].Name);
-
   FormCreate();
 }
 

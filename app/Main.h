@@ -16,6 +16,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/Format.h"
+#include "documents/DisplayNames.h"
 
 class QTimer;
 class TGannChart;
@@ -38,10 +39,6 @@ class TMainFormServices {
   // Fills the toolbar row Chart; answers its entries in list order.
   virtual QStringList UpdateChartList(TMainForm& form) { return {}; }
   virtual void AddSidebarRows(TMainForm& form) {}
-  // Only called when the settings file exists: the chart name into form.FSettingsChartName,
-  // the chart's ShowTools and FFullScreen, the language name into form.FLanguageFileName,
-  // and the connection settings.
-  virtual void ReadSettings(TMainForm& form) {}
   // Writes the default chart document under name and loads it.
   virtual void CreateChart(TMainForm& form, const QString& name) {}
   // An empty name or one without a language file gives English.
@@ -54,10 +51,8 @@ class TMainFormServices {
   virtual void HintShowTimer(TMainForm& form) {}
   virtual void HintHideTimer(TMainForm& form) {}
 
-  // Close: the current chart into form.FChartFileName, then the settings file (only
-  // when it existed at start-up). Failures throw.
+  // Close: the current chart into form.FChartFileName. Failures throw.
   virtual void SaveChart(TMainForm& form) {}
-  virtual void WriteSettings(TMainForm& form) {}
 
   // Deactivation.
   virtual void HideHintWindow(TMainForm& form, bool clearText) {}
@@ -105,6 +100,10 @@ class TMainForm : public QMainWindow {
   // Places form (a dialog) over this window, by outer sizes, halves truncated toward zero.
   void CenterForm(QWidget* form) const;
 
+  // The English palette name of c, "Black" outside the palette; the translated one.
+  QString ColorToName(TColor c) const { return ::ColorToName(c); }
+  QString ColorToLocalName(TColor c) const { return ::ColorToLocalName(c, FColorNames); }
+
   const QString& ProgramFolder() const { return FProgramFolder; }
   TMainFormServices& Services() { return *FServices; }
 
@@ -117,7 +116,7 @@ class TMainForm : public QMainWindow {
   QTimer* HintHide = nullptr;  // 5,000 ms, disabled at start
 
   // ---- Fields. ----
-  // Stands for the open settings file: it existed at start-up, so it is rewritten at close.
+  // The settings file existed at start-up: it was read and is rewritten at close.
   bool FIniFile = false;
   QString FIniFileName;
   QString FChartFileName;
@@ -125,7 +124,7 @@ class TMainForm : public QMainWindow {
   // The chart name the settings file gave (empty without one).
   QString FSettingsChartName;
   std::array<std::array<bool, 14>, 14> FAspectPairs{};  // [Transit 1..13][Radix 1..13]
-  std::array<QString, ColorNameCount> FColorNames;     // translated palette names
+  TLocalColorNames FColorNames = EnglishColorNames();
   TFormatSettings FFormatSettings;
   QTimer* FMinuteTimer = nullptr;
   bool FSkipMouseUp = false;
@@ -159,7 +158,8 @@ class TMainForm : public QMainWindow {
 
   void CreateToolbar();
   void ListLanguageRows();
-  void ReadSettingsFile();
+  void ReadSettings();
+  void WriteSettings();
   QString ChooseChart(const QStringList& chartList);
   void ApplyFullScreen();
   void StartMinuteTimer();

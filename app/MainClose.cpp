@@ -9,6 +9,9 @@
 #include <exception>
 
 #include "app/Main.h"
+#include "app/Settings.h"
+#include "platform/Proxy.h"
+#include "platform/Secret.h"
 #include "chart/GannChart.h"
 
 namespace {
@@ -41,13 +44,18 @@ void TMainForm::FormClose() {
     }
   }
   // Without a settings file at start-up nothing is written and no file is created.
-  if (FIniFile) {
-    try {
-      FServices->WriteSettings(*this);
-    } catch (...) {
-      FServices->ShowError(*this, ErrorText(std::current_exception()));
-    }
-  }
+  if (FIniFile) WriteSettings();
+}
+
+void TMainForm::WriteSettings() {
+  TSettings settings;
+  settings.Chart = StoredNameOf(FChartFileName);
+  settings.ShowTools = GannChart->ShowTools();
+  settings.FullScreen = GannChart->FFullScreen;
+  settings.Language = StoredNameOf(FLanguageFileName);
+  settings.Proxy = Proxy;
+  const QString failure = WriteSettingsFile(FIniFileName, settings, DefaultSecretKeyFolder());
+  if (!failure.isEmpty()) FServices->ShowError(*this, failure);
 }
 
 void TMainForm::FormDestroy() {

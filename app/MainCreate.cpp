@@ -16,6 +16,8 @@
 #include <exception>
 
 #include "app/Main.h"
+#include "app/Settings.h"
+#include "platform/Secret.h"
 #include "chart/GannChart.h"
 #include "resources/Resources.h"
 
@@ -23,14 +25,6 @@ namespace {
 
 // Where Debian's swe-basic-data puts the ephemeris files; searched after the program folder.
 constexpr char kSystemEphemerisFolder[] = "/usr/share/libswe/ephe/";
-
-// A name that can only mean a file directly inside its folder.
-bool IsPlainFileName(const QString& name) {
-  if (name.isEmpty() || name == u"." || name == u"..") return false;
-  for (const QChar c : name)
-    if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-  return true;
-}
 
 // A plain widget filling its container until the row grid takes its place.
 QWidget* NewFillingWidget(QWidget* container, const QString& name) {
@@ -107,7 +101,7 @@ void TMainForm::FormCreate() {
   RunStep([&] { chartList = FServices->UpdateChartList(*this); });
   FSidebar = NewFillingWidget(SidebarContainer, QStringLiteral("Sidebar"));
   RunStep([this] { FServices->AddSidebarRows(*this); });
-  RunStep([this] { ReadSettingsFile(); });
+  RunStep([this] { ReadSettings(); });
   QString chartName = QStringLiteral("Default");
   RunStep([&] { chartName = ChooseChart(chartList); });
   RunStep([this] { FServices->LoadLanguage(*this, FLanguageFileName); });
@@ -138,17 +132,23 @@ void TMainForm::ListLanguageRows() {
   FLanguageValueWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + widest + 20;
 }
 
-void TMainForm::ReadSettingsFile() {
-  FIniFileName = FProgramFolder + QStringLiteral("Morvalith.ini");
+void TMainForm::ReadSettings() {
+  FIniFileName = FProgramFolder + QString::fromLatin1(SettingsFileName);
   if (!QFileInfo(FIniFileName).isFile()) return;
+  const std::optional<TSettings> settings = ReadSettingsFile(FIniFileName, DefaultSecretKeyFolder());
+  if (!settings) return;
   FIniFile = true;
-  FServices->ReadSettings(*this);
+  FSettingsChartName = settings->Chart;
+  GannChart->SetShowTools(settings->ShowTools);
+  GannChart->FFullScreen = settings->FullScreen;
+  FLanguageFileName = settings->Language;
+  Proxy = settings->Proxy;
 }
 
 QString TMainForm::ChooseChart(const QStringList& chartList) {
   QString name = FSettingsChartName;
   // A name that is no plain file name (a path, "..") reads as no name.
-  if (IsPlainFileName(name) &&
+  if (IsSafeStoredName(name) &&
       QFileInfo(FProgramFolder + QStringLiteral("Charts/") + name + QStringLiteral(".chr")).isFile())
     return name;
   if (!chartList.isEmpty()) return chartList.first();

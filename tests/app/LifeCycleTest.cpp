@@ -26,9 +26,6 @@ struct TRecord {
   std::set<std::string> Throwing;   // steps that throw std::runtime_error("<step> failed")
   bool ThrowUnknown = false;        // LoadTickers throws a non-standard exception
   QStringList ChartList;
-  QString SettingsChart;
-  QString SettingsLanguage;
-  bool SettingsFullScreen = false;
 };
 
 class TRecordingServices : public TMainFormServices {
@@ -46,12 +43,6 @@ class TRecordingServices : public TMainFormServices {
     return R.ChartList;
   }
   void AddSidebarRows(TMainForm&) override { Note("AddSidebarRows"); }
-  void ReadSettings(TMainForm& form) override {
-    Note("ReadSettings");
-    form.FSettingsChartName = R.SettingsChart;
-    form.FLanguageFileName = R.SettingsLanguage;
-    form.GannChart->FFullScreen = R.SettingsFullScreen;
-  }
   void CreateChart(TMainForm&, const QString& name) override { Note("CreateChart " + name); }
   void LoadLanguage(TMainForm&, const QString& name) override { Note("LoadLanguage " + name); }
   void LoadChart(TMainForm& form, const QString& name) override {
@@ -60,7 +51,6 @@ class TRecordingServices : public TMainFormServices {
   }
   void MinuteTimerTimer(TMainForm&) override { Note("MinuteTimerTimer"); }
   void SaveChart(TMainForm&) override { Note("SaveChart"); }
-  void WriteSettings(TMainForm&) override { Note("WriteSettings"); }
   void HideHintWindow(TMainForm&, bool clearText) override {
     Note(clearText ? "HideHintWindow clear" : "HideHintWindow");
   }
@@ -83,6 +73,7 @@ class TRecordingServices : public TMainFormServices {
 class LifeCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Proxy = TProxy();
     ASSERT_TRUE(Folder.isValid());
     ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts"));
     ASSERT_TRUE(QDir(Folder.path()).mkpath("Languages"));
@@ -105,6 +96,9 @@ class LifeCycleTest : public ::testing::Test {
     auto it = std::find(Record.Calls.begin(), Record.Calls.end(), first);
     return std::vector<std::string>(it, Record.Calls.end());
   }
+
+  // Proxy is the process's one value: each test starts and ends with the initial one.
+  void TearDown() override { Proxy = TProxy(); }
 
   QTemporaryDir Folder;
   TRecord Record;
@@ -152,16 +146,30 @@ TEST_F(LifeCycleTest, FirstStartRunsTheStepsInOrderAndCreatesDefault) {
   EXPECT_EQ(Record.Calls.back(), "MinuteTimerTimer");
 }
 
-TEST_F(LifeCycleTest, SettingsAreReadOnlyWhenTheFileExistsAndNameTheChartAndLanguage) {
-  Touch("Morvalith.ini", "[CommonSettings]\r\n");
+TEST_F(LifeCycleTest, SettingsFileGivesChartToolsLanguageAndProxy) {
+  Touch("Morvalith.ini",
+        "[CommonSettings]\r\nChart=Mine\r\nShowTools=No\r\nLanguage=Deutsch\r\n"
+        "[ConnectionSettings]\r\nUseProxy=Yes\r\nType=SOCKS5\r\nServer=proxy.test\r\n");
   Touch("Charts/Mine.chr");
-  Record.SettingsChart = "Mine";
-  Record.SettingsLanguage = "Deutsch";
   Record.ChartList = {"Alpha", "Mine"};
   auto form = NewForm();
   EXPECT_TRUE(form->FIniFile);
   EXPECT_EQ(CallsFrom("AddSidebarRows"),
-            (Calls{"AddSidebarRows", "ReadSettings", "LoadLanguage Deutsch", "LoadChart Mine"}));
+            (Calls{"AddSidebarRows", "LoadLanguage Deutsch", "LoadChart Mine"}));
+  EXPECT_FALSE(form->GannChart->ShowTools());
+  EXPECT_FALSE(form->GannChart->FFullScreen);
+  EXPECT_TRUE(Proxy.UseProxy);
+  EXPECT_EQ(Proxy.ProxyType, 1);
+  EXPECT_EQ(Proxy.Server, "proxy.test");
+}
+
+TEST_F(LifeCycleTest, WithoutSettingsFileNothingIsRead) {
+  auto form = NewForm();
+  EXPECT_FALSE(form->FIniFile);
+  EXPECT_TRUE(form->GannChart->ShowTools());
+  EXPECT_EQ(CallsFrom("LoadLanguage "), (Calls{"LoadLanguage ", "LoadChart Default"}));
+  EXPECT_FALSE(Proxy.UseProxy);
+  EXPECT_EQ(Proxy.ProxyType, 0);
 }
 
 // Which chart start-up loads: the one the settings name when its document exists, else the
@@ -175,13 +183,14 @@ TEST_F(LifeCycleTest, ChartChoice) {
   };
   const Case cases[] = {
       {"no settings, charts listed", nullptr, {"Beta", "Alpha"}, {"LoadLanguage ", "LoadChart Beta"}},
-      {"named document deleted", "Gone", {"Beta", "Alpha"}, {"LoadLanguage ", "LoadChart Beta"}},
-      {"named document exists", "Mine", {"Beta", "Mine"}, {"LoadLanguage ", "LoadChart Mine"}},
-      {"empty name", "", {"Beta"}, {"LoadLanguage ", "LoadChart Beta"}},
-      {"a path out of Charts", "../Outside", {"Beta"}, {"LoadLanguage ", "LoadChart Beta"}},
-      {"a path into a subfolder", "Sub/Inner", {"Beta"}, {"LoadLanguage ", "LoadChart Beta"}},
-      {"a backslash path", "..\\Outside", {}, {"CreateChart Default", "LoadLanguage ", "LoadChart Default"}},
-      {"nothing listed", "Gone", {}, {"CreateChart Default", "LoadLanguage ", "LoadChart Default"}},
+      {"named document deleted", "Gone", {"Beta", "Alpha"}, {"LoadLanguage English", "LoadChart Beta"}},
+      {"named document exists", "Mine", {"Beta", "Mine"}, {"LoadLanguage English", "LoadChart Mine"}},
+      {"empty name", "", {"Beta"}, {"LoadLanguage English", "LoadChart Beta"}},
+      {"a path out of Charts", "../Outside", {"Beta"}, {"LoadLanguage English", "LoadChart Beta"}},
+      {"a path into a subfolder", "Sub/Inner", {"Beta"}, {"LoadLanguage English", "LoadChart Beta"}},
+      {"a backslash path", "..\\Outside", {},
+       {"CreateChart Default", "LoadLanguage English", "LoadChart Default"}},
+      {"nothing listed", "Gone", {}, {"CreateChart Default", "LoadLanguage English", "LoadChart Default"}},
   };
   for (const Case& c : cases) {
     QTemporaryDir folder;
@@ -193,9 +202,9 @@ TEST_F(LifeCycleTest, ChartChoice) {
     if (c.SettingsChart != nullptr) {
       QFile ini(folder.path() + "/Morvalith.ini");
       ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+      ini.write(QByteArray("[CommonSettings]\r\nChart=") + c.SettingsChart + "\r\n");
     }
     TRecord record;
-    record.SettingsChart = c.SettingsChart;
     record.ChartList = c.ChartList;
     TMainForm form(std::make_unique<TRecordingServices>(record), folder.path() + "/");
     const auto first = std::find(record.Calls.begin(), record.Calls.end(), c.Expected.front());
@@ -239,26 +248,35 @@ TEST_F(LifeCycleTest, AnExceptionOfNoStandardTypeIsReportedToo) {
 }
 
 TEST_F(LifeCycleTest, FullScreenSettingShowsOnlyTheChart) {
-  for (const bool fullScreen : {true, false}) {
+  struct Case {
+    const char* Settings;  // nullptr: no settings file
+    bool FullScreen;
+  };
+  for (const Case& c : {Case{"FullScreen=Yes", true}, Case{"FullScreen=yes", true},
+                        Case{"FullScreen=1", true}, Case{"FullScreen=maybe", false},
+                        Case{"FullScreen=", false}, Case{nullptr, false}}) {
+    const std::string title = c.Settings ? c.Settings : "no file";
     QTemporaryDir folder;
-    QFile ini(folder.path() + "/Morvalith.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.close();
+    if (c.Settings != nullptr) {
+      QFile ini(folder.path() + "/Morvalith.ini");
+      ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+      ini.write(QByteArray("[CommonSettings]\r\n") + c.Settings + "\r\n");
+    }
     TRecord record;
-    record.SettingsFullScreen = fullScreen;
     TMainForm form(std::make_unique<TRecordingServices>(record), folder.path() + "/");
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QApplication::processEvents();
 
-    EXPECT_EQ(form.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry()) << fullScreen;
-    EXPECT_EQ(form.ToolbarContainer->isVisible(), !fullScreen);
-    EXPECT_EQ(form.SidebarContainer->isVisible(), !fullScreen);
-    EXPECT_TRUE(form.GannChart->isVisible());
+    EXPECT_EQ(form.GannChart->FFullScreen, c.FullScreen) << title;
+    EXPECT_EQ(form.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry()) << title;
+    EXPECT_EQ(form.ToolbarContainer->isVisible(), !c.FullScreen) << title;
+    EXPECT_EQ(form.SidebarContainer->isVisible(), !c.FullScreen) << title;
+    EXPECT_TRUE(form.GannChart->isVisible()) << title;
     const QRect inside = form.WorkareaContainer->contentsRect();
-    EXPECT_EQ(form.WorkareaContainer->geometry().top(), fullScreen ? 0 : 22);
-    EXPECT_EQ(form.GannChart->geometry().left(), inside.left() + (fullScreen ? 0 : 320));
-    EXPECT_EQ(form.GannChart->geometry().right(), inside.right());
+    EXPECT_EQ(form.WorkareaContainer->geometry().top(), c.FullScreen ? 0 : 22) << title;
+    EXPECT_EQ(form.GannChart->geometry().left(), inside.left() + (c.FullScreen ? 0 : 320)) << title;
+    EXPECT_EQ(form.GannChart->geometry().right(), inside.right()) << title;
   }
 }
 
@@ -292,31 +310,49 @@ TEST_F(LifeCycleTest, CloseWithoutSettingsFileCreatesNone) {
   EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(LifeCycleTest, CloseSavesAnExistingChartThenWritesTheSettings) {
-  Touch("Morvalith.ini");
+TEST_F(LifeCycleTest, CloseSavesTheChartThenRewritesTheTenKeysWithASealedPassword) {
+  Touch("Morvalith.ini", "; kept\r\n[CommonSettings]\r\nChart=Mine\r\n[Other]\r\nKey=1\r\n");
   Touch("Charts/Mine.chr");
-  Record.SettingsChart = "Mine";
   auto form = NewForm();
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->GannChart->FFullScreen = true;
+  Proxy.Password = "pa55word";
+  Proxy.Server = "proxy.test";
   Record.Calls.clear();
   form->close();
-  EXPECT_EQ(WithoutDeactivation(Record.Calls), (Calls{"SaveChart", "WriteSettings"}));
+  EXPECT_EQ(WithoutDeactivation(Record.Calls), (Calls{"SaveChart"}));
+  EXPECT_TRUE(Record.Errors.empty());
+
+  QFile ini(Path("Morvalith.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QByteArray text = ini.readAll();
+  for (const char* line : {"; kept\r\n", "Chart=Mine\r\n", "ShowTools=Yes\r\n", "FullScreen=Yes\r\n",
+                           "Language=English\r\n", "UseProxy=No\r\n", "Type=HTTP\r\n",
+                           "Server=proxy.test\r\n", "Port=\r\n", "Login=\r\n", "Password=!",
+                           "[Other]\r\nKey=1\r\n"})
+    EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains("pa55word"));
+  EXPECT_FALSE(text.contains(QByteArray("pa55word").toBase64()));
 }
 
-TEST_F(LifeCycleTest, FailedSaveIsReportedAndTheSettingsAreStillWritten) {
-  Touch("Morvalith.ini");
+TEST_F(LifeCycleTest, FailedSaveAndFailedSettingsAreReportedAndTheWindowCloses) {
+  const QByteArray original = "[CommonSettings]\r\nChart=Mine\r\n";
+  Touch("Morvalith.ini", original);
   Touch("Charts/Mine.chr");
-  Record.SettingsChart = "Mine";
-  Record.Throwing = {"SaveChart", "WriteSettings"};
+  Record.Throwing = {"SaveChart"};
   auto form = NewForm();
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  Record.Calls.clear();
+  ASSERT_TRUE(QFile::setPermissions(Path("Morvalith.ini"), QFile::ReadOwner | QFile::ReadUser));
   EXPECT_TRUE(form->close());
-  EXPECT_EQ(WithoutDeactivation(Record.Calls), (Calls{"SaveChart", "WriteSettings"}));
-  EXPECT_EQ(Record.Errors, (std::vector<std::string>{"SaveChart failed", "WriteSettings failed"}));
+  EXPECT_EQ(Record.Errors, (std::vector<std::string>{
+                               "SaveChart failed",
+                               ("Unable to write to " + Path("Morvalith.ini")).toStdString()}));
   EXPECT_FALSE(form->isVisible());
+  QFile ini(Path("Morvalith.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll(), original);
 }
 
 TEST_F(LifeCycleTest, DestructionReleasesTheListsAndTheGrids) {
