@@ -21,6 +21,7 @@
 class QTimer;
 class TGannChart;
 class TMainForm;
+class TPropEditEx;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -128,8 +129,8 @@ class TMainForm : public QMainWindow {
   TFormatSettings FFormatSettings;
   QTimer* FMinuteTimer = nullptr;
   bool FSkipMouseUp = false;
-  QWidget* FToolbar = nullptr;
-  QWidget* FSidebar = nullptr;
+  TPropEditEx* FToolbar = nullptr;
+  TPropEditEx* FSidebar = nullptr;
   std::vector<TLanguage> FLanguages;
   int FLanguageValueWidth = 0;  // the toolbar row Language's value width
   QString FUserText, FHomeText, FNoneText, FLoadingText, FZodiacText, FMarketText;
@@ -157,6 +158,7 @@ class TMainForm : public QMainWindow {
   void ScreenActiveControlChange(QWidget* now);
 
   void CreateToolbar();
+  void CreateSidebar();
   void ListLanguageRows();
   void ReadSettings();
   void WriteSettings();

@@ -13,6 +13,7 @@
 #include "platform/Proxy.h"
 #include "platform/Secret.h"
 #include "chart/GannChart.h"
+#include "platform/PropEdit.h"
 
 namespace {
 
@@ -95,8 +96,14 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm::FormResize() {
-  // The toolbar's Separator row shows its divider once its space collapses; the row
-  // arrives with the toolbar grid.
+  // The spring between the chart and the tool commands: once it collapses, its divider
+  // still shows the boundary.
+  if (FToolbar == nullptr) return;
+  TPropItem* separator = FToolbar->Items(QStringLiteral("Separator"));
+  if (separator == nullptr) return;
+  FToolbar->UpdateLayout();
+  separator->SetDividerVisibility(FToolbar->ItemRect(separator->Index()).width() < 2 ? peVisible
+                                                                                    : peHidden);
 }
 
 void TMainForm::ScreenActiveControlChange(QWidget* now) {

@@ -19,6 +19,7 @@
 #include "app/Settings.h"
 #include "platform/Secret.h"
 #include "chart/GannChart.h"
+#include "platform/PropEdit.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -26,15 +27,23 @@ namespace {
 // Where Debian's swe-basic-data puts the ephemeris files; searched after the program folder.
 constexpr char kSystemEphemerisFolder[] = "/usr/share/libswe/ephe/";
 
-// A plain widget filling its container until the row grid takes its place.
-QWidget* NewFillingWidget(QWidget* container, const QString& name) {
-  auto* widget = new QWidget(container);
-  widget->setObjectName(name);
+// A grid filling its container, with what the toolbar and the sidebar have in common.
+TPropEditEx* NewGrid(QWidget* container, const QString& name) {
+  auto* grid = new TPropEditEx(container);
+  grid->setObjectName(name);
   auto* layout = new QVBoxLayout(container);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(widget);
-  return widget;
+  layout->addWidget(grid);
+  grid->BackColor = clBtnFace;
+  grid->SetBorderStyle(peNone);
+  grid->DefaultCaptionOffset = 1;
+  grid->DividerStyle = peSimple;
+  grid->DividerColor = LighterColor(clBtnShadow, 50);
+  grid->SetEditBorderStyle(peNone);
+  grid->ItemSelection = peAutomatic;
+  grid->SetTabStop(true);
+  return grid;
 }
 
 }  // namespace
@@ -99,8 +108,7 @@ void TMainForm::FormCreate() {
   RunStep([this] { FServices->LoadTickers(*this); });
   QStringList chartList;
   RunStep([&] { chartList = FServices->UpdateChartList(*this); });
-  FSidebar = NewFillingWidget(SidebarContainer, QStringLiteral("Sidebar"));
-  RunStep([this] { FServices->AddSidebarRows(*this); });
+  CreateSidebar();
   RunStep([this] { ReadSettings(); });
   QString chartName = QStringLiteral("Default");
   RunStep([&] { chartName = ChooseChart(chartList); });
@@ -112,8 +120,26 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::CreateToolbar() {
-  FToolbar = NewFillingWidget(ToolbarContainer, QStringLiteral("Toolbar"));
+  FToolbar = NewGrid(ToolbarContainer, QStringLiteral("Toolbar"));
+  FToolbar->SetButtonWidth(20);
+  FToolbar->DefaultItemHeight = 21;
+  FToolbar->SetScrollBar(peHidden);
   RunStep([this] { FServices->AddToolbarRows(*this); });
+}
+
+void TMainForm::CreateSidebar() {
+  FSidebar = NewGrid(SidebarContainer, QStringLiteral("Sidebar"));
+  FSidebar->AutoTrimming = peTrimBoth;
+  FSidebar->CaptionSelBackColor = clWindow;
+  FSidebar->CaptionSelForeColor = clWindowText;
+  FSidebar->DefaultExpander = peHidden;
+  FSidebar->DefaultItemHeight = 17;
+  FSidebar->SetDividerPosition(159);
+  FSidebar->DividerSizing = false;
+  FSidebar->RowDividerColor = FSidebar->DividerColor;
+  FSidebar->EnterAction = peConfirm;
+  FSidebar->SetScrollBar(peAuto);
+  RunStep([this] { FServices->AddSidebarRows(*this); });
 }
 
 void TMainForm::ListLanguageRows() {
@@ -130,6 +156,18 @@ void TMainForm::ListLanguageRows() {
     widest = std::max(widest, metrics.horizontalAdvance(language.Name));
   }
   FLanguageValueWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + widest + 20;
+  // The rows come with the toolbar's rows; without them there is nothing to fill.
+  TPropItem* row = FToolbar->Items(QStringLiteral("Language"));
+  TPropItem* button = FToolbar->Items(QStringLiteral("LanguageOpenList"));
+  const bool choice = FLanguages.size() > 1;
+  if (row != nullptr) {
+    for (const TLanguage& language : FLanguages) row->AddEntry(language.Name);
+    row->SetValueWidth(FLanguageValueWidth);
+    row->SetValuePaint(ppOwner);
+    row->SetDividerVisibility(peVisible);
+    row->SetVisible(choice);
+  }
+  if (button != nullptr) button->SetVisible(choice);
 }
 
 void TMainForm::ReadSettings() {

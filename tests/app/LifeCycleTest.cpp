@@ -15,6 +15,7 @@
 
 #include "app/Main.h"
 #include "chart/GannChart.h"
+#include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 
 namespace {
@@ -26,13 +27,24 @@ struct TRecord {
   std::set<std::string> Throwing;   // steps that throw std::runtime_error("<step> failed")
   bool ThrowUnknown = false;        // LoadTickers throws a non-standard exception
   QStringList ChartList;
+  bool ToolbarRows = false;  // AddToolbarRows adds a few of the toolbar's rows
 };
 
 class TRecordingServices : public TMainFormServices {
  public:
   explicit TRecordingServices(TRecord& record) : R(record) {}
 
-  void AddToolbarRows(TMainForm&) override { Note("AddToolbarRows"); }
+  void AddToolbarRows(TMainForm& form) override {
+    Note("AddToolbarRows");
+    if (!R.ToolbarRows) return;
+    TPropEditEx& toolbar = *form.FToolbar;
+    toolbar.Add("", "Chart", 260, "List")->SetValueWidth(303);
+    toolbar.InsertItem("", "ChartOpenList", PropMode::Inline, 0x2000100, "Combobox")->SetButtonWidth(16);
+    toolbar.InsertItem("", "Separator", PropMode::Inline, 8449)->SetValuePaint(ppGridThenOwner);
+    toolbar.InsertItem("", "Language", PropMode::Inline, 260, "List");
+    toolbar.InsertItem("", "LanguageOpenList", PropMode::Inline, 0x2000100, "Combobox")->SetButtonWidth(16);
+    toolbar.InsertItem("", "About", PropMode::Inline, 0x2000100);
+  }
   void LoadLocations(TMainForm&) override { Note("LoadLocations"); }
   void LoadTickers(TMainForm&) override {
     if (R.ThrowUnknown) throw 42;
@@ -357,8 +369,8 @@ TEST_F(LifeCycleTest, FailedSaveAndFailedSettingsAreReportedAndTheWindowCloses) 
 
 TEST_F(LifeCycleTest, DestructionReleasesTheListsAndTheGrids) {
   auto form = NewForm();
-  QPointer<QWidget> toolbar = form->FToolbar;
-  QPointer<QWidget> sidebar = form->FSidebar;
+  QPointer<TPropEditEx> toolbar = form->FToolbar;
+  QPointer<TPropEditEx> sidebar = form->FSidebar;
   Record.Calls.clear();
   form.reset();
   EXPECT_EQ(Record.Calls, Calls{"ReleaseLists"});
@@ -408,6 +420,81 @@ TEST_F(LifeCycleTest, AnInPlaceEditorSelectsItsTextWhenFocused) {
   other->setFocus(Qt::OtherFocusReason);
   ASSERT_EQ(QApplication::focusWidget(), other);
   EXPECT_EQ(other->selectedText(), "");
+}
+
+TEST_F(LifeCycleTest, ToolbarAndSidebarAreGridsWithTheirSettings) {
+  auto form = NewForm();
+  const TPropEditEx& toolbar = *form->FToolbar;
+  EXPECT_EQ(toolbar.BackColor, clBtnFace);
+  EXPECT_EQ(toolbar.BorderStyle(), peNone);
+  EXPECT_EQ(toolbar.ButtonWidth(), 20);
+  EXPECT_EQ(toolbar.DefaultCaptionOffset, 1);
+  EXPECT_EQ(toolbar.DefaultItemHeight, 21);
+  EXPECT_EQ(toolbar.DividerStyle, peSimple);
+  EXPECT_EQ(toolbar.DividerColor, LighterColor(clBtnShadow, 50));
+  EXPECT_EQ(toolbar.RowDividerColor, clBtnShadow);
+  EXPECT_EQ(toolbar.EditBorderStyle(), peNone);
+  EXPECT_EQ(toolbar.ItemSelection, peAutomatic);
+  EXPECT_EQ(toolbar.ScrollBar(), peHidden);
+  EXPECT_TRUE(toolbar.TabStop());
+  EXPECT_EQ(toolbar.EnterAction, peConfirmNextEx);
+
+  const TPropEditEx& sidebar = *form->FSidebar;
+  EXPECT_EQ(sidebar.AutoTrimming, peTrimBoth);
+  EXPECT_EQ(sidebar.BackColor, clBtnFace);
+  EXPECT_EQ(sidebar.BorderStyle(), peNone);
+  EXPECT_EQ(sidebar.ButtonWidth(), 16);
+  EXPECT_EQ(sidebar.CaptionSelBackColor, clWindow);
+  EXPECT_EQ(sidebar.CaptionSelForeColor, clWindowText);
+  EXPECT_EQ(sidebar.DefaultItemHeight, 17);
+  EXPECT_EQ(sidebar.DividerPosition(), 159);
+  EXPECT_FALSE(sidebar.DividerSizing);
+  EXPECT_EQ(sidebar.DividerColor, LighterColor(clBtnShadow, 50));
+  EXPECT_EQ(sidebar.RowDividerColor, sidebar.DividerColor);
+  EXPECT_EQ(sidebar.EditBorderStyle(), peNone);
+  EXPECT_EQ(sidebar.EnterAction, peConfirm);
+  EXPECT_EQ(sidebar.ItemSelection, peAutomatic);
+  EXPECT_EQ(sidebar.ScrollBar(), peAuto);
+  EXPECT_TRUE(sidebar.TabStop());
+}
+
+TEST_F(LifeCycleTest, LanguageRowsListTheLanguagesAndShowOnlyForAChoice) {
+  for (const bool choice : {true, false}) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Languages"));
+    QFile file(folder.path() + (choice ? "/Languages/Deutsch.lng" : "/Languages/English.lng"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TRecord record;
+    record.ToolbarRows = true;
+    TMainForm form(std::make_unique<TRecordingServices>(record), folder.path() + "/");
+    TPropItem* row = form.FToolbar->Items("Language");
+    ASSERT_NE(row, nullptr);
+    QStringList entries;
+    for (const TPropEntry& entry : row->Entries()) entries.append(entry.Text);
+    EXPECT_EQ(entries, choice ? QStringList({"Deutsch", "English"}) : QStringList({"English"}));
+    EXPECT_EQ(row->Visible(), choice);
+    EXPECT_EQ(form.FToolbar->Items("LanguageOpenList")->Visible(), choice);
+    EXPECT_EQ(row->ValueWidth(), form.FLanguageValueWidth);
+    EXPECT_EQ(row->ValuePaint(), ppOwner);
+    EXPECT_EQ(row->DividerVisibility(), peVisible);
+  }
+}
+
+TEST_F(LifeCycleTest, SeparatorShowsItsDividerOnceItsSpaceCollapses) {
+  Record.ToolbarRows = true;
+  auto form = NewForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TPropItem* separator = form->FToolbar->Items("Separator");
+  ASSERT_NE(separator, nullptr);
+  for (const int width : {1000, 300, 1000}) {
+    form->resize(width, 400);
+    QApplication::processEvents();
+    const int spring = form->FToolbar->ItemRect(separator->Index()).width();
+    EXPECT_EQ(separator->DividerVisibility(), spring < 2 ? peVisible : peHidden) << width;
+    EXPECT_EQ(spring < 2, width == 300) << width;
+  }
 }
 
 // Language files in the folder and the list they give.
