@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+#include "platform/SystemColors.h"
 
 void TMainFormServices::ShowError(TMainForm& form, const QString& text) {
   QMessageBox::critical(&form, QCoreApplication::applicationName(), text);
@@ -25,7 +27,7 @@ void TContainerPanel::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   if (FBorders == Qt::Edges()) return;
   QPainter painter(this);
-  const QColor line = palette().color(QPalette::Dark);
+  const QColor line = QColor::fromRgba(clBtnShadow);
   const QRect r = rect();
   if (FBorders.testFlag(Qt::LeftEdge)) painter.fillRect(r.left(), r.top(), 1, r.height(), line);
   if (FBorders.testFlag(Qt::TopEdge)) painter.fillRect(r.left(), r.top(), r.width(), 1, line);
@@ -57,6 +59,9 @@ TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString&
   QFont formFont(QStringLiteral("Tahoma"));
   formFont.setPixelSize(11);
   setFont(formFont);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, QColor::fromRgba(clBtnFace));
+  setPalette(face);
   resize(784, 562);
 
   ToolbarContainer = new TContainerPanel(kAllEdges, this);
@@ -91,6 +96,14 @@ TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString&
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::SetSidebarItemVisible(const QString& name, bool visible) {
+  ::SetSidebarItemVisible(*FSidebar, name, visible);
+}
+
+void TMainForm::SetSidebarItemEnabled(const QString& name, bool enabled) {
+  ::SetSidebarItemEnabled(*FSidebar, name, enabled);
+}
 
 void TMainForm::CenterForm(QWidget* form) const {
   const QRect outer = frameGeometry();

@@ -105,6 +105,10 @@ class TMainForm : public QMainWindow {
   QString ColorToName(TColor c) const { return ::ColorToName(c); }
   QString ColorToLocalName(TColor c) const { return ::ColorToLocalName(c, FColorNames); }
 
+  // A sidebar list row and its "<name>OpenList" button together.
+  void SetSidebarItemVisible(const QString& name, bool visible);
+  void SetSidebarItemEnabled(const QString& name, bool enabled);
+
   const QString& ProgramFolder() const { return FProgramFolder; }
   TMainFormServices& Services() { return *FServices; }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QTimer>
 #include <exception>
 
@@ -107,7 +106,5 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::ScreenActiveControlChange(QWidget* now) {
-  auto* editor = qobject_cast<QLineEdit*>(now);
-  if (editor == nullptr) return;
-  if (editor->inherits("TPropText") || editor->objectName() == u"TPropText") editor->selectAll();
+  if (auto* editor = qobject_cast<TPropText*>(now)) editor->selectAll();
 }

@@ -403,8 +403,8 @@ TEST_F(LifeCycleTest, DeactivationHidesTheHintAndClosesTheDropDowns) {
 
 TEST_F(LifeCycleTest, AnInPlaceEditorSelectsItsTextWhenFocused) {
   auto form = NewForm();
-  auto* editor = new QLineEdit("12.5", form->SidebarContainer);
-  editor->setObjectName("TPropText");
+  auto* editor = new TPropText(form->SidebarContainer);
+  editor->setText("12.5");
   auto* other = new QLineEdit("7", form->SidebarContainer);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
