@@ -1,5 +1,6 @@
-// Start-up: FormCreate's steps in their fixed order. Each step is caught on its own so
-// one unreadable file leaves its objects empty and the rest of the window still works.
+// Start-up: FormCreate's steps in their fixed order. A step that fails leaves its objects
+// empty but valid, the rest still run, and the failures are shown together once the
+// window shows.
 #include <swephexp.h>
 
 #include <QApplication>
@@ -78,30 +79,24 @@ void TMainForm::RunStep(const std::function<void()>& step) {
 }
 
 void TMainForm::FormCreate() {
-  // Steps 1 and 4 (the process-wide date, time and Boolean texts) are the defaults of the
-  // formatting functions in chart/Format.h; nothing is set here.
-  RunStep([this] { FFormatSettings = DefaultLocaleFormatSettings(); });
-  RunStep([this] {
-    FActiveControlHook = connect(qApp, &QApplication::focusChanged, this,
-                                 [this](QWidget*, QWidget* now) { ScreenActiveControlChange(now); });
-    FApplicationDeactivateHook =
-        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-          if (state != Qt::ApplicationActive) FormDeactivate();
-        });
-  });
-  RunStep([this] {
-    // The outer bounds become the work area; the frame is known once shown (showEvent).
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      setGeometry(screen->availableGeometry());
-  });
-  RunStep([this] {
-    const QByteArray path = QFile::encodeName(FProgramFolder) + ':' + kSystemEphemerisFolder;
-    swe_set_ephe_path(path.constData());
-  });
-  RunStep([this] {
-    FHintItem = -1;
-    FHintText.clear();
-  });
+  // The process-wide date, time and Boolean texts are the defaults of the formatting
+  // functions (chart/Format.h); nothing is set for them here.
+  FFormatSettings = DefaultLocaleFormatSettings();
+  FActiveControlHook = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget*, QWidget* now) { ScreenActiveControlChange(now); });
+  FApplicationDeactivateHook = connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                                       [this](Qt::ApplicationState state) {
+                                         if (state != Qt::ApplicationActive) FormDeactivate();
+                                       });
+  // The outer bounds become the work area; the frame is known once shown (showEvent).
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  const QByteArray ephemerisPath = QFile::encodeName(FProgramFolder) + ':' + kSystemEphemerisFolder;
+  swe_set_ephe_path(ephemerisPath.constData());
+  FHintItem = -1;
+  FHintText.clear();
+
+  // From here on each step may meet unreadable files: each is caught on its own.
   CreateToolbar();
   RunStep([this] { ListLanguageRows(); });
   RunStep([this] { FServices->LoadLocations(*this); });
@@ -110,6 +105,7 @@ void TMainForm::FormCreate() {
   RunStep([&] { chartList = FServices->UpdateChartList(*this); });
   CreateSidebar();
   RunStep([this] { ReadSettings(); });
+  // "Default" also when the choice fails while creating it.
   QString chartName = QStringLiteral("Default");
   RunStep([&] { chartName = ChooseChart(chartList); });
   RunStep([this] { FServices->LoadLanguage(*this, FLanguageFileName); });

@@ -225,7 +225,7 @@ TEST_F(LifeCycleTest, ChartChoice) {
 }
 
 TEST_F(LifeCycleTest, FailingStepsLeaveTheRestRunningAndAreReportedOnceShown) {
-  Record.Throwing = {"LoadLocations", "UpdateChartList", "AddToolbarRows", "LoadChart"};
+  Record.Throwing = {"LoadLocations", "UpdateChartList", "AddToolbarRows", "CreateChart", "LoadChart"};
   auto form = NewForm();
   EXPECT_EQ(Record.Calls, (Calls{"AddToolbarRows", "LoadLocations", "LoadTickers", "UpdateChartList",
                                  "AddSidebarRows", "CreateChart Default", "LoadLanguage ",
@@ -241,7 +241,8 @@ TEST_F(LifeCycleTest, FailingStepsLeaveTheRestRunningAndAreReportedOnceShown) {
   QApplication::processEvents();
   ASSERT_EQ(Record.Errors.size(), 1u);
   EXPECT_EQ(Record.Errors[0],
-            "AddToolbarRows failed\nLoadLocations failed\nUpdateChartList failed\nLoadChart failed");
+            "AddToolbarRows failed\nLoadLocations failed\nUpdateChartList failed\nCreateChart failed\n"
+            "LoadChart failed");
 
   form->hide();
   form->show();
