@@ -4,15 +4,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QTimer>
 #include <exception>
 
 #include "app/Main.h"
 #include "app/Settings.h"
-#include "platform/Proxy.h"
-#include "platform/Secret.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "platform/Proxy.h"
+#include "platform/Secret.h"
 
 namespace {
 

@@ -18,9 +18,10 @@
 
 #include "app/Main.h"
 #include "app/Settings.h"
-#include "platform/Secret.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "platform/Proxy.h"
+#include "platform/Secret.h"
 #include "resources/Resources.h"
 
 namespace {
