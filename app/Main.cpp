@@ -23,6 +23,12 @@ TContainerPanel::TContainerPanel(Qt::Edges borders, QWidget* parent)
                      borders.testFlag(Qt::BottomEdge) ? 1 : 0);
 }
 
+void TContainerPanel::SetColor(TColor color) {
+  QPalette ground = palette();
+  ground.setColor(QPalette::Window, QColor::fromRgb(RedOf(color), GreenOf(color), BlueOf(color)));
+  setPalette(ground);
+}
+
 void TContainerPanel::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   if (FBorders == Qt::Edges()) return;

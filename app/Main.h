@@ -73,6 +73,9 @@ class TContainerPanel : public QFrame {
  public:
   TContainerPanel(Qt::Edges borders, QWidget* parent);
 
+  // The background, clBtnFace at creation; the work area's follows the chart's.
+  void SetColor(TColor color);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
