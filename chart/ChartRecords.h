@@ -51,6 +51,8 @@ inline constexpr int PlanetAverage = 15;
 // Entry order of every cosmogram; also image stems, file element names and language keys.
 extern const std::array<const char*, PlanetCount> PlanetNames;
 extern const std::array<const char*, 12> ZodiacSignNames;
+// Image-name stems of the five price kinds, in TCosmogram::Market order.
+extern const std::array<const char*, 5> PriceKindImageNames;
 
 struct TPlanet {
   uint8_t Index = 0;
