@@ -213,7 +213,11 @@ void TPropItem::SetValueIndent(int indent) {
   indent = std::max(0, indent);
   if (FValueIndent == indent) return;
   FValueIndent = indent;
-  Changed(true);
+  // Moves the editor only; the cells keep their places.
+  if (FOwner) {
+    FOwner->RowChanged(this, false);
+    if (FOwner->FSelected == this) FOwner->PlaceEditor();
+  }
 }
 
 void TPropItem::SetEditMask(const QString& mask) {
@@ -583,6 +587,7 @@ void TPropEdit::PlaceEditor() {
   }
   r.adjust(FSelected->FValueIndent, 0, 0, 0);
   FEditor->setFrame(FEditBorderStyle == peSingle);
+  FEditor->setFont(font());
   FEditor->setTextMargins(0, 0, 0, 0);
   QPalette palette = FEditor->palette();
   palette.setColor(QPalette::Base, Q(BackColor));
@@ -1443,9 +1448,9 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
   cell(peTail, button, item->FButtonPaint, buttonFont, buttonBack);
   if (item->FOwner != this) return;
 
-  const auto& g = FGeometry->Rows[index];
-  if (g.Divider) {
-    const QRect r = ItemRect(index);
+  const QRect r = ItemRect(index);
+  const auto g = FGeometry->Rows[index];
+  if (g.Divider && !r.isEmpty()) {
     const int x = r.x() + g.CaptionW;
     painter.setPen(Q(DividerColor));
     painter.drawLine(x, r.top(), x, r.bottom());
@@ -1464,7 +1469,6 @@ void TPropEdit::PaintTo(QPainter& painter) {
     const QRect r = ItemRect(i);
     if (r.isEmpty() || !r.intersects(client)) continue;
     PaintRow(painter, i, client);
-    if (FLayoutDirty) break;  // a style handler changed the rows: paint again later
   }
 }
 
