@@ -384,6 +384,38 @@ TEST_F(SidebarCatalogue, PlanetTableFillsFourteenLinesBesideItsSwitch) {
   EXPECT_EQ(Rect("TotalHeader").top(), mode.top() + 204);
 }
 
+TEST_F(SidebarCatalogue, ProjectionButtonsFormOneLineWithAGapAfterTheFirstShown) {
+  const char* planets[] = {"Sun",     "Earth",   "Moon",   "Mercury", "Venus",
+                           "Mars",    "Ceres",   "Jupiter", "Saturn", "Uranus",
+                           "Neptune", "Pluto",   "Eris"};
+  for (const char* hidden : {"Earth", "Sun"}) {
+    SCOPED_TRACE(hidden);
+    Row("SunProjection")->SetVisible(true);
+    Row("EarthProjection")->SetVisible(true);
+    Row((L(hidden) + L("Projection")).toLatin1().constData())->SetVisible(false);
+    const QRect prefix = Rect("ProjectionsPrefix");
+    EXPECT_EQ(prefix.height(), 34);
+    EXPECT_EQ(sidebar_->ValueRect(Row("ProjectionsPrefix")->Index()).width(), 34);
+    QRect previous = prefix;
+    bool first = true;
+    for (const char* planet : planets) {
+      if (L(planet) == L(hidden)) continue;
+      SCOPED_TRACE(planet);
+      const TPropItem* button = Row((L(planet) + L("Projection")).toLatin1().constData());
+      const QRect cell = sidebar_->ButtonRect(button->Index());
+      EXPECT_EQ(cell.top(), prefix.top());
+      EXPECT_EQ(cell.height(), 34);
+      EXPECT_EQ(cell.width(), 20);
+      EXPECT_EQ(cell.left() - previous.right() - 1, first ? 0 : 1);
+      previous = cell;
+      first = false;
+    }
+    const QRect suffix = Rect("ProjectionsSuffix");
+    EXPECT_EQ(suffix.top(), prefix.top());
+    EXPECT_EQ(suffix.left(), previous.right() + 1);
+  }
+}
+
 TEST_F(SidebarCatalogue, CaptionWidthsFollowTheDividerAtCreation) {
   EXPECT_EQ(Row("SummaryTitle")->CaptionWidth(), 109);
   EXPECT_EQ(Row("AverageTitle")->CaptionWidth(), 109);
