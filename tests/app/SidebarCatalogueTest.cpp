@@ -247,7 +247,9 @@ TEST_F(SidebarCatalogue, RowShapes) {
                            "ValueWidth",    "ButtonWidth",  "ValueIndent",
                            "CaptionPaint",  "ValuePaint",   "ButtonPaint"};
     for (size_t i = 0; i < std::size(settings); ++i)
-      if (settings[i].first != X) EXPECT_EQ(settings[i].second, settings[i].first) << names[i];
+      if (settings[i].first != X) {
+        EXPECT_EQ(settings[i].second, settings[i].first) << names[i];
+      }
     if (s.editMask) {
       EXPECT_EQ(item->EditMask(), L(s.editMask));
       EXPECT_FALSE(item->SkipLiterals());
