@@ -49,17 +49,21 @@ TEditMask ParseEditMask(const QString& mask) {
       if (i + 1 < mask.size()) {
         qt += u'\\';
         qt += mask[++i];
+        result.Literals += mask[i];
       }
     } else if (c == u';') {
       break;
     } else if (c == u'9') {
       qt += u'0';  // a digit or blank
+      result.Literals += QChar();
     } else if (c == u'#') {
       qt += u'#';  // a digit, a sign or blank
+      result.Literals += QChar();
     } else {
       // Qt reads many letters as mask characters: every literal is escaped.
       qt += u'\\';
       qt += c;
+      result.Literals += c;
     }
   }
   QString rest = i < mask.size() ? mask.mid(i + 1) : QString();
@@ -91,7 +95,15 @@ QVariant TPropItem::Value() const {
   if (FOwner && FOwner->FSelected == this) {
     if (IsText() && FOwner->FEditor) {
       const TPropText* editor = FOwner->FEditor;
-      return editor->inputMask().isEmpty() ? editor->text() : editor->displayText();
+      if (editor->inputMask().isEmpty()) return editor->text();
+      // Blanks read as the blank character; literals only when the mask keeps them.
+      const QString shown = editor->displayText();
+      const TEditMask mask = ParseEditMask(FEditMask);
+      if (mask.KeepLiterals) return shown;
+      QString value;
+      for (int i = 0; i < shown.size(); ++i)
+        if (i >= mask.Literals.size() || mask.Literals[i].isNull()) value += shown[i];
+      return value;
     }
     return FOwner->FEditValue;
   }
@@ -292,6 +304,11 @@ TPropEdit::TPropEdit(QWidget* owner) : QAbstractScrollArea(owner) {
 }
 
 TPropEdit::~TPropEdit() {
+  // The editor goes first, while this object can still take its focus and key events.
+  QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  FEditor->removeEventFilter(this);
+  delete FEditor;
+  FEditor = nullptr;
   for (auto& item : FItems) item->FOwner = nullptr;
 }
 
@@ -498,7 +515,6 @@ void TPropEdit::AutoSelect() {
 void TPropEdit::MoveSelectionFrom(int index, int) {
   TPropItem* next = SelectableAtOrBelow(index);
   if (!next) next = NextSelectable(std::min(index, int(FItems.size())), -1);
-  if (ItemSelection != peAutomatic) next = nullptr;
   FSelected = nullptr;
   FEditValue = QVariant();
   if (next) {
@@ -961,6 +977,8 @@ void TPropEdit::FocusMoved(QWidget* old, QWidget* now) {
   const bool is = inside(now);
   if (was == is) return;  // between the grid and its editor, or elsewhere
   FFocusInside = is;
+  FSpaceDown = false;
+  FDividerDrag = false;
   PlaceEditor();
   viewport()->update();
   if (is)
@@ -1045,6 +1063,7 @@ bool TPropEdit::TypeCharacter(QChar ch) {
 bool TPropEdit::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool fromEditor) {
   QPointer<TPropEdit> self(this);
   TPropItem* selected = FSelected;
+  const auto keep = Keep(selected);  // so that the row can be compared after handlers
   const int from = selected ? selected->FIndex : -1;
   auto pageRows = [this] {
     return std::max(1, viewport()->height() / std::max(1, DefaultItemHeight) - 1);
@@ -1094,7 +1113,7 @@ bool TPropEdit::HandleKey(int key, Qt::KeyboardModifiers modifiers, bool fromEdi
       if (!selected || !selected->IsText()) return false;
       if (EnterAction == peConfirm) {
         if (CommitEdit(true) && self) SelectEditorText();
-      } else if (CommitEdit(true) && self && FSelected == selected) {
+      } else if (CommitEdit(true) && self && FSelected == selected && selected->FOwner == this) {
         SelectAndShow(NextSelectable(selected->FIndex, 1));
       }
       return true;
@@ -1488,6 +1507,11 @@ TPropEditEx::TPropEditEx(QWidget* owner) : TPropEdit(owner) {
     if (FScrollPressed) viewport()->update();
     FScrollPressed = false;
   });
+}
+
+TPropEditEx::~TPropEditEx() {
+  verticalScrollBar()->removeEventFilter(this);
+  QObject::disconnect(verticalScrollBar(), nullptr, this, nullptr);
 }
 
 void TPropEditEx::GridFocusEntered() { UpdateLayout(); }

@@ -105,6 +105,7 @@ struct TEditMask {
   QString QtMask;  // for QLineEdit::setInputMask, blank character included
   bool KeepLiterals = true;
   QChar Blank = u' ';
+  QString Literals;  // per position of the text: the literal, or a null character
 };
 // The empty mask gives an empty QtMask.
 TEditMask ParseEditMask(const QString& mask);
@@ -449,6 +450,7 @@ class TPropEditEx : public TPropEdit {
   Q_OBJECT
  public:
   explicit TPropEditEx(QWidget* owner = nullptr);
+  ~TPropEditEx() override;
 
   // Scrolls page by page until the row is on screen; only with a shown vertical
   // scroll bar. A row that never gets a rectangle leaves the grid at its top.

@@ -226,6 +226,43 @@ TEST_F(GridTest, LinesCellsAndShares) {
   EXPECT_LE(std::abs(prefix.width() - suffix.width()), 1);
 }
 
+TEST_F(GridTest, ToolbarRowsShareOneLineAndShownDividersTakeTheFirstPixel) {
+  Window.resize(600, 200);
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->viewport()->width(), 600);
+  Grid->SetButtonWidth(20);
+  Grid->DividerStyle = peSimple;
+  Grid->DefaultItemHeight = 21;
+  Grid->Add("", "Chart", 260, "List")->SetValueWidth(303);
+  Grid->InsertItem("", "ChartOpenList", 16, kButton, "Combobox")->SetButtonWidth(16);
+  TPropItem* add = Grid->InsertItem("Add", "AddChart", 16, kButton);
+  add->SetButtonWidth(40);
+  add->SetDividerVisibility(peVisible);
+  Grid->InsertItem("", "Separator", 16, kLabel)->SetDividerVisibility(peHidden);
+  Grid->InsertItem("", "About", 16, kButton)->SetDividerVisibility(peVisible);
+  struct {
+    const char* Key;
+    int Left, Width, ButtonLeft;
+  } rows[] = {
+      {"Chart", 0, 303, -1},           {"ChartOpenList", 303, 16, 303},
+      {"AddChart", 319, 41, 320},      {"Separator", 360, 600 - 360 - 21, -1},
+      {"About", 600 - 21, 21, 580},
+  };
+  for (const auto& row : rows) {
+    const int index = Grid->Items(row.Key)->Index();
+    const QRect r = Grid->ItemRect(index);
+    EXPECT_EQ(r.top(), 0) << row.Key;
+    EXPECT_EQ(r.height(), 21) << row.Key;
+    EXPECT_EQ(r.left(), row.Left) << row.Key;
+    EXPECT_EQ(r.width(), row.Width) << row.Key;
+    if (row.ButtonLeft >= 0) EXPECT_EQ(Grid->ButtonRect(index).left(), row.ButtonLeft) << row.Key;
+  }
+  EXPECT_EQ(Grid->ItemAtPos({319, 5}), Grid->Items("AddChart")->Index());
+  EXPECT_EQ(Grid->LineCount(), 1);
+  // The chart list is the one selectable row of the line.
+  EXPECT_EQ(Selected(), "Chart");
+}
+
 TEST_F(GridTest, ParentEdgeChildrenFormAColumnAtTheParentsRight) {
   TPropItem* table = Grid->Add("", "Table", kDisplayFixed);
   table->SetRowHeight(60);
@@ -256,6 +293,26 @@ TEST_F(GridTest, DividerIsHeldByTheMargins) {
     EXPECT_EQ(Grid->EffectiveDividerPosition(), c.Expected) << c.Width << " " << c.Divider;
     EXPECT_EQ(Grid->CaptionRect(0).width(), c.Expected);
   }
+}
+
+TEST_F(GridTest, DraggingTheDividerMovesItWhenSizingIsOn) {
+  Grid->Add("Caption", "R", kText);
+  Grid->Add("", "Fixed", 263)->SetCaptionWidth(40);
+  auto drag = [&](QPoint from, QPoint to) {
+    QTest::mousePress(Grid->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(Grid->viewport()->mapToGlobal(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid->viewport(), &move);
+    QTest::mouseRelease(Grid->viewport(), Qt::LeftButton, {}, to);
+  };
+  drag({159, 5}, {120, 5});  // sizing off
+  EXPECT_EQ(Grid->DividerPosition(), 159);
+  Grid->DividerSizing = true;
+  drag({159, 22}, {120, 22});  // a fixed caption has no divider to drag
+  EXPECT_EQ(Grid->DividerPosition(), 159);
+  drag({160, 5}, {120, 5});
+  EXPECT_EQ(Grid->DividerPosition(), 120);
+  EXPECT_EQ(Grid->CaptionRect(0).width(), 120);
 }
 
 TEST_F(GridTest, RowsInCollapsedGroupsHaveNoRectAndPointsOutsideNoRow) {
@@ -459,6 +516,91 @@ TEST_F(EditTest, KeysMoveTheSelectionUnlessTheHandlerTakesThem) {
   EXPECT_EQ(Selected(), "OtherRow");
 }
 
+TEST_F(EditTest, EnterMovesOnWithTheGridsDefaultEnterAction) {
+  Grid->EnterAction = peConfirmNextEx;
+  Type("12");
+  QTest::keyClick(Grid->Editor(), Qt::Key_Return);
+  EXPECT_EQ(Log, QStringList({"confirm 12", "change 12"}));
+  EXPECT_EQ(Selected(), "OtherRow");
+  EXPECT_TRUE(Grid->Editor()->hasFocus());
+  // Rejected: the selection stays.
+  Log.clear();
+  Type("x");
+  QTest::keyClick(Grid->Editor(), Qt::Key_Return);
+  EXPECT_EQ(Log, QStringList({"confirm x"}));
+  EXPECT_EQ(Selected(), "OtherRow");
+}
+
+TEST_F(EditTest, TabOnTheLastRowLeavesTheGridAndCommits) {
+  Other2->Select();
+  Grid->FocusEditor();
+  Log.clear();
+  Type("5");
+  QTest::keyClick(Grid->Editor(), Qt::Key_Tab);
+  EXPECT_TRUE(Other->hasFocus());
+  EXPECT_EQ(Log, QStringList({"confirm 5", "change 5"}));
+}
+
+TEST_F(GridTest, WheelAndPageKeysMoveAmongSelectableRows) {
+  for (int i = 0; i < 30; ++i) {
+    Grid->Add("", QString("R%1").arg(i), kToggle);
+    Grid->Add("", QString("L%1").arg(i), kLabel);
+  }
+  Grid->SetScrollBar(peAuto);
+  Grid->setFocus();
+  auto wheel = [&](int delta) {
+    const QPoint at(10, 10);
+    QWheelEvent event(QPointF(at), QPointF(Grid->viewport()->mapToGlobal(at)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Grid->viewport(), &event);
+  };
+  wheel(-120);
+  EXPECT_EQ(Selected(), "R1");
+  wheel(120);
+  wheel(120);
+  EXPECT_EQ(Selected(), "R0");
+  QTest::keyClick(Grid, Qt::Key_PageDown);
+  const TPropItem* paged = Grid->Selected();
+  ASSERT_NE(paged, nullptr);
+  EXPECT_GT(paged->Index(), 4);
+  const QRect r = Grid->ItemRect(paged->Index());
+  EXPECT_FALSE(r.isEmpty());
+  EXPECT_LE(r.bottom() + 1, Grid->viewport()->height());
+  QTest::keyClick(Grid, Qt::Key_End);
+  EXPECT_EQ(Selected(), "R29");
+  EXPECT_GT(Grid->TopLine(), 0);
+  EXPECT_FALSE(Grid->ItemRect(Grid->Selected()->Index()).isEmpty());
+  const int last = Grid->Selected()->Index();
+  QTest::keyClick(Grid, Qt::Key_PageUp);
+  EXPECT_LT(Grid->Selected()->Index(), last - 4);
+  EXPECT_FALSE(Grid->ItemRect(Grid->Selected()->Index()).isEmpty());
+  QTest::keyClick(Grid, Qt::Key_Home);
+  EXPECT_EQ(Selected(), "R0");
+  EXPECT_EQ(Grid->TopLine(), 0);
+}
+
+TEST(PlainGrid, DestroyedWhileItsEditorHasTheFocus) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new TPropEditEx(&window);
+  auto* other = new QLineEdit(&window);
+  layout->addWidget(grid);
+  layout->addWidget(other);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TPropItem* row = grid->Add("", "R", kText);
+  int asked = 0;
+  grid->OnConfirmation = [&](TPropEdit*, TPropItem*, QVariant&, bool&) { ++asked; };
+  row->Select();
+  grid->FocusEditor();
+  ASSERT_TRUE(grid->Editor()->hasFocus());
+  QTest::keyClicks(grid->Editor(), "7");
+  delete grid;
+  EXPECT_EQ(asked, 0);
+  other->setFocus();
+}
+
 // ---- Buttons --------------------------------------------------------------------------------
 
 TEST_F(GridTest, HotKeyClicksTheSelectedRowsButtonUnlessConsumed) {
@@ -654,6 +796,7 @@ TEST(EditMask, MapsOntoQtInputMasks) {
       {"99.99.9999 99:99;1;", "00\\.00\\.0000\\ 00\\:00; ", true},
       {"UT\\C#99:99;1;", "\\U\\T\\C#00\\:00; ", true},
       {"99;0;_", "00;_", false},
+      {"9\\9;1", "0\\9; ", true},
       {"", "", true},
   };
   for (const auto& c : cases) {
@@ -679,6 +822,17 @@ TEST_F(GridTest, MaskedEditorShowsBlanksAsSpacesInTheValue) {
   zone->SetValue("UTC+03:00");
   zone->Select();
   EXPECT_EQ(zone->Value().toString(), "UTC+03:00");
+  // A mask that leaves the literals out of the value, with its own blank.
+  TPropItem* code = Grid->Add("", "Code", kText);
+  code->SetEditMask("99-99;0;_");
+  code->SetValue("1234");
+  code->Select();
+  Grid->FocusEditor();
+  EXPECT_EQ(Grid->Editor()->displayText(), "12-34");
+  EXPECT_EQ(code->Value().toString(), "1234");
+  Grid->Editor()->selectAll();
+  QTest::keyClicks(Grid->Editor(), "5");
+  EXPECT_EQ(code->Value().toString(), "5___");
 }
 
 // ---- Sidebar list rows -------------------------------------------------------------------------------
