@@ -59,6 +59,9 @@ struct TPlanet {
   bool Overlapped = false;
   bool Projection = false;
   bool ProjectionClash = false;
+  // The ephemeris had no position for the body: drawn nowhere, in no aspect, sum or
+  // projection. Set by the astronomy, never stored.
+  bool NoData = false;
   Extended Longitude = 0;
   TPoint Position;          // zoomed, without the scroll offsets; written by the renderer
   int32_t Movement = 0;

@@ -31,6 +31,8 @@ struct TCycle {
   bool Today = false;
   TDateTime Date = 0;
   Extended StartLongitude = 0;
+  // The ruler had no position (or no date could be found): no badge. Never stored.
+  bool NoData = false;
 };
 
 // One on-screen button or hot spot; X, Y its centre in client pixels.
