@@ -1,8 +1,11 @@
 #include "astro/Locations.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "chart/DateUtils.h"
+#include "resources/Icons.h"
 
 TLocations Locations;
 QString CurrentCity;
@@ -158,4 +161,91 @@ TLocation* CurrentLocation() {
   if (TLocation* city = Locations.Find(CurrentCity)) return city;
   if (TLocation* user = Locations.Find(UserLocationName)) return user;
   return Locations.Count() > 0 ? Locations.Object(0) : nullptr;
+}
+
+namespace {
+
+// A country names its events file; anything that could leave the History folder does not.
+bool IsPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != u'.' && name != QStringLiteral("..") &&
+         !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
+                  const QString& fileName) {
+  city.Country = root.ReadAttributeString(QStringLiteral("Country"));
+  const TXmlNode coordinates = root.FindNode(QStringLiteral("Coordinates"));
+  const TXmlNode latitude = coordinates.FindNode(QStringLiteral("Latitude"));
+  city.LatitudeDegrees = int16_t(latitude.ReadAttributeInteger(QStringLiteral("Degrees"), 0));
+  city.LatitudeMinutes = int16_t(latitude.ReadAttributeInteger(QStringLiteral("Minutes"), 0));
+  city.LatitudeDirection =
+      latitude.ReadAttributeString(QStringLiteral("Direction"), QStringLiteral("North"));
+  const TXmlNode longitude = coordinates.FindNode(QStringLiteral("Longitude"));
+  city.LongitudeDegrees = int16_t(longitude.ReadAttributeInteger(QStringLiteral("Degrees"), 0));
+  city.LongitudeMinutes = int16_t(longitude.ReadAttributeInteger(QStringLiteral("Minutes"), 0));
+  city.LongitudeDirection =
+      longitude.ReadAttributeString(QStringLiteral("Direction"), QStringLiteral("West"));
+  const TXmlNode timeZone = root.FindNode(QStringLiteral("TimeZone"));
+  city.SetTimeZone(timeZone.ReadAttributeString(QStringLiteral("Value"), QStringLiteral("+00:00")));
+  city.ClearTimeZoneTable();
+  int index = 0;
+  for (const TXmlNode& entry : timeZone.Nodes()) {
+    const QString time = entry.ReadAttributeString(QStringLiteral("Time"));
+    const QString offset = entry.ReadAttributeString(QStringLiteral("Offset"));
+    if (!city.AddTimeZoneEntry(time, offset)) {
+      const QString message = QStringLiteral("%1: time-zone entry %2 (\"%3\", \"%4\") does not read; dropped")
+                                  .arg(fileName).arg(index + 1).arg(time, offset);
+      qWarning("%s", qPrintable(message));
+      failures.append(message);
+    }
+    ++index;
+  }
+}
+
+TLocationsReport LoadLocations(const QString& programFolder) {
+  TLocationsReport report;
+  Locations.Clear();
+  const QDir folder(QDir(programFolder).filePath(QStringLiteral("Locations")));
+  const QStringList files =
+      folder.entryList({QStringLiteral("*.loc")}, QDir::Files | QDir::Hidden | QDir::System,
+                       QDir::NoSort);
+  for (const QString& file : files) {
+    const QString name = QFileInfo(file).completeBaseName();
+    if (Locations.IndexOf(name) >= 0 || name.compare(UserLocationName, Qt::CaseInsensitive) == 0)
+      continue;
+    auto city = std::make_unique<TLocation>();
+    QString error;
+    if (!city->Document.LoadFromFile(folder.filePath(file), &error)) {
+      report.Failures.append(QStringLiteral("%1: %2").arg(folder.filePath(file), error));
+      continue;
+    }
+    ReadLocation(*city, city->Document.Root(), report.Failures, folder.filePath(file));
+
+    const QString flag = folder.filePath(name + QStringLiteral(".png"));
+    if (QFileInfo(flag).isFile()) city->Flag.load(flag);
+
+    if (IsPlainFileName(city->Country)) {
+      const QString events =
+          folder.filePath(QStringLiteral("History/") + city->Country + QStringLiteral(".hst"));
+      if (QFileInfo(events).isFile()) {
+        if (city->History.LoadFromFile(events, &error)) {
+          city->HasHistory = city->History.Root().NodeCount() > 0;
+        } else {
+          city->History.Clear();
+          report.Failures.append(QStringLiteral("%1: %2").arg(events, error));
+        }
+      }
+    } else if (!city->Country.isEmpty()) {
+      report.Failures.append(
+          QStringLiteral("%1: country \"%2\" names no events file").arg(folder.filePath(file), city->Country));
+    }
+    Locations.Add(name, std::move(city));
+  }
+  Locations.Sort();
+  auto user = std::make_unique<TLocation>();
+  user->Flag = LoadIcon(UserLocationName);
+  Locations.Insert(0, UserLocationName, std::move(user));
+  return report;
 }

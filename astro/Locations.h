@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/Types.h"
+#include "platform/Xml.h"
 
 // One entry of a city's table: Offset holds from Local (UT instant Universal) up to the
 // next entry. Instants are milliseconds of the date-time's time stamp, to the minute.
@@ -25,6 +26,9 @@ class TLocation {
   TLocation(const TLocation&) = delete;
   TLocation& operator=(const TLocation&) = delete;
 
+  // The location file, kept for the run; empty for "User". Its table is read into
+  // TimeZoneTable when the city is loaded.
+  TXmlDocument Document;
   QString Country;
   int16_t LatitudeDegrees = 0;
   int16_t LatitudeMinutes = 0;
@@ -34,6 +38,7 @@ class TLocation {
   QString LongitudeDirection;
   QString TimeZone;  // standard offset, at most 6 characters
   QImage Flag;
+  TXmlDocument History;
   bool HasHistory = false;
 
   // Standard offset text cut to its first 6 characters.
@@ -113,7 +118,13 @@ struct TLocationsReport {
   QStringList Failures;
 };
 
+// Reads a location document into city: country, coordinates, standard offset and the
+// table (entries that do not read are dropped and named in failures).
+void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
+                  const QString& fileName = QString());
+
 // Fills Locations from "<folder>Locations/*.loc" with flags and events, sorted, "User"
-// first with userFlag. A file that is not valid XML is skipped (a bad events file only
+// first with the embedded image "User". A file named "User" is skipped: the name is the
+// built-in entry's. A file that is not valid XML is skipped (a bad events file only
 // leaves History empty) and named in the report.
-TLocationsReport LoadLocations(const QString& programFolder, const QImage& userFlag);
+TLocationsReport LoadLocations(const QString& programFolder);
