@@ -3,11 +3,16 @@
 
 #include <QString>
 #include <memory>
+#include <ostream>
 
 #include "astro/Ephemeris.h"
 #include "astro/Locations.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+  return os << s.toStdString();
+}
 
 inline TDateTime At(const char* text) { return ParseDateTime(QString::fromLatin1(text)); }
 inline QString Text(TDateTime value) {
