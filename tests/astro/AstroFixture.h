@@ -14,6 +14,8 @@ inline std::ostream& operator<<(std::ostream& os, const QString& s) {
   return os << s.toStdString();
 }
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 inline TDateTime At(const char* text) { return ParseDateTime(QString::fromLatin1(text)); }
 inline QString Text(TDateTime value) {
   return FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), value);
