@@ -70,6 +70,10 @@ struct TPlanet {
 
 inline constexpr TColor NoMovementGroup = 0x00FFFFFF;
 
+// Shown on the ring and taking part in overlaps and aspects; projected onto price cells.
+inline bool Placed(const TPlanet& p) { return p.Visible && !p.NoData; }
+inline bool Projected(const TPlanet& p) { return p.Projection && !p.NoData; }
+
 struct TCosmogram {
   QString Caption;
   bool Visible = false;

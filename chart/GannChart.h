@@ -35,6 +35,9 @@ struct TCycle {
   bool NoData = false;
 };
 
+// A badge is drawn for a cycle with a ruler whose dates could be computed.
+inline bool CycleShown(const TCycle& cycle) { return cycle.Ruler != 255 && !cycle.NoData; }
+
 // One on-screen button or hot spot; X, Y its centre in client pixels.
 struct TTool {
   int X = 0;
