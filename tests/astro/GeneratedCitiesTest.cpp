@@ -44,6 +44,7 @@ TEST_F(GeneratedCities, NewYorkHasTheRecentChangesOfTheFixture) {
   EXPECT_EQ(city->TimeZone, "-05:00");
   EXPECT_EQ(city->LatitudeDirection, "North");
   EXPECT_FALSE(city->Flag.isNull());
+  EXPECT_TRUE(city->HasHistory);
   const auto fixture = NewYorkFixture();
   size_t matched = 0;
   const auto& expected = fixture->TimeZoneTable();
