@@ -49,8 +49,8 @@ Extended GetMoonPhase(const TLocation& city, TDateTime local) {
 }
 
 void CalculateCellsMoonPhases(TGannChart& chart, const TLocation& city) {
-  TBusyCursor busy;
   if (chart.DataType() != asDate || !chart.ShowCosmogram() || !chart.ShowMoonPhases()) return;
+  TBusyCursor busy;
   for (TCell& cell : chart.FCells) cell.MoonPhase = double(GetMoonPhase(city, cell.Date));
 }
 

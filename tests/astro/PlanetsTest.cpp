@@ -113,3 +113,50 @@ TEST(Planets, SouthernHemisphereUnlessTheDirectionIsExactlyNorth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JulianDays, DateTimesAndJulianDaysConvertBothWays) {
+  struct Case {
+    const char* universal;
+    double jd;
+  } cases[] = {
+      {"30.12.1899 00:00", 2415018.5},
+      {"08.04.2024 18:00", 2460409.25},
+      {"29.12.1899 06:00", 2415017.75},  // before 1899: -1.25
+      {"01.01.1800 12:00", 2378497.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(JulianDay(At(c.universal)), c.jd) << c.universal;
+    EXPECT_EQ(Text(JulianDayToDateTime(c.jd)), c.universal) << c.jd;
+  }
+  EXPECT_EQ(JulianDayToDateTime(2415017.75), -1.25);
+  // Seconds take no part in the Julian day.
+  EXPECT_DOUBLE_EQ(JulianDay(At("08.04.2024 18:00:59")), 2460409.25);
+}
+
+TEST(CellMoonPhases, OnlyForDateCellsWithTheCosmogramsMoonPhases) {
+  SetEphemerisPath(QString());
+  const auto city = UniversalCity();
+  TGannChart chart;
+  chart.SetDataType(asDate);
+  chart.SetDateValue(At("10.03.2024"));
+  chart.SetShowCosmogram(true);
+  for (TCell& cell : chart.FCells) cell.MoonPhase = 7;
+  CalculateCellsMoonPhases(chart, *city);  // moon phases off
+  EXPECT_EQ(chart.FCells.front().MoonPhase, 7);
+  chart.SetShowMoonPhases(true);
+  CalculateCellsMoonPhases(chart, *city);
+  ASSERT_GT(chart.FCells.size(), 10u);
+  for (const TCell& cell : chart.FCells)
+    EXPECT_EQ(cell.MoonPhase, double(GetMoonPhase(*city, cell.Date))) << Text(cell.Date);
+  // 10 March 2024 00:00 UT, nine hours before the new moon: a thin waning crescent.
+  const TCell* first = nullptr;
+  for (const TCell& cell : chart.FCells)
+    if (Text(cell.Date) == "10.03.2024 00:00") first = &cell;
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(first->MoonPhase, 0);
+  EXPECT_GT(first->MoonPhase, -0.01);
+}
+
+}  // namespace
