@@ -37,6 +37,8 @@ void SetEphemerisPath(const QString& programFolder) {
   if (!programFolder.isEmpty())
     path = QDir::toNativeSeparators(QDir::cleanPath(programFolder)) + u':' + path;
   QByteArray bytes = QFile::encodeName(path);
+  // The library ignores a path it cannot hold and falls back to its built-in one.
+  if (bytes.size() >= AS_MAXCH) bytes = QFile::encodeName(SystemEphemerisFolder());
   swe_set_ephe_path(bytes.data());
   ErisChoice.reset();
 }
