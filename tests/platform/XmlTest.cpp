@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <limits>
+
+#include "platform/Xml.h"
+
+namespace {
+
+QByteArray Bytes(const char* s) { return QByteArray(s); }
+
+TEST(XmlFloatToStr, SixSignificantDigits) {
+  struct Case {
+    long double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "1"},
+      {0.5L, ".5"},
+      {0.05L, ".05"},
+      {23.6L, "23.6"},
+      {100, "100"},
+      {12345.678L, "12345.7"},
+      {123456789, "1.23457E8"},
+      {0.001234L, "1.234E-3"},
+      {-2.5L, "-2.5"},
+      {1234.5678L, "1234.57"},
+      {1234567, "1234570"},
+      {999999.5L, "1000000"},  // rounds up to seven digits without an exponent
+      {1e8L, "1.00000E8"},
+      {0.01L, ".01"},
+      {0, "0"},
+      {-0.0L, "0"},
+      {std::numeric_limits<long double>::infinity(), "0"},
+      {-std::numeric_limits<long double>::infinity(), "0"},
+      {std::numeric_limits<long double>::quiet_NaN(), "0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(XmlFloatToStr(c.value), QString::fromUtf8(c.text)) << static_cast<double>(c.value);
+}
+
+TEST(XmlFloatToStr, ExtremeMagnitudesEnd) {
+  EXPECT_EQ(XmlFloatToStr(1e4000L), "1.00000E4000");
+  EXPECT_EQ(XmlFloatToStr(std::numeric_limits<long double>::max()), "1.18973E4932");
+  EXPECT_EQ(XmlFloatToStr(-1.5e-4000L), "-1.5E-4000");
+}
+
+TEST(XmlDocument, WritesTheReadableForm) {
+  TXmlDocument doc;
+  TXmlNode root = doc.CreateRoot("Chart");
+  root.WriteAttributeInteger("Zoom", 100);
+  TXmlNode layout = root.NodeNew("Layout");
+  layout.WriteAttributeString("Expanded", "Yes");
+  layout.NodeNew("Price").WriteAttributeFloat("Value", 1.5L);
+  TXmlNode colors = root.NodeNew("Colors");
+  colors.WriteString("Background", "White");
+  root.NodeNew("Drawings");
+
+  const QByteArray expected = Bytes(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      "<Chart Zoom=\"100\">\r\n"
+      "\t<Layout Expanded=\"Yes\">\r\n"
+      "\t\t<Price Value=\"1.5\"/>\r\n"
+      "\t</Layout>\r\n"
+      "\t<Colors>\r\n"
+      "\t\t<Background>White</Background>\r\n"
+      "\t</Colors>\r\n"
+      "\t<Drawings/>\r\n"
+      "</Chart>\r\n");
+  EXPECT_EQ(doc.WriteToBytes(), expected);
+
+  // Reading the written form back and writing it again changes nothing.
+  TXmlDocument again;
+  ASSERT_TRUE(again.LoadFromBytes(expected));
+  EXPECT_EQ(again.WriteToBytes(), expected);
+}
+
+TEST(XmlDocument, EscapesTextAndAttributesSoTheyReadBack) {
+  const QString label = QString::fromUtf8("a < b & c > \"d\" 'e' ]]> \t tab\r\nline \u00e9\u20ac");
+  TXmlDocument doc;
+  TXmlNode root = doc.CreateRoot("Root");
+  root.NodeNew("Label").WriteAttributeString("Text", label);
+  root.WriteString("Value", label);
+  const QByteArray bytes = doc.WriteToBytes();
+  EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(bytes.contains("a &lt; b &amp; c"));
+
+  TXmlDocument read;
+  ASSERT_TRUE(read.LoadFromBytes(bytes));
+  EXPECT_EQ(read.Root().FindNode("Label").ReadAttributeString("Text"), label);
+  EXPECT_EQ(read.Root().ReadString("Value"), label);
+}
+
+TEST(XmlDocument, DropsCharactersXmlCannotCarry) {
+  TXmlDocument doc;
+  TXmlNode root = doc.CreateRoot("Root");
+  root.WriteAttributeString("Text", QString::fromUtf8("a\x01" "b\x1f" "c\uffff"));
+  TXmlDocument read;
+  QString error;
+  ASSERT_TRUE(read.LoadFromBytes(doc.WriteToBytes(), &error)) << error.toStdString();
+  EXPECT_EQ(read.Root().ReadAttributeString("Text"), "abc");
+}
+
+TEST(XmlDocument, ChildLookupIgnoresCaseAndTakesTheFirst) {
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromString(
+      "<chart><LAYOUT n=\"1\"/><layout n=\"2\"/><Other/>text</chart>"));
+  TXmlNode root = doc.Root();
+  EXPECT_EQ(root.Name(), "chart");
+  EXPECT_EQ(root.FindNode("Layout").ReadAttributeString("n"), "1");
+  EXPECT_TRUE(root.FindNode("Missing").IsNull());
+  // Lookups through a null handle stay null and read defaults.
+  EXPECT_EQ(root.FindNode("Missing").FindNode("Deeper").ReadAttributeString("n", "d"), "d");
+  EXPECT_EQ(root.NodeCount(), 3);
+  EXPECT_NO_THROW(root.RequiredNode("other"));
+  EXPECT_THROW(root.RequiredNode("Price"), EXmlError);
+}
+
+TEST(XmlDocument, AttributesReadWithDefaultsAndWriteInPlace) {
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromString("<R a=\"1\" empty=\"\" b=\"2\"/>"));
+  TXmlNode r = doc.Root();
+  EXPECT_EQ(r.ReadAttributeString("a", "x"), "1");
+  EXPECT_EQ(r.ReadAttributeString("empty", "x"), "x");
+  EXPECT_EQ(r.ReadAttributeString("missing", "x"), "x");
+  EXPECT_EQ(r.ReadAttributeString("A", "x"), "x");  // attribute names are exact
+
+  r.WriteAttributeString("a", "10");
+  r.WriteAttributeString("c", "3");
+  EXPECT_EQ(r.AttributeNames(), QStringList({"a", "empty", "b", "c"}));
+  EXPECT_TRUE(doc.WriteToBytes().contains("<R a=\"10\" empty=\"\" b=\"2\" c=\"3\"/>"));
+  r.DeleteAttribute("empty");
+  EXPECT_FALSE(r.HasAttribute("empty"));
+}
+
+TEST(XmlDocument, IntegerAttributes) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {
+      {"12", 12},          {"-42", -42},      {"+7", 7},        {" 5 ", 5},
+      {"", -1},            {"x", -1},         {"1.5", -1},      {"12a", -1},
+      {"99999999999", -1}, {"2147483647", 2147483647},          {"-", -1},
+      {"\xd9\xa3", -1},  // an Arabic-Indic digit is no decimal digit here
+  };
+  for (const Case& c : cases) {
+    TXmlDocument doc;
+    doc.CreateRoot("R").WriteAttributeString("v", QString::fromUtf8(c.text));
+    EXPECT_EQ(doc.Root().ReadAttributeInteger("v", -1), c.value) << c.text;
+  }
+  TXmlDocument doc;
+  EXPECT_EQ(doc.CreateRoot("R").ReadAttributeInteger("missing", 100), 100);
+}
+
+TEST(XmlDocument, ChildrenAndText) {
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromString("<R>keep<A/><B>b</B><C/></R>"));
+  TXmlNode r = doc.Root();
+  EXPECT_EQ(r.ReadString("b"), "b");
+  EXPECT_EQ(r.ReadString("missing", "def"), "def");
+  EXPECT_EQ(r.ReadString("A", "def"), "");  // present but empty
+  r.NodeDelete(r.FindNode("A"));
+  r.NodeDelete(TXmlNode());  // ignored
+  ASSERT_EQ(r.NodeCount(), 2);
+  EXPECT_EQ(r.Nodes()[0].Name(), "B");
+  r.WriteString("B", "new");
+  r.WriteString("D", "d");
+  EXPECT_EQ(r.ReadString("B"), "new");
+  EXPECT_EQ(r.Nodes().back().Name(), "D");
+  r.DeleteChildNodes();
+  EXPECT_EQ(r.NodeCount(), 0);
+  EXPECT_EQ(r.Value(), "keep");
+  r.SetValue("");
+  EXPECT_TRUE(doc.WriteToBytes().endsWith("<R/>\r\n"));
+}
+
+TEST(XmlDocument, KeepsBlankTextAndIgnoresIndentation) {
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromBytes("<R>\r\n\t<Value> </Value>\r\n\t<Empty></Empty>\r\n</R>\r\n"));
+  EXPECT_EQ(doc.Root().ReadString("Value"), " ");
+  EXPECT_EQ(doc.Root().NodeCount(), 2);
+  EXPECT_EQ(doc.Root().Value(), "");
+}
+
+TEST(XmlDocument, RejectsBrokenInput) {
+  const char* broken[] = {
+      "",
+      "   ",
+      "<?xml version=\"1.0\"?>",
+      "<Chart>",
+      "<Chart></chart>",
+      "<Chart a=\"1\" a=\"2\"/>",
+      "<Chart><A/><B><C b=\"1\" b=\"2\"/></B></Chart>",
+      "<Chart/><Second/>",
+      "text only",
+  };
+  for (const char* text : broken) {
+    TXmlDocument doc;
+    QString error;
+    EXPECT_FALSE(doc.LoadFromBytes(text, &error)) << text;
+    EXPECT_FALSE(error.isEmpty()) << text;
+    EXPECT_TRUE(doc.Root().IsNull()) << text;
+    EXPECT_THROW(doc.LoadFromStringOrThrow(QString::fromUtf8(text)), EXmlError) << text;
+  }
+}
+
+TEST(XmlDocument, ExpandsNoDeclaredEntities) {
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromBytes(
+      "<!DOCTYPE R [<!ENTITY big \"boom\">]><R a=\"&big;&amp;&#65;&lt;\">&big;</R>"));
+  const QString a = doc.Root().ReadAttributeString("a");
+  EXPECT_FALSE(a.contains("boom"));
+  EXPECT_TRUE(a.endsWith("&A<"));
+  EXPECT_FALSE(doc.Root().Value().contains("boom"));
+}
+
+TEST(XmlDocument, SkipsAByteOrderMark) {
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromBytes("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><R v=\"\xC3\xA9\"/>"));
+  EXPECT_EQ(doc.Root().ReadAttributeString("v"), QString::fromUtf8("\u00e9"));
+}
+
+TEST(XmlDocument, FileRoundTripAndFailures) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("a.chr");
+  TXmlDocument doc;
+  doc.CreateRoot("Chart").WriteAttributeString("City", QString::fromUtf8("S\u00e3o Paulo"));
+  QString error;
+  ASSERT_TRUE(doc.SaveToFile(path, &error)) << error.toStdString();
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), doc.WriteToBytes());
+  file.close();
+
+  TXmlDocument read;
+  ASSERT_TRUE(read.LoadFromFile(path, &error));
+  EXPECT_EQ(read.Root().ReadAttributeString("City"), QString::fromUtf8("S\u00e3o Paulo"));
+
+  EXPECT_FALSE(read.LoadFromFile(dir.filePath("missing.chr"), &error));
+  EXPECT_TRUE(error.contains("missing.chr"));
+  EXPECT_TRUE(read.Root().IsNull());
+  EXPECT_THROW(read.LoadFromFileOrThrow(dir.filePath("missing.chr")), EXmlError);
+
+  EXPECT_FALSE(doc.SaveToFile(dir.filePath("no/such/folder/a.chr"), &error));
+
+  // A broken file is left as it was by a failed read.
+  const QByteArray brokenBytes = "<Chart><Layout></Chart>";
+  QFile broken(dir.filePath("broken.chr"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(brokenBytes);
+  broken.close();
+  EXPECT_FALSE(read.LoadFromFile(broken.fileName(), &error));
+  ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+  EXPECT_EQ(broken.readAll(), brokenBytes);
+}
+
+}  // namespace
