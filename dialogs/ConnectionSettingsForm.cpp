@@ -45,7 +45,8 @@ bool ReadPort(const QString& text) {
 
 bool ConnectionTestSucceeded(const THttpResponse& response, const TProxy& proxy) {
   if (!response.Completed) return false;
-  if (proxy.UseProxy && proxy.ProxyType == 2) return response.Status != 407 && response.Status < 500;
+  if (proxy.UseProxy && proxy.ProxyType == 2)
+    return response.Status != 401 && response.Status != 407 && response.Status < 500;
   return true;
 }
 

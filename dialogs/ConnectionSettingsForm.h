@@ -20,8 +20,9 @@ class TPassword;
 class TToggle;
 
 // Whether the reply of a connection test counts as a success. Directly or through a
-// SOCKS proxy any reply does; an HTTP proxy's own refusal of the login (407) or its
-// 5xx cannot be told from the page's answer, so those fail.
+// SOCKS proxy any reply does. An HTTP proxy's own answers cannot be told from the
+// page's, so there a refused login (407, or 401 as some proxies send it) and every
+// 5xx (the page not reached) fail.
 bool ConnectionTestSucceeded(const THttpResponse& response, const TProxy& proxy);
 
 // The test's request: the root of server ("host" or "host:port"). Empty when the
