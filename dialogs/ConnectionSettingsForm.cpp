@@ -197,7 +197,7 @@ THttpResponse TConnectionSettingsForm::RunTest(const TProxy& proxy, const QStrin
     response = client.Get(url);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  loop.exec();  // input reaches only the disabled dialog or windows it blocks
   worker.join();
   return response;
 }
