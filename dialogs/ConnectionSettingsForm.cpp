@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <system_error>
 #include <thread>
 
 #include "astro/QuotesFeed.h"
@@ -189,14 +190,19 @@ THttpResponse TConnectionSettingsForm::RunTest(const TProxy& proxy, const QStrin
   THttpResponse response;
   if (url.isEmpty()) return response;
   QEventLoop loop;
-  std::thread worker([&] {
-    THttpClient client;
-    client.ConnectTimeoutMs = 5000;
-    client.TimeoutMs = 60000;
-    client.SetProxy(proxy);
-    response = client.Get(url);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      THttpClient client;
+      client.ConnectTimeoutMs = 5000;
+      client.TimeoutMs = 60000;
+      client.SetProxy(proxy);
+      response = client.Get(url);
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    return response;  // no thread: the test failed
+  }
   loop.exec();  // input reaches only the disabled dialog or windows it blocks
   worker.join();
   return response;

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "chart/Format.h"
 #include "dialogs/InputForm.h"
 #include "dialogs/SmallControls.h"
 #include "resources/Resources.h"
@@ -182,6 +183,24 @@ TEST_F(InputFormTest, VectorAnglesAreAboveZeroAndBelow360AndKeptInOrder) {
       Form.reject();
     }
   }
+}
+
+TEST_F(InputFormTest, AnglesUseTheSystemDecimalSeparator) {
+  struct TRestore {
+    QChar Saved = FormatSettings.DecimalSeparator;
+    ~TRestore() { FormatSettings.DecimalSeparator = Saved; }
+  } restore;
+  FormatSettings.DecimalSeparator = u',';
+  Form.Values = {{QStringLiteral("0"), true}, {QStringLiteral("10"), true}};
+  Open(imAdd, ivNumber);
+  TypeChar(Form.edtValue, u'.');
+  EXPECT_TRUE(Beeper.Beeped);
+  QTest::keyClicks(Form.edtValue, QStringLiteral("9,5"));
+  PressOK();
+  EXPECT_EQ(Form.result(), QDialog::Accepted);
+  std::vector<QString> values;
+  for (const auto& v : Form.Values) values.push_back(v.Text);
+  EXPECT_EQ(values, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("9,5"), QStringLiteral("10")}));
 }
 
 TEST(CompareNumberStringsTest, ReadsEitherSeparatorAndTakesNonNumbersAsZero) {
