@@ -99,6 +99,7 @@ TEST(LinkTest, ClicksOnlyWhenReleasedInsideAfterAPressInside) {
   link->move(20, 20);
   link->SetCaption(QStringLiteral("mail@example.org"));
   form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   int clicks = 0;
   link->OnClick = [&] { ++clicks; };
   const QPoint inside(5, 8);
@@ -138,6 +139,7 @@ TEST(LinkTest, WidthFollowsTheCaptionAndHoverTurnsItRed) {
   link->SetCaption(QStringLiteral("Today"));
   form.resize(200, 50);
   form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   auto inkOf = [&] {
     const QImage image = link->grab().toImage();
     for (int y = 0; y < image.height(); ++y)
@@ -150,7 +152,8 @@ TEST(LinkTest, WidthFollowsTheCaptionAndHoverTurnsItRed) {
   const QColor blue = inkOf();
   EXPECT_GT(blue.blue(), blue.red() + 60);
   QTest::mouseMove(link, QPoint(3, 8));
-  EXPECT_TRUE(link->Hot());
+  // On a real display the move arrives through the window system.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return link->Hot(); }));
   EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
   const QColor red = inkOf();
   EXPECT_GT(red.red(), red.blue() + 60);
