@@ -18,6 +18,7 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "platform/PropEdit.h"
 
 class QTimer;
 class TGannChart;
@@ -25,6 +26,7 @@ class TQuotesFeeds;
 struct TCosmogram;
 class TMainForm;
 class TPropEditEx;
+struct TSidebarPaintRecord;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -169,6 +171,24 @@ class TMainForm : public QMainWindow {
 
   // The running quote downloads; closed, with every worker joined, before the chart goes.
   std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
+
+  // ---- Sidebar painting: the drawing and style handlers and the width rule. ----
+  void SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                   QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);
+  void SidebarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
+                         TColor& captionBackColor, TPropFont& valueFont, TColor& valueBackColor,
+                         TPropFont& buttonFont, TColor& buttonBackColor);
+  void SidebarResize(TPropEdit* sender);
+  // Puts the three handlers onto FSidebar; start-up does it once the sidebar exists.
+  void ConnectSidebarPainting();
+  // The signed moon phase of the current city at a local date-time, for the moon-phase
+  // group's picture; 0 without a city.
+  std::function<Extended(TDateTime)> FMoonPhaseAt;
+  // Hot, pressed and checked row buttons in the style's tool-button look; off, the
+  // classic edges and checker, which look the same under every style.
+  bool FSidebarThemed = true;
+  // While set, each drawing call adds what it drew, cell by cell.
+  std::vector<TSidebarPaintRecord>* FSidebarPaintLog = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -133,6 +133,7 @@ void TMainForm::CreateSidebar() {
   FSidebar->EnterAction = peConfirm;
   FSidebar->SetScrollBar(peAuto);
   RunStep([this] { FServices->AddSidebarRows(*this); });
+  ConnectSidebarPainting();
 }
 
 void TMainForm::ListLanguageRows() {
