@@ -143,7 +143,7 @@ void DrawPositions(TSidebarCell& c, int a, bool shown, Extended longitude) {
     QPainter& p = canvas.Painter();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.translate(canvas.Origin());
+    p.translate(canvas.CentredOrigin());
     p.fillPath(badge, QColor::fromRgba(fill));
     p.restore();
     canvas.Note(TSidebarPaintRecord::Fill, QStringLiteral("Badge"), badge.boundingRect());

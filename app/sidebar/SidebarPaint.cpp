@@ -102,7 +102,8 @@ void TSidebarCanvas::Line(QPointF from, QPointF to, TColor color, qreal width,
   QPen pen(Q(color), width, Qt::SolidLine, Qt::FlatCap);
   if (!dashes.empty()) pen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
   FPainter.setPen(pen);
-  FPainter.drawLine(Origin() + from, Origin() + to);
+  const QPointF origin = antialiased ? CentredOrigin() : Origin();
+  FPainter.drawLine(origin + from, origin + to);
   FPainter.restore();
   Log({.Kind = TSidebarPaintRecord::Line, .Color = color, .Rect = QRectF(from, to),
        .Width = width, .Dashes = dashes});

@@ -52,6 +52,8 @@ class TSidebarCanvas {
   int Width() const { return FCell.width(); }
   int Height() const { return FCell.height(); }
   QPointF Origin() const { return FCell.topLeft(); }
+  // The same with whole coordinates on pixel centres, for shapes placed that way.
+  QPointF CentredOrigin() const { return Origin() + QPointF(0.5, 0.5); }
 
   QFont Font;
   TColor TextColor = clWindowText;
@@ -65,6 +67,8 @@ class TSidebarCanvas {
   void Fill(const QRectF& box, TColor color, bool antialiased = false);
   // Linear, from the left edge to the right one, or from the top to the bottom.
   void Gradient(const QRectF& box, TColor from, TColor to, bool vertical);
+  // Anti-aliased lines have their ends on pixel centres (a whole coordinate is the middle
+  // of a pixel); the others run along pixel rows and columns.
   void Line(QPointF from, QPointF to, TColor color, qreal width,
             const std::vector<qreal>& dashes = {}, bool antialiased = true);
   // A logged note of a frame drawn by other means (button looks, edges).
