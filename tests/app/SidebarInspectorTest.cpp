@@ -234,10 +234,12 @@ TEST_F(SidebarInspector, HiddenCosmogramGreysEverything) {
   EXPECT_EQ(earth->Rect.topLeft(), QPointF(159 - 142, 15 + 21));
 }
 
-// A picture of the whole painted sidebar for a person to look at, when asked for.
+// Pictures of the whole painted sidebar in both table modes and with the cosmogram hidden,
+// for a person to look at.
 TEST_F(SidebarInspector, PictureOfTheWholeSidebar) {
-  const QString folder = qEnvironmentVariable("MORVALITH_SIDEBAR_PICTURES");
-  if (folder.isEmpty()) GTEST_SKIP() << "set MORVALITH_SIDEBAR_PICTURES to a folder";
+  // MORVALITH_SIDEBAR_PICTURES names a folder that keeps them.
+  QString folder = qEnvironmentVariable("MORVALITH_SIDEBAR_PICTURES");
+  if (folder.isEmpty()) folder = Dir.path();
   for (int p = 1; p <= Eris; ++p) {
     Chart->FRadix.Planets[size_t(p)].Longitude = std::fmod(27.3L * p, 360.0L);
     Chart->FTransit.Planets[size_t(p)].Longitude = std::fmod(31.1L * p, 360.0L);
@@ -259,11 +261,12 @@ TEST_F(SidebarInspector, PictureOfTheWholeSidebar) {
   for (bool bottom : {false, true}) {
     PlanetsModeBottom = bottom;
     Paint();
-    Picture.save(QDir(folder).filePath(bottom ? S("sidebar-market.png") : S("sidebar-zodiac.png")));
+    EXPECT_TRUE(Picture.save(
+        QDir(folder).filePath(bottom ? S("sidebar-market.png") : S("sidebar-zodiac.png"))));
   }
   Chart->SetShowCosmogram(false);
   Paint();
-  Picture.save(QDir(folder).filePath(S("sidebar-hidden.png")));
+  EXPECT_TRUE(Picture.save(QDir(folder).filePath(S("sidebar-hidden.png"))));
 }
 
 }  // namespace
