@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "astro/Locations.h"
 #include "astro/Tickers.h"
 #include "chart/Cosmogram.h"
 #include "chart/ChartHelpers.h"
@@ -375,6 +376,41 @@ TEST_F(SidebarDraw, SelectedAndFocusedListRowsGetHighlightAndFocus) {
   EXPECT_EQ(Images(S("ShowLayout/body")), QStringList{S("CheckedFocus")});
 }
 
+TEST_F(SidebarDraw, CityRowsShowFlagAndName) {
+  auto paris = std::make_unique<TLocation>();
+  paris->Flag = QImage(16, 11, QImage::Format_ARGB32_Premultiplied);
+  paris->Flag.fill(Qt::blue);
+  ASSERT_TRUE(Locations.Add(S("Paris"), std::move(paris)));
+  ASSERT_TRUE(Locations.Add(S("Nowhere"), std::make_unique<TLocation>()));
+  if (!Locations.Find(UserLocationName))
+    Locations.Add(UserLocationName, std::make_unique<TLocation>());
+  const bool userFlag = !Locations.Find(UserLocationName)->Flag.isNull();
+  struct TCase {
+    QString Value;
+    bool Flag;
+    int Indent;
+    QString Text;
+  };
+  for (const TCase& c : {TCase{S("Paris"), true, 20, S("Paris")},
+                         TCase{S("Nowhere"), false, 4, S("Nowhere")},
+                         TCase{UserLocationName, userFlag, userFlag ? 20 : 4, English.User}}) {
+    Set("City", c.Value);
+    Paint();
+    EXPECT_EQ(Row("City")->ValueIndent(), c.Indent);
+    EXPECT_EQ(bool(Image(S("City/body"), S("Flag"))), c.Flag);
+    EXPECT_EQ(Texts(S("City/body")), QStringList{c.Text});
+    EXPECT_EQ(Text(S("City/body"), c.Text)->Rect.topLeft(), QPointF(c.Indent, 1));
+  }
+  Set("City", S("Paris"));
+  Paint();
+  EXPECT_EQ(Pixel("City", peBody, 5, 5), QColor(Qt::blue).rgba());
+  // A city that is not known draws nothing.
+  Set("City", S("Atlantis"));
+  Paint();
+  EXPECT_TRUE(Cell(S("City/body")).empty());
+  Locations.Clear();
+}
+
 // Every name a rule can ask for is one of the program's images, at its size.
 TEST(SidebarImages, EveryNameExists) {
   QStringList names = {"Collapsed", "Expanded", "Checked", "CheckedFocus", "Blank", "BlankFocus",
@@ -422,11 +458,16 @@ TEST(SidebarProgram, PaintsItselfAndFollowsItsScrollBar) {
   const int bar = form.FSidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                         form.FSidebar);
   EXPECT_EQ(form.SidebarContainer->width(), 320 + bar);
+  // The toolbar's chart list follows the sidebar's width.
+  TPropItem* chart = form.FToolbar->Add(QString(), S("Chart"), 260, S("List"));
+  form.SidebarResize(form.FSidebar);
+  EXPECT_EQ(chart->ValueWidth(), 320 + bar - 17);
   form.FSidebar->SetScrollBar(peHidden);
   QApplication::processEvents();
   form.FSidebar->UpdateLayout();
   form.SidebarResize(form.FSidebar);
   EXPECT_EQ(form.SidebarContainer->width(), 320);
+  EXPECT_EQ(chart->ValueWidth(), 303);
 }
 
 }  // namespace
