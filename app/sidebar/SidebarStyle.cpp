@@ -1,7 +1,7 @@
 // The sidebar's style handler (selected-row looks of grouped rows, greyed groups, the
 // city's indent), its width rule, and the hook-up of the three handlers.
-#include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/Main.h"
 #include "astro/Locations.h"

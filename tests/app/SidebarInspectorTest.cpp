@@ -161,7 +161,6 @@ class SidebarInspector : public SidebarPaintFixture {
 };
 
 TEST_F(SidebarInspector, CellsShowGlyphsOrNumbers) {
-  FormatSettings.DecimalSeparator = u'.';
   Form->FAspectPairs[Sun][Mars] = true;
   Chart->FRadix.Planets[Mars].Longitude = 300;
   Paint();
