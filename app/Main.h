@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
@@ -21,7 +23,9 @@
 class QTimer;
 class TGannChart;
 class TMainForm;
+class TPropEdit;
 class TPropEditEx;
+class TPropItem;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -149,6 +153,20 @@ class TMainForm : public QMainWindow {
 
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
+
+  // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
+  // The sidebar's key-press, confirmation and value-change events.
+  void SidebarKeyPress(TPropEdit* sender, QChar& key);
+  void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
+  // Also called by other code with a row of its choice (sender unused, may be null).
+  void SidebarValueChange(QObject* sender, TPropItem* item);
+  // NowToMinute by the chart's clock.
+  TDateTime SidebarNowToMinute() const;
+  // The system's decimal separator: numbers are typed and shown with it alone.
+  QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
+  std::unique_ptr<TSidebarRecalculations> FRecalculations;
+  std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
+  QLocale FNumberLocale = QLocale::system();
 
  protected:
   void showEvent(QShowEvent* event) override;
