@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "SidebarEditingFixture.h"
+#include "app/sidebar/SidebarConditions.h"
 #include "chart/Format.h"
 
 namespace {
@@ -336,6 +337,73 @@ TEST_F(SidebarTyping, ARefusalShowsAndSelectsTheOldTextWithOneBeep) {
   EXPECT_EQ(chart().Size(), 12);
   EXPECT_EQ(Row("Size")->ValueText(), L("12"));
   EXPECT_EQ(beeps_, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class TRowServices : public TMainFormServices {
+ public:
+  void AddSidebarRows(TMainForm& form) override {
+    CreateSidebarRows(*form.FSidebar, {UserLocationName}, {});
+  }
+};
+
+// The program's own wiring: handlers on the sidebar from start-up, the real astronomy.
+TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
+  Locations.Clear();
+  Locations.Add(UserLocationName, std::make_unique<TLocation>());
+  CurrentCity = UserLocationName;
+  TransitActive = false;
+  {
+    TMainForm form(std::make_unique<TRowServices>());
+    int beeps = 0;
+    form.FBeeper = std::make_unique<TCountingBeeper>(beeps);
+    form.FNumberLocale = QLocale::c();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NE(form.FRecalculations, nullptr);
+
+    TPropItem* size = form.FSidebar->Items(QStringLiteral("Size"));
+    ASSERT_NE(size, nullptr);
+    size->SetValue(QStringLiteral("10"));
+    size->Select();
+    form.FSidebar->FocusEditor();
+    QLineEdit* editor = form.FSidebar->Editor();
+    editor->selectAll();
+    QTest::keyClicks(editor, "x12");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(form.GannChart->Size(), 12);
+    EXPECT_EQ(beeps, 1);
+
+    // The snapshot's price goes through the planets' computation.
+    TCosmogram& radix = form.GannChart->FRadix;
+    radix.Visible = true;
+    radix.Planets[1].Longitude = -1;
+    radix.Planets[PlanetSun].Visible = true;
+    form.GannChart->SetShowCosmogram(true);
+    ApplySidebarConditions(*form.FSidebar, *form.GannChart);
+    TPropItem* price = form.FSidebar->Items(QStringLiteral("CosmogramPriceValue"));
+    price->Select();
+    form.FSidebar->FocusEditor();
+    editor->selectAll();
+    QTest::keyClicks(editor, "250");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(radix.PriceValue, 250);
+    EXPECT_GE(radix.Planets[1].Longitude, 0);
+    EXPECT_LT(radix.Planets[1].Longitude, 360);
+
+    // A switch acts on the chart and its rows.
+    TPropItem* show = form.FSidebar->Items(QStringLiteral("ShowProtractor"));
+    show->SetValue(true);
+    show->Select();
+    QTest::keyClick(form.FSidebar, Qt::Key_Space);
+    EXPECT_FALSE(form.GannChart->ShowProtractor());
+    EXPECT_FALSE(form.FSidebar->Items(QStringLiteral("ProtractorAngle"))->Enabled());
+  }
+  Locations.Clear();
+  CurrentCity.clear();
 }
 
 }  // namespace
