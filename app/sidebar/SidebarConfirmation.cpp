@@ -47,7 +47,6 @@ using TApply = std::function<void(TMainForm&, const TValue&)>;
 
 struct TRule {
   QString Key;
-  bool Part = false;  // the key contains it
   TCheck Check = TCheck::Number;
   int64_t Min = 0;
   int64_t Max = 0;
@@ -55,7 +54,6 @@ struct TRule {
   std::vector<TRecalculation> After;
 };
 
-constexpr int64_t Int16Max = std::numeric_limits<int16_t>::max();
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
 
@@ -84,7 +82,7 @@ std::vector<TRule> BuildRules() {
   std::vector<TRule> r;
   auto add = [&r](const char* key, C check, int64_t min, int64_t max, TApply apply,
                   std::vector<TRecalculation> after = {}) {
-    r.push_back({QLatin1String(key), false, check, min, max, std::move(apply), std::move(after)});
+    r.push_back({QLatin1String(key), check, min, max, std::move(apply), std::move(after)});
   };
   auto nothing = [](TMainForm&, const TValue&) {};
 
@@ -194,7 +192,6 @@ std::vector<TRule> BuildRules() {
       {rcUpdateSidebar});
   GANN_ASPECTS(ORB_RULE)
 #undef ORB_RULE
-  static_assert(Int16Max >= 360);
   return r;
 }
 
@@ -202,9 +199,9 @@ std::vector<TRule> BuildRules() {
 // those families: it is checked like its family and changes nothing.
 const TRule* RuleOf(const QString& key) {
   static const std::vector<TRule> rules = BuildRules();
-  static const TRule angle{QStringLiteral("Angle"), true, TCheck::Whole, 0, 360,
+  static const TRule angle{QStringLiteral("Angle"), TCheck::Whole, 0, 360,
                            [](TMainForm&, const TValue&) {}, {}};
-  static const TRule orb{QStringLiteral("Orb"), true, TCheck::Whole, 0, 10,
+  static const TRule orb{QStringLiteral("Orb"), TCheck::Whole, 0, 10,
                          [](TMainForm&, const TValue&) {}, {}};
   for (const TRule& rule : rules)
     if (rule.Key == key) return &rule;

@@ -13,8 +13,6 @@ QString N(int64_t n) { return IntToStr(n); }
 
 const TCalls CityCalls = {"CalculateTetragram", "CalculatePentagram", "CalculateHexagram",
                           "CalculatePlanets"};
-const TCalls ZoneCalls = {"CalculateCellsMoonPhases", "CalculateTetragram", "CalculatePentagram",
-                          "CalculateHexagram", "CalculatePlanets"};
 
 struct TConfirmCase {
   const char* Key;

@@ -37,8 +37,9 @@ TEST_F(SidebarValueChange, TheConditionTablesNameRowsAndSwitchesThatExist) {
     for (const TSidebarCondition& condition : *table) {
       if (condition.Set == TSidebarRowSet::One) {
         EXPECT_TRUE(keys.contains(condition.Key)) << condition.Key.toStdString();
-        if (condition.List)
+        if (condition.List) {
           EXPECT_TRUE(keys.contains(condition.Key + L("OpenList"))) << condition.Key.toStdString();
+        }
       }
       EXPECT_FALSE(condition.Terms.isEmpty()) << condition.Key.toStdString();
       for (QString term : condition.Terms) {
