@@ -18,6 +18,7 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "i18n/Translation.h"
 
 class QTimer;
 class TGannChart;
@@ -46,7 +47,7 @@ class TMainFormServices {
   // Writes the default chart document under name and loads it.
   virtual void CreateChart(TMainForm& form, const QString& name) {}
   // An empty name or one without a language file gives English.
-  virtual void LoadLanguage(TMainForm& form, const QString& name) {}
+  virtual void LoadLanguage(TMainForm& form, const QString& name);
   // Neither saving nor resetting the current chart; sets form.FChartFileName.
   virtual void LoadChart(TMainForm& form, const QString& name) {}
 
@@ -87,7 +88,7 @@ class TContainerPanel : public QFrame {
 };
 
 // One entry of the language list: the name (file name less ".lng") and its flag.
-struct TLanguage {
+struct TLanguageEntry {
   QString Name;
   QImage Image;
 };
@@ -95,7 +96,7 @@ struct TLanguage {
 // The language list of the folder holding the "*.lng" files: "English" and every file's
 // base name not yet listed (compared without regard to case), sorted by name without
 // regard to case. Images are not loaded here.
-std::vector<TLanguage> ListLanguages(const QString& languagesFolder);
+std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder);
 
 class TMainForm : public QMainWindow {
  public:
@@ -128,6 +129,9 @@ class TMainForm : public QMainWindow {
   void DownloadQuotes(TCosmogram& cosmogram);
   // Search values, planets, quotes and, on the first tick of a day, what starts today.
   void MinuteTimerTimer();
+
+  // Every text of the interface from Languages/<name>.lng, English where it has none.
+  void LoadLanguage(const QString& languageName);
   // The local time with seconds and milliseconds cleared.
   std::function<TDateTime()> FNowToMinute = &NowToMinute;
   TMainFormServices& Services() { return *FServices; }
@@ -155,9 +159,13 @@ class TMainForm : public QMainWindow {
   bool FSkipMouseUp = false;
   TPropEditEx* FToolbar = nullptr;
   TPropEditEx* FSidebar = nullptr;
-  std::vector<TLanguage> FLanguages;
+  std::vector<TLanguageEntry> FLanguages;
   int FLanguageValueWidth = 0;  // the toolbar row Language's value width
   QString FUserText, FHomeText, FNoneText, FLoadingText, FZodiacText, FMarketText;
+  TInputFormTranslate FInputFormTranslate;
+  TConnectionSettingsFormTranslate FConnectionSettingsFormTranslate;
+  TActionTranslate FActionTranslate;
+  TMessageFormTranslate FMessageFormTranslate;
   bool FHintShown = false;
   bool FPopupOpen = false;
   QWidget* FHintWindow = nullptr;
