@@ -140,3 +140,24 @@ TEST(Shadow, AShadowThatCouldNotBeShownStillGoesAwayOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Shadow, StaysUnderTheDropDownWhileItIsOpen) {
+  QWidget popup(nullptr, Qt::Popup);
+  popup.setGeometry(300, 400, 200, 100);
+  auto* shadow = new TShadowForm;
+  shadow->ShowFor(&popup, false);
+  ASSERT_TRUE(shadow->isVisible());
+  popup.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shadow->isVisible());
+  EXPECT_EQ(QApplication::activePopupWidget(), &popup);
+  EXPECT_FALSE(shadow->isActiveWindow());
+  popup.close();
+  shadow->close();
+  DeletePending();
+}
+
+}  // namespace
