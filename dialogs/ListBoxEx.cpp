@@ -63,6 +63,7 @@ TListBoxEx::TListBoxEx(QWidget* parent)
   FScrollBar->setContextMenuPolicy(Qt::PreventContextMenu);
   FScrollBar->setRange(0, 0);
   FScrollBar->hide();
+  FScrollBar->installEventFilter(this);
   QObject::connect(FScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
     if (!FSettingBar) Scroll(TListScroll::ThumbPosition, value);
   });
@@ -317,4 +318,13 @@ void TListBoxEx::wheelEvent(QWheelEvent* event) {
     Scroll(steps > 0 ? TListScroll::LineUp : TListScroll::LineDown);
     if (FFirstVisible == before) break;  // at the end of the range
   }
+}
+
+// Over the bar too a notch is one row: the bar's own wheel handling would scroll three.
+bool TListBoxEx::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FScrollBar && event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }

@@ -40,7 +40,9 @@ class ListBoxExTest : public ::testing::Test {
     List.SetVisibleCount(n);
     List.resize(width, std::max(0, kPitch * n - 1));
     List.show();
-    if (n > 0) ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    if (n > 0) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    }
     List.ResetScrollBar();
     List.SetItemIndex(0);
   }
@@ -118,6 +120,17 @@ TEST_F(ListBoxExTest, OneWheelNotchScrollsOneRowAndSelectsWhatMovesUnderTheResti
   Wheel(120);
   EXPECT_EQ(List.TopOffset(), 0);
   EXPECT_EQ(List.SelectedIndex(), 3);
+}
+
+TEST_F(ListBoxExTest, ANotchOverTheScrollBarIsOneRowToo) {
+  Open(40);
+  QScrollBar& bar = List.ScrollBar();
+  const QPointF local(bar.width() / 2, bar.height() / 2);
+  QWheelEvent event(local, bar.mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&bar, &event);
+  EXPECT_EQ(List.TopOffset(), kPitch);
+  EXPECT_EQ(bar.value(), 1);
 }
 
 TEST_F(ListBoxExTest, WheelWithThePointerElsewhereKeepsTheSelection) {
