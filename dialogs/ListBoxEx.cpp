@@ -202,7 +202,8 @@ void TListBoxEx::Scroll(TListScroll code, int position) {
   FFirstVisible = next <= 0 ? 0 : next >= maxFirst ? maxFirst : next;
   FTopOffset = GetItemTop(FFirstVisible);
   LayoutItems(true);
-  if (!FKeyScrolling) PointerMoved(mapFromGlobal(CursorMover().Pos()));
+  // A hidden list has nothing under the pointer.
+  if (!FKeyScrolling && isVisible()) PointerMoved(mapFromGlobal(CursorMover().Pos()));
 }
 
 void TListBoxEx::MarqueeTimer() {
