@@ -1,57 +1,120 @@
 #include "app/Main.h"
 
-#include <QFrame>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QScreen>
-#include <QWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTimer>
 
 #include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+#include "platform/SystemColors.h"
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+void TMainFormServices::ShowError(TMainForm& form, const QString& text) {
+  QMessageBox::critical(&form, QCoreApplication::applicationName(), text);
+}
+
+TContainerPanel::TContainerPanel(Qt::Edges borders, QWidget* parent)
+    : QFrame(parent), FBorders(borders) {
+  setFrameShape(QFrame::NoFrame);
+  setAutoFillBackground(true);
+  setContentsMargins(borders.testFlag(Qt::LeftEdge) ? 1 : 0, borders.testFlag(Qt::TopEdge) ? 1 : 0,
+                     borders.testFlag(Qt::RightEdge) ? 1 : 0,
+                     borders.testFlag(Qt::BottomEdge) ? 1 : 0);
+}
+
+void TContainerPanel::SetColor(TColor color) {
+  QPalette ground = palette();
+  ground.setColor(QPalette::Window, QColor::fromRgb(RedOf(color), GreenOf(color), BlueOf(color)));
+  setPalette(ground);
+}
+
+void TContainerPanel::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (FBorders == Qt::Edges()) return;
+  QPainter painter(this);
+  const QColor line = QColor::fromRgba(clBtnShadow);
+  const QRect r = rect();
+  if (FBorders.testFlag(Qt::LeftEdge)) painter.fillRect(r.left(), r.top(), 1, r.height(), line);
+  if (FBorders.testFlag(Qt::TopEdge)) painter.fillRect(r.left(), r.top(), r.width(), 1, line);
+  if (FBorders.testFlag(Qt::RightEdge)) painter.fillRect(r.right(), r.top(), 1, r.height(), line);
+  if (FBorders.testFlag(Qt::BottomEdge)) painter.fillRect(r.left(), r.bottom(), r.width(), 1, line);
+}
+
+namespace {
+
+constexpr Qt::Edges kAllEdges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+
+QTimer* NewTimer(QObject* owner, int interval) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(interval);
+  return timer;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString& programFolder,
+                     QWidget* parent)
+    : QMainWindow(parent),
+      FServices(services ? std::move(services) : std::make_unique<TMainFormServices>()),
+      FProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() + u'/'
+                                             : programFolder) {
+  if (!FProgramFolder.endsWith(u'/')) FProgramFolder += u'/';
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Morvalith Pro"));
   QFont formFont(QStringLiteral("Tahoma"));
   formFont.setPixelSize(11);
   setFont(formFont);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, QColor::fromRgba(clBtnFace));
+  setPalette(face);
   resize(784, 562);
 
-  WorkareaContainer = new QFrame(this);
+  ToolbarContainer = new TContainerPanel(kAllEdges, this);
+  ToolbarContainer->setObjectName(QStringLiteral("ToolbarContainer"));
+  ToolbarContainer->setFixedHeight(22);
+  setMenuWidget(ToolbarContainer);
+
+  WorkareaContainer = new TContainerPanel(kAllEdges, this);
   WorkareaContainer->setObjectName(QStringLiteral("WorkareaContainer"));
   auto* workarea = new QHBoxLayout(WorkareaContainer);
   workarea->setContentsMargins(0, 0, 0, 0);
   workarea->setSpacing(0);
 
+  SidebarContainer = new TContainerPanel(Qt::RightEdge, WorkareaContainer);
+  SidebarContainer->setObjectName(QStringLiteral("SidebarContainer"));
+  SidebarContainer->setFixedWidth(320);
+  SidebarContainer->setFont(formFont);
+  workarea->addWidget(SidebarContainer);
+
   GannChart = new TGannChart(WorkareaContainer);
   GannChart->setObjectName(QStringLiteral("GannChart"));
+  GannChart->setFocusPolicy(Qt::StrongFocus);
   workarea->addWidget(GannChart, 1);
   setCentralWidget(WorkareaContainer);
+
+  HintShow = NewTimer(this, 500);
+  connect(HintShow, &QTimer::timeout, this, [this] { FServices->HintShowTimer(*this); });
+  HintHide = NewTimer(this, 5000);
+  connect(HintHide, &QTimer::timeout, this, [this] { FServices->HintHideTimer(*this); });
 
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() { FormDestroy(); }
 
-void TMainForm::FormCreate() {
-  // The window's outer bounds become the work area of the primary monitor, without the
-  // maximized state. The frame is known only once the window is shown (FitFrameToWorkArea).
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    setGeometry(screen->availableGeometry());
-  GannChart->setFocus();
+void TMainForm::SetSidebarItemVisible(const QString& name, bool visible) {
+  ::SetSidebarItemVisible(*FSidebar, name, visible);
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!FFrameFitted) {
-    FFrameFitted = true;
-    FitFrameToWorkArea();
-  }
+void TMainForm::SetSidebarItemEnabled(const QString& name, bool enabled) {
+  ::SetSidebarItemEnabled(*FSidebar, name, enabled);
 }
 
-void TMainForm::FitFrameToWorkArea() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr || windowHandle() == nullptr) return;
-  const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull()) return;
-  setGeometry(screen->availableGeometry().marginsRemoved(frame));
+void TMainForm::CenterForm(QWidget* form) const {
+  const QRect outer = frameGeometry();
+  const QRect dialog = form->frameGeometry();
+  // C++ division truncates toward zero, as the placement asks.
+  form->move(outer.left() + (outer.width() - dialog.width()) / 2,
+             outer.top() + (outer.height() - dialog.height()) / 2);
 }

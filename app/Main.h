@@ -1,27 +1,204 @@
 // TMainForm: the program's only main window. It owns the chart control and, for the
-// whole run, everything the chart is edited with.
+// whole run, everything the chart is edited with: toolbar, sidebar, the settings file,
+// the language list, the minute timer and the hint timers.
 #pragma once
 
+#include <QFrame>
+#include <QImage>
 #include <QMainWindow>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 
-class QFrame;
+#include "chart/ChartHelpers.h"
+#include "chart/Format.h"
+#include "documents/DisplayNames.h"
+
+class QTimer;
 class TGannChart;
+class TMainForm;
+class TPropEditEx;
+
+// The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
+// translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
+// deactivation; this base does nothing, so the window starts and stops on its own. An
+// exception thrown by a start-up step is caught by the window, which then goes on.
+class TMainFormServices {
+ public:
+  virtual ~TMainFormServices() = default;
+
+  // Start-up, in call order.
+  virtual void AddToolbarRows(TMainForm& form) {}
+  // Locations, sorted, with "User" first.
+  virtual void LoadLocations(TMainForm& form) {}
+  // The parsed "Tickers.cfg" when it exists.
+  virtual void LoadTickers(TMainForm& form) {}
+  // Fills the toolbar row Chart; answers its entries in list order.
+  virtual QStringList UpdateChartList(TMainForm& form) { return {}; }
+  virtual void AddSidebarRows(TMainForm& form) {}
+  // Writes the default chart document under name and loads it.
+  virtual void CreateChart(TMainForm& form, const QString& name) {}
+  // An empty name or one without a language file gives English.
+  virtual void LoadLanguage(TMainForm& form, const QString& name) {}
+  // Neither saving nor resetting the current chart; sets form.FChartFileName.
+  virtual void LoadChart(TMainForm& form, const QString& name) {}
+
+  // Timers.
+  virtual void MinuteTimerTimer(TMainForm& form) {}
+  virtual void HintShowTimer(TMainForm& form) {}
+  virtual void HintHideTimer(TMainForm& form) {}
+
+  // Close: the current chart into form.FChartFileName. Failures throw.
+  virtual void SaveChart(TMainForm& form) {}
+
+  // Deactivation.
+  virtual void HideHintWindow(TMainForm& form, bool clearText) {}
+  // Closes whichever of the list, calendar, planet-options and palette drop-downs is
+  // open, in that order.
+  virtual void CloseDropDowns(TMainForm& form) {}
+
+  // Destruction: Locations with their cities, then Tickers.
+  virtual void ReleaseLists(TMainForm& form) {}
+
+  // An error for the user; the program's message dialog takes it over when it exists.
+  virtual void ShowError(TMainForm& form, const QString& text);
+};
+
+// A panel round the chart: plain, with a flat one-pixel border on the sides asked for.
+class TContainerPanel : public QFrame {
+ public:
+  TContainerPanel(Qt::Edges borders, QWidget* parent);
+
+  // The background, clBtnFace at creation; the work area's follows the chart's.
+  void SetColor(TColor color);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Qt::Edges FBorders;
+};
+
+// One entry of the language list: the name (file name less ".lng") and its flag.
+struct TLanguage {
+  QString Name;
+  QImage Image;
+};
+
+// The language list of the folder holding the "*.lng" files: "English" and every file's
+// base name not yet listed (compared without regard to case), sorted by name without
+// regard to case. Images are not loaded here.
+std::vector<TLanguage> ListLanguages(const QString& languagesFolder);
 
 class TMainForm : public QMainWindow {
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  // programFolder ends with a separator; empty: the folder of the executable.
+  explicit TMainForm(std::unique_ptr<TMainFormServices> services = nullptr,
+                     const QString& programFolder = QString(), QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Holds the chart (later also the sidebar); its colour follows the chart background.
-  QFrame* WorkareaContainer = nullptr;
+  // Places form (a dialog) over this window, by outer sizes, halves truncated toward zero.
+  void CenterForm(QWidget* form) const;
+
+  // The English palette name of c, "Black" outside the palette; the translated one.
+  QString ColorToName(TColor c) const { return ::ColorToName(c); }
+  QString ColorToLocalName(TColor c) const { return ::ColorToLocalName(c, FColorNames); }
+
+  // A sidebar list row and its "<name>OpenList" button together.
+  void SetSidebarItemVisible(const QString& name, bool visible);
+  void SetSidebarItemEnabled(const QString& name, bool enabled);
+
+  const QString& ProgramFolder() const { return FProgramFolder; }
+  TMainFormServices& Services() { return *FServices; }
+
+  // ---- Components. ----
+  TContainerPanel* ToolbarContainer = nullptr;   // 22 px along the top
+  TContainerPanel* WorkareaContainer = nullptr;  // the rest: the sidebar and the chart
+  TContainerPanel* SidebarContainer = nullptr;   // 320 px on the left of the work area
   TGannChart* GannChart = nullptr;
+  QTimer* HintShow = nullptr;  // 500 ms, disabled at start
+  QTimer* HintHide = nullptr;  // 5,000 ms, disabled at start
+
+  // ---- Fields. ----
+  // The settings file existed at start-up: it was read and is rewritten at close.
+  bool FIniFile = false;
+  QString FIniFileName;
+  QString FChartFileName;
+  QString FLanguageFileName;
+  // The chart name the settings file gave (empty without one).
+  QString FSettingsChartName;
+  std::array<std::array<bool, 14>, 14> FAspectPairs{};  // [Transit 1..13][Radix 1..13]
+  TLocalColorNames FColorNames = EnglishColorNames();
+  TFormatSettings FFormatSettings;
+  QTimer* FMinuteTimer = nullptr;
+  bool FSkipMouseUp = false;
+  TPropEditEx* FToolbar = nullptr;
+  TPropEditEx* FSidebar = nullptr;
+  std::vector<TLanguage> FLanguages;
+  int FLanguageValueWidth = 0;  // the toolbar row Language's value width
+  QString FUserText, FHomeText, FNoneText, FLoadingText, FZodiacText, FMarketText;
+  bool FHintShown = false;
+  bool FPopupOpen = false;
+  QWidget* FHintWindow = nullptr;
+  int FHintItem = -1;
+  QString FHintText;
+
+  // Messages of the start-up steps that failed, shown together once the window shows.
+  QStringList FStartupErrors;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FormCreate();
+  void FormClose();
+  void FormDestroy();
+  void FormDeactivate();
+  void FormResize();
+  void ScreenActiveControlChange(QWidget* now);
+
+  void CreateToolbar();
+  void CreateSidebar();
+  void ListLanguageRows();
+  void ReadSettings();
+  void WriteSettings();
+  QString ChooseChart(const QStringList& chartList);
+  void ApplyFullScreen();
+  void StartMinuteTimer();
+  // Runs one start-up step; a failure is kept for the report and start-up goes on.
+  void RunStep(const std::function<void()>& step);
   void FitFrameToWorkArea();
 
+  std::unique_ptr<TMainFormServices> FServices;
+  QString FProgramFolder;
+  QMetaObject::Connection FActiveControlHook;
+  QMetaObject::Connection FApplicationDeactivateHook;
   bool FFrameFitted = false;
+  bool FStartupReported = false;
 };
+
+// ---- Process start and end. ----
+
+// Handle of the private numeric font, 0 while it is not registered.
+extern int NumericFontHandle;
+
+// Checks the floating-point environment the program counts with (all exceptions masked,
+// round to nearest, extended precision: Linux's default), then registers the private
+// font. Needs a QGuiApplication.
+void MainInitialization();
+// Releases the private font first, then the connection settings.
+void MainFinalization();
+// True when the floating-point environment is the program's: every exception masked,
+// round to nearest, and on x86 the x87 unit at 64-bit precision.
+bool FloatingPointModeIsDefault();
+// Registers the embedded fonts; the handle of the font called resourceName, 0 when it is
+// not available.
+int LoadResourceFont(const QString& resourceName);
+void UnloadResourceFont(int handle);

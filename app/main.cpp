@@ -1,14 +1,16 @@
-#include <QApplication>
-
 #include "app/Main.h"
-#include "resources/Resources.h"
+#include "app/MainApplication.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
-  RegisterApplicationFonts();
-
-  TMainForm mainForm;
-  mainForm.show();
-  return QApplication::exec();
+  MainInitialization();
+  int result = 0;
+  {
+    TMainForm mainForm;
+    mainForm.show();
+    result = QApplication::exec();
+  }
+  MainFinalization();
+  return result;
 }

@@ -300,3 +300,67 @@ void DrawFocus(QPainter& painter, const QRect& rect) {
   painter.drawPoints(dots);
   painter.restore();
 }
+
+// ---- Lightness -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kHlsMax = 240;
+constexpr int kRgbMax = 255;
+
+struct THls {
+  int H, L, S;
+};
+
+THls RgbToHls(int r, int g, int b) {
+  const int high = std::max({r, g, b});
+  const int low = std::min({r, g, b});
+  THls hls{kHlsMax * 2 / 3, ((high + low) * kHlsMax + kRgbMax) / (2 * kRgbMax), 0};
+  if (high == low) return hls;  // grey: no hue
+  const int range = high - low;
+  hls.S = hls.L <= kHlsMax / 2
+              ? (range * kHlsMax + (high + low) / 2) / (high + low)
+              : (range * kHlsMax + (2 * kRgbMax - high - low) / 2) / (2 * kRgbMax - high - low);
+  auto delta = [&](int channel) { return ((high - channel) * (kHlsMax / 6) + range / 2) / range; };
+  if (r == high)
+    hls.H = delta(b) - delta(g);
+  else if (g == high)
+    hls.H = kHlsMax / 3 + delta(r) - delta(b);
+  else
+    hls.H = 2 * kHlsMax / 3 + delta(g) - delta(r);
+  if (hls.H < 0) hls.H += kHlsMax;
+  if (hls.H > kHlsMax) hls.H -= kHlsMax;
+  return hls;
+}
+
+int HueToChannel(int m1, int m2, int hue) {
+  if (hue < 0) hue += kHlsMax;
+  if (hue > kHlsMax) hue -= kHlsMax;
+  if (hue < kHlsMax / 6) return m1 + ((m2 - m1) * hue + kHlsMax / 12) / (kHlsMax / 6);
+  if (hue < kHlsMax / 2) return m2;
+  if (hue < kHlsMax * 2 / 3)
+    return m1 + ((m2 - m1) * (kHlsMax * 2 / 3 - hue) + kHlsMax / 12) / (kHlsMax / 6);
+  return m1;
+}
+
+}  // namespace
+
+TColor LighterColor(TColor c, int amount) {
+  THls hls = RgbToHls(RedOf(c), GreenOf(c), BlueOf(c));
+  hls.L = std::clamp(hls.L + amount, 0, kHlsMax);
+  int r, g, b;
+  if (hls.S == 0) {
+    r = g = b = hls.L * kRgbMax / kHlsMax;
+  } else {
+    const int m2 = hls.L <= kHlsMax / 2 ? (hls.L * (kHlsMax + hls.S) + kHlsMax / 2) / kHlsMax
+                                        : hls.L + hls.S - (hls.L * hls.S + kHlsMax / 2) / kHlsMax;
+    const int m1 = 2 * hls.L - m2;
+    auto channel = [&](int hue) {
+      return ClampByte((HueToChannel(m1, m2, hue) * kRgbMax + kHlsMax / 2) / kHlsMax);
+    };
+    r = channel(hls.H + kHlsMax / 3);
+    g = channel(hls.H);
+    b = channel(hls.H - kHlsMax / 3);
+  }
+  return (c & 0xFF000000u) | (TColor(r) << 16) | (TColor(g) << 8) | TColor(b);
+}

@@ -172,3 +172,10 @@ TPoint CircleCenter(QPointF p1, QPointF p2, QPointF p3);
 // one-pixel frame just inside rect (a dotted focus rectangle); drawing it twice with
 // the same rect restores the pixels. The inversion needs a raster paint device.
 void DrawFocus(QPainter& painter, const QRect& rect);
+
+// ---- Lightness ---------------------------------------------------------------------------
+
+// c with its HSL lightness, on the scale of 0 to 240, raised by amount and held to the
+// scale (a light colour becomes white instead of overflowing). Hue and saturation are
+// kept as far as whole steps of the scale allow; alpha is c's.
+TColor LighterColor(TColor c, int amount);

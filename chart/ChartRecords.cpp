@@ -8,6 +8,9 @@ const std::array<const char*, 12> ZodiacSignNames = {
     "Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
     "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
+const std::array<const char*, 5> PriceKindImageNames = {
+    "OpeningPrice", "HighestPrice", "MedianPrice", "LowestPrice", "ClosingPrice"};
+
 TSegment::TSegment(TPoint from, TPoint to, bool selected, bool completed)
     : From(from), To(to), Completed(completed), Selected(selected) {}
 

@@ -51,6 +51,8 @@ inline constexpr int PlanetAverage = 15;
 // Entry order of every cosmogram; also image stems, file element names and language keys.
 extern const std::array<const char*, PlanetCount> PlanetNames;
 extern const std::array<const char*, 12> ZodiacSignNames;
+// Image-name stems of the five price kinds, in TCosmogram::Market order.
+extern const std::array<const char*, 5> PriceKindImageNames;
 
 struct TPlanet {
   uint8_t Index = 0;
@@ -59,6 +61,9 @@ struct TPlanet {
   bool Overlapped = false;
   bool Projection = false;
   bool ProjectionClash = false;
+  // The ephemeris had no position for the body: drawn nowhere, in no aspect, sum or
+  // projection. Set by the astronomy, never stored.
+  bool NoData = false;
   Extended Longitude = 0;
   TPoint Position;          // zoomed, without the scroll offsets; written by the renderer
   int32_t Movement = 0;
@@ -66,6 +71,10 @@ struct TPlanet {
 };
 
 inline constexpr TColor NoMovementGroup = 0x00FFFFFF;
+
+// Shown on the ring and taking part in overlaps and aspects; projected onto price cells.
+inline bool Placed(const TPlanet& p) { return p.Visible && !p.NoData; }
+inline bool Projected(const TPlanet& p) { return p.Projection && !p.NoData; }
 
 struct TCosmogram {
   QString Caption;

@@ -10,6 +10,8 @@ packages=(
   libswe-dev swe-basic-data libpugixml-dev libcurl4-openssl-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # proxies that the network tests start on loopback ports with their own configuration
+  dante-server microsocks tinyproxy
   # fonts embedded at configure time
   fonts-wine fonts-comic-neue fonts-dejavu-core fonts-dejavu-extra
   # flags of the languages and cities
@@ -39,3 +41,13 @@ as_root() {
 echo "setup.sh: installing ${missing[*]}"
 as_root apt-get update
 as_root apt-get install -y --no-install-recommends "${missing[@]}"
+
+# The tests run the proxies themselves; the packages' system services are not wanted.
+for service in danted tinyproxy microsocks; do
+  if command -v systemctl >/dev/null && [[ -d /run/systemd/system ]]; then
+    as_root systemctl disable --now "$service" 2>/dev/null || true
+  elif [[ -x /etc/init.d/$service ]]; then
+    as_root /etc/init.d/"$service" stop 2>/dev/null || true
+    if command -v update-rc.d >/dev/null; then as_root update-rc.d "$service" disable 2>/dev/null || true; fi
+  fi
+done

@@ -20,15 +20,22 @@ TEST(MainFormTest, ChartFillsTheWorkAreaAndFollowsResizes) {
   EXPECT_EQ(form.GannChart->objectName(), QStringLiteral("GannChart"));
   EXPECT_EQ(form.centralWidget(), form.WorkareaContainer);
   EXPECT_EQ(form.GannChart->parentWidget(), form.WorkareaContainer);
-  EXPECT_EQ(form.WorkareaContainer->geometry(), form.rect());
-  EXPECT_EQ(form.GannChart->geometry(), form.WorkareaContainer->contentsRect());
   EXPECT_TRUE(form.GannChart->isVisible());
 
-  for (const QSize size : {QSize(784, 562), QSize(300, 200), QSize(1200, 900)}) {
+  for (const QSize size : {QSize(784, 562), QSize(500, 200), QSize(1200, 900)}) {
     form.resize(size);
     QApplication::processEvents();
-    EXPECT_EQ(form.GannChart->size(), form.WorkareaContainer->contentsRect().size()) << size.width();
-    EXPECT_EQ(form.WorkareaContainer->size(), form.size()) << size.width();
+    // The toolbar along the top, the work area below it; inside, the sidebar on the left
+    // and the chart filling the rest, each within the one-pixel borders.
+    EXPECT_EQ(form.ToolbarContainer->geometry(), QRect(0, 0, size.width(), 22)) << size.width();
+    EXPECT_EQ(form.WorkareaContainer->geometry(), QRect(0, 22, size.width(), size.height() - 22))
+        << size.width();
+    const QRect inside = form.WorkareaContainer->contentsRect();
+    EXPECT_EQ(form.SidebarContainer->geometry(), QRect(inside.left(), inside.top(), 320, inside.height()))
+        << size.width();
+    EXPECT_EQ(form.GannChart->geometry(),
+              QRect(inside.left() + 320, inside.top(), inside.width() - 320, inside.height()))
+        << size.width();
   }
 }
 

@@ -1,0 +1,110 @@
+// Close, destruction, deactivation, resizing and the active-control hook.
+#include <swephexp.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QTimer>
+#include <exception>
+
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+#include "platform/Proxy.h"
+#include "platform/Secret.h"
+
+namespace {
+
+QString ErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+}  // namespace
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose() {
+  swe_close();
+  // A failed save is reported; the settings are still written and the window closes.
+  if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
+    try {
+      FServices->SaveChart(*this);
+    } catch (...) {
+      FServices->ShowError(*this, ErrorText(std::current_exception()));
+    }
+  }
+  // Without a settings file at start-up nothing is written and no file is created.
+  if (FIniFile) WriteSettings();
+}
+
+void TMainForm::WriteSettings() {
+  TSettings settings;
+  settings.Chart = StoredNameOf(FChartFileName);
+  settings.ShowTools = GannChart->ShowTools();
+  settings.FullScreen = GannChart->FFullScreen;
+  settings.Language = StoredNameOf(FLanguageFileName);
+  settings.Proxy = Proxy;
+  const QString failure = WriteSettingsFile(FIniFileName, settings, DefaultSecretKeyFolder());
+  if (!failure.isEmpty()) FServices->ShowError(*this, failure);
+}
+
+void TMainForm::FormDestroy() {
+  FIniFile = false;
+  FLanguages.clear();
+  try {
+    FServices->ReleaseLists(*this);
+  } catch (...) {
+    // Nothing can be reported from a destructor; the lists are process globals and go
+    // with the process.
+  }
+  delete FToolbar;
+  FToolbar = nullptr;
+  delete FSidebar;
+  FSidebar = nullptr;
+  delete FMinuteTimer;
+  FMinuteTimer = nullptr;
+  // Before the remaining children go: their destruction moves the focus.
+  disconnect(FActiveControlHook);
+  disconnect(FApplicationDeactivateHook);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) FormDeactivate();
+}
+
+void TMainForm::FormDeactivate() {
+  FServices->HideHintWindow(*this, true);
+  FSkipMouseUp = false;
+  FServices->CloseDropDowns(*this);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TMainForm::FormResize() {
+  // The spring between the chart and the tool commands: once it collapses, its divider
+  // still shows the boundary.
+  if (FToolbar == nullptr) return;
+  TPropItem* separator = FToolbar->Items(QStringLiteral("Separator"));
+  if (separator == nullptr) return;
+  FToolbar->UpdateLayout();
+  separator->SetDividerVisibility(FToolbar->ItemRect(separator->Index()).width() < 2 ? peVisible
+                                                                                    : peHidden);
+}
+
+void TMainForm::ScreenActiveControlChange(QWidget* now) {
+  if (auto* editor = qobject_cast<TPropText*>(now)) editor->selectAll();
+}

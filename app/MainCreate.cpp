@@ -1,0 +1,225 @@
+// Start-up: FormCreate's steps in their fixed order. A step that fails leaves its objects
+// empty but valid, the rest still run, and the failures are shown together once the
+// window shows.
+#include <swephexp.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <exception>
+
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+#include "platform/Proxy.h"
+#include "platform/Secret.h"
+#include "resources/Resources.h"
+
+namespace {
+
+// Where Debian's swe-basic-data puts the ephemeris files; searched after the program folder.
+constexpr char kSystemEphemerisFolder[] = "/usr/share/libswe/ephe/";
+
+// A grid filling its container, with what the toolbar and the sidebar have in common.
+TPropEditEx* NewGrid(QWidget* container, const QString& name) {
+  auto* grid = new TPropEditEx(container);
+  grid->setObjectName(name);
+  auto* layout = new QVBoxLayout(container);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(grid);
+  grid->BackColor = clBtnFace;
+  grid->SetBorderStyle(peNone);
+  grid->DefaultCaptionOffset = 1;
+  grid->DividerStyle = peSimple;
+  grid->DividerColor = LighterColor(clBtnShadow, 50);
+  grid->SetEditBorderStyle(peNone);
+  grid->ItemSelection = peAutomatic;
+  grid->SetTabStop(true);
+  return grid;
+}
+
+}  // namespace
+
+std::vector<TLanguage> ListLanguages(const QString& languagesFolder) {
+  std::vector<TLanguage> list{{QStringLiteral("English"), QImage()}};
+  const QFileInfoList files = QDir(languagesFolder)
+                                  .entryInfoList({QStringLiteral("*.lng")},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : files) {
+    const QString name = file.completeBaseName();
+    if (name.isEmpty()) continue;
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const TLanguage& entry) {
+      return entry.Name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed) list.push_back({name, QImage()});
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TLanguage& a, const TLanguage& b) {
+    return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+  });
+  return list;
+}
+
+void TMainForm::RunStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    FStartupErrors.append(QString::fromUtf8(error.what()));
+  } catch (...) {
+    FStartupErrors.append(QStringLiteral("Unknown error"));
+  }
+}
+
+void TMainForm::FormCreate() {
+  // The process-wide date, time and Boolean texts are the defaults of the formatting
+  // functions (chart/Format.h); nothing is set for them here.
+  FFormatSettings = DefaultLocaleFormatSettings();
+  FActiveControlHook = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget*, QWidget* now) { ScreenActiveControlChange(now); });
+  FApplicationDeactivateHook = connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                                       [this](Qt::ApplicationState state) {
+                                         if (state != Qt::ApplicationActive) FormDeactivate();
+                                       });
+  // The outer bounds become the work area; the frame is known once shown (showEvent).
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  const QByteArray ephemerisPath = QFile::encodeName(FProgramFolder) + ':' + kSystemEphemerisFolder;
+  swe_set_ephe_path(ephemerisPath.constData());
+  FHintItem = -1;
+  FHintText.clear();
+
+  // From here on each step may meet unreadable files: each is caught on its own.
+  CreateToolbar();
+  RunStep([this] { ListLanguageRows(); });
+  RunStep([this] { FServices->LoadLocations(*this); });
+  RunStep([this] { FServices->LoadTickers(*this); });
+  QStringList chartList;
+  RunStep([&] { chartList = FServices->UpdateChartList(*this); });
+  CreateSidebar();
+  RunStep([this] { ReadSettings(); });
+  // "Default" also when the choice fails while creating it.
+  QString chartName = QStringLiteral("Default");
+  RunStep([&] { chartName = ChooseChart(chartList); });
+  RunStep([this] { FServices->LoadLanguage(*this, FLanguageFileName); });
+  RunStep([&] { FServices->LoadChart(*this, chartName); });
+  ApplyFullScreen();
+  StartMinuteTimer();
+  GannChart->setFocus();
+}
+
+void TMainForm::CreateToolbar() {
+  FToolbar = NewGrid(ToolbarContainer, QStringLiteral("Toolbar"));
+  FToolbar->SetButtonWidth(20);
+  FToolbar->DefaultItemHeight = 21;
+  FToolbar->SetScrollBar(peHidden);
+  RunStep([this] { FServices->AddToolbarRows(*this); });
+}
+
+void TMainForm::CreateSidebar() {
+  FSidebar = NewGrid(SidebarContainer, QStringLiteral("Sidebar"));
+  FSidebar->AutoTrimming = peTrimBoth;
+  FSidebar->CaptionSelBackColor = clWindow;
+  FSidebar->CaptionSelForeColor = clWindowText;
+  FSidebar->DefaultExpander = peHidden;
+  FSidebar->DefaultItemHeight = 17;
+  FSidebar->SetDividerPosition(159);
+  FSidebar->DividerSizing = false;
+  FSidebar->RowDividerColor = FSidebar->DividerColor;
+  FSidebar->EnterAction = peConfirm;
+  FSidebar->SetScrollBar(peAuto);
+  RunStep([this] { FServices->AddSidebarRows(*this); });
+}
+
+void TMainForm::ListLanguageRows() {
+  FLanguages = ListLanguages(FProgramFolder + QStringLiteral("Languages"));
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (TLanguage& language : FLanguages) {
+    if (language.Name == u"English") {
+      language.Image = LoadResourceImage(QStringLiteral("English"));
+    } else {
+      const QString flag = FProgramFolder + QStringLiteral("Languages/") + language.Name + QStringLiteral(".png");
+      if (QFileInfo(flag).isFile()) language.Image.load(flag, "PNG");
+    }
+    widest = std::max(widest, metrics.horizontalAdvance(language.Name));
+  }
+  FLanguageValueWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + widest + 20;
+  // The rows come with the toolbar's rows; without them there is nothing to fill.
+  TPropItem* row = FToolbar->Items(QStringLiteral("Language"));
+  TPropItem* button = FToolbar->Items(QStringLiteral("LanguageOpenList"));
+  const bool choice = FLanguages.size() > 1;
+  if (row != nullptr) {
+    for (const TLanguage& language : FLanguages) row->AddEntry(language.Name);
+    row->SetValueWidth(FLanguageValueWidth);
+    row->SetValuePaint(ppOwner);
+    row->SetDividerVisibility(peVisible);
+    row->SetVisible(choice);
+  }
+  if (button != nullptr) button->SetVisible(choice);
+}
+
+void TMainForm::ReadSettings() {
+  FIniFileName = FProgramFolder + QString::fromLatin1(SettingsFileName);
+  if (!QFileInfo(FIniFileName).isFile()) return;
+  const std::optional<TSettings> settings = ReadSettingsFile(FIniFileName, DefaultSecretKeyFolder());
+  if (!settings) return;
+  FIniFile = true;
+  FSettingsChartName = settings->Chart;
+  GannChart->SetShowTools(settings->ShowTools);
+  GannChart->FFullScreen = settings->FullScreen;
+  FLanguageFileName = settings->Language;
+  Proxy = settings->Proxy;
+}
+
+QString TMainForm::ChooseChart(const QStringList& chartList) {
+  QString name = FSettingsChartName;
+  // A name that is no plain file name (a path, "..") reads as no name.
+  if (IsSafeStoredName(name) &&
+      QFileInfo(FProgramFolder + QStringLiteral("Charts/") + name + QStringLiteral(".chr")).isFile())
+    return name;
+  if (!chartList.isEmpty()) return chartList.first();
+  name = QStringLiteral("Default");
+  FServices->CreateChart(*this, name);
+  return name;
+}
+
+void TMainForm::ApplyFullScreen() {
+  ToolbarContainer->setHidden(GannChart->FFullScreen);
+  SidebarContainer->setHidden(GannChart->FFullScreen);
+}
+
+void TMainForm::StartMinuteTimer() {
+  FMinuteTimer = new QTimer(this);
+  FMinuteTimer->setInterval(60000);
+  connect(FMinuteTimer, &QTimer::timeout, this, [this] { FServices->MinuteTimerTimer(*this); });
+  FMinuteTimer->start();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!FFrameFitted) {
+    FFrameFitted = true;
+    FitFrameToWorkArea();
+  }
+  if (!FStartupReported && !FStartupErrors.isEmpty()) {
+    FStartupReported = true;
+    QTimer::singleShot(0, this, [this] { FServices->ShowError(*this, FStartupErrors.join(u'\n')); });
+  }
+}
+
+void TMainForm::FitFrameToWorkArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr || windowHandle() == nullptr) return;
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return;
+  setGeometry(screen->availableGeometry().marginsRemoved(frame));
+}

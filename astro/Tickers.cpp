@@ -1,0 +1,41 @@
+#include "astro/Tickers.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kSymbol = QStringLiteral("Symbol");
+}
+
+bool LoadTickers(const QString& path) {
+  Tickers.reset();
+  if (!QFileInfo(path).isFile()) return false;
+  auto document = std::make_unique<TXmlDocument>();
+  if (!document->LoadFromFile(path)) return false;
+  Tickers = std::move(document);
+  return true;
+}
+
+TXmlNode FindTicker(const QString& ticker) {
+  if (!Tickers) return {};
+  for (const TXmlNode& node : Tickers->Root().Nodes())
+    if (node.Name() == kSymbol && node.ReadAttributeString(QStringLiteral("Name")) == ticker) return node;
+  return {};
+}
+
+bool TickerExists(const QString& ticker) { return !FindTicker(ticker).IsNull(); }
+
+QString TickerFormat(const TXmlNode& symbol) {
+  return symbol.ReadAttributeString(QStringLiteral("Format"), QStringLiteral("0.00"));
+}
+
+std::vector<TTickerItem> TickerItems() {
+  std::vector<TTickerItem> items;
+  if (!Tickers) return items;
+  for (const TXmlNode& node : Tickers->Root().Nodes()) {
+    if (node.Name() == kSymbol)
+      items.push_back({false, node.ReadAttributeString(QStringLiteral("Name"))});
+    else
+      items.push_back({true, QString()});
+  }
+  return items;
+}

@@ -1,0 +1,203 @@
+#include "platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TBodySink {
+  QByteArray* Body;
+  qint64 Limit;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<TBodySink*>(user);
+  const size_t n = size * count;
+  if (sink->Body->size() + static_cast<qint64>(n) > sink->Limit) return 0;  // ends the transfer
+  sink->Body->append(data, static_cast<qsizetype>(n));
+  return n;
+}
+
+bool IsHostChar(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'.' || c == u'-' || c == u'_';
+}
+
+bool IsIPv6Literal(const QString& s) {
+  if (s.isEmpty() || !s.contains(u':')) return false;
+  for (QChar c : s) {
+    const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (!hex && c != u':' && c != u'.') return false;
+  }
+  return true;
+}
+
+bool IsValidHost(const QString& host) {
+  if (host.isEmpty()) return false;
+  if (host.startsWith(u'[') && host.endsWith(u']')) return IsIPv6Literal(host.mid(1, host.size() - 2));
+  if (IsIPv6Literal(host) && host.count(u':') >= 2) return true;
+  for (QChar c : host)
+    if (!IsHostChar(c)) return false;
+  return true;
+}
+
+bool ParsePort(const QString& text, long& port) {
+  if (text.isEmpty() || text.size() > 5) return false;
+  for (QChar c : text)
+    if (c < u'0' || c > u'9') return false;
+  port = text.toLong();
+  return port >= 1 && port <= 65535;
+}
+
+}  // namespace
+
+bool IsValidServerAddress(const QString& server) {
+  QString host = server;
+  if (server.startsWith(u'[')) {
+    const qsizetype close = server.indexOf(u']');
+    if (close < 0) return false;
+    host = server.left(close + 1);
+    const QString rest = server.mid(close + 1);
+    long port = 0;
+    if (!rest.isEmpty() && !(rest.startsWith(u':') && ParsePort(rest.mid(1), port))) return false;
+    return IsValidHost(host);
+  }
+  const qsizetype colon = server.indexOf(u':');
+  if (colon >= 0) {
+    long port = 0;
+    if (!ParsePort(server.mid(colon + 1), port)) return false;
+    host = server.left(colon);
+  }
+  return IsValidHost(host) && !host.contains(u':');
+}
+
+QString EncodeQueryValue(const QString& value) {
+  static const char* const kHex = "0123456789ABCDEF";
+  static const QByteArray kReserved("\"%<>[]\\^`{}|&+#");
+  QString out;
+  for (const char ch : value.toUtf8()) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b <= 32 || b >= 127 || kReserved.contains(ch)) {
+      out += u'%';
+      out += QChar::fromLatin1(kHex[b >> 4]);
+      out += QChar::fromLatin1(kHex[b & 15]);
+    } else {
+      out += QChar::fromLatin1(ch);
+    }
+  }
+  return out;
+}
+
+THttpClient::THttpClient() {
+  GlobalInit();
+  FMulti = curl_multi_init();
+}
+
+THttpClient::~THttpClient() {
+  if (FMulti) curl_multi_cleanup(static_cast<CURLM*>(FMulti));
+}
+
+void THttpClient::Abort() {
+  FAborted = true;
+  if (FMulti) curl_multi_wakeup(static_cast<CURLM*>(FMulti));
+}
+
+THttpResponse THttpClient::Get(const QString& url) {
+  THttpResponse response;
+  if (FAborted || !FMulti) {
+    response.Aborted = FAborted;
+    response.Error = QStringLiteral("aborted");
+    return response;
+  }
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    response.Error = QStringLiteral("no transfer handle");
+    return response;
+  }
+
+  const QByteArray urlBytes = url.toUtf8();
+  char errorText[CURL_ERROR_SIZE] = {};
+  TBodySink sink{&response.Body, MaxBodyBytes};
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(easy, CURLOPT_URL, urlBytes.constData());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // An abort must not wait for a name lookup that hangs.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(TimeoutMs));
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Morvalith");
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+
+  // Kept alive until the transfer ends: curl copies strings, but keep them visible anyway.
+  QByteArray proxyHost, proxyUser, proxyPassword;
+  if (FProxy.UseProxy) {
+    const QString host = FProxy.Server.trimmed();
+    long port = 0;
+    if (!IsValidHost(host) || !ParsePort(FProxy.Port.trimmed(), port) || FProxy.ProxyType > 2) {
+      curl_easy_cleanup(easy);
+      response.Error = QStringLiteral("invalid proxy settings");
+      return response;
+    }
+    proxyHost = (host.contains(u':') && !host.startsWith(u'[')) ? ("[" + host.toUtf8() + "]") : host.toUtf8();
+    // SOCKS5 lets the proxy resolve the name; SOCKS4 cannot, so it is resolved here.
+    const long type = FProxy.ProxyType == 0   ? CURLPROXY_SOCKS4
+                      : FProxy.ProxyType == 1 ? CURLPROXY_SOCKS5_HOSTNAME
+                                              : CURLPROXY_HTTP;
+    curl_easy_setopt(easy, CURLOPT_PROXYTYPE, type);
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxyHost.constData());
+    curl_easy_setopt(easy, CURLOPT_PROXYPORT, port);
+    // Through the option, never in a URL, so that no character of the login is parsed.
+    if (!FProxy.Login.isEmpty() || !FProxy.Password.isEmpty()) {
+      proxyUser = FProxy.Login.toUtf8();
+      proxyPassword = FProxy.Password.toUtf8();
+      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+    }
+  } else {
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // also ignores http_proxy and friends
+  }
+
+  auto* multi = static_cast<CURLM*>(FMulti);
+  curl_multi_add_handle(multi, easy);
+  CURLcode result = CURLE_FAILED_INIT;
+  bool finished = false;
+  while (!FAborted) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+        result = message->data.result;
+        finished = true;
+      }
+    }
+    if (finished || running == 0) break;
+    if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+  }
+
+  if (finished && result == CURLE_OK) {
+    response.Completed = true;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.Status);
+  } else {
+    response.Body.clear();
+    response.Aborted = FAborted && !finished;
+    response.TimedOut = finished && result == CURLE_OPERATION_TIMEDOUT;
+    response.Error = response.Aborted ? QStringLiteral("aborted")
+                     : errorText[0]   ? QString::fromUtf8(errorText)
+                                      : QString::fromUtf8(curl_easy_strerror(result));
+  }
+  curl_multi_remove_handle(multi, easy);
+  curl_easy_cleanup(easy);
+  proxyPassword.fill('\0');
+  return response;
+}
