@@ -11,17 +11,12 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "chart/Types.h"
+#include "chart/ChartHelpers.h"
 #include "dialogs/CursorMover.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
-constexpr TColor kWindow = 0xFFFFFFFFu;
-constexpr TColor kWindowText = 0xFF000000u;
-constexpr TColor kHighlight = 0xFF0078D7u;
-constexpr TColor kHighlightText = 0xFFFFFFFFu;
-// The button shadow 0xA0A0A0 lightened by 50 on the 0..240 lightness scale.
-constexpr TColor kLightShadow = 0xFFD5D5D5u;
 // A row's text scrolls when it is wider than the row less this.
 constexpr int kMarqueeMargin = 18;
 
@@ -220,24 +215,24 @@ void TListBoxEx::DoDrawItem(QPainter& canvas, int index, const QRect& rect) {
 
 void TListBoxEx::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(kWindow));
+  painter.fillRect(rect(), ToQColor(clWindow));
   for (int i = 0; i < FItems.Count(); ++i) {
     const TItemEx& item = FItems.Item(i);
     if (item.Bounds.top() > height() || item.Bounds.top() + item.Height < 0) continue;
-    if (item.Selected) painter.fillRect(item.Bounds, ToQColor(kHighlight));
+    if (item.Selected) painter.fillRect(item.Bounds, ToQColor(clHighlight));
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setFont(ListFont());
-    painter.setPen(ToQColor(item.Selected ? kHighlightText : kWindowText));
+    painter.setPen(ToQColor(item.Selected ? clHighlightText : clWindowText));
     DoDrawItem(painter, i, item.Bounds);
     painter.restore();
     if (item.Separator && item.Bounds.width() > 0) {
       // Faded in from the background at both ends.
       const int y = item.Bounds.top() + item.Height;
       QLinearGradient gradient(item.Bounds.left(), 0, item.Bounds.left() + item.Bounds.width(), 0);
-      gradient.setColorAt(0, ToQColor(kWindow));
-      gradient.setColorAt(0.5, ToQColor(kLightShadow));
-      gradient.setColorAt(1, ToQColor(kWindow));
+      gradient.setColorAt(0, ToQColor(clWindow));
+      gradient.setColorAt(0.5, ToQColor(LighterColor(clBtnShadow, 50)));
+      gradient.setColorAt(1, ToQColor(clWindow));
       painter.fillRect(QRect(item.Bounds.left(), y, item.Bounds.width(), 1), gradient);
     }
   }

@@ -13,11 +13,10 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include "chart/ChartHelpers.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
-constexpr TColor kBtnFace = 0xFFF0F0F0u;
-constexpr TColor kBtnShadow = 0xFFA0A0A0u;
 constexpr int kStrip = 5;
 
 QColor ToQColor(TColor c) { return QColor::fromRgba(c); }
@@ -79,7 +78,7 @@ TShadowForm::TShadowForm() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowH
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ToQColor(kBtnFace));
+  palette.setColor(QPalette::Window, ToQColor(clBtnFace));
   setPalette(palette);
 }
 
@@ -104,7 +103,7 @@ void TShadowForm::ShowFor(const QWidget* form, bool above) {
     path.addRoundedRect(QRectF(0, 0, w, h), 5, 5);
     QLinearGradient gradient(0, 0, 0, h);
     const QColor clear = ToQColor(WithAlpha(0xFFFFFFFFu, 0));
-    const QColor dark = ToQColor(WithAlpha(kBtnShadow, 100));
+    const QColor dark = ToQColor(WithAlpha(clBtnShadow, 100));
     gradient.setColorAt(0, above ? dark : clear);
     gradient.setColorAt(1, above ? clear : dark);
     painter.fillPath(path, gradient);
@@ -123,7 +122,7 @@ void TShadowForm::ShowFor(const QWidget* form, bool above) {
                : QPixmap();
     if (beneath.isNull()) return;
     FOpaque = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    FOpaque.fill(ToQColor(kBtnFace));
+    FOpaque.fill(ToQColor(clBtnFace));
     QPainter painter(&FOpaque);
     painter.drawPixmap(0, 0, beneath);
     painter.drawImage(0, 0, FBitmap);

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "chart/ChartHelpers.h"
 #include "dialogs/CursorMover.h"
 #include "dialogs/ListBoxEx.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
@@ -327,15 +329,15 @@ TEST_F(ListBoxExTest, PaintsRowsThroughTheDrawEventWithLinesInTheGaps) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(drawn[size_t(i)].Index, i);
     EXPECT_EQ(drawn[size_t(i)].Rect, QRect(0, i * kPitch, 200, 16));
-    EXPECT_EQ(drawn[size_t(i)].Pen, i == 2 ? QColor(Qt::white) : QColor(Qt::black));
+    EXPECT_EQ(drawn[size_t(i)].Pen, QColor::fromRgba(i == 2 ? clHighlightText : clWindowText));
   }
   const int gapBelow1 = 1 * kPitch + 16;
-  EXPECT_EQ(image.pixelColor(100, gapBelow1), QColor(0xD5, 0xD5, 0xD5));  // the lighter shadow in the middle
+  EXPECT_EQ(image.pixelColor(100, gapBelow1), QColor::fromRgba(LighterColor(clBtnShadow, 50)));  // in the middle
   EXPECT_GT(image.pixelColor(1, gapBelow1).red(), 0xF8);                  // faded to the background
   EXPECT_GT(image.pixelColor(198, gapBelow1).red(), 0xF8);
-  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 16), QColor(Qt::white));  // no line below row 0
-  EXPECT_EQ(image.pixelColor(100, 2 * kPitch + 8), QColor(0x00, 0x78, 0xD7));  // the selected row
-  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 8), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 16), QColor::fromRgba(clWindow));  // no line below row 0
+  EXPECT_EQ(image.pixelColor(100, 2 * kPitch + 8), QColor::fromRgba(clHighlight));  // the selected row
+  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 8), QColor::fromRgba(clWindow));
 }
 
 TEST_F(ListBoxExTest, ARightClickOnTheScrollBarDoesNothing) {

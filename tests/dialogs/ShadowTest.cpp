@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "dialogs/Shadow.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(Shadow, DarkestAtTheOpenEndAndClearInTheCorners) {
     EXPECT_GT(qAlpha(image.pixel(2, darkY == 0 ? 10 : 94)), qAlpha(image.pixel(2, darkY == 0 ? 94 : 10)));
     // The grey of the button shadow.
     const QColor colour = image.pixelColor(105, darkY);
-    EXPECT_NEAR(colour.red(), 0xA0, 3);
+    EXPECT_NEAR(colour.red(), QColor::fromRgba(clBtnShadow).red(), 3);
     shadow->close();
   }
   DeletePending();
