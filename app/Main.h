@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
 
 class QTimer;
 class TGannChart;
+class TQuotesFeeds;
+struct TCosmogram;
 class TMainForm;
 class TPropEditEx;
 
@@ -33,13 +36,13 @@ class TMainFormServices {
 
   // Start-up, in call order.
   virtual void AddToolbarRows(TMainForm& form) {}
-  // Locations, sorted, with "User" first.
-  virtual void LoadLocations(TMainForm& form) {}
+  // Locations, sorted, with "User" first; files skipped are added to the start-up's failures.
+  virtual void LoadLocations(TMainForm& form);
   // The parsed "Tickers.cfg" when it exists.
-  virtual void LoadTickers(TMainForm& form) {}
+  virtual void LoadTickers(TMainForm& form);
   // Fills the toolbar row Chart; answers its entries in list order.
   virtual QStringList UpdateChartList(TMainForm& form) { return {}; }
-  virtual void AddSidebarRows(TMainForm& form) {}
+  virtual void AddSidebarRows(TMainForm& form);
   // Writes the default chart document under name and loads it.
   virtual void CreateChart(TMainForm& form, const QString& name) {}
   // An empty name or one without a language file gives English.
@@ -48,7 +51,7 @@ class TMainFormServices {
   virtual void LoadChart(TMainForm& form, const QString& name) {}
 
   // Timers.
-  virtual void MinuteTimerTimer(TMainForm& form) {}
+  virtual void MinuteTimerTimer(TMainForm& form);
   virtual void HintShowTimer(TMainForm& form) {}
   virtual void HintHideTimer(TMainForm& form) {}
 
@@ -62,7 +65,7 @@ class TMainFormServices {
   virtual void CloseDropDowns(TMainForm& form) {}
 
   // Destruction: Locations with their cities, then Tickers.
-  virtual void ReleaseLists(TMainForm& form) {}
+  virtual void ReleaseLists(TMainForm& form);
 
   // An error for the user; the program's message dialog takes it over when it exists.
   virtual void ShowError(TMainForm& form, const QString& text);
@@ -113,6 +116,20 @@ class TMainForm : public QMainWindow {
   void SetSidebarItemEnabled(const QString& name, bool enabled);
 
   const QString& ProgramFolder() const { return FProgramFolder; }
+
+  // ---- Astronomy of the current city, and the clock. ----
+  void CalculateCellsMoonPhases();
+  void CalculateMoonPhases();
+  void CalculatePlanets();
+  void CalculateTetragram();
+  void CalculatePentagram();
+  void CalculateHexagram();
+  // One quote download for the snapshot.
+  void DownloadQuotes(TCosmogram& cosmogram);
+  // Search values, planets, quotes and, on the first tick of a day, what starts today.
+  void MinuteTimerTimer();
+  // The local time with seconds and milliseconds cleared.
+  std::function<TDateTime()> FNowToMinute = &NowToMinute;
   TMainFormServices& Services() { return *FServices; }
 
   // ---- Components. ----
@@ -150,6 +167,9 @@ class TMainForm : public QMainWindow {
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
 
+  // The running quote downloads; closed, with every worker joined, before the chart goes.
+  std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -182,6 +202,7 @@ class TMainForm : public QMainWindow {
   QMetaObject::Connection FApplicationDeactivateHook;
   bool FFrameFitted = false;
   bool FStartupReported = false;
+  TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };
 
 // ---- Process start and end. ----
