@@ -169,13 +169,13 @@ void TListBoxEx::SetItemIndex(int index) {
 }
 
 void TListBoxEx::SelectPrevious() {
-  const int index = SelectedIndex();
+  const int index = GetItemIndex();
   if (index > 0) SetItemIndex(index - 1);
 }
 
 void TListBoxEx::SelectNext() {
-  const int index = SelectedIndex();
-  if (index >= 0 && index + 1 < FItems.Count()) SetItemIndex(index + 1);
+  const int index = GetItemIndex();
+  if (index + 1 < FItems.Count()) SetItemIndex(index + 1);
 }
 
 void TListBoxEx::Scroll(TListScroll code, int position) {

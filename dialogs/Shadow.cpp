@@ -21,18 +21,19 @@ constexpr int kStrip = 5;
 
 QColor ToQColor(TColor c) { return QColor::fromRgba(c); }
 
-// The X screen number that DISPLAY names (":0.1" is screen 1); 0 when it names none.
-int DisplayScreenNumber() {
-  const QString display = qEnvironmentVariable("DISPLAY");
-  const int colon = display.lastIndexOf(QLatin1Char(':'));
-  const int dot = display.indexOf(QLatin1Char('.'), colon + 1);
-  if (colon < 0 || dot < 0) return 0;
-  bool ok = false;
-  const int screen = display.mid(dot + 1).toInt(&ok);
-  return ok && screen >= 0 ? screen : 0;
-}
-
 }  // namespace
+
+QByteArray CompositingSelectionName(const QString& display) {
+  int screen = 0;
+  const int colon = int(display.lastIndexOf(QLatin1Char(':')));
+  const int dot = colon < 0 ? -1 : int(display.indexOf(QLatin1Char('.'), colon + 1));
+  if (dot >= 0) {
+    bool ok = false;
+    const int number = display.mid(dot + 1).toInt(&ok);
+    if (ok && number >= 0) screen = number;
+  }
+  return "_NET_WM_CM_S" + QByteArray::number(screen);
+}
 
 bool CompositingManagerRunning() {
 #if QT_CONFIG(xcb)
@@ -53,7 +54,7 @@ bool CompositingManagerRunning() {
   auto getOwnerReply = reinterpret_cast<GetOwnerReply>(dlsym(RTLD_DEFAULT, "xcb_get_selection_owner_reply"));
   if (!internAtom || !internAtomReply || !getOwner || !getOwnerReply) return false;
 
-  const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DisplayScreenNumber());
+  const QByteArray name = CompositingSelectionName(qEnvironmentVariable("DISPLAY"));
   xcb_intern_atom_reply_t* atom =
       internAtomReply(connection, internAtom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
   if (!atom) return false;

@@ -255,6 +255,7 @@ TEST_F(ListBoxExTest, TheEmptyListSelectsNothing) {
     QTest::keyClick(&List, key);
   Wheel(-120);
   List.MarqueeTimer();
+  QTest::mouseMove(&List, QPoint(10, 10));
   EXPECT_EQ(List.SelectedIndex(), -1);
   EXPECT_EQ(List.GetItemIndex(), 0);
   EXPECT_FALSE(List.Marquee().isActive());

@@ -162,3 +162,19 @@ TEST(Shadow, StaysUnderTheDropDownWhileItIsOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompositingSelectionName, NamesTheScreenOfTheDisplay) {
+  const struct {
+    const char* Display;
+    const char* Name;
+  } cases[] = {
+      {":0", "_NET_WM_CM_S0"},     {":99", "_NET_WM_CM_S0"},       {":0.1", "_NET_WM_CM_S1"},
+      {"host:10.2", "_NET_WM_CM_S2"}, {"[::1]:0.3", "_NET_WM_CM_S3"}, {"", "_NET_WM_CM_S0"},
+      {":0.x", "_NET_WM_CM_S0"},   {":0.-1", "_NET_WM_CM_S0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompositingSelectionName(QString::fromLatin1(c.Display)), QByteArray(c.Name)) << c.Display;
+}
+
+}  // namespace
