@@ -17,11 +17,15 @@
 
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "i18n/Translation.h"
 
 class QTimer;
 class TGannChart;
+class TQuotesFeeds;
+struct TCosmogram;
 class TMainForm;
 class TPropEdit;
 class TPropEditEx;
@@ -37,22 +41,22 @@ class TMainFormServices {
 
   // Start-up, in call order.
   virtual void AddToolbarRows(TMainForm& form) {}
-  // Locations, sorted, with "User" first.
-  virtual void LoadLocations(TMainForm& form) {}
+  // Locations, sorted, with "User" first; files skipped are added to the start-up's failures.
+  virtual void LoadLocations(TMainForm& form);
   // The parsed "Tickers.cfg" when it exists.
-  virtual void LoadTickers(TMainForm& form) {}
+  virtual void LoadTickers(TMainForm& form);
   // Fills the toolbar row Chart; answers its entries in list order.
   virtual QStringList UpdateChartList(TMainForm& form) { return {}; }
-  virtual void AddSidebarRows(TMainForm& form) {}
+  virtual void AddSidebarRows(TMainForm& form);
   // Writes the default chart document under name and loads it.
   virtual void CreateChart(TMainForm& form, const QString& name) {}
   // An empty name or one without a language file gives English.
-  virtual void LoadLanguage(TMainForm& form, const QString& name) {}
+  virtual void LoadLanguage(TMainForm& form, const QString& name);
   // Neither saving nor resetting the current chart; sets form.FChartFileName.
   virtual void LoadChart(TMainForm& form, const QString& name) {}
 
   // Timers.
-  virtual void MinuteTimerTimer(TMainForm& form) {}
+  virtual void MinuteTimerTimer(TMainForm& form);
   virtual void HintShowTimer(TMainForm& form) {}
   virtual void HintHideTimer(TMainForm& form) {}
 
@@ -66,7 +70,7 @@ class TMainFormServices {
   virtual void CloseDropDowns(TMainForm& form) {}
 
   // Destruction: Locations with their cities, then Tickers.
-  virtual void ReleaseLists(TMainForm& form) {}
+  virtual void ReleaseLists(TMainForm& form);
 
   // An error for the user; the program's message dialog takes it over when it exists.
   virtual void ShowError(TMainForm& form, const QString& text);
@@ -88,7 +92,7 @@ class TContainerPanel : public QFrame {
 };
 
 // One entry of the language list: the name (file name less ".lng") and its flag.
-struct TLanguage {
+struct TLanguageEntry {
   QString Name;
   QImage Image;
 };
@@ -96,7 +100,7 @@ struct TLanguage {
 // The language list of the folder holding the "*.lng" files: "English" and every file's
 // base name not yet listed (compared without regard to case), sorted by name without
 // regard to case. Images are not loaded here.
-std::vector<TLanguage> ListLanguages(const QString& languagesFolder);
+std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder);
 
 class TMainForm : public QMainWindow {
  public:
@@ -117,6 +121,23 @@ class TMainForm : public QMainWindow {
   void SetSidebarItemEnabled(const QString& name, bool enabled);
 
   const QString& ProgramFolder() const { return FProgramFolder; }
+
+  // ---- Astronomy of the current city, and the clock. ----
+  void CalculateCellsMoonPhases();
+  void CalculateMoonPhases();
+  void CalculatePlanets();
+  void CalculateTetragram();
+  void CalculatePentagram();
+  void CalculateHexagram();
+  // One quote download for the snapshot.
+  void DownloadQuotes(TCosmogram& cosmogram);
+  // Search values, planets, quotes and, on the first tick of a day, what starts today.
+  void MinuteTimerTimer();
+
+  // Every text of the interface from Languages/<name>.lng, English where it has none.
+  void LoadLanguage(const QString& languageName);
+  // The local time with seconds and milliseconds cleared.
+  std::function<TDateTime()> FNowToMinute = &NowToMinute;
   TMainFormServices& Services() { return *FServices; }
 
   // ---- Components. ----
@@ -142,9 +163,13 @@ class TMainForm : public QMainWindow {
   bool FSkipMouseUp = false;
   TPropEditEx* FToolbar = nullptr;
   TPropEditEx* FSidebar = nullptr;
-  std::vector<TLanguage> FLanguages;
+  std::vector<TLanguageEntry> FLanguages;
   int FLanguageValueWidth = 0;  // the toolbar row Language's value width
   QString FUserText, FHomeText, FNoneText, FLoadingText, FZodiacText, FMarketText;
+  TInputFormTranslate FInputFormTranslate;
+  TConnectionSettingsFormTranslate FConnectionSettingsFormTranslate;
+  TActionTranslate FActionTranslate;
+  TMessageFormTranslate FMessageFormTranslate;
   bool FHintShown = false;
   bool FPopupOpen = false;
   QWidget* FHintWindow = nullptr;
@@ -154,14 +179,17 @@ class TMainForm : public QMainWindow {
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
 
+  // The running quote downloads; closed, with every worker joined, before the chart goes.
+  std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
+
   // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
   // The sidebar's key-press, confirmation and value-change events.
   void SidebarKeyPress(TPropEdit* sender, QChar& key);
   void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
   // Also called by other code with a row of its choice (sender unused, may be null).
   void SidebarValueChange(QObject* sender, TPropItem* item);
-  // NowToMinute by the chart's clock.
-  TDateTime SidebarNowToMinute() const;
+  // NowToMinute by the window's clock.
+  TDateTime SidebarNowToMinute() const { return FNowToMinute(); }
   // The system's decimal separator: numbers are typed and shown with it alone.
   QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
   std::unique_ptr<TSidebarRecalculations> FRecalculations;
@@ -200,6 +228,7 @@ class TMainForm : public QMainWindow {
   QMetaObject::Connection FApplicationDeactivateHook;
   bool FFrameFitted = false;
   bool FStartupReported = false;
+  TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };
 
 // ---- Process start and end. ----

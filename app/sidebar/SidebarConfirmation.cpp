@@ -308,9 +308,3 @@ void TMainForm::SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant
   rule->Apply(*this, value);
   Recalculate(*this, rule->After);
 }
-
-TDateTime TMainForm::SidebarNowToMinute() const {
-  TTimeStamp now = DateTimeToTimeStamp(GannChart->FNow());
-  now.Time -= now.Time % 60000;
-  return TimeStampToDateTime(now);
-}

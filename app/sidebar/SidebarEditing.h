@@ -28,7 +28,7 @@ class TSidebarRecalculations {
   virtual void DownloadQuotes(TCosmogram& cosmogram) = 0;
 };
 
-// The astronomy of astro/ on form's chart and current city, with the repaints that follow.
+// The window's own recomputations and quote downloads, with the repaints that follow.
 std::unique_ptr<TSidebarRecalculations> NewAstronomyRecalculations(TMainForm& form);
 
 // The program's one sound: a refused input.

@@ -341,21 +341,12 @@ TEST_F(SidebarTyping, ARefusalShowsAndSelectsTheOldTextWithOneBeep) {
 
 namespace {
 
-class TRowServices : public TMainFormServices {
- public:
-  void AddSidebarRows(TMainForm& form) override {
-    CreateSidebarRows(*form.FSidebar, {UserLocationName}, {});
-  }
-};
-
 // The program's own wiring: handlers on the sidebar from start-up, the real astronomy.
 TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
-  Locations.Clear();
-  Locations.Add(UserLocationName, std::make_unique<TLocation>());
-  CurrentCity = UserLocationName;
   TransitActive = false;
   {
-    TMainForm form(std::make_unique<TRowServices>());
+    TMainForm form;
+    ASSERT_NE(CurrentLocation(), nullptr);
     int beeps = 0;
     form.FBeeper = std::make_unique<TCountingBeeper>(beeps);
     form.FNumberLocale = QLocale::c();

@@ -60,9 +60,7 @@ inline TDateTime MakeDateTime(int y, int m, int d, int h = 0, int n = 0, int s =
 
 class SidebarEditingTest : public ::testing::Test {
  public:
-  // The clock: 15 March 2024, 10:37:42.5.
-  static TDateTime Now() { return MakeDateTime(2024, 3, 15, 10, 37, 42, 500); }
-
+  // The clock stands at 15 March 2024, 10:37.
   void SetUp() override { Fresh(); }
   void TearDown() override {
     form_.reset();
@@ -73,6 +71,11 @@ class SidebarEditingTest : public ::testing::Test {
 
   void Fresh() {
     form_.reset();
+    TransitActive = false;
+    // The window loads its cities and adds every sidebar row at start-up.
+    form_ = std::make_unique<TMainForm>();
+    form_->resize(900, 700);
+    ASSERT_NE(sidebar().Items(QStringLiteral("Size")), nullptr);
     Locations.Clear();
     auto user = std::make_unique<TLocation>();
     user->SetTimeZone(QStringLiteral("+01:00"));
@@ -82,16 +85,12 @@ class SidebarEditingTest : public ::testing::Test {
     user->LongitudeMinutes = 10;
     Locations.Add(UserLocationName, std::move(user));
     CurrentCity = UserLocationName;
-    TransitActive = false;
-    form_ = std::make_unique<TMainForm>();
-    form_->resize(900, 700);
-    CreateSidebarRows(*form_->FSidebar, {UserLocationName}, {{QStringLiteral("AAPL"), true}});
     auto recorder = std::make_unique<TRecordingRecalculations>(calls_);
     recorder_ = recorder.get();
     form_->FRecalculations = std::move(recorder);
     form_->FBeeper = std::make_unique<TCountingBeeper>(beeps_);
     form_->FNumberLocale = QLocale::c();
-    chart().FNow = &SidebarEditingTest::Now;
+    form_->FNowToMinute = [] { return MakeDateTime(2024, 3, 15, 10, 37); };
     chart().FDateValue = MakeDateTime(2024, 3, 15);
     chart().FTimeValue = MakeDateTime(2024, 3, 15, 10, 37);
     calls_.clear();
