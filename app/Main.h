@@ -14,7 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/documents/ChartDocuments.h"
+#include "astro/QuotesFeed.h"
 #include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
 
@@ -150,6 +153,35 @@ class TMainForm : public QMainWindow {
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
 
+  // ---- Chart documents: the chart list, creating, loading and saving. ----
+  // "<program folder>Charts/<name>.chr".
+  QString ChartFileName(const QString& name) const;
+  // Refills the toolbar row Chart from the folder; a folder without documents leaves it.
+  void UpdateChartList();
+  // Writes the template as the document name, then lists and loads it. Nothing changes
+  // when the name is no chart's or the document cannot be written: false, with the
+  // message in error.
+  bool CreateChart(const QString& Name, bool SaveCurrent, QString* error = nullptr);
+  // Opens the document name; a missing one opens "Default" (created when missing too),
+  // an unreadable one "Default" once. An unreadable "Default" is reported after the
+  // load and FChartFileName emptied, so that nothing is saved over it.
+  void LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurrent);
+  // Writes the chart (the template alone with resetToTemplate) into FChartFileName, whole
+  // or not at all: false, with the message in error.
+  bool SaveChart(bool ResetToTemplate, QString* error = nullptr);
+  TChartRecomputations FRecomputations;
+  // The sidebar's handling of a change of the row CosmogramMode.
+  std::function<void()> FCosmogramModeChange;
+  std::unique_ptr<TQuotesFeeds> FQuotesFeeds = std::make_unique<TQuotesFeeds>();
+  // Today for new and saved documents: the current date and time with seconds cleared.
+  std::function<TDateTime()> FNow = &NowToMinute;
+
+ private:
+  void LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent);
+  int FLoadDepth = 0;
+  QStringList FLoadErrors;  // shown once the outermost load has cleaned up
+
+ public:
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
