@@ -169,6 +169,10 @@ class TMainForm : public QMainWindow {
   // Writes the chart (the template alone with resetToTemplate) into FChartFileName, whole
   // or not at all: false, with the message in error.
   bool SaveChart(bool ResetToTemplate, QString* error = nullptr);
+  // Moves the current document to NewName (a new document), or with copy saves it and
+  // copies it there. Only after success: FChartFileName, the chart list and the toolbar
+  // row Chart name the new document. False, with the message in error, changes nothing.
+  bool RenameChart(const QString& NewName, bool Copy, QString* error = nullptr);
   TChartRecomputations FRecomputations;
   // The sidebar's handling of a change of the row CosmogramMode.
   std::function<void()> FCosmogramModeChange;

@@ -101,6 +101,28 @@ bool TMainForm::CreateChart(const QString& Name, bool SaveCurrent, QString* erro
   return true;
 }
 
+bool TMainForm::RenameChart(const QString& NewName, bool Copy, QString* error) {
+  const auto fail = [&](const QString& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (!IsSafeStoredName(NewName)) return fail(QStringLiteral("\"%1\" is not a valid chart name").arg(NewName));
+  const QString path = ChartFileName(NewName);
+  if (QFileInfo::exists(path)) return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+  if (Copy) {
+    if (!SaveChart(false, error)) return false;
+    if (!QFile::copy(FChartFileName, path))
+      return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+  } else if (!QFile::rename(FChartFileName, path)) {
+    return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+  }
+  FChartFileName = path;
+  UpdateChartList();
+  if (FToolbar)
+    if (TPropItem* row = FToolbar->Items(QStringLiteral("Chart"))) row->SetValue(NewName);
+  return true;
+}
+
 void TMainForm::LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurrent) {
   ++FLoadDepth;
   try {

@@ -558,3 +558,36 @@ TEST(ChartDocumentHelpers, HeldValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartDocumentsTest, RenameOrCopyChangesThePathOnlyAfterSuccess) {
+  StartForm();
+  TMainForm& form = *Form;
+  form.GannChart->SetSize(22);
+  ASSERT_TRUE(form.RenameChart("Moved", false));
+  EXPECT_EQ(form.FChartFileName, ChartPath("Moved"));
+  EXPECT_FALSE(QFileInfo::exists(ChartPath("Default")));
+  EXPECT_EQ(ToolbarChart(), "Moved");
+  // A plain rename does not save.
+  EXPECT_FALSE(Read("Moved").contains("Size=\"22\""));
+
+  ASSERT_TRUE(form.RenameChart("Copied", true));
+  EXPECT_EQ(form.FChartFileName, ChartPath("Copied"));
+  EXPECT_EQ(Read("Moved"), Read("Copied"));
+  EXPECT_TRUE(Read("Copied").contains("Size=\"22\""));
+
+  // A name in use, a name that is no file name and a target that cannot be made fail.
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts/Sub"));
+  for (const auto& [name, copy] : std::vector<std::pair<QString, bool>>{
+           {"Moved", false}, {"Moved", true}, {"../Out", false}, {"Sub/x", true}, {"Sub/x", false}}) {
+    QString error;
+    EXPECT_FALSE(form.RenameChart(name, copy, &error)) << name.toStdString();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(form.FChartFileName, ChartPath("Copied"));
+    EXPECT_EQ(ToolbarChart(), "Copied");
+  }
+  EXPECT_TRUE(QFileInfo::exists(ChartPath("Copied")));
+}
+
+}  // namespace
