@@ -987,3 +987,60 @@ void ApplyCosmogramRowStates(TChartDocumentContext& d) {
   d.Visible(QStringLiteral("EarthProjection"), !geocentric);
   d.Visible(QStringLiteral("Earth"), !geocentric);
 }
+
+namespace {
+
+bool IsListElement(const QString& path) {
+  for (const char* list : {"Chart/Layout/Holidays/Values", "Chart/Layout/Marks",
+                           "Chart/Cosmogram/Inspector", "Chart/Figures/Vectors/Values", "Chart/Drawings"})
+    if (path.compare(QLatin1String(list), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool IsBooleanText(const QString& text) { return text == u"Yes" || text == u"No"; }
+
+void CheckBooleans(const TXmlNode& model, const TXmlNode& node) {
+  for (const QString& attribute : model.AttributeNames())
+    if (IsBooleanText(model.ReadAttributeString(attribute)))
+      DocToBool(ReadDocText(node, attribute, QStringLiteral("No")));
+}
+
+void CheckElement(const TXmlNode& model, const TXmlNode& node, const QString& path) {
+  CheckBooleans(model, node);
+  if (IsListElement(path)) {
+    const bool drawings = path.endsWith(QLatin1String("Drawings"), Qt::CaseInsensitive);
+    for (const TXmlNode& entry : node.Nodes()) {
+      if (!drawings) {
+        if (entry.HasAttribute(QStringLiteral("Visible")))
+          DocToBool(ReadDocText(entry, QStringLiteral("Visible"), QStringLiteral("Yes")));
+        continue;
+      }
+      const QString name = entry.Name();
+      if (name == u"Label") {
+        entry.RequiredNode(QStringLiteral("Position"));
+      } else if (name == u"Line" || name == u"Arrow" || name == u"DoubleArrow" ||
+                 name == u"Triangle" || name == u"Rectangle" || name == u"Ellipse") {
+        entry.RequiredNode(QStringLiteral("From"));
+        entry.RequiredNode(QStringLiteral("To"));
+      }
+    }
+    return;
+  }
+  const bool colors = path.startsWith(QLatin1String("Chart/Colors"), Qt::CaseInsensitive);
+  for (const TXmlNode& child : model.Nodes()) {
+    const TXmlNode found = node.FindNode(child.Name());
+    // A colour itself may be missing; its default is taken.
+    if (!found && colors && child.NodeCount() == 0 && !child.HasAttribute(QStringLiteral("Expanded")))
+      continue;
+    if (!found) node.RequiredNode(child.Name());
+    CheckElement(child, found, path + u'/' + child.Name());
+  }
+}
+
+}  // namespace
+
+void CheckChartDocument(const TXmlNode& root, TDateTime now) {
+  TXmlDocument model;
+  LoadChartTemplate(model, now);
+  CheckElement(model.Root(), root, QStringLiteral("Chart"));
+}

@@ -56,6 +56,10 @@ struct TChartDocumentStep {
 
 const std::vector<TChartDocumentStep>& ChartDocumentSteps();
 
+// Throws EXmlError when the document lacks an element the load reads or holds a Boolean
+// of another text, so that a document that cannot be read changes nothing.
+void CheckChartDocument(const TXmlNode& root, double now);
+
 // The row states that follow the recomputations: the cosmogram's own rows.
 void ApplyCosmogramRowStates(TChartDocumentContext& doc);
 

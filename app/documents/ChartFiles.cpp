@@ -202,6 +202,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
     } cleanUp{*this};
     try {
       doc.LoadFromFileOrThrow(FChartFileName);
+      CheckChartDocument(doc.Root(), FNow());
       const TChartDefaults defaults(FNow());
       TChartDocumentContext context{*this, chart, defaults, doc.Root()};
       const auto stage = [&](TChartStage which) {

@@ -513,10 +513,15 @@ TEST_F(ChartDocumentsTest, WritesThatFailAreReportedAndChangeNothing) {
   EXPECT_EQ(Read("Default"), before);
 }
 
-// A download started by a load that then fails hands its result to no one.
+// A failing load starts no download; one still running from the chart before is handed
+// to no one once the fall-back follows no ticker.
 TEST_F(ChartDocumentsTest, DownloadsOfAFailedLoadAreDropped) {
   TLocalHttpServer server;
-  server.SetHandler([](const QByteArray&) { return TLocalReply{200, "d,1.5,2.5,0.5,2,100\r\n"}; });
+  server.SetHandler([](const QByteArray&) {
+    TLocalReply reply{200, "d,1.5,2.5,0.5,2,100\r\n"};
+    reply.Hold = true;
+    return reply;
+  });
   {
     QFile tickers(Folder.path() + "/Tickers.cfg");
     ASSERT_TRUE(tickers.open(QIODevice::WriteOnly));
@@ -527,25 +532,38 @@ TEST_F(ChartDocumentsTest, DownloadsOfAFailedLoadAreDropped) {
   QuotesServer = QString::fromLatin1(server.Address());
   int calculated = 0;
   Form->FRecomputations.CalculatePlanets = [&] { ++calculated; };
+  const auto waitForFeeds = [&] {
+    for (int i = 0; i < 1000 && Form->FQuotesFeeds->Busy(); ++i) QTest::qWait(10);
+    ASSERT_FALSE(Form->FQuotesFeeds->Busy());
+    QApplication::processEvents();
+  };
+  const std::pair<QString, QString> follow{"<Price Expanded=\"Yes\" Ticker=\"None\"",
+                                           "<Price Expanded=\"Yes\" Ticker=\"AAA\""};
 
-  Load({{"<Price Expanded=\"Yes\" Ticker=\"None\"", "<Price Expanded=\"Yes\" Ticker=\"AAA\""},
-        {"<Drawings/>", "<Drawings><Line/></Drawings>"}});
+  Load({follow, {"<Drawings/>", "<Drawings><Line/></Drawings>"}});
   EXPECT_EQ(ToolbarChart(), "Default");
-  const int afterLoad = calculated;
+  EXPECT_FALSE(Form->FQuotesFeeds->Busy());
+
+  Load({follow});
+  ASSERT_EQ(Form->GannChart->FTransit.Ticker, "AAA");
   server.WaitForRequests(1);
-  for (int i = 0; i < 500 && Form->FQuotesFeeds->Busy(); ++i) QTest::qWait(10);
-  ASSERT_FALSE(Form->FQuotesFeeds->Busy());
-  QApplication::processEvents();
-  EXPECT_EQ(calculated, afterLoad);
+  Load({follow, {"<Drawings/>", "<Drawings><Line/></Drawings>"}});
   EXPECT_EQ(Form->GannChart->FTransit.Ticker, "None");
+  const int afterLoad = calculated;
+  server.Release();
+  waitForFeeds();
+  EXPECT_EQ(calculated, afterLoad);
   EXPECT_NE(Form->GannChart->FTransit.Quotes[4], 2);
 
-  // The same document, readable, takes its quotes.
-  Load({{"<Price Expanded=\"Yes\" Ticker=\"None\"", "<Price Expanded=\"Yes\" Ticker=\"AAA\""}});
-  EXPECT_EQ(Form->GannChart->FTransit.Ticker, "AAA");
-  for (int i = 0; i < 500 && Form->FQuotesFeeds->Busy(); ++i) QTest::qWait(10);
-  QApplication::processEvents();
+  // Left alone, the same download delivers.
+  Load({follow});
+  const int afterGoodLoad = calculated;
+  server.Release();
+  server.WaitForRequests(2);
+  server.Release();
+  waitForFeeds();
   EXPECT_EQ(Form->GannChart->FTransit.Quotes[4], 2);
+  EXPECT_GT(calculated, afterGoodLoad);
 }
 
 TEST(ChartDocumentHelpers, HeldValues) {
