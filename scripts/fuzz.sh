@@ -7,6 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 
+bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DMORVALITH_FUZZ=ON -DMORVALITH_TESTS=OFF -DMORVALITH_BENCH=OFF
 cmake --build "$build_dir" --target chart_document_fuzz ${FUZZ_JOBS:+-j "$FUZZ_JOBS"}

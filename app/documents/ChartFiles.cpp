@@ -136,7 +136,9 @@ void TMainForm::LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurre
   // find a chart that is whole.
   const QString message = FLoadErrors.join(u'\n');
   FLoadErrors.clear();
-  FServices->ShowError(*this, message);
+  // During start-up the window reports its steps' failures together once it shows.
+  if (!isVisible()) FStartupErrors.append(message);
+  else FServices->ShowError(*this, message);
 }
 
 namespace {

@@ -145,9 +145,15 @@ TEST_F(ChartDocumentsTest, UnreadableDefaultIsReportedOnceAndNeverWritten) {
   StartForm();
   const QByteArray broken = "<Chart><Layout";
   Write("Default", broken);
+  // Before the window shows, the message waits for the start-up report.
   Form->LoadChart("Default", false, false);
-  EXPECT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Form->FStartupErrors.size(), 1);
+  EXPECT_TRUE(Errors.empty());
   EXPECT_TRUE(Form->FChartFileName.isEmpty());
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QApplication::processEvents();
+  ASSERT_EQ(Errors.size(), 1u);
   // A missing chart goes to the same "Default": one message again, no loop.
   Form->LoadChart("Missing", false, false);
   EXPECT_EQ(Errors.size(), 2u);
