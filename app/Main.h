@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QString>
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "app/documents/ChartDocuments.h"
-#include "astro/QuotesFeed.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
@@ -24,7 +25,9 @@
 class QTimer;
 class TGannChart;
 class TMainForm;
+class TPropEdit;
 class TPropEditEx;
+class TPropItem;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -173,10 +176,6 @@ class TMainForm : public QMainWindow {
   // copies it there. Only after success: FChartFileName, the chart list and the toolbar
   // row Chart name the new document. False, with the message in error, changes nothing.
   bool RenameChart(const QString& NewName, bool Copy, QString* error = nullptr);
-  TChartRecomputations FRecomputations;
-  // The sidebar's handling of a change of the row CosmogramMode.
-  std::function<void()> FCosmogramModeChange;
-  std::unique_ptr<TQuotesFeeds> FQuotesFeeds = std::make_unique<TQuotesFeeds>();
   // Today for new and saved documents: the current date and time with seconds cleared.
   std::function<TDateTime()> FNow = &NowToMinute;
 
@@ -186,6 +185,20 @@ class TMainForm : public QMainWindow {
   QStringList FLoadErrors;  // shown once the outermost load has cleaned up
 
  public:
+  // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
+  // The sidebar's key-press, confirmation and value-change events.
+  void SidebarKeyPress(TPropEdit* sender, QChar& key);
+  void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
+  // Also called by other code with a row of its choice (sender unused, may be null).
+  void SidebarValueChange(QObject* sender, TPropItem* item);
+  // NowToMinute by the chart's clock.
+  TDateTime SidebarNowToMinute() const;
+  // The system's decimal separator: numbers are typed and shown with it alone.
+  QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
+  std::unique_ptr<TSidebarRecalculations> FRecalculations;
+  std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
+  QLocale FNumberLocale = QLocale::system();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

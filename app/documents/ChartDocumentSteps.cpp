@@ -5,7 +5,9 @@
 #include "app/Main.h"
 #include "app/documents/ChartDocuments.h"
 #include "app/sidebar/SidebarCatalogue.h"
+#include "astro/Locations.h"
 #include "astro/Tickers.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "documents/ChartSections.h"
@@ -89,12 +91,6 @@ void TChartDocumentContext::Show(const QString& key, const QVariant& value) cons
   if (TPropItem* row = Row(key)) row->SetValue(value);
 }
 
-void TChartDocumentContext::Enable(const QString& key, bool enabled, bool withList) const {
-  if (TPropItem* row = Row(key)) row->SetEnabled(enabled);
-  if (withList)
-    if (TPropItem* button = Row(key + QStringLiteral("OpenList"))) button->SetEnabled(enabled);
-}
-
 void TChartDocumentContext::Visible(const QString& key, bool visible, bool withList) const {
   if (TPropItem* row = Row(key)) row->SetVisible(visible);
   if (withList)
@@ -115,6 +111,9 @@ bool IsAcceptedTimeZone(const QString& zone) {
   const double limit = (zone[0] == u'-' ? 12.0 : 13.0) / 24.0 + 0.5 / 1440.0;
   return t >= 0 && t <= limit;
 }
+
+// The built-in "User" location, entry 0.
+static TLocation* UserLocation() { return Locations.Count() > 0 ? Locations.Object(0) : nullptr; }
 
 // ---- Value steps -----------------------------------------------------------------------
 
@@ -145,7 +144,7 @@ enum class TKind {
 };
 
 struct TValueSpec {
-  TKind Kind;
+  TKind Kind = TKind::Bool;
   QString Path;
   QString Attribute;
   QString Row;  // empty: no row
@@ -215,7 +214,20 @@ void WriteValue(TXmlNode node, const TValueSpec& s, const TValue& v) {
   }
 }
 
-TChartDocumentStep ValueStep(TChartStage stage, TValueSpec spec) {
+TChartDocumentStep ValueStep(TChartStage stage, TKind kind, const QString& path, const QString& attribute,
+                             const QString& row, std::function<void(TGannChart&, const TValue&)> set,
+                             std::function<TValue(const TGannChart&)> get, long long low = 0,
+                             long long high = 0, TNameTable names = {}) {
+  TValueSpec spec;
+  spec.Kind = kind;
+  spec.Path = path;
+  spec.Attribute = attribute;
+  spec.Row = row;
+  spec.Set = std::move(set);
+  spec.Get = std::move(get);
+  spec.Low = low;
+  spec.High = high;
+  spec.Names = names;
   return {stage,
           [spec](TContext& d) {
             spec.Set(d.Chart, ReadValue(d, spec));
@@ -300,64 +312,60 @@ void DeleteHolidayRows(TContext& d) {
 void AddLayout(TSteps& s) {
   const QString L = QStringLiteral("Layout");
   s.push_back(GroupStep(I, L, L));
-  s.push_back(ValueStep(I, {TKind::Bool, L, "Visible", "ShowLayout", PROP_I(ShowLayout, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, L, "Clockwise", "Clockwise", PROP_I(Clockwise, bool)}));
-  s.push_back(ValueStep(I, {TKind::Int, L, "Size", "Size", PROP_I(Size, uint8_t), 5, 99}));
-  s.push_back(ValueStep(I, {TKind::Name, L, "View", "View", PROP_I(View, TView), 0, 0, ViewNames}));
-  s.push_back(ValueStep(
-      I, {TKind::Name, L, "DataType", "DataType", PROP_I(DataType, TDataType), 0, 0, DataTypeNames}));
+  s.push_back(ValueStep(I, TKind::Bool, L, "Visible", "ShowLayout", PROP_I(ShowLayout, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, L, "Clockwise", "Clockwise", PROP_I(Clockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Int, L, "Size", "Size", PROP_I(Size, uint8_t), 5, 99));
+  s.push_back(ValueStep(I, TKind::Name, L, "View", "View", PROP_I(View, TView), 0, 0, ViewNames));
+  s.push_back(ValueStep(I, TKind::Name, L, "DataType", "DataType", PROP_I(DataType, TDataType), 0, 0, DataTypeNames));
 
   const QString P = QStringLiteral("Layout/Price");
   s.push_back(GroupStep(I, P, QStringLiteral("Price")));
-  s.push_back(ValueStep(I, {TKind::Real, P, "Value", "PriceValue", PROP_R(PriceValue, Extended)}));
+  s.push_back(ValueStep(I, TKind::Real, P, "Value", "PriceValue", PROP_R(PriceValue, Extended)));
   s.push_back(LoadOnly(I, [](TContext& d) { d.Show(QStringLiteral("FindPrice"), double(d.Chart.PriceValue())); }));
-  s.push_back(ValueStep(
-      I, {TKind::RealNonZero, P, "Increment", "PriceIncrement", PROP_R(PriceIncrement, Extended)}));
+  s.push_back(ValueStep(I, TKind::RealNonZero, P, "Increment", "PriceIncrement", PROP_R(PriceIncrement, Extended)));
 
   const QString Dt = QStringLiteral("Layout/Date");
   s.push_back(GroupStep(I, Dt, QStringLiteral("Date")));
-  s.push_back(ValueStep(I, {TKind::Bool, Dt, "Today", "LayoutToday", PROP_I(LayoutToday, bool)}));
-  s.push_back(ValueStep(I, {TKind::Date, Dt, "Value", "DateValue", PROP_R(DateValue, TDate)}));
+  s.push_back(ValueStep(I, TKind::Bool, Dt, "Today", "LayoutToday", PROP_I(LayoutToday, bool)));
+  s.push_back(ValueStep(I, TKind::Date, Dt, "Value", "DateValue", PROP_R(DateValue, TDate)));
   s.push_back(LoadOnly(I, [](TContext& d) {
     const TDateTime find = d.Chart.LayoutToday() ? d.Form.FNow() : d.Chart.DateValue();
     d.Show(QStringLiteral("FindDate"), DocDate(find));
   }));
-  s.push_back(ValueStep(
-      I, {TKind::Increment, Dt, "Increment", "DateIncrement", PROP_I(DateIncrement, int32_t)}));
-  s.push_back(ValueStep(I, {TKind::Name, Dt, "Period", "DatePeriod", PROP_I(DatePeriod, TDatePeriod),
-                            0, 0, DatePeriodNames}));
-  s.push_back(ValueStep(I, {TKind::Bool, Dt, "ShowTradingDays", "ShowDateTradingDays",
-                            PROP_I(ShowDateTradingDays, bool)}));
-  s.push_back(ValueStep(I, {TKind::Text, Dt, "Format", "DateFormat", PROP_S(DateFormat)}));
+  s.push_back(ValueStep(I, TKind::Increment, Dt, "Increment", "DateIncrement", PROP_I(DateIncrement, int32_t)));
+  s.push_back(ValueStep(I, TKind::Name, Dt, "Period", "DatePeriod", PROP_I(DatePeriod, TDatePeriod),
+                            0, 0, DatePeriodNames));
+  s.push_back(ValueStep(I, TKind::Bool, Dt, "ShowTradingDays", "ShowDateTradingDays",
+                            PROP_I(ShowDateTradingDays, bool)));
+  s.push_back(ValueStep(I, TKind::Text, Dt, "Format", "DateFormat", PROP_S(DateFormat)));
 
   const QString T = QStringLiteral("Layout/Time");
   s.push_back(GroupStep(I, T, QStringLiteral("Time")));
-  s.push_back(ValueStep(I, {TKind::Bool, T, "Now", "LayoutNow", PROP_I(LayoutNow, bool)}));
-  s.push_back(ValueStep(I, {TKind::DateTime, T, "Value", "TimeValue", PROP_R(TimeValue, TTime)}));
+  s.push_back(ValueStep(I, TKind::Bool, T, "Now", "LayoutNow", PROP_I(LayoutNow, bool)));
+  s.push_back(ValueStep(I, TKind::DateTime, T, "Value", "TimeValue", PROP_R(TimeValue, TTime)));
   s.push_back(LoadOnly(I, [](TContext& d) {
     const TDateTime find = d.Chart.LayoutNow() ? d.Form.FNow() : d.Chart.TimeValue();
     d.Show(QStringLiteral("FindTime"), DocDateTime(find));
   }));
-  s.push_back(ValueStep(
-      I, {TKind::Increment, T, "Increment", "TimeIncrement", PROP_I(TimeIncrement, int32_t)}));
-  s.push_back(ValueStep(I, {TKind::Name, T, "Period", "TimePeriod", PROP_I(TimePeriod, TTimePeriod),
-                            0, 0, TimePeriodNames}));
-  s.push_back(ValueStep(I, {TKind::Bool, T, "ShowTradingDays", "ShowTimeTradingDays",
-                            PROP_I(ShowTimeTradingDays, bool)}));
-  s.push_back(ValueStep(I, {TKind::Text, T, "Format", "TimeFormat", PROP_S(TimeFormat)}));
+  s.push_back(ValueStep(I, TKind::Increment, T, "Increment", "TimeIncrement", PROP_I(TimeIncrement, int32_t)));
+  s.push_back(ValueStep(I, TKind::Name, T, "Period", "TimePeriod", PROP_I(TimePeriod, TTimePeriod),
+                            0, 0, TimePeriodNames));
+  s.push_back(ValueStep(I, TKind::Bool, T, "ShowTradingDays", "ShowTimeTradingDays",
+                            PROP_I(ShowTimeTradingDays, bool)));
+  s.push_back(ValueStep(I, TKind::Text, T, "Format", "TimeFormat", PROP_S(TimeFormat)));
 
   const QString Se = QStringLiteral("Layout/Time/Session");
   s.push_back(GroupStep(I, Se, QStringLiteral("Session")));
-  s.push_back(ValueStep(I, {TKind::Bool, Se, "Visible", "ShowSession", PROP_I(ShowSession, bool)}));
-  s.push_back(ValueStep(I, {TKind::Time, Se, "StartTime", "SessionStartTime", PROP_R(SessionStartTime, TTime)}));
-  s.push_back(ValueStep(I, {TKind::Time, Se, "EndTime", "SessionEndTime", PROP_R(SessionEndTime, TTime)}));
+  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", "ShowSession", PROP_I(ShowSession, bool)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", "SessionStartTime", PROP_R(SessionStartTime, TTime)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", "SessionEndTime", PROP_R(SessionEndTime, TTime)));
 
   // Holidays: the list first goes with its rows.
   const QString H = QStringLiteral("Layout/Holidays");
   const QString HV = QStringLiteral("Layout/Holidays/Values");
   s.push_back(LoadOnly(I, DeleteHolidayRows));
   s.push_back(GroupStep(I, H, QStringLiteral("Holidays")));
-  s.push_back(ValueStep(I, {TKind::Bool, H, "Visible", "ShowHolidays", PROP_I(ShowHolidays, bool)}));
+  s.push_back(ValueStep(I, TKind::Bool, H, "Visible", "ShowHolidays", PROP_I(ShowHolidays, bool)));
   s.push_back(GroupStep(I, HV, QStringLiteral("HolidaysValues")));
   s.push_back({I,
                [HV](TContext& d) {
@@ -373,16 +381,16 @@ void AddLayout(TSteps& s) {
 
   const QString Hi = QStringLiteral("Layout/Highlight");
   s.push_back(GroupStep(I, Hi, QStringLiteral("Highlight")));
-  s.push_back(ValueStep(I, {TKind::Bool, Hi, "Visible", "ShowHighlight", PROP_I(ShowHighlight, bool)}));
-  s.push_back(ValueStep(I, {TKind::Name, Hi, "Fill", "HighlightFill",
-                            PROP_I(HighlightFill, THighlightFill), 0, 0, HighlightFillNames}));
+  s.push_back(ValueStep(I, TKind::Bool, Hi, "Visible", "ShowHighlight", PROP_I(ShowHighlight, bool)));
+  s.push_back(ValueStep(I, TKind::Name, Hi, "Fill", "HighlightFill",
+                            PROP_I(HighlightFill, THighlightFill), 0, 0, HighlightFillNames));
 
   const QString M = QStringLiteral("Layout/Marks");
   s.push_back(LoadOnly(I, [M](TContext& d) {
     d.Node(M);
     d.Chart.ClearMarks();
   }));
-  s.push_back(ValueStep(I, {TKind::Bool, M, "Visible", "ShowMarks", PROP_I(ShowMarks, bool)}));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowMarks", PROP_I(ShowMarks, bool)));
   s.push_back({I,
                [M](TContext& d) {
                  TGannChart& c = d.Chart;
@@ -390,35 +398,12 @@ void AddLayout(TSteps& s) {
                    c.FCells[mark.Cell].Mark = mark.Mark;
                },
                [M](TContext& d) { WriteMarks(d.Node(M), d.Chart.FCells); }});
-  s.push_back(ValueStep(I, {TKind::Bool, QStringLiteral("Layout/Numbers"), "Visible", "ShowNumbers",
-                            PROP_I(ShowNumbers, bool)}));
+  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Layout/Numbers"), "Visible", "ShowNumbers",
+                            PROP_I(ShowNumbers, bool)));
 
   s.push_back(LoadOnly(I, [](TContext& d) {
     const TGannChart& c = d.Chart;
     const bool on = c.ShowLayout();
-    for (const char* key :
-         {"Clockwise", "Size", "DecreaseSize", "IncreaseSize", "PriceValue", "DecreasePriceValue",
-          "IncreasePriceValue", "FindPrice", "DoFindPrice", "PriceIncrement", "LayoutToday",
-          "FindDate", "FindDateOpenCalendar", "DoFindDate", "DateIncrement", "ShowDateTradingDays",
-          "LayoutNow", "FindTime", "FindTimeOpenCalendar", "DoFindTime", "TimeIncrement",
-          "ShowTimeTradingDays", "ShowSession", "ShowHolidays", "ShowHighlight", "ShowMarks",
-          "ShowNumbers"})
-      d.Enable(Q(key), on);
-    for (const char* key : {"View", "DataType", "DatePeriod", "DateFormat", "TimePeriod", "TimeFormat"})
-      d.Enable(Q(key), on, true);
-    for (const char* key : {"DateValue", "DateValueOpenCalendar", "DecreaseDateValue", "IncreaseDateValue"})
-      d.Enable(Q(key), on && !c.LayoutToday());
-    for (const char* key : {"TimeValue", "TimeValueOpenCalendar", "DecreaseTimeValue", "IncreaseTimeValue"})
-      d.Enable(Q(key), on && !c.LayoutNow());
-    d.Enable(QStringLiteral("SessionStartTime"), on && c.ShowSession());
-    d.Enable(QStringLiteral("SessionEndTime"), on && c.ShowSession());
-    const bool holidays = on && c.ShowHolidays();
-    d.Enable(QStringLiteral("AddHolidays"), holidays);
-    for (const TFlaggedString& h : c.FHolidays) {
-      d.Enable(QStringLiteral("HolidayValue") + h.Text, holidays);
-      d.Enable(QStringLiteral("DeleteHoliday") + h.Text, holidays);
-    }
-    d.Enable(QStringLiteral("HighlightFill"), on && c.ShowHighlight(), true);
 
     d.Visible(QStringLiteral("Price"), DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
     d.Visible(QStringLiteral("Date"), DataTypeIn(c, {asDate, asPriceAndDate}));
@@ -435,74 +420,51 @@ void AddLayout(TSteps& s) {
 void AddProtractor(TSteps& s) {
   const QString P = QStringLiteral("Protractor");
   s.push_back(GroupStep(I, P, P));
-  s.push_back(ValueStep(I, {TKind::Bool, P, "Visible", "ShowProtractor", PROP_I(ShowProtractor, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, P, "Clockwise", "ProtractorClockwise", PROP_I(ProtractorClockwise, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, P, "Angle", "ProtractorAngle", PROP_I(ProtractorAngle, int16_t)}));
+  s.push_back(ValueStep(I, TKind::Bool, P, "Visible", "ShowProtractor", PROP_I(ShowProtractor, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, P, "Clockwise", "ProtractorClockwise", PROP_I(ProtractorClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, P, "Angle", "ProtractorAngle", PROP_I(ProtractorAngle, int16_t)));
   const QString C = QStringLiteral("Protractor/Counter");
   s.push_back(GroupStep(I, C, QStringLiteral("Counter")));
-  s.push_back(ValueStep(I, {TKind::Bool, C, "Visible", "ShowCounter", PROP_I(ShowCounter, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, C, "StartAngle", "CounterStartAngle", PROP_I(CounterStartAngle, int16_t)}));
-  s.push_back(ValueStep(I, {TKind::Angle, C, "EndAngle", "CounterEndAngle", PROP_I(CounterEndAngle, int16_t)}));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowCounter", PROP_I(ShowCounter, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "StartAngle", "CounterStartAngle", PROP_I(CounterStartAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "EndAngle", "CounterEndAngle", PROP_I(CounterEndAngle, int16_t)));
   const QString S = QStringLiteral("Protractor/SecondaryScale");
   s.push_back(GroupStep(I, S, QStringLiteral("ProtractorSecondaryScale")));
-  s.push_back(ValueStep(I, {TKind::Bool, S, "Visible", "ShowSecondaryProtractor", PROP_I(ShowSecondaryProtractor, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, S, "Reverse", "SecondaryProtractorReverse", PROP_I(SecondaryProtractorReverse, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, S, "Angle", "SecondaryProtractorAngle", PROP_I(SecondaryProtractorAngle, int16_t)}));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", "ShowSecondaryProtractor", PROP_I(ShowSecondaryProtractor, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", "SecondaryProtractorReverse", PROP_I(SecondaryProtractorReverse, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", "SecondaryProtractorAngle", PROP_I(SecondaryProtractorAngle, int16_t)));
   const QString M = QStringLiteral("Protractor/Marker");
   s.push_back(GroupStep(I, M, QStringLiteral("ProtractorMarker")));
-  s.push_back(ValueStep(I, {TKind::Bool, M, "Visible", "ShowProtractorMarker", PROP_I(ShowProtractorMarker, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, M, "Angle", "ProtractorMarkerAngle", PROP_I(ProtractorMarkerAngle, int16_t)}));
-  s.push_back(LoadOnly(I, [](TContext& d) {
-    const TGannChart& c = d.Chart;
-    const bool on = c.ShowProtractor();
-    for (const char* key : {"ProtractorClockwise", "ProtractorAngle", "ShowCounter",
-                            "ShowSecondaryProtractor", "ShowProtractorMarker"})
-      d.Enable(Q(key), on);
-    d.Enable(QStringLiteral("CounterStartAngle"), on && c.ShowCounter());
-    d.Enable(QStringLiteral("CounterEndAngle"), on && c.ShowCounter());
-    d.Enable(QStringLiteral("SecondaryProtractorReverse"), on && c.ShowSecondaryProtractor());
-    d.Enable(QStringLiteral("SecondaryProtractorAngle"), on && c.ShowSecondaryProtractor());
-    d.Enable(QStringLiteral("ProtractorMarkerAngle"), on && c.ShowProtractorMarker());
-  }));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowProtractorMarker", PROP_I(ShowProtractorMarker, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", "ProtractorMarkerAngle", PROP_I(ProtractorMarkerAngle, int16_t)));
 }
 
 void AddChronometer(TSteps& s) {
   const QString C = QStringLiteral("Chronometer");
   s.push_back(GroupStep(I, C, C));
-  s.push_back(ValueStep(I, {TKind::Bool, C, "Visible", "ShowChronometer", PROP_I(ShowChronometer, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, C, "Clockwise", "ChronometerClockwise", PROP_I(ChronometerClockwise, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, C, "Angle", "ChronometerAngle", PROP_I(ChronometerAngle, int16_t)}));
-  s.push_back(ValueStep(I, {TKind::Name, C, "Range", "ChronometerRange",
-                            PROP_I(ChronometerRange, TChronometerRange), 0, 0, ChronometerRangeNames}));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowChronometer", PROP_I(ShowChronometer, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", "ChronometerClockwise", PROP_I(ChronometerClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", "ChronometerAngle", PROP_I(ChronometerAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Name, C, "Range", "ChronometerRange",
+                            PROP_I(ChronometerRange, TChronometerRange), 0, 0, ChronometerRangeNames));
   const QString Se = QStringLiteral("Chronometer/Session");
   s.push_back(GroupStep(I, Se, QStringLiteral("ChronometerSession")));
-  s.push_back(ValueStep(I, {TKind::Bool, Se, "Visible", "ShowChronometerSession", PROP_I(ShowChronometerSession, bool)}));
-  s.push_back(ValueStep(I, {TKind::Time, Se, "StartTime", "ChronometerSessionStartTime",
-                            PROP_R(ChronometerSessionStartTime, TTime)}));
-  s.push_back(ValueStep(I, {TKind::Time, Se, "EndTime", "ChronometerSessionEndTime",
-                            PROP_R(ChronometerSessionEndTime, TTime)}));
+  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", "ShowChronometerSession", PROP_I(ShowChronometerSession, bool)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", "ChronometerSessionStartTime",
+                            PROP_R(ChronometerSessionStartTime, TTime)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", "ChronometerSessionEndTime",
+                            PROP_R(ChronometerSessionEndTime, TTime)));
   const QString S = QStringLiteral("Chronometer/SecondaryScale");
   s.push_back(GroupStep(I, S, QStringLiteral("ChronometerSecondaryScale")));
-  s.push_back(ValueStep(I, {TKind::Bool, S, "Visible", "ShowSecondaryChronometer", PROP_I(ShowSecondaryChronometer, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, S, "Reverse", "SecondaryChronometerReverse", PROP_I(SecondaryChronometerReverse, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, S, "Angle", "SecondaryChronometerAngle", PROP_I(SecondaryChronometerAngle, int16_t)}));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", "ShowSecondaryChronometer", PROP_I(ShowSecondaryChronometer, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", "SecondaryChronometerReverse", PROP_I(SecondaryChronometerReverse, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", "SecondaryChronometerAngle", PROP_I(SecondaryChronometerAngle, int16_t)));
   const QString M = QStringLiteral("Chronometer/Marker");
   s.push_back(GroupStep(I, M, QStringLiteral("ChronometerMarker")));
-  s.push_back(ValueStep(I, {TKind::Bool, M, "Visible", "ShowChronometerMarker", PROP_I(ShowChronometerMarker, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, M, "Angle", "ChronometerMarkerAngle", PROP_I(ChronometerMarkerAngle, int16_t)}));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowChronometerMarker", PROP_I(ShowChronometerMarker, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", "ChronometerMarkerAngle", PROP_I(ChronometerMarkerAngle, int16_t)));
   s.push_back(LoadOnly(I, [](TContext& d) {
-    const TGannChart& c = d.Chart;
-    const bool on = c.ShowChronometer();
-    d.Visible(QStringLiteral("ChronometerSession"), c.ChronometerRange() == asDaily);
-    for (const char* key : {"ChronometerClockwise", "ChronometerAngle", "ShowChronometerSession",
-                            "ShowSecondaryChronometer", "ShowChronometerMarker"})
-      d.Enable(Q(key), on);
-    d.Enable(QStringLiteral("ChronometerRange"), on, true);
-    d.Enable(QStringLiteral("ChronometerSessionStartTime"), on && c.ShowChronometerSession());
-    d.Enable(QStringLiteral("ChronometerSessionEndTime"), on && c.ShowChronometerSession());
-    d.Enable(QStringLiteral("SecondaryChronometerReverse"), on && c.ShowSecondaryChronometer());
-    d.Enable(QStringLiteral("SecondaryChronometerAngle"), on && c.ShowSecondaryChronometer());
-    d.Enable(QStringLiteral("ChronometerMarkerAngle"), on && c.ShowChronometerMarker());
+    d.Visible(QStringLiteral("ChronometerSession"), d.Chart.ChronometerRange() == asDaily);
   }));
 }
 
@@ -517,33 +479,41 @@ void AddLocation(TSteps& s) {
   s.push_back({I,
                [=](TContext& d) {
                  CurrentCity = d.Text(L, QStringLiteral("City"));
-                 if (ChartLocationIndex(CurrentCity) < 0) CurrentCity = QStringLiteral("User");
+                 if (Locations.IndexOf(CurrentCity) < 0) CurrentCity = UserLocationName;
                  d.Show(QStringLiteral("City"), CurrentCity);
-                 d.Visible(QStringLiteral("City"), ChartLocations.size() > 1, true);
+                 d.Visible(QStringLiteral("City"), Locations.Count() > 1, true);
 
-                 TChartLocation& user = ChartLocations.front();
                  const QString zone = d.Text(U, QStringLiteral("TimeZone")).left(6);
-                 user.TimeZone = IsAcceptedTimeZone(zone) ? zone : QStringLiteral("+00:00");
-                 user.LatitudeDegrees = int(HoldToRange(d.Int(La, QStringLiteral("Degrees")), 0, 90));
-                 user.LatitudeMinutes = int(HoldToRange(d.Int(La, QStringLiteral("Minutes")), 0, 60));
-                 user.LatitudeDirection = d.Text(La, QStringLiteral("Direction"));
-                 user.LongitudeDegrees = int(HoldToRange(d.Int(Lo, QStringLiteral("Degrees")), 0, 180));
-                 user.LongitudeMinutes = int(HoldToRange(d.Int(Lo, QStringLiteral("Minutes")), 0, 60));
-                 user.LongitudeDirection = d.Text(Lo, QStringLiteral("Direction"));
-                 d.Show(QStringLiteral("TimeZone"), QStringLiteral("UTC") + user.TimeZone);
-
-                 const int city = std::max(0, ChartLocationIndex(CurrentCity));
-                 const TChartLocation& shown = ChartLocations[size_t(city)];
-                 d.Show(QStringLiteral("LatitudeDegrees"), shown.LatitudeDegrees);
-                 d.Show(QStringLiteral("LatitudeMinutes"), shown.LatitudeMinutes);
-                 d.Show(QStringLiteral("LatitudeDirection"), shown.LatitudeDirection);
-                 d.Show(QStringLiteral("LongitudeDegrees"), shown.LongitudeDegrees);
-                 d.Show(QStringLiteral("LongitudeMinutes"), shown.LongitudeMinutes);
-                 d.Show(QStringLiteral("LongitudeDirection"), shown.LongitudeDirection);
+                 const QString la = d.Text(La, QStringLiteral("Direction"));
+                 const QString lo = d.Text(Lo, QStringLiteral("Direction"));
+                 const long long laDegrees = HoldToRange(d.Int(La, QStringLiteral("Degrees")), 0, 90);
+                 const long long laMinutes = HoldToRange(d.Int(La, QStringLiteral("Minutes")), 0, 60);
+                 const long long loDegrees = HoldToRange(d.Int(Lo, QStringLiteral("Degrees")), 0, 180);
+                 const long long loMinutes = HoldToRange(d.Int(Lo, QStringLiteral("Minutes")), 0, 60);
+                 if (TLocation* user = UserLocation()) {
+                   user->SetTimeZone(IsAcceptedTimeZone(zone) ? zone : QStringLiteral("+00:00"));
+                   user->LatitudeDegrees = int16_t(laDegrees);
+                   user->LatitudeMinutes = int16_t(laMinutes);
+                   user->LatitudeDirection = la;
+                   user->LongitudeDegrees = int16_t(loDegrees);
+                   user->LongitudeMinutes = int16_t(loMinutes);
+                   user->LongitudeDirection = lo;
+                   d.Show(QStringLiteral("TimeZone"), QStringLiteral("UTC") + user->TimeZone);
+                 }
+                 if (const TLocation* shown = CurrentLocation()) {
+                   d.Show(QStringLiteral("LatitudeDegrees"), int(shown->LatitudeDegrees));
+                   d.Show(QStringLiteral("LatitudeMinutes"), int(shown->LatitudeMinutes));
+                   d.Show(QStringLiteral("LatitudeDirection"), shown->LatitudeDirection);
+                   d.Show(QStringLiteral("LongitudeDegrees"), int(shown->LongitudeDegrees));
+                   d.Show(QStringLiteral("LongitudeMinutes"), int(shown->LongitudeMinutes));
+                   d.Show(QStringLiteral("LongitudeDirection"), shown->LongitudeDirection);
+                 }
                },
                [=](TContext& d) {
-                 const TChartLocation& user = ChartLocations.front();
                  WriteDocText(d.Node(L), QStringLiteral("City"), CurrentCity);
+                 const TLocation* found = UserLocation();
+                 if (found == nullptr) return;
+                 const TLocation& user = *found;
                  WriteDocText(d.Node(U), QStringLiteral("TimeZone"), user.TimeZone);
                  TXmlNode lat = d.Node(La), lon = d.Node(Lo);
                  WriteDocInt(lat, QStringLiteral("Degrees"), user.LatitudeDegrees);
@@ -577,17 +547,8 @@ void AddCycle(TSteps& s, const QString& name, TCycle TGannChart::*cycle) {
                  r.Date = d.Date(X, QStringLiteral("Date"));
                  d.Show(name + QStringLiteral("Date"), DocDate(r.Date));
 
-                 const bool on = c.ShowCosmogram() && c.ShowCycles();
-                 const bool used = r.Ruler != 255;
-                 d.Enable(name + QStringLiteral("Ruler"), on, true);
-                 for (const QString& key : {name + QStringLiteral("Reverse"), name + QStringLiteral("Today")}) {
-                   d.Visible(key, used);
-                   d.Enable(key, on);
-                 }
-                 for (const QString& key : {name + QStringLiteral("Date"), name + QStringLiteral("DateOpenCalendar")}) {
-                   d.Visible(key, used);
-                   d.Enable(key, on && !r.Today);
-                 }
+                 for (const char* row : {"Reverse", "Today", "Date", "DateOpenCalendar"})
+                   d.Visible(name + Q(row), r.Ruler != 255);
                },
                [=](TContext& d) {
                  const TCycle& r = d.Chart.*cycle;
@@ -645,7 +606,7 @@ void AddSnapshot(TSteps& s, bool transit) {
                  r.Time = d.Date(time, QStringLiteral("Value"));
                  r.TimeIncrement = increment(time);
                  r.TimePeriod = TTimePeriod(d.Name(time, QStringLiteral("Period"), TimePeriodNames));
-                 if (r.Ticker != DocNoneName && d.Form.FQuotesFeeds) d.Form.FQuotesFeeds->Create(r);
+                 if (r.Ticker != DocNoneName && d.Form.FRecalculations) d.Form.FRecalculations->DownloadQuotes(r);
 
                  const TPlanetSet projections = ReadInclude(d.Node(X + QStringLiteral("/Projections/Include")));
                  for (int p = PlanetSun; p <= PlanetEris; ++p) r.Planets[size_t(p)].Projection = projections[size_t(p)];
@@ -713,17 +674,17 @@ void AddSnapshot(TSteps& s, bool transit) {
 }
 
 #define ASPECT_STEPS(A, orb, style)                                                             \
-  s.push_back(ValueStep(I, {TKind::Bool, QStringLiteral("Cosmogram/Aspects/" #A), "Visible", #A, \
-                            PROP_I(Show##A, bool)}));                                          \
-  s.push_back(ValueStep(I, {TKind::Int, QStringLiteral("Cosmogram/Aspects/" #A), "Orb", #A "Orb", \
-                            PROP_I(A##Orb, uint8_t), 0, 10}));                                 \
-  s.push_back(ValueStep(I, {TKind::Name, QStringLiteral("Cosmogram/Aspects/" #A), "Style",       \
-                            #A "Style", PROP_I(A##Style, TLineStyle), 0, 0, LineStyleNames}));
+  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Cosmogram/Aspects/" #A), "Visible", #A, \
+                            PROP_I(Show##A, bool)));                                          \
+  s.push_back(ValueStep(I, TKind::Int, QStringLiteral("Cosmogram/Aspects/" #A), "Orb", #A "Orb", \
+                            PROP_I(A##Orb, uint8_t), 0, 10));                                 \
+  s.push_back(ValueStep(I, TKind::Name, QStringLiteral("Cosmogram/Aspects/" #A), "Style",       \
+                            #A "Style", PROP_I(A##Style, TLineStyle), 0, 0, LineStyleNames));
 
 void AddAspects(TSteps& s) {
   const QString A = QStringLiteral("Cosmogram/Aspects");
   s.push_back(GroupStep(I, A, QStringLiteral("Aspects")));
-  s.push_back(ValueStep(I, {TKind::Bool, A, "Hide", "HideAspects", PROP_I(HideAspects, bool)}));
+  s.push_back(ValueStep(I, TKind::Bool, A, "Hide", "HideAspects", PROP_I(HideAspects, bool)));
   static const char* const names[] = {"Conjunction", "Semisextile", "Semisquare", "Sextile",
                                       "Quadrature",  "Trine",       "Sesquisquare", "Quincunx",
                                       "Opposition"};
@@ -754,23 +715,23 @@ void AddAspects(TSteps& s) {
 void AddCosmogram(TSteps& s) {
   const QString C = QStringLiteral("Cosmogram");
   s.push_back(GroupStep(I, C, C));
-  s.push_back(ValueStep(I, {TKind::Bool, C, "Visible", "ShowCosmogram", PROP_I(ShowCosmogram, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, C, "Clockwise", "CosmogramClockwise", PROP_I(CosmogramClockwise, bool)}));
-  s.push_back(ValueStep(I, {TKind::Angle, C, "Angle", "CosmogramAngle", PROP_I(CosmogramAngle, int16_t)}));
-  s.push_back(ValueStep(I, {TKind::Name, C, "System", "CosmogramSystem",
-                            FIELD_I(FCosmogramSystem, uint8_t), 0, 0, CosmogramSystemNames}));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowCosmogram", PROP_I(ShowCosmogram, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", "CosmogramClockwise", PROP_I(CosmogramClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", "CosmogramAngle", PROP_I(CosmogramAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Name, C, "System", "CosmogramSystem",
+                            FIELD_I(FCosmogramSystem, uint8_t), 0, 0, CosmogramSystemNames));
   AddLocation(s);
 
   const QString M = QStringLiteral("Cosmogram/MoonPhases");
   s.push_back(GroupStep(I, M, QStringLiteral("MoonPhases")));
-  s.push_back(ValueStep(I, {TKind::Bool, M, "Visible", "ShowMoonPhases", PROP_I(ShowMoonPhases, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, M, "ShowEclipses", "ShowEclipses", PROP_I(ShowEclipses, bool)}));
-  s.push_back(ValueStep(I, {TKind::Bool, M, "Today", "MoonPhasesToday", FIELD_I(FMoonPhasesToday, bool)}));
-  s.push_back(ValueStep(I, {TKind::Date, M, "Date", "MoonPhasesDate", FIELD_R(FMoonPhasesDate, TDateTime)}));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowMoonPhases", PROP_I(ShowMoonPhases, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, M, "ShowEclipses", "ShowEclipses", PROP_I(ShowEclipses, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Today", "MoonPhasesToday", FIELD_I(FMoonPhasesToday, bool)));
+  s.push_back(ValueStep(I, TKind::Date, M, "Date", "MoonPhasesDate", FIELD_R(FMoonPhasesDate, TDateTime)));
 
   const QString Cy = QStringLiteral("Cosmogram/Cycles");
   s.push_back(GroupStep(I, Cy, QStringLiteral("Cycles")));
-  s.push_back(ValueStep(I, {TKind::Bool, Cy, "Visible", "ShowCycles", PROP_I(ShowCycles, bool)}));
+  s.push_back(ValueStep(I, TKind::Bool, Cy, "Visible", "ShowCycles", PROP_I(ShowCycles, bool)));
   AddCycle(s, QStringLiteral("Tetragram"), &TGannChart::FTetragram);
   AddCycle(s, QStringLiteral("Pentagram"), &TGannChart::FPentagram);
   AddCycle(s, QStringLiteral("Hexagram"), &TGannChart::FHexagram);
@@ -814,30 +775,24 @@ void AddVectorRowPair(TContext& d, const QString& text, bool firstFlag) {
   {                                                                                              \
     const QString X = QStringLiteral("Figures/" #Fig);                                           \
     s.push_back(GroupStep(F, X, QStringLiteral(#Fig)));                                          \
-    s.push_back(ValueStep(F, {TKind::Bool, X, "Visible", "Show" #Fig, PROP_I(Show##Fig, bool)})); \
-    s.push_back(ValueStep(F, {TKind::Bool, X, "ShowHighlight", "Show" #Fig "Highlight",          \
-                              PROP_I(Show##Fig##Highlight, bool)}));                             \
-    s.push_back(ValueStep(F, {TKind::Angle, X, "Angle", #Fig "Angle", PROP_I(Fig##Angle, int16_t)})); \
-    s.push_back(LoadOnly(F, [](TContext& d) {                                                    \
-      const bool on = !d.Chart.HideFigures();                                                    \
-      d.Enable(QStringLiteral("Show" #Fig), on);                                                 \
-      d.Enable(QStringLiteral("Show" #Fig "Highlight"), on && d.Chart.Show##Fig());              \
-      d.Enable(QStringLiteral(#Fig "Angle"), on && d.Chart.Show##Fig());                         \
-    }));                                                                                         \
+    s.push_back(ValueStep(F, TKind::Bool, X, "Visible", "Show" #Fig, PROP_I(Show##Fig, bool))); \
+    s.push_back(ValueStep(F, TKind::Bool, X, "ShowHighlight", "Show" #Fig "Highlight",          \
+                              PROP_I(Show##Fig##Highlight, bool)));                             \
+    s.push_back(ValueStep(F, TKind::Angle, X, "Angle", #Fig "Angle", PROP_I(Fig##Angle, int16_t))); \
   }
 
 void AddFigures(TSteps& s) {
   const QString Fi = QStringLiteral("Figures");
   s.push_back(GroupStep(F, Fi, Fi));
-  s.push_back(ValueStep(F, {TKind::Bool, Fi, "Hide", "HideFigures", PROP_I(HideFigures, bool)}));
+  s.push_back(ValueStep(F, TKind::Bool, Fi, "Hide", "HideFigures", PROP_I(HideFigures, bool)));
   GANN_FIGURES(FIGURE)
 
   const QString V = QStringLiteral("Figures/Vectors");
   const QString VV = QStringLiteral("Figures/Vectors/Values");
   s.push_back(GroupStep(F, V, QStringLiteral("Vectors")));
-  s.push_back(ValueStep(F, {TKind::Bool, V, "Visible", "ShowVectors", PROP_I(ShowVectors, bool)}));
-  s.push_back(ValueStep(F, {TKind::Bool, V, "Clockwise", "VectorsClockwise", PROP_I(VectorsClockwise, bool)}));
-  s.push_back(ValueStep(F, {TKind::Angle, V, "Angle", "VectorsAngle", PROP_I(VectorsAngle, int16_t)}));
+  s.push_back(ValueStep(F, TKind::Bool, V, "Visible", "ShowVectors", PROP_I(ShowVectors, bool)));
+  s.push_back(ValueStep(F, TKind::Bool, V, "Clockwise", "VectorsClockwise", PROP_I(VectorsClockwise, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, V, "Angle", "VectorsAngle", PROP_I(VectorsAngle, int16_t)));
   s.push_back(LoadOnly(F, [](TContext& d) {
     TFlaggedStrings& vectors = d.Chart.FVectors;
     while (vectors.size() > 1) {
@@ -862,48 +817,26 @@ void AddFigures(TSteps& s) {
                      }
                    AddVectorRowPair(d, v.Text, first);
                  }
-                 const bool on = !d.Chart.HideFigures();
-                 const bool shown = on && d.Chart.ShowVectors();
-                 d.Enable(QStringLiteral("ShowVectors"), on);
-                 for (const char* key : {"VectorsClockwise", "VectorsAngle", "AddVector"}) d.Enable(Q(key), shown);
-                 if (TPropEditEx* sidebar = d.Form.FSidebar)
-                   for (int i = 0; i < sidebar->ItemCount(); ++i) {
-                     TPropItem* row = sidebar->Items(i);
-                     if (row->Name().startsWith(u"VectorValue") || row->Name().startsWith(u"DeleteVector"))
-                       row->SetEnabled(shown);
-                   }
                },
                [VV](TContext& d) { WriteVectors(d.Node(VV), d.Chart.FVectors); }});
 
   const QString Lc = QStringLiteral("Figures/Locator");
   s.push_back(GroupStep(F, Lc, QStringLiteral("Locator")));
-  s.push_back(ValueStep(F, {TKind::Bool, Lc, "Visible", "ShowLocator", PROP_I(ShowLocator, bool)}));
-  s.push_back(ValueStep(F, {TKind::Angle, Lc, "Angle", "LocatorAngle", PROP_I(LocatorAngle, int16_t)}));
-  s.push_back(LoadOnly(F, [](TContext& d) {
-    const bool on = !d.Chart.HideFigures();
-    d.Enable(QStringLiteral("ShowLocator"), on);
-    d.Enable(QStringLiteral("LocatorAngle"), on && d.Chart.ShowLocator());
-  }));
+  s.push_back(ValueStep(F, TKind::Bool, Lc, "Visible", "ShowLocator", PROP_I(ShowLocator, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, Lc, "Angle", "LocatorAngle", PROP_I(LocatorAngle, int16_t)));
 
   const QString Vx = QStringLiteral("Figures/Vortex");
   s.push_back(GroupStep(F, Vx, QStringLiteral("Vortex")));
-  s.push_back(ValueStep(F, {TKind::Bool, Vx, "Visible", "ShowVortex", PROP_I(ShowVortex, bool)}));
-  s.push_back(ValueStep(F, {TKind::Angle, Vx, "Angle", "VortexAngle", PROP_I(VortexAngle, int16_t)}));
-  s.push_back(ValueStep(F, {TKind::Name, Vx, "Trend", "VortexTrend", PROP_I(VortexTrend, TVortexTrend),
-                            0, 0, VortexTrendNames}));
-  s.push_back(ValueStep(F, {TKind::Real, Vx, "Price", "VortexPrice", PROP_R(VortexPrice, Extended)}));
-  s.push_back(ValueStep(F, {TKind::Date, Vx, "Date", "VortexDate", PROP_R(VortexDate, TDate)}));
-  s.push_back(ValueStep(F, {TKind::DateTime, Vx, "Time", "VortexTime", PROP_R(VortexTime, TTime)}));
-  s.push_back(ValueStep(F, {TKind::RealNonZero, Vx, "Radius", "VortexRadius", PROP_R(VortexRadius, Extended)}));
+  s.push_back(ValueStep(F, TKind::Bool, Vx, "Visible", "ShowVortex", PROP_I(ShowVortex, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, Vx, "Angle", "VortexAngle", PROP_I(VortexAngle, int16_t)));
+  s.push_back(ValueStep(F, TKind::Name, Vx, "Trend", "VortexTrend", PROP_I(VortexTrend, TVortexTrend),
+                            0, 0, VortexTrendNames));
+  s.push_back(ValueStep(F, TKind::Real, Vx, "Price", "VortexPrice", PROP_R(VortexPrice, Extended)));
+  s.push_back(ValueStep(F, TKind::Date, Vx, "Date", "VortexDate", PROP_R(VortexDate, TDate)));
+  s.push_back(ValueStep(F, TKind::DateTime, Vx, "Time", "VortexTime", PROP_R(VortexTime, TTime)));
+  s.push_back(ValueStep(F, TKind::RealNonZero, Vx, "Radius", "VortexRadius", PROP_R(VortexRadius, Extended)));
   s.push_back(LoadOnly(F, [](TContext& d) {
     const TGannChart& c = d.Chart;
-    const bool on = !c.HideFigures();
-    const bool w = on && c.ShowVortex();
-    d.Enable(QStringLiteral("ShowVortex"), on);
-    for (const char* key : {"VortexAngle", "VortexPrice", "VortexDate", "VortexDateOpenCalendar",
-                            "VortexTime", "VortexTimeOpenCalendar", "VortexRadius"})
-      d.Enable(Q(key), w);
-    d.Enable(QStringLiteral("VortexTrend"), w, true);
     d.Visible(QStringLiteral("VortexPrice"), DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
     d.Visible(QStringLiteral("VortexDate"), c.DataType() == asDate);
     d.Visible(QStringLiteral("VortexDateOpenCalendar"), c.DataType() == asDate);
@@ -965,22 +898,9 @@ const std::vector<TChartDocumentStep>& ChartDocumentSteps() {
 
 void ApplyCosmogramRowStates(TChartDocumentContext& d) {
   const TGannChart& c = d.Chart;
-  const bool on = c.ShowCosmogram();
-  for (const char* key : {"CosmogramClockwise", "CosmogramAngle", "TimeZone", "LatitudeDegrees",
-                          "LatitudeMinutes", "LongitudeDegrees", "LongitudeMinutes",
-                          "ShowMoonPhases", "ShowCycles"})
-    d.Enable(Q(key), on);
-  for (const char* key : {"CosmogramSystem", "City", "LatitudeDirection", "LongitudeDirection"})
-    d.Enable(Q(key), on, true);
   d.Visible(QStringLiteral("TimeZone"), CurrentCity == u"User");
-  const bool moon = on && c.ShowMoonPhases();
-  d.Enable(QStringLiteral("ShowEclipses"), moon);
-  d.Enable(QStringLiteral("MoonPhasesToday"), moon);
-  d.Enable(QStringLiteral("MoonPhasesDate"), moon && !c.FMoonPhasesToday);
-  d.Enable(QStringLiteral("MoonPhasesDateOpenCalendar"), moon && !c.FMoonPhasesToday);
-  const int city = ChartLocationIndex(CurrentCity);
-  d.Visible(QStringLiteral("CosmogramDateValueEvent"),
-            city >= 0 && ChartLocations[size_t(city)].HasHistory);
+  const TLocation* city = Locations.Find(CurrentCity);
+  d.Visible(QStringLiteral("CosmogramDateValueEvent"), city != nullptr && city->HasHistory);
   const bool geocentric = c.FCosmogramSystem == 0;
   d.Visible(QStringLiteral("SunProjection"), geocentric);
   d.Visible(QStringLiteral("Sun"), geocentric);

@@ -39,8 +39,8 @@ struct TChartDocumentContext {
   // Sidebar rows by key; absent rows are skipped.
   TPropItem* Row(const QString& key) const;
   void Show(const QString& key, const QVariant& value) const;
-  // withList: the row's "<key>OpenList" button too.
-  void Enable(const QString& key, bool enabled, bool withList = false) const;
+  // withList: the row's "<key>OpenList" button too. Enabled states come from the
+  // sidebar's table of row conditions.
   void Visible(const QString& key, bool visible, bool withList = false) const;
 };
 
@@ -60,7 +60,7 @@ const std::vector<TChartDocumentStep>& ChartDocumentSteps();
 // of another text, so that a document that cannot be read changes nothing.
 void CheckChartDocument(const TXmlNode& root, double now);
 
-// The row states that follow the recomputations: the cosmogram's own rows.
+// The shown states that follow the recomputations: the cosmogram's own rows.
 void ApplyCosmogramRowStates(TChartDocumentContext& doc);
 
 // Values a document may hold beyond what the sidebar accepts, held to its bounds.

@@ -11,6 +11,8 @@
 #include "app/Settings.h"
 #include "app/documents/ChartDocumentSteps.h"
 #include "app/documents/ChartDocuments.h"
+#include "app/sidebar/SidebarConditions.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/GannChart.h"
 #include "documents/ChartTemplate.h"
 #include "platform/PropEdit.h"
@@ -31,12 +33,6 @@ QStringList ListChartNames(const QString& chartsFolder) {
   std::stable_sort(names.begin(), names.end(),
                    [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
   return names;
-}
-
-int ChartLocationIndex(const QString& name) {
-  for (size_t i = 0; i < ChartLocations.size(); ++i)
-    if (ChartLocations[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
-  return -1;
 }
 
 QString TMainForm::ChartFileName(const QString& name) const {
@@ -153,10 +149,6 @@ QString ErrorMessage(const std::exception_ptr& error) {
   }
 }
 
-void Run(const std::function<void()>& f) {
-  if (f) f();
-}
-
 }  // namespace
 
 void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent) {
@@ -211,7 +203,6 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
         for (const TChartDocumentStep& step : ChartDocumentSteps())
           if (step.Stage == which && step.Load) step.Load(context);
       };
-      FQuotesFeeds->CalculatePlanets = [this] { Run(FRecomputations.CalculatePlanets); };
       chart.FDrawingTool = dtNone;
       if (FToolbar)
         if (TPropItem* row = FToolbar->Items(QStringLiteral("Chart"))) row->SetValue(name);
@@ -223,15 +214,21 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
       stage(TChartStage::Instruments);
       TransitActive = chart.FTransit.Visible;
       PlanetsModeBottom = false;
-      Run(FRecomputations.CalculateCellsMoonPhases);
-      Run(FRecomputations.CalculateMoonPhases);
-      Run(FRecomputations.CalculateTetragram);
-      Run(FRecomputations.CalculatePentagram);
-      Run(FRecomputations.CalculateHexagram);
-      Run(FRecomputations.CalculatePlanets);
+      if (FRecalculations) {
+        FRecalculations->CalculateCellsMoonPhases();
+        FRecalculations->CalculateMoonPhases();
+        FRecalculations->CalculateTetragram();
+        FRecalculations->CalculatePentagram();
+        FRecalculations->CalculateHexagram();
+        FRecalculations->CalculatePlanets();
+      }
       ApplyCosmogramRowStates(context);
       stage(TChartStage::FiguresColors);
-      Run(FCosmogramModeChange);
+      if (FSidebar) {
+        // The enabled states of every row from the one table, then the active snapshot's rows.
+        ApplySidebarConditions(*FSidebar, chart);
+        SidebarValueChange(this, FSidebar->Items(QStringLiteral("CosmogramMode")));
+      }
       stage(TChartStage::Drawings);
     } catch (...) {
       failure = std::current_exception();

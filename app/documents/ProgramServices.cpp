@@ -4,8 +4,14 @@
 
 #include "app/documents/ChartDocuments.h"
 #include "app/sidebar/SidebarCatalogue.h"
+#include "astro/Locations.h"
 #include "astro/Tickers.h"
 #include "platform/PropEdit.h"
+
+void TProgramServices::LoadLocations(TMainForm& form) {
+  const TLocationsReport report = ::LoadLocations(form.ProgramFolder());
+  if (!report.Failures.isEmpty()) throw std::runtime_error(report.Failures.join(u'\n').toStdString());
+}
 
 void TProgramServices::LoadTickers(TMainForm& form) {
   ::LoadTickers(form.ProgramFolder() + QStringLiteral("Tickers.cfg"));
@@ -17,8 +23,7 @@ QStringList TProgramServices::UpdateChartList(TMainForm& form) {
 }
 
 void TProgramServices::AddSidebarRows(TMainForm& form) {
-  QStringList cities;
-  for (const TChartLocation& location : ChartLocations) cities.append(location.Name);
+  const QStringList cities = Locations.Names();
   std::vector<TTickerListEntry> tickers;
   for (const TTickerItem& item : TickerItems()) tickers.push_back({item.Name, !item.Separator});
   CreateSidebarRows(*form.FSidebar, cities, tickers);
@@ -39,6 +44,6 @@ void TProgramServices::SaveChart(TMainForm& form) {
 }
 
 void TProgramServices::ReleaseLists(TMainForm& form) {
-  form.FQuotesFeeds->Close();
+  Locations.Clear();
   Tickers.reset();
 }

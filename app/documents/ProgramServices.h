@@ -1,11 +1,12 @@
 // The program's own start-up, close and destruction steps, as far as they are built:
-// tickers, sidebar rows and the chart documents.
+// locations, tickers, sidebar rows and the chart documents.
 #pragma once
 
 #include "app/Main.h"
 
 class TProgramServices : public TMainFormServices {
  public:
+  void LoadLocations(TMainForm& form) override;
   void LoadTickers(TMainForm& form) override;
   QStringList UpdateChartList(TMainForm& form) override;
   void AddSidebarRows(TMainForm& form) override;

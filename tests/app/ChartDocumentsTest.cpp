@@ -12,6 +12,8 @@
 #include "app/documents/ChartDocumentSteps.h"
 #include "app/documents/ChartDocuments.h"
 #include "app/documents/ProgramServices.h"
+#include "app/sidebar/SidebarEditing.h"
+#include "astro/Locations.h"
 #include "astro/QuotesFeed.h"
 #include "astro/Tickers.h"
 #include "chart/DateUtils.h"
@@ -28,6 +30,25 @@ TDateTime Day(int year, int month, int day) {
   EXPECT_TRUE(TryEncodeDate(year, month, day, value));
   return value;
 }
+
+// The astronomy left out; downloads go through a feed of the test's own.
+class TTestRecalculations : public TSidebarRecalculations {
+ public:
+  TTestRecalculations() { Feeds.CalculatePlanets = [this] { ++PlanetRuns; }; }
+  void CalculateCellsMoonPhases() override {}
+  void CalculateMoonPhases() override {}
+  void CalculatePlanets() override { ++PlanetRuns; }
+  void CalculateTetragram() override {}
+  void CalculatePentagram() override {}
+  void CalculateHexagram() override {}
+  void DownloadQuotes(TCosmogram& cosmogram) override {
+    ++Downloads;
+    Feeds.Create(cosmogram);
+  }
+  int PlanetRuns = 0;
+  int Downloads = 0;
+  TQuotesFeeds Feeds;
+};
 
 class TTestServices : public TProgramServices {
  public:
@@ -47,7 +68,7 @@ class TTestServices : public TProgramServices {
 class ChartDocumentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ChartLocations = {TChartLocation{QStringLiteral("User")}};
+    Locations.Clear();
     CurrentCity = QStringLiteral("User");
     Tickers.reset();
     QuotesServer.clear();
@@ -58,11 +79,14 @@ class ChartDocumentsTest : public ::testing::Test {
     Form.reset();
     Tickers.reset();
     QuotesServer.clear();
-    ChartLocations = {TChartLocation{QStringLiteral("User")}};
+    Locations.Clear();
   }
 
   TMainForm& StartForm() {
     Form = std::make_unique<TMainForm>(std::make_unique<TTestServices>(Errors), Folder.path() + "/");
+    auto recalculations = std::make_unique<TTestRecalculations>();
+    Recalculations = recalculations.get();
+    Form->FRecalculations = std::move(recalculations);
     return *Form;
   }
 
@@ -100,6 +124,7 @@ class ChartDocumentsTest : public ::testing::Test {
   QTemporaryDir Folder;
   std::vector<std::string> Errors;
   std::unique_ptr<TMainForm> Form;
+  TTestRecalculations* Recalculations = nullptr;
 };
 
 TEST_F(ChartDocumentsTest, StartUpCreatesDefaultAndCloseSavesIt) {
@@ -204,7 +229,7 @@ TEST_F(ChartDocumentsTest, SaveLoadSaveKeepsValuesAndBytes) {
   c.FDrawings.push_back(std::make_unique<TLabelObject>("Hi", TPoint{1, 2}, false));
   c.SetGridColor(DocToColor("Coral"));
   form.FAspectPairs[3][1] = true;
-  ChartLocations.front().LatitudeDegrees = 51;
+  Locations.Object(0)->LatitudeDegrees = 51;
   ASSERT_NE(Side("Protractor"), nullptr);
   Side("Protractor")->SetExpanded(false);
   ASSERT_TRUE(form.SaveChart(false));
@@ -224,7 +249,7 @@ TEST_F(ChartDocumentsTest, SaveLoadSaveKeepsValuesAndBytes) {
   EXPECT_EQ(c.FDrawings[0]->From, (TPoint{5, -7}));
   EXPECT_EQ(c.GridColor(), DocToColor("Coral"));
   EXPECT_TRUE(form.FAspectPairs[3][1]);
-  EXPECT_EQ(ChartLocations.front().LatitudeDegrees, 51);
+  EXPECT_EQ(Locations.Object(0)->LatitudeDegrees, 51);
   EXPECT_FALSE(Side("Protractor")->Expanded());
 
   // Another day, even the next one: no date of the save shows.
@@ -332,14 +357,14 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
         {"<Latitude Degrees=\"0\" Minutes=\"0\"", "<Latitude Degrees=\"95\" Minutes=\"61\""}},
        [](TGannChart&, TMainForm& f) {
          EXPECT_EQ(CurrentCity, "User");
-         EXPECT_EQ(ChartLocations.front().TimeZone, "+05:30");
-         EXPECT_EQ(ChartLocations.front().LatitudeDegrees, 90);
-         EXPECT_EQ(ChartLocations.front().LatitudeMinutes, 60);
+         EXPECT_EQ(Locations.Object(0)->TimeZone, "+05:30");
+         EXPECT_EQ(Locations.Object(0)->LatitudeDegrees, 90);
+         EXPECT_EQ(Locations.Object(0)->LatitudeMinutes, 60);
          EXPECT_TRUE(f.FSidebar->Items("TimeZone")->Visible());
          EXPECT_EQ(f.FSidebar->Items("TimeZone")->Value().toString(), "UTC+05:30");
        }},
       {"a time zone the sidebar refuses", {{"TimeZone=\"+00:00\"", "TimeZone=\"+14:00\""}},
-       [](TGannChart&, TMainForm&) { EXPECT_EQ(ChartLocations.front().TimeZone, "+00:00"); }},
+       [](TGannChart&, TMainForm&) { EXPECT_EQ(Locations.Object(0)->TimeZone, "+00:00"); }},
       {"an unlisted Radix ticker",
        {{"<Price Ticker=\"None\" Market=\"Closing price\" Mode=\"Whole number\"",
          "<Price Ticker=\"ZZZ\" Market=\"Opening price\" Mode=\"Integer part\""}},
@@ -347,7 +372,7 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
          EXPECT_EQ(c.FRadix.Ticker, "None");
          EXPECT_EQ(c.FRadix.Market, 4);
          EXPECT_EQ(c.FRadix.PriceMode, 2);
-         EXPECT_FALSE(f.FQuotesFeeds->Busy());
+         EXPECT_FALSE(static_cast<TTestRecalculations&>(*f.FRecalculations).Feeds.Busy());
        }},
       {"a pair twice, Summary skipped",
        {{"<Inspector Expanded=\"Yes\"/>",
@@ -536,11 +561,10 @@ TEST_F(ChartDocumentsTest, DownloadsOfAFailedLoadAreDropped) {
   StartForm();
   ASSERT_TRUE(TickerExists("AAA"));
   QuotesServer = QString::fromLatin1(server.Address());
-  int calculated = 0;
-  Form->FRecomputations.CalculatePlanets = [&] { ++calculated; };
+  int& calculated = Recalculations->PlanetRuns;
   const auto waitForFeeds = [&] {
-    for (int i = 0; i < 1000 && Form->FQuotesFeeds->Busy(); ++i) QTest::qWait(10);
-    ASSERT_FALSE(Form->FQuotesFeeds->Busy());
+    for (int i = 0; i < 1000 && Recalculations->Feeds.Busy(); ++i) QTest::qWait(10);
+    ASSERT_FALSE(Recalculations->Feeds.Busy());
     QApplication::processEvents();
   };
   const std::pair<QString, QString> follow{"<Price Expanded=\"Yes\" Ticker=\"None\"",
@@ -548,7 +572,7 @@ TEST_F(ChartDocumentsTest, DownloadsOfAFailedLoadAreDropped) {
 
   Load({follow, {"<Drawings/>", "<Drawings><Line/></Drawings>"}});
   EXPECT_EQ(ToolbarChart(), "Default");
-  EXPECT_FALSE(Form->FQuotesFeeds->Busy());
+  EXPECT_EQ(Recalculations->Downloads, 0);
 
   Load({follow});
   ASSERT_EQ(Form->GannChart->FTransit.Ticker, "AAA");
