@@ -104,12 +104,8 @@ long long HoldToRange(long long value, long long low, long long high) {
 int HoldAngle(long long value) { return static_cast<int>(ReduceAngle(value)); }
 
 bool IsAcceptedTimeZone(const QString& zone) {
-  if (zone.isEmpty() || (zone[0] != u'+' && zone[0] != u'-')) return false;
-  TDateTime t = 0;
-  if (!TryParseDateTime(zone.mid(1) + QStringLiteral(":00"), t)) return false;
-  // A minute's tolerance for the double's rounding; whole minutes are what counts.
-  const double limit = (zone[0] == u'-' ? 12.0 : 13.0) / 24.0 + 0.5 / 1440.0;
-  return t >= 0 && t <= limit;
+  // The sidebar's own rule, on the row's text.
+  return ReadSidebarTimeZone(QStringLiteral("UTC") + zone).has_value();
 }
 
 // The built-in "User" location, entry 0.

@@ -68,5 +68,5 @@ long long HoldToRange(long long value, long long low, long long high);
 // 400 reads 40, -90 reads 270; 0 to 360 stay.
 int HoldAngle(long long value);
 // A User time zone the sidebar would take: "+" or "-" then a time, at most -12:00 and
-// +13:00; the first six characters.
+// +13:00.
 bool IsAcceptedTimeZone(const QString& zone);

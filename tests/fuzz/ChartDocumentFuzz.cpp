@@ -10,6 +10,7 @@
 
 #include "app/Main.h"
 #include "app/documents/ProgramServices.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -17,6 +18,18 @@ namespace {
 class TFuzzServices : public TProgramServices {
  public:
   void ShowError(TMainForm&, const QString&) override {}
+};
+
+// No astronomy and no downloads: an input costs what the reading costs.
+class TNoRecalculations : public TSidebarRecalculations {
+ public:
+  void CalculateCellsMoonPhases() override {}
+  void CalculateMoonPhases() override {}
+  void CalculatePlanets() override {}
+  void CalculateTetragram() override {}
+  void CalculatePentagram() override {}
+  void CalculateHexagram() override {}
+  void DownloadQuotes(TCosmogram&) override {}
 };
 
 QApplication* Application = nullptr;
@@ -40,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (!Folder->isValid() || !QDir(Folder->path()).mkpath("Charts")) std::abort();
   Form = new TMainForm(std::make_unique<TFuzzServices>(), Folder->path() + "/");
   if (!QFile::exists(ChartPath("Default"))) std::abort();
+  Form->FRecalculations = std::make_unique<TNoRecalculations>();
   return 0;
 }
 
