@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/Settings.h"
 #include "app/documents/ChartDocumentSteps.h"
 #include "app/documents/ChartDocuments.h"
 #include "app/documents/ProgramServices.h"
@@ -21,6 +22,7 @@
 #include "documents/ChartTemplate.h"
 #include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
+#include "platform/Secret.h"
 #include "tests/LocalHttpServer.h"
 
 namespace {
@@ -636,6 +638,38 @@ TEST_F(ChartDocumentsTest, RenameOrCopyChangesThePathOnlyAfterSuccess) {
     EXPECT_EQ(ToolbarChart(), "Copied");
   }
   EXPECT_TRUE(QFileInfo::exists(ChartPath("Copied")));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own start: the chart the settings file names opens in chart, sidebar and
+// toolbar; at exit it is saved and the settings name it again.
+TEST_F(ChartDocumentsTest, TheChartTheSettingsNameOpensAtStartUp) {
+  Write("Named", Document({{"Size=\"10\"", "Size=\"17\""}, {"Zoom=\"100\"", "Zoom=\"120\""},
+                           {"<Numbers Visible=\"No\"", "<Numbers Visible=\"Yes\""}}));
+  TSettings settings;
+  settings.Chart = "Named";
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  ASSERT_EQ(WriteSettingsFile(ini, settings, DefaultSecretKeyFolder()), QString());
+  TMainForm& form = StartForm();
+  EXPECT_EQ(form.FChartFileName, ChartPath("Named"));
+  EXPECT_FALSE(QFileInfo::exists(ChartPath("Default")));
+  EXPECT_EQ(form.GannChart->Size(), 17);
+  EXPECT_EQ(Side("Size")->Value().toInt(), 17);
+  EXPECT_TRUE(Side("ShowNumbers")->Value().toBool());
+  EXPECT_EQ(ToolbarChart(), "Named");
+  EXPECT_EQ(Tool("Zoom")->Value().toString(), "120%");
+  EXPECT_EQ(Tool("Chart")->EntryCount(), 1);
+  EXPECT_TRUE(form.FStartupErrors.isEmpty());
+
+  form.GannChart->SetSize(18);
+  form.close();
+  EXPECT_TRUE(Read("Named").contains("Size=\"18\""));
+  const std::optional<TSettings> after = ReadSettingsFile(ini, DefaultSecretKeyFolder());
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->Chart, "Named");
 }
 
 }  // namespace
