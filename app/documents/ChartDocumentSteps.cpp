@@ -293,6 +293,12 @@ void AddZoom(TSteps& s) {
                  if (TPropItem* in = toolbar->Items(QStringLiteral("ZoomIn"))) in->SetEnabled(zoom < 150);
                },
                [](TContext& d) { WriteDocInt(d.Root, QStringLiteral("Zoom"), d.Chart.Zoom()); }});
+  s.push_back(LoadOnly(I, [](TContext& d) {
+    if (TPropEditEx* sidebar = d.Form.FSidebar) {
+      sidebar->ScrollItemIntoView(QStringLiteral("Layout"));
+      if (TPropItem* row = sidebar->Items(QStringLiteral("Layout"))) row->Select();
+    }
+  }));
 }
 
 void DeleteHolidayRows(TContext& d) {

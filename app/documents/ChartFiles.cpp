@@ -206,11 +206,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
       chart.FDrawingTool = dtNone;
       if (FToolbar)
         if (TPropItem* row = FToolbar->Items(QStringLiteral("Chart"))) row->SetValue(name);
-      if (FSidebar) {
-        FSidebar->ScrollItemIntoView(QStringLiteral("Layout"));
-        if (TPropItem* row = FSidebar->Items(QStringLiteral("Layout"))) row->Select();
-      }
-      // The zoom is the first step of the instruments.
+      // The zoom, then the sidebar at "Layout", open the instruments' steps.
       stage(TChartStage::Instruments);
       TransitActive = chart.FTransit.Visible;
       PlanetsModeBottom = false;
