@@ -61,6 +61,7 @@ void TMainForm::WriteSettings() {
 }
 
 void TMainForm::FormDestroy() {
+  DestroyDropDowns();
   FIniFile = false;
   FLanguages.clear();
   try {
