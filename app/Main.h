@@ -201,6 +201,8 @@ class TMainForm : public QMainWindow {
   void OpenPaletteFor(TPropItem* row);
   // Closes whichever drop-down is open: list, calendar, planet options, palette.
   void CloseDropDowns();
+  // window is one of the drop-downs or a shadow.
+  bool IsDropDown(const QWidget* window) const;
   // The application filter: true drops the event.
   bool AppEventsMessage(QObject* watched, QEvent* event);
   // What a list choice applies (the list calls it for a key that differs from the row).

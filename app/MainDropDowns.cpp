@@ -1,6 +1,7 @@
 // The drop-downs around the main window: opening and placing them under their rows, and
 // the application filter that makes them close like a combo box's list.
 #include <QApplication>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -160,6 +161,11 @@ void TMainForm::DestroyDropDowns() {
     *w = nullptr;
   }
   FListHost.reset();
+}
+
+bool TMainForm::IsDropDown(const QWidget* window) const {
+  return window && (window == ListForm || window == CalendarForm || window == PlanetsOptionsForm ||
+                    window == PaletteForm || qobject_cast<const TShadowForm*>(window));
 }
 
 void TMainForm::CloseDropDowns() {
