@@ -193,6 +193,9 @@ class TMainForm : public QMainWindow {
   // "<Name>Options", or a toolbar "Picker" row); false when the key names none or a
   // drop-down is open already.
   bool OpenDropDownFor(TPropEdit* grid, TPropItem* button);
+  // A left press on the value of a "List" row (or a sidebar "Color" row) at point, in
+  // grid client coordinates, opens what the row's button opens.
+  bool OpenDropDownAtValue(TPropEdit* grid, QPoint point);
   // The list for a toolbar row (Chart, Language, a Picker) or a sidebar list row or the
   // events button row.
   void OpenListFor(TPropEdit* grid, TPropItem* row);

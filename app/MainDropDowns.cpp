@@ -146,7 +146,31 @@ void TMainForm::CreateDropDowns() {
   for (TPropEdit* grid : {static_cast<TPropEdit*>(FToolbar), static_cast<TPropEdit*>(FSidebar)}) {
     if (!grid) continue;
     if (!grid->OnButtonClick) grid->OnButtonClick = [this](TPropEdit* g, TPropItem* item) { OpenDropDownFor(g, item); };
+    if (!grid->OnMouseDown)
+      grid->OnMouseDown = [this](TPropEdit* g, Qt::MouseButton button, TShiftState, int x, int y) {
+        if (button == Qt::LeftButton) OpenDropDownAtValue(g, QPoint(x, y));
+      };
   }
+}
+
+bool TMainForm::OpenDropDownAtValue(TPropEdit* grid, QPoint point) {
+  if (!grid || FPopupOpen) return false;
+  TPropItem* row = grid->Items(grid->ItemAtPos(point));
+  if (!row || !row->Enabled()) return false;
+  const bool list = row->Tag() == QLatin1String("List");
+  const bool color = grid == FSidebar && row->Tag() == QLatin1String("Color");
+  if (!list && !color) return false;
+  const QRect r = grid->ItemRect(row->Index());
+  int left = r.left();
+  if (grid == FToolbar) {
+    if (row->DividerVisibility() == peVisible) left += 1;
+  } else {
+    left = row->FixedCaptionWidth() ? r.left() + 1 : grid->EffectiveDividerPosition() + 1;
+  }
+  if (point.x() < left || point.x() >= r.left() + r.width() || point.y() < r.top() || point.y() >= r.top() + r.height())
+    return false;
+  TPropItem* button = grid->Items(row->Name() + (list ? QStringLiteral("OpenList") : QStringLiteral("OpenPalette")));
+  return button && OpenDropDownFor(grid, button);
 }
 
 void TMainForm::DestroyDropDowns() {

@@ -213,9 +213,10 @@ TEST_F(DropDownsTest, ALostReleaseDoesNotSwallowALaterClick) {
   // The release went to another program; the next click is a new one.
   QTest::mousePress(Form->GannChart, Qt::LeftButton, {}, QPoint(200, 200));
   QTest::mouseRelease(Form->GannChart, Qt::LeftButton, {}, QPoint(200, 200));
-  const QPoint onDataType = Sidebar->ValueRect(Shown(QStringLiteral("DataType"))->Index()).center();
-  QTest::mousePress(Sidebar->viewport(), Qt::LeftButton, {}, onDataType);
-  QTest::mouseRelease(Sidebar->viewport(), Qt::LeftButton, {}, onDataType);
+  // On a caption: nothing opens.
+  const QPoint onCaption(30, Sidebar->ValueRect(Shown(QStringLiteral("DataType"))->Index()).center().y());
+  QTest::mousePress(Sidebar->viewport(), Qt::LeftButton, {}, onCaption);
+  QTest::mouseRelease(Sidebar->viewport(), Qt::LeftButton, {}, onCaption);
   EXPECT_TRUE(gridReleased);
 }
 
@@ -364,6 +365,42 @@ TEST_F(DropDownsTest, TickerAndMarketChoices) {
   EXPECT_EQ(cosmogram->Market, 0);
   EXPECT_EQ(Value("Market"), QStringLiteral("Opening price"));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets, R::Planets}));
+}
+
+
+TEST_F(DropDownsTest, AClickOnAListValueOpensItsListAndAnotherValueOnlyClosesIt) {
+  TPropItem* view = Shown(QStringLiteral("View"));
+  TPropItem* dataType = Shown(QStringLiteral("DataType"));
+  const QPoint onView = Sidebar->ValueRect(view->Index()).center();
+  const QPoint onDataType = Sidebar->ValueRect(dataType->Index()).center();
+  // DataType lies below View: its list leaves View's value free.
+  QTest::mouseClick(Sidebar->viewport(), Qt::LeftButton, {}, onDataType);
+  ASSERT_TRUE(Form->ListForm->isVisible());
+  EXPECT_EQ(Form->ListForm->Item(), dataType);
+  // The release that ends the opening click commits nothing.
+  EXPECT_TRUE(Form->ListForm->Ready);
+  ASSERT_FALSE(Form->ListForm->frameGeometry().contains(Sidebar->viewport()->mapToGlobal(onView)));
+
+  QTest::mousePress(Sidebar->viewport(), Qt::LeftButton, {}, onView);
+  EXPECT_FALSE(Form->ListForm->isVisible());
+  QTest::mouseRelease(Sidebar->viewport(), Qt::LeftButton, {}, onView);
+  EXPECT_FALSE(Form->ListForm->isVisible());
+  EXPECT_FALSE(Form->FPopupOpen);
+  EXPECT_TRUE(Recomputed.empty());
+  // The divider side of a list row is no value.
+  QTest::mouseClick(Sidebar->viewport(), Qt::LeftButton, {}, QPoint(Sidebar->EffectiveDividerPosition() - 20, onView.y()));
+  EXPECT_FALSE(Form->ListForm->isVisible());
+}
+
+TEST_F(DropDownsTest, ManyOpeningsLeaveNoShadowBehind) {
+  TPropItem* view = Shown(QStringLiteral("View"));
+  for (int i = 0; i < 20; ++i) {
+    Form->OpenListFor(Sidebar, view);
+    ASSERT_TRUE(Form->ListForm->isVisible());
+    QTest::keyClick(&Form->ListForm->List(), Qt::Key_Escape);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TShadowForm*>(w), nullptr);
 }
 
 }  // namespace
