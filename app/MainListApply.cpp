@@ -57,7 +57,7 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
     return;
   }
   if (is("Language")) {
-    LoadLanguage(key);
+    Services().LoadLanguage(*this, key);
     return;
   }
 

@@ -368,6 +368,67 @@ TEST_F(DropDownsTest, TickerAndMarketChoices) {
 }
 
 
+class TRecordingServices : public TMainFormServices {
+ public:
+  void LoadChart(TMainForm&, const QString& name) override { Loaded << QStringLiteral("chart ") + name; }
+  void LoadLanguage(TMainForm&, const QString& name) override { Loaded << QStringLiteral("language ") + name; }
+  QStringList& Loaded;
+  explicit TRecordingServices(QStringList& loaded) : Loaded(loaded) {}
+};
+
+TEST(DropDownsToolbarTest, ToolbarListsAndPickersApplyTheirChoice) {
+  TRecordingMover mover;
+  SetCursorMover(&mover);
+  QStringList loaded;
+  TMainForm form(std::make_unique<TRecordingServices>(loaded));
+  form.resize(1000, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  loaded.clear();
+  TPropEdit* toolbar = form.FToolbar;
+  toolbar->Clear();
+  TPropItem* chart = toolbar->Add(QString(), QStringLiteral("Chart"), 260, QStringLiteral("List"));
+  chart->SetValueWidth(200);
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) chart->AddEntry(QString::fromLatin1(name));
+  chart->SetValue(QStringLiteral("Beta"));
+  toolbar->InsertItem(QString(), QStringLiteral("ChartOpenList"), 16, 0x2000100, QStringLiteral("Combobox"));
+  TPropItem* lines = toolbar->InsertItem(QString(), QStringLiteral("Lines"), 16, 0x2000100, QStringLiteral("Picker"));
+  lines->SetButtonWidth(29);
+  for (const char* name : LineToolNames) lines->AddEntry(QString::fromLatin1(name));
+  toolbar->UpdateLayout();
+
+  // The chart list: under its row, 14 rows at most, the current chart selected.
+  ASSERT_TRUE(form.OpenDropDownFor(toolbar, toolbar->Items(QStringLiteral("ChartOpenList"))));
+  ASSERT_TRUE(form.ListForm->isVisible());
+  EXPECT_EQ(form.ListForm->List().SelectedIndex(), 1);
+  EXPECT_EQ(form.ListForm->height(), 3 * 17 + 1);
+  const QRect r = toolbar->ItemRect(chart->Index());
+  EXPECT_EQ(form.ListForm->pos(), form.mapToGlobal(QPoint(r.left(), r.top() + r.height() + 1)));
+  EXPECT_EQ(form.ListForm->width(), r.width() + 18);
+  form.ListForm->List().SetItemIndex(2);
+  QTest::keyClick(&form.ListForm->List(), Qt::Key_Return);
+  EXPECT_EQ(loaded, QStringList{QStringLiteral("chart Gamma")});
+
+  // A picker shows the armed tool, arms the chosen one and collapses on closing.
+  form.GannChart->FDrawingTool = dtTriangle;
+  ASSERT_TRUE(form.OpenDropDownFor(toolbar, lines));
+  EXPECT_TRUE(lines->Expanded());
+  EXPECT_EQ(lines->ValueText(), QStringLiteral("None"));
+  EXPECT_EQ(form.ListForm->width(), 29);
+  EXPECT_EQ(form.ListForm->height(), 3 * 22 + 1);
+  form.ListForm->List().SetItemIndex(1);
+  QTest::keyClick(&form.ListForm->List(), Qt::Key_Return);
+  EXPECT_EQ(form.GannChart->FDrawingTool, dtArrow);
+  EXPECT_FALSE(lines->Expanded());
+  ASSERT_TRUE(form.OpenDropDownFor(toolbar, lines));
+  EXPECT_EQ(lines->ValueText(), QStringLiteral("Arrow"));
+  EXPECT_EQ(form.ListForm->List().SelectedIndex(), 1);
+  QTest::keyClick(&form.ListForm->List(), Qt::Key_Escape);
+  EXPECT_FALSE(lines->Expanded());
+  EXPECT_EQ(form.GannChart->FDrawingTool, dtArrow);
+  SetCursorMover(nullptr);
+}
+
 TEST_F(DropDownsTest, AClickOnAListValueOpensItsListAndAnotherValueOnlyClosesIt) {
   TPropItem* view = Shown(QStringLiteral("View"));
   TPropItem* dataType = Shown(QStringLiteral("DataType"));
