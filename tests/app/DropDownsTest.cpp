@@ -6,6 +6,7 @@
 
 #include "app/DropDownPlacement.h"
 #include "app/Main.h"
+#include "astro/Locations.h"
 #include "chart/GannChart.h"
 #include "dialogs/CursorMover.h"
 #include "dialogs/List.h"
@@ -427,6 +428,61 @@ TEST(DropDownsToolbarTest, ToolbarListsAndPickersApplyTheirChoice) {
   EXPECT_FALSE(lines->Expanded());
   EXPECT_EQ(form.GannChart->FDrawingTool, dtArrow);
   SetCursorMover(nullptr);
+}
+
+TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
+  const QString savedCity = CurrentCity;
+  Locations.Clear();
+  Locations.Add(UserLocationName, std::make_unique<TLocation>());
+  auto town = std::make_unique<TLocation>();
+  town->Country = QStringLiteral("Nowhere");
+  town->LatitudeDegrees = 52;
+  town->LatitudeMinutes = 31;
+  town->LatitudeDirection = QStringLiteral("North");
+  town->LongitudeDegrees = 13;
+  town->LongitudeMinutes = 24;
+  town->LongitudeDirection = QStringLiteral("East");
+  TXmlNode root = town->History.CreateRoot(QStringLiteral("History"));
+  for (const auto& [date, note] : {std::pair{"09.11.1989", "Wall opened"}, std::pair{"03.10.1990", "Reunited"}}) {
+    TXmlNode event = root.NodeNew(QStringLiteral("Event"));
+    event.WriteAttributeString(QStringLiteral("Date"), QString::fromLatin1(date));
+    event.WriteAttributeString(QStringLiteral("Note"), QString::fromLatin1(note));
+  }
+  town->HasHistory = true;
+  Locations.Add(QStringLiteral("Testville"), std::move(town));
+  CurrentCity = UserLocationName;
+  TPropItem* city = Sidebar->Items(QStringLiteral("City"));
+  city->ClearEntries();
+  city->AddEntry(UserLocationName);
+  city->AddEntry(QStringLiteral("Testville"));
+  city->SetValue(UserLocationName);
+
+  Choose(QStringLiteral("City"), QStringLiteral("Testville"));
+  EXPECT_EQ(CurrentCity, QStringLiteral("Testville"));
+  EXPECT_FALSE(Visible("TimeZone"));
+  EXPECT_EQ(Value("LatitudeDegrees"), QStringLiteral("52"));
+  EXPECT_EQ(Value("LongitudeDirection"), QStringLiteral("East"));
+  EXPECT_TRUE(Visible("CosmogramDateValueEvent"));
+  EXPECT_EQ(Recomputed, (std::vector<R>{R::CellsMoonPhases, R::MoonPhases, R::Tetragram, R::Pentagram,
+                                        R::Hexagram, R::Planets}));
+
+  // The events list: its year and note, the first one current whatever the date shows.
+  TCosmogram* cosmogram = Form->GannChart->ActiveCosmogram();
+  cosmogram->Ticker = QStringLiteral("None");
+  TPropItem* events = Shown(QStringLiteral("CosmogramDateValueEvent"));
+  ASSERT_TRUE(Form->OpenDropDownFor(Sidebar, events));
+  ASSERT_TRUE(Form->ListForm->isVisible());
+  EXPECT_EQ(Form->ListForm->List().Items().Item(1).Text, QStringLiteral("1990 - Reunited"));
+  EXPECT_EQ(Form->ListForm->List().SelectedIndex(), 0);
+  Recomputed.clear();
+  Form->ListForm->List().SetItemIndex(1);
+  QTest::keyClick(&Form->ListForm->List(), Qt::Key_Return);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy"), cosmogram->Date), QStringLiteral("03.10.1990"));
+  EXPECT_EQ(Value("CosmogramDateValue"), QStringLiteral("03.10.1990"));
+  EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets}));  // no ticker, no download
+
+  Locations.Clear();
+  CurrentCity = savedCity;
 }
 
 TEST_F(DropDownsTest, AClickOnAListValueOpensItsListAndAnotherValueOnlyClosesIt) {
