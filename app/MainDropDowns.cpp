@@ -123,8 +123,6 @@ void TMainForm::CreateDropDowns() {
   CalendarForm = new TEmptyDropDown(*this, QStringLiteral("Calendar form"), QSize(169, 154));
   PlanetsOptionsForm = new TEmptyDropDown(*this, QStringLiteral("Planets options form"), QSize(253, 35));
   PaletteForm = new TEmptyDropDown(*this, QStringLiteral("Palette form"), QSize(205, 120));
-  // A press that closes the calendar over an in-place editor goes on to the editor.
-  CalendarForm->setAttribute(Qt::WA_NoMouseReplay, false);
   if (!FListRecompute)
     FListRecompute = [this](TRecomputation what) {
       switch (what) {
@@ -418,17 +416,16 @@ bool TMainForm::AppEventsMessage(QObject* watched, QEvent* event) {
         if (FSidebar) FSidebar->setFocus();
       };
       if (CalendarForm && CalendarForm->isVisible() && PointerOutside(CalendarForm, global)) {
-        const bool intoEditor = qobject_cast<TPropText*>(under) != nullptr;
-        if (intoEditor) {
-          // Qt closes the calendar and hands this press on to the editor.
-          CalendarForm->setAttribute(Qt::WA_NoMouseReplay, false);
-          if (FSidebar) {
-            FSidebar->setFocus();
-            FSidebar->SelectEditorText();
-          }
-          return false;
+        if (auto* editor = qobject_cast<TPropText*>(under)) {
+          // The press closes the calendar and still reaches the in-place editor.
+          CalendarForm->close();
+          if (FSidebar) FSidebar->setFocus();
+          editor->setFocus(Qt::MouseFocusReason);
+          QMouseEvent press(mouse->type(), editor->mapFromGlobal(mouse->globalPosition()), mouse->globalPosition(),
+                            mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+          QApplication::sendEvent(editor, &press);
+          return true;
         }
-        CalendarForm->setAttribute(Qt::WA_NoMouseReplay, true);
         closeSidebarDropDown(CalendarForm, "OpenCalendar", nullptr);
         if (FSidebar) FSidebar->SelectEditorText();
         return true;

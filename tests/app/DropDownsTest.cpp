@@ -485,6 +485,42 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   CurrentCity = savedCity;
 }
 
+TEST_F(DropDownsTest, APressIntoTheEditorClosesTheCalendarAndReachesTheEditor) {
+  TPropItem* date = Shown(QStringLiteral("DateValue"));
+  ASSERT_TRUE(Form->OpenDropDownFor(Sidebar, Shown(QStringLiteral("DateValueOpenCalendar"))));
+  ASSERT_TRUE(Form->CalendarForm->isVisible());
+  EXPECT_EQ(Sidebar->Selected(), date);
+  Sidebar->FocusEditor();
+  QWidget* editor = Sidebar->Editor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  const QPoint inEditor(3, editor->height() / 2);
+  ASSERT_FALSE(Form->CalendarForm->frameGeometry().contains(editor->mapToGlobal(inEditor)));
+  bool editorPressed = false;
+  struct TPressProbe : QObject {
+    bool* Pressed;
+    explicit TPressProbe(bool* pressed) : Pressed(pressed) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) *Pressed = true;
+      return false;
+    }
+  } probe(&editorPressed);
+  editor->installEventFilter(&probe);
+  QTest::mousePress(editor, Qt::LeftButton, {}, inEditor);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form->CalendarForm->isVisible());
+  EXPECT_TRUE(editorPressed);
+  QTest::mouseRelease(editor, Qt::LeftButton, {}, inEditor);
+  editor->removeEventFilter(&probe);
+
+  // Elsewhere the closing press is swallowed.
+  ASSERT_TRUE(Form->OpenDropDownFor(Sidebar, Shown(QStringLiteral("DateValueOpenCalendar"))));
+  bool gridPressed = false;
+  Sidebar->OnMouseDown = [&](TPropEdit*, Qt::MouseButton, TShiftState, int, int) { gridPressed = true; };
+  QTest::mouseClick(Sidebar->viewport(), Qt::LeftButton, {}, QPoint(30, Sidebar->ItemRect(date->Index()).center().y()));
+  EXPECT_FALSE(Form->CalendarForm->isVisible());
+  EXPECT_FALSE(gridPressed);
+}
+
 TEST_F(DropDownsTest, AClickOnAListValueOpensItsListAndAnotherValueOnlyClosesIt) {
   TPropItem* view = Shown(QStringLiteral("View"));
   TPropItem* dataType = Shown(QStringLiteral("DataType"));
