@@ -99,6 +99,13 @@ QStringList ListFixedSeparators(const QString& key) {
   return {};
 }
 
+QString NumberModeSample(const QString& tickerFormat) {
+  QString sample = FormatFloat(QStringLiteral("%1;;0").arg(tickerFormat), 1);
+  for (QChar& c : sample)
+    if (c.isDigit()) c = u'X';
+  return sample;
+}
+
 TNumberSplit SplitNumber(const QString& text, int mode, QChar separator) {
   const qsizetype at = text.indexOf(separator);
   switch (mode) {
@@ -400,10 +407,7 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
       const bool checked = cosmogram && cosmogram->PriceMode == mode;
       DrawIcon(canvas, L + 1, T,
                QString::fromLatin1(checked ? "ToggleChecked" : "ToggleBlank") + (row.Selected ? QStringLiteral("Focus") : QString()));
-      QString sample = FormatFloat(QStringLiteral("%1;;0").arg(cosmogram ? cosmogram->TickerFormat : QString()), 1);
-      for (QChar& c : sample)
-        if (c.isDigit()) c = u'X';
-      drawSplit(sample, mode);
+      drawSplit(NumberModeSample(cosmogram ? cosmogram->TickerFormat : QString()), mode);
     }
     return;
   }

@@ -99,3 +99,5 @@ struct TNumberSplit {
   bool FirstGrey = false;
 };
 TNumberSplit SplitNumber(const QString& text, int mode, QChar separator);
+// The number-mode rows' sample: 1 in the ticker's format with every digit an "X".
+QString NumberModeSample(const QString& tickerFormat);

@@ -261,6 +261,49 @@ TEST(ListNumberSplit, ModesSplitAtTheSeparator) {
   }
 }
 
+TEST(ListNumberSplit, TheSampleFollowsTheTickersFormat) {
+  EXPECT_EQ(NumberModeSample(QStringLiteral("0.000")), QStringLiteral("X.XXX"));
+  EXPECT_EQ(NumberModeSample(QStringLiteral("0.00")), QStringLiteral("X.XX"));
+  EXPECT_EQ(NumberModeSample(QStringLiteral("0")), QStringLiteral("X"));
+}
+
+TEST_F(ListFormTest, RulerRowsShowTheLightsInTheirColours) {
+  TPropItem* item = Row("TetragramRuler", {{"None", 0}, {"Sun", 0}, {"Earth", 0}, {"Moon", 0}, {"Mars", 0}});
+  item->SetValue(QStringLiteral("Mars"));
+  Form.SetItem(&Grid, item);
+  Form.resize(140, 10);
+  Form.Setup(5, 17);
+  Form.show();
+  ASSERT_EQ(Form.List().SelectedIndex(), 4);
+  const QImage image = Form.List().grab().toImage();
+  auto inks = [&](int row) {
+    const QRect b = Form.List().Items().Item(row).Bounds;
+    bool red = false, blue = false;
+    for (int y = b.top(); y <= b.bottom(); ++y)
+      for (int x = b.left() + 18; x <= b.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red |= c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        blue |= c.blue() > 150 && c.red() < 90 && c.green() < 120;
+      }
+    return std::make_pair(red, blue);
+  };
+  EXPECT_EQ(inks(1), std::make_pair(true, false));   // Sun
+  EXPECT_EQ(inks(2), std::make_pair(false, true));   // Earth
+  EXPECT_EQ(inks(3), std::make_pair(true, false));   // Moon
+  EXPECT_EQ(inks(0), std::make_pair(false, false));  // None
+  // The selected row is in the highlight's own colours.
+  Form.List().SetItemIndex(1);
+  const QImage selected = Form.List().grab().toImage();
+  const QRect b = Form.List().Items().Item(1).Bounds;
+  bool red = false;
+  for (int y = b.top(); y <= b.bottom(); ++y)
+    for (int x = b.left() + 18; x <= b.right(); ++x) {
+      const QColor c = selected.pixelColor(x, y);
+      red |= c.red() > 150 && c.green() < 90 && c.blue() < 90;
+    }
+  EXPECT_FALSE(red);
+}
+
 TEST_F(ListFormTest, ALongChartNameFadesIntoTheBackground) {
   TPropItem* item = Row("Chart", {{"A chart with a name far too long for the list it is shown in", 0}, {"B", 0}});
   item->SetValue(QStringLiteral("B"));
