@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QString>
@@ -14,20 +15,23 @@
 #include <memory>
 #include <vector>
 
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
 #include "i18n/Translation.h"
+#include "platform/PropEdit.h"
 
 class QTimer;
 class TGannChart;
 class TQuotesFeeds;
 struct TCosmogram;
 class TMainForm;
-class TPropEditEx;
 class TPropEdit;
+class TPropEditEx;
 class TPropItem;
+struct TSidebarPaintRecord;
 class TListForm;
 class TListFormHost;
 class QEvent;
@@ -184,7 +188,6 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
 
   // ---- Drop-downs: opening, placing and closing them, and the application filter. ----
-  enum class TRecomputation { CellsMoonPhases, MoonPhases, Tetragram, Pentagram, Hexagram, Planets, Quotes };
   // The four drop-downs (created once) and the application-wide event filter.
   void CreateDropDowns();
   void DestroyDropDowns();
@@ -210,8 +213,6 @@ class TMainForm : public QMainWindow {
   bool AppEventsMessage(QObject* watched, QEvent* event);
   // What a list choice applies (the list calls it for a key that differs from the row).
   void ListApply(TListForm& form, int index, const QString& key);
-  // Each recomputation a list choice starts; the window's own methods unless replaced.
-  std::function<void(TRecomputation)> FListRecompute;
   TListForm* ListForm = nullptr;
   // Until the pickers exist: empty pop-ups of their fixed sizes.
   QWidget* CalendarForm = nullptr;
@@ -220,6 +221,38 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TListFormHost> FListHost;
   QObject* FAppEvents = nullptr;
   QWidget* SidebarAnchor() const;
+
+  // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
+  // The sidebar's key-press, confirmation and value-change events.
+  void SidebarKeyPress(TPropEdit* sender, QChar& key);
+  void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
+  // Also called by other code with a row of its choice (sender unused, may be null).
+  void SidebarValueChange(QObject* sender, TPropItem* item);
+  // NowToMinute by the window's clock.
+  TDateTime SidebarNowToMinute() const { return FNowToMinute(); }
+  // The system's decimal separator: numbers are typed and shown with it alone.
+  QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
+  std::unique_ptr<TSidebarRecalculations> FRecalculations;
+  std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
+  QLocale FNumberLocale = QLocale::system();
+
+  // ---- Sidebar painting: the drawing and style handlers and the width rule. ----
+  void SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                   QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);
+  void SidebarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
+                         TColor& captionBackColor, TPropFont& valueFont, TColor& valueBackColor,
+                         TPropFont& buttonFont, TColor& buttonBackColor);
+  void SidebarResize(TPropEdit* sender);
+  // Puts the three handlers onto FSidebar; start-up does it once the sidebar exists.
+  void ConnectSidebarPainting();
+  // The signed moon phase of the current city at a local date-time, for the moon-phase
+  // group's picture; 0 without a city.
+  std::function<Extended(TDateTime)> FMoonPhaseAt;
+  // Hot, pressed and checked row buttons in the style's tool-button look; off, the
+  // classic edges and checker, which look the same under every style.
+  bool FSidebarThemed = true;
+  // While set, each drawing call adds what it drew, cell by cell.
+  std::vector<TSidebarPaintRecord>* FSidebarPaintLog = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -123,21 +123,6 @@ void TMainForm::CreateDropDowns() {
   CalendarForm = new TEmptyDropDown(*this, QStringLiteral("Calendar form"), QSize(169, 154));
   PlanetsOptionsForm = new TEmptyDropDown(*this, QStringLiteral("Planets options form"), QSize(253, 35));
   PaletteForm = new TEmptyDropDown(*this, QStringLiteral("Palette form"), QSize(205, 120));
-  if (!FListRecompute)
-    FListRecompute = [this](TRecomputation what) {
-      switch (what) {
-        case TRecomputation::CellsMoonPhases: CalculateCellsMoonPhases(); break;
-        case TRecomputation::MoonPhases: CalculateMoonPhases(); break;
-        case TRecomputation::Tetragram: CalculateTetragram(); break;
-        case TRecomputation::Pentagram: CalculatePentagram(); break;
-        case TRecomputation::Hexagram: CalculateHexagram(); break;
-        case TRecomputation::Planets: CalculatePlanets(); break;
-        case TRecomputation::Quotes:
-          if (GannChart)
-            if (TCosmogram* c = GannChart->ActiveCosmogram()) DownloadQuotes(*c);
-          break;
-      }
-    };
   FAppEvents = new TAppEvents(*this);
   qApp->installEventFilter(FAppEvents);
   // The grids' buttons open drop-downs unless their own handlers are installed.

@@ -4,9 +4,12 @@
 #include "astro/Locations.h"
 #include "chart/GannChart.h"
 #include "dialogs/List.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "platform/PropEdit.h"
 
 namespace {
+
+enum class TRecomputation { CellsMoonPhases, MoonPhases, Tetragram, Pentagram, Hexagram, Planets, Quotes };
 
 bool ShowsPrice(int type) { return type == asPrice || type == asPriceAndDate || type == asPriceAndTime; }
 bool ShowsDate(int type) { return type == asDate || type == asPriceAndDate; }
@@ -27,9 +30,21 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
   auto visible = [&](const char* rowKey, bool on) {
     if (TPropItem* r = row(rowKey)) r->SetVisible(on);
   };
+  TCosmogram* cosmogram = chart.ActiveCosmogram();
   auto recompute = [&](std::initializer_list<TRecomputation> list) {
-    for (TRecomputation what : list)
-      if (FListRecompute) FListRecompute(what);
+    if (!FRecalculations) return;
+    TSidebarRecalculations& r = *FRecalculations;
+    for (TRecomputation what : list) switch (what) {
+        case TRecomputation::CellsMoonPhases: r.CalculateCellsMoonPhases(); break;
+        case TRecomputation::MoonPhases: r.CalculateMoonPhases(); break;
+        case TRecomputation::Tetragram: r.CalculateTetragram(); break;
+        case TRecomputation::Pentagram: r.CalculatePentagram(); break;
+        case TRecomputation::Hexagram: r.CalculateHexagram(); break;
+        case TRecomputation::Planets: r.CalculatePlanets(); break;
+        case TRecomputation::Quotes:
+          if (cosmogram) r.DownloadQuotes(*cosmogram);
+          break;
+      }
   };
   auto dataGroups = [&](int type, bool expand) {
     const std::pair<const char*, bool> groups[] = {{"Price", ShowsPrice(type)}, {"Date", ShowsDate(type)},
@@ -62,7 +77,6 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
   }
 
   if (sidebar) sidebar->setUpdatesEnabled(false);
-  TCosmogram* cosmogram = chart.ActiveCosmogram();
   if (is("View")) {
     item->SetValue(key);
     chart.SetView(TView(i));

@@ -6,6 +6,7 @@
 
 #include "app/DropDownPlacement.h"
 #include "app/Main.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "astro/Locations.h"
 #include "chart/GannChart.h"
 #include "dialogs/CursorMover.h"
@@ -15,7 +16,20 @@
 
 namespace {
 
-using R = TMainForm::TRecomputation;
+enum class R { CellsMoonPhases, MoonPhases, Tetragram, Pentagram, Hexagram, Planets, Quotes };
+
+class TRecordingRecalculations : public TSidebarRecalculations {
+ public:
+  explicit TRecordingRecalculations(std::vector<R>& log) : Log(log) {}
+  void CalculateCellsMoonPhases() override { Log.push_back(R::CellsMoonPhases); }
+  void CalculateMoonPhases() override { Log.push_back(R::MoonPhases); }
+  void CalculatePlanets() override { Log.push_back(R::Planets); }
+  void CalculateTetragram() override { Log.push_back(R::Tetragram); }
+  void CalculatePentagram() override { Log.push_back(R::Pentagram); }
+  void CalculateHexagram() override { Log.push_back(R::Hexagram); }
+  void DownloadQuotes(TCosmogram&) override { Log.push_back(R::Quotes); }
+  std::vector<R>& Log;
+};
 
 TEST(DropDownPlacement, OpenerTableGivesLeftTopAndWidth) {
   struct TCase {
@@ -95,7 +109,7 @@ class DropDownsTest : public ::testing::Test {
   void SetUp() override {
     SetCursorMover(&Mover);
     Form = std::make_unique<TMainForm>();
-    Form->FListRecompute = [this](R what) { Recomputed.push_back(what); };
+    Form->FRecalculations = std::make_unique<TRecordingRecalculations>(Recomputed);
     Form->resize(1000, 700);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
