@@ -1,5 +1,6 @@
 #include "dialogs/Holidays.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QPainter>
 #include <QPushButton>
@@ -127,7 +128,8 @@ void THolidaysForm::FormShow() {
   CurrentMonthDay(Month, day);
   FillMonth();
   btnCancel->setFocus(Qt::OtherFocusReason);
-  PointAtButton(btnCancel);
+  CursorMoverSetPos(btnCancel, CellCentre(btnCancel->rect()));
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
 TPropItem* THolidaysForm::DayRow(int d) const {
