@@ -61,19 +61,18 @@ TCalendarForm::TCalendarForm(TPickerHost& host, QWidget* parent)
   Calendar->ItemSelection = peAutomatic;
   Calendar->SetScrollBar(peHidden);
 
-  using namespace PickerStyle;
-  Calendar->Add("", "PreviousYear", Button, "SpinPrevious")->SetButtonPaint(ppOwner);
-  TPropItem* row = Calendar->InsertItem("", "PreviousMonth", PropMode::Inline, Button, "SpinDown");
+  Calendar->Add("", "PreviousYear", PickerStyle::Button, "SpinPrevious")->SetButtonPaint(ppOwner);
+  TPropItem* row = Calendar->InsertItem("", "PreviousMonth", PropMode::Inline, PickerStyle::Button, "SpinDown");
   row->SetButtonWidth(8);
   row->SetButtonPaint(ppOwner);
-  Calendar->InsertItem("", "Caption", PropMode::Inline, Display)->SetValuePaint(ppBackground);
-  row = Calendar->InsertItem("", "NextMonth", PropMode::Inline, Button, "SpinUp");
+  Calendar->InsertItem("", "Caption", PropMode::Inline, PickerStyle::Display)->SetValuePaint(ppBackground);
+  row = Calendar->InsertItem("", "NextMonth", PropMode::Inline, PickerStyle::Button, "SpinUp");
   row->SetButtonWidth(8);
   row->SetButtonPaint(ppOwner);
-  Calendar->InsertItem("", "NextYear", PropMode::Inline, Button, "SpinNext")->SetButtonPaint(ppOwner);
+  Calendar->InsertItem("", "NextYear", PropMode::Inline, PickerStyle::Button, "SpinNext")->SetButtonPaint(ppOwner);
   for (int n = 1; n <= 7; ++n) {
     row = Calendar->InsertItem("", QStringLiteral("Day%1").arg(n),
-                               n == 1 ? PropMode::Sibling : PropMode::Inline, Display,
+                               n == 1 ? PropMode::Sibling : PropMode::Inline, PickerStyle::Display,
                                "DayOfWeek");
     row->SetValueWidth(23);
     row->SetValuePaint(ppBackground);
@@ -82,7 +81,7 @@ TCalendarForm::TCalendarForm(TPickerHost& host, QWidget* parent)
   for (int n = 1; n <= 42; ++n) {
     const bool lineStart = (n - 1) % 7 == 0;
     row = Calendar->InsertItem("", QStringLiteral("Date%1").arg(n),
-                               lineStart ? PropMode::Sibling : PropMode::Inline, Display,
+                               lineStart ? PropMode::Sibling : PropMode::Inline, PickerStyle::Display,
                                "Date");
     row->SetValueWidth(23);
     row->SetValuePaint(ppBackground);

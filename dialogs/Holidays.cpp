@@ -81,10 +81,9 @@ THolidaysForm::THolidaysForm(QWidget* parent)
   Calendar->ItemSelection = peAutomatic;
   Calendar->SetScrollBar(peHidden);
 
-  using namespace PickerStyle;
-  Calendar->Add("", "PreviousMonth", Button, "SpinLeft")->SetButtonPaint(ppOwner);
-  Calendar->InsertItem("", "Month", PropMode::Inline, Display)->SetValuePaint(ppBackground);
-  Calendar->InsertItem("", "NextMonth", PropMode::Inline, Button, "SpinRight")
+  Calendar->Add("", "PreviousMonth", PickerStyle::Button, "SpinLeft")->SetButtonPaint(ppOwner);
+  Calendar->InsertItem("", "Month", PropMode::Inline, PickerStyle::Display)->SetValuePaint(ppBackground);
+  Calendar->InsertItem("", "NextMonth", PropMode::Inline, PickerStyle::Button, "SpinRight")
       ->SetButtonPaint(ppOwner);
 
   Calendar->OnMouseDown = [this](TPropEdit*, Qt::MouseButton button, TShiftState, int x, int y) {
