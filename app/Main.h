@@ -22,6 +22,12 @@ class QTimer;
 class TGannChart;
 class TMainForm;
 class TPropEditEx;
+class TCalendarForm;
+class THolidaysForm;
+class TPlanetsOptionsForm;
+class TPaletteForm;
+class TPickerHost;
+struct TCosmogram;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -149,6 +155,21 @@ class TMainForm : public QMainWindow {
 
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
+
+  // ---- Pickers: calendar, holiday editor, planet options, palette. ----
+  // Creates the four picker windows (once, after the main window); they live as long as
+  // this window and reach it through one TPickerHost.
+  void CreatePickers();
+  // The holiday editor over a copy of the chart's list; on OK the list goes back to the
+  // chart, the sidebar's holiday rows are rebuilt in list order and the dates re-laid.
+  // True on OK.
+  bool EditHolidays();
+  TCalendarForm* CalendarForm = nullptr;
+  THolidaysForm* HolidaysForm = nullptr;
+  TPlanetsOptionsForm* PlanetsOptionsForm = nullptr;
+  TPaletteForm* PaletteForm = nullptr;
+  // The quote download of a snapshot whose date a picker changed; nothing while unset.
+  std::function<void(TCosmogram&)> FStartQuotesDownload;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     TMainForm mainForm;
+    mainForm.CreatePickers();
     mainForm.show();
     result = QApplication::exec();
   }
