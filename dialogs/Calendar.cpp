@@ -349,9 +349,6 @@ bool TCalendarForm::IsToday(int cell) const {
 
 void TCalendarForm::CalendarDraw(TPropItem* item, TPropStamp stamp, QPainter& canvas, QRect rect,
                                  TPropDrawState state, const QString& displayValue) {
-  QFont f = canvas.font();
-  f.setPixelSize(13);
-  canvas.setFont(f);
   if (stamp == peTail) {
     DrawSpinButton(canvas, rect, item->Tag(), state);
     return;

@@ -53,6 +53,7 @@ THolidaysForm::THolidaysForm(QWidget* parent)
   setObjectName(QStringLiteral("HolidaysForm"));
   setFont(DialogFont());
   setFixedSize(185, 166);
+  setWindowTitle(QStringLiteral("Add holidays"));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Q(clBtnFace));
   setPalette(pal);
@@ -215,9 +216,6 @@ bool THolidaysForm::IsToday(int day) const {
 
 void THolidaysForm::CalendarDraw(TPropItem* item, TPropStamp stamp, QPainter& canvas, QRect rect,
                                  TPropDrawState state) {
-  QFont f = canvas.font();
-  f.setPixelSize(13);
-  canvas.setFont(f);
   if (stamp == peTail) {
     DrawSpinButton(canvas, rect, item->Tag(), state);
     return;

@@ -139,3 +139,49 @@ TEST(PlanetSets, OneEntryPerTargetAndBody) {
 }
 
 }  // namespace
+
+#include "dialogs/Calendar.h"
+#include "dialogs/Palette.h"
+
+namespace {
+
+// Each drop-down closes the shadow of its opening with itself and ends the open state.
+TEST(DropDownClose, EscapeClosesTheShadowWithTheDropDown) {
+  FakeCursor cursor;
+  SetCursorMover(&cursor);
+  FakeHost host;
+  TCalendarForm calendar(host);
+  calendar.SetItem(host.Row("DateValue"));
+  TPlanetsOptionsForm planets(host);
+  planets.Target = "Summary";
+  planets.FillPlanets();
+  TPaletteForm palette(host);
+  palette.SetItem(host.Row("GridColor"));
+  struct Case {
+    QWidget* Form;
+    TPropEdit* Grid;
+    QPointer<TShadowForm>* Shadow;
+  };
+  const Case cases[] = {{&calendar, calendar.Calendar, &calendar.Shadow},
+                        {&planets, planets.Options, &planets.Shadow},
+                        {&palette, palette.Palette, &palette.Shadow}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Form->objectName().toStdString());
+    host.Calls.clear();
+    c.Form->move(40, 40);
+    c.Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.Form));
+    auto* shadow = new TShadowForm;
+    shadow->ShowFor(c.Form, false);
+    *c.Shadow = shadow;
+    QPointer<TShadowForm> watch(shadow);
+    QTest::keyClick(c.Grid, Qt::Key_Escape);
+    EXPECT_FALSE(c.Form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(host.Calls["PopupClosed"], 1);
+  }
+  SetCursorMover(nullptr);
+}
+
+}  // namespace
