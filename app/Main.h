@@ -164,6 +164,10 @@ class TMainForm : public QMainWindow {
   // chart, the sidebar's holiday rows are rebuilt in list order and the dates re-laid.
   // True on OK.
   bool EditHolidays();
+  // The pickers' own texts of a language: the Today links, the holiday editor's title
+  // and buttons.
+  void TranslatePickers(const QString& today, const QString& addHolidays, const QString& ok,
+                        const QString& cancel);
   TCalendarForm* CalendarForm = nullptr;
   THolidaysForm* HolidaysForm = nullptr;
   TPlanetsOptionsForm* PlanetsOptionsForm = nullptr;

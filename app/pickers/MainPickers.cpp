@@ -1,6 +1,7 @@
 // The main window's share of the pickers: their host, their creation, and the holiday
 // editor's round trip.
 #include <QObject>
+#include <QPushButton>
 
 #include "app/Main.h"
 #include "app/sidebar/SidebarCatalogue.h"
@@ -85,6 +86,16 @@ void TMainForm::CreatePickers() {
   PaletteForm = new TPaletteForm(*host, this);
   // Made a child last, so the pickers go first when the window is destroyed.
   host->setParent(this);
+}
+
+void TMainForm::TranslatePickers(const QString& today, const QString& addHolidays,
+                                 const QString& ok, const QString& cancel) {
+  if (!CalendarForm) return;
+  CalendarForm->TodayCaption = today;
+  HolidaysForm->TodayCaption = today;
+  HolidaysForm->setWindowTitle(addHolidays);
+  HolidaysForm->btnOK->setText(ok);
+  HolidaysForm->btnCancel->setText(cancel);
 }
 
 bool TMainForm::EditHolidays() {
