@@ -37,8 +37,14 @@ void CurrentMonthDay(int& month, int& day) {
 
 }  // namespace
 
-bool HolidayBefore(const TFlaggedString& a, const TFlaggedString& b) {
-  return HolidayKey(a.Text) < HolidayKey(b.Text);
+int CompareHolidays(const TFlaggedString& a, const TFlaggedString& b) {
+  return HolidayKey(a.Text) - HolidayKey(b.Text);
+}
+
+void SortHolidays(TFlaggedStrings& list) {
+  std::stable_sort(list.begin(), list.end(), [](const TFlaggedString& a, const TFlaggedString& b) {
+    return CompareHolidays(a, b) < 0;
+  });
 }
 
 int HolidayIndex(const TFlaggedStrings& list, const QString& text) {
@@ -174,7 +180,7 @@ void THolidaysForm::Mark(int day, bool marked) {
   if (marked) {
     if (listed < 0) {
       Holidays.push_back({text, true});
-      std::stable_sort(Holidays.begin(), Holidays.end(), HolidayBefore);
+      SortHolidays(Holidays);
     }
   } else if (listed >= 0) {
     Holidays.erase(Holidays.begin() + listed);

@@ -12,8 +12,12 @@
 class QPushButton;
 class TLink;
 
-// Orders "dd.mm" texts by month, then day; a text that is no such date sorts last.
-bool HolidayBefore(const TFlaggedString& a, const TFlaggedString& b);
+// The order of the holiday list: by month, then day, of the "dd.mm" texts, read day
+// first whatever the locale; a text that is no such date comes last. Negative, zero or
+// positive.
+int CompareHolidays(const TFlaggedString& a, const TFlaggedString& b);
+// The list sorted with CompareHolidays, equal entries kept in their order.
+void SortHolidays(TFlaggedStrings& list);
 // The index of text in list, compared without regard to case; -1 when absent.
 int HolidayIndex(const TFlaggedStrings& list, const QString& text);
 

@@ -74,6 +74,17 @@ QString DayMonthText(int day, int month) {
   return QStringLiteral("%1.%2").arg(day, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
 }
 
+bool ReadDayMonthYear(const QString& text, TDateTime& date) {
+  const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+  if (parts.isEmpty() || parts.size() > 2) return false;
+  const QStringList dmy = parts[0].split(u'.');
+  if (dmy.size() != 3 || dmy[0].size() != 2 || dmy[1].size() != 2 || dmy[2].size() != 4)
+    return false;
+  bool okD = false, okM = false, okY = false;
+  const int d = dmy[0].toInt(&okD), m = dmy[1].toInt(&okM), y = dmy[2].toInt(&okY);
+  return okD && okM && okY && TryEncodeDate(y, m, d, date);
+}
+
 bool ReadTimeOfDay(const QString& text, TDateTime& time) {
   const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
   if (parts.size() != 2) return false;

@@ -41,6 +41,9 @@ void DrawInsetFrame(QPainter& canvas, const QRect& rect, TColor color);
 // "dd.mm.yyyy" and "dd.mm" in this order whatever the locale.
 QString DayMonthYearText(TDateTime date);
 QString DayMonthText(int day, int month);
+// The date of a "dd.mm.yyyy" or "dd.mm.yyyy hh:nn" text read day first, years 1 to 9999;
+// false when it is none. What an opener hands the calendar as its initial date.
+bool ReadDayMonthYear(const QString& text, TDateTime& date);
 // The time of day of a "dd.mm.yyyy hh:nn" text read day first; false when it has none.
 bool ReadTimeOfDay(const QString& text, TDateTime& time);
 

@@ -118,8 +118,44 @@ TEST_F(HolidaysTest, CancelAndOkCloseWithTheirResults) {
 TEST(HolidayOrder, SortsByMonthAndDayWithUnreadableTextsLast) {
   TFlaggedStrings list = {{"31.12", true}, {"xx", true}, {"01.02", true},
                           {"15.01", true}, {"30.02", true}, {"02.01", true}};
-  std::stable_sort(list.begin(), list.end(), HolidayBefore);
+  SortHolidays(list);
   EXPECT_EQ(Texts(list), QStringList({"02.01", "15.01", "01.02", "31.12", "xx", "30.02"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct ReadCase {
+  const char* Text;
+  bool Ok;
+  int Year, Month, Day;
+};
+
+TEST(DayFirstTexts, ReadTheSameWhateverTheLocale) {
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
+  const ReadCase cases[] = {
+      {"07.03.2024", true, 2024, 3, 7},
+      {"31.12.1904 14:30", true, 1904, 12, 31},
+      {"29.02.2023", false, 0, 0, 0},
+      {"1.2.2024", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TDateTime v = 0;
+    ASSERT_EQ(ReadDayMonthYear(c.Text, v), c.Ok);
+    if (!c.Ok) continue;
+    int y = 0, m = 0, d = 0;
+    DecodeDate(v, y, m, d);
+    EXPECT_EQ(std::vector<int>({y, m, d}), std::vector<int>({c.Year, c.Month, c.Day}));
+  }
+  TDateTime t = 0;
+  ASSERT_TRUE(ReadTimeOfDay("31.12.1904 14:30", t));
+  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn"), t), "14:30");
+  EXPECT_FALSE(ReadTimeOfDay("31.12.1904", t));
+  FormatSettings = saved;
 }
 
 }  // namespace
