@@ -15,12 +15,6 @@ TDateTime Day(int y, int m, int d) {
   return v;
 }
 
-TDateTime Moment(int y, int m, int d, int h, int n) {
-  TDateTime t = 0;
-  TryEncodeTime(h, n, 0, 0, t);
-  return ComposeDateTime(Day(y, m, d), t);
-}
-
 QString Text(TDateTime v) { return FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), v); }
 
 class CalendarTest : public ::testing::Test {

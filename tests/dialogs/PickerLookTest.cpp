@@ -28,7 +28,7 @@ TEST(PickerLook, PicturesOfThePickers) {
   calendar.InitialDate = d;
   calendar.SetItem(host.Row("DateValue"));
   calendar.Popup({0, 0});
-  QTest::qWaitForWindowExposed(&calendar);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&calendar));
   calendar.grab().save(dir + "/calendar.png");
   calendar.close();
 
