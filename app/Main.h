@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QString>
@@ -14,20 +15,28 @@
 #include <memory>
 #include <vector>
 
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "i18n/Translation.h"
+#include "platform/PropEdit.h"
 
 class QTimer;
 class TGannChart;
+class TQuotesFeeds;
+struct TCosmogram;
 class TMainForm;
+class TPropEdit;
 class TPropEditEx;
+class TPropItem;
+struct TSidebarPaintRecord;
 class TCalendarForm;
 class THolidaysForm;
 class TPlanetsOptionsForm;
 class TPaletteForm;
 class TPickerHost;
-struct TCosmogram;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -39,22 +48,22 @@ class TMainFormServices {
 
   // Start-up, in call order.
   virtual void AddToolbarRows(TMainForm& form) {}
-  // Locations, sorted, with "User" first.
-  virtual void LoadLocations(TMainForm& form) {}
+  // Locations, sorted, with "User" first; files skipped are added to the start-up's failures.
+  virtual void LoadLocations(TMainForm& form);
   // The parsed "Tickers.cfg" when it exists.
-  virtual void LoadTickers(TMainForm& form) {}
+  virtual void LoadTickers(TMainForm& form);
   // Fills the toolbar row Chart; answers its entries in list order.
   virtual QStringList UpdateChartList(TMainForm& form) { return {}; }
-  virtual void AddSidebarRows(TMainForm& form) {}
+  virtual void AddSidebarRows(TMainForm& form);
   // Writes the default chart document under name and loads it.
   virtual void CreateChart(TMainForm& form, const QString& name) {}
   // An empty name or one without a language file gives English.
-  virtual void LoadLanguage(TMainForm& form, const QString& name) {}
+  virtual void LoadLanguage(TMainForm& form, const QString& name);
   // Neither saving nor resetting the current chart; sets form.FChartFileName.
   virtual void LoadChart(TMainForm& form, const QString& name) {}
 
   // Timers.
-  virtual void MinuteTimerTimer(TMainForm& form) {}
+  virtual void MinuteTimerTimer(TMainForm& form);
   virtual void HintShowTimer(TMainForm& form) {}
   virtual void HintHideTimer(TMainForm& form) {}
 
@@ -68,7 +77,7 @@ class TMainFormServices {
   virtual void CloseDropDowns(TMainForm& form) {}
 
   // Destruction: Locations with their cities, then Tickers.
-  virtual void ReleaseLists(TMainForm& form) {}
+  virtual void ReleaseLists(TMainForm& form);
 
   // An error for the user; the program's message dialog takes it over when it exists.
   virtual void ShowError(TMainForm& form, const QString& text);
@@ -90,7 +99,7 @@ class TContainerPanel : public QFrame {
 };
 
 // One entry of the language list: the name (file name less ".lng") and its flag.
-struct TLanguage {
+struct TLanguageEntry {
   QString Name;
   QImage Image;
 };
@@ -98,7 +107,7 @@ struct TLanguage {
 // The language list of the folder holding the "*.lng" files: "English" and every file's
 // base name not yet listed (compared without regard to case), sorted by name without
 // regard to case. Images are not loaded here.
-std::vector<TLanguage> ListLanguages(const QString& languagesFolder);
+std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder);
 
 class TMainForm : public QMainWindow {
  public:
@@ -119,6 +128,23 @@ class TMainForm : public QMainWindow {
   void SetSidebarItemEnabled(const QString& name, bool enabled);
 
   const QString& ProgramFolder() const { return FProgramFolder; }
+
+  // ---- Astronomy of the current city, and the clock. ----
+  void CalculateCellsMoonPhases();
+  void CalculateMoonPhases();
+  void CalculatePlanets();
+  void CalculateTetragram();
+  void CalculatePentagram();
+  void CalculateHexagram();
+  // One quote download for the snapshot.
+  void DownloadQuotes(TCosmogram& cosmogram);
+  // Search values, planets, quotes and, on the first tick of a day, what starts today.
+  void MinuteTimerTimer();
+
+  // Every text of the interface from Languages/<name>.lng, English where it has none.
+  void LoadLanguage(const QString& languageName);
+  // The local time with seconds and milliseconds cleared.
+  std::function<TDateTime()> FNowToMinute = &NowToMinute;
   TMainFormServices& Services() { return *FServices; }
 
   // ---- Components. ----
@@ -144,9 +170,13 @@ class TMainForm : public QMainWindow {
   bool FSkipMouseUp = false;
   TPropEditEx* FToolbar = nullptr;
   TPropEditEx* FSidebar = nullptr;
-  std::vector<TLanguage> FLanguages;
+  std::vector<TLanguageEntry> FLanguages;
   int FLanguageValueWidth = 0;  // the toolbar row Language's value width
   QString FUserText, FHomeText, FNoneText, FLoadingText, FZodiacText, FMarketText;
+  TInputFormTranslate FInputFormTranslate;
+  TConnectionSettingsFormTranslate FConnectionSettingsFormTranslate;
+  TActionTranslate FActionTranslate;
+  TMessageFormTranslate FMessageFormTranslate;
   bool FHintShown = false;
   bool FPopupOpen = false;
   QWidget* FHintWindow = nullptr;
@@ -155,6 +185,41 @@ class TMainForm : public QMainWindow {
 
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
+
+  // The running quote downloads; closed, with every worker joined, before the chart goes.
+  std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
+
+  // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
+  // The sidebar's key-press, confirmation and value-change events.
+  void SidebarKeyPress(TPropEdit* sender, QChar& key);
+  void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
+  // Also called by other code with a row of its choice (sender unused, may be null).
+  void SidebarValueChange(QObject* sender, TPropItem* item);
+  // NowToMinute by the window's clock.
+  TDateTime SidebarNowToMinute() const { return FNowToMinute(); }
+  // The system's decimal separator: numbers are typed and shown with it alone.
+  QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
+  std::unique_ptr<TSidebarRecalculations> FRecalculations;
+  std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
+  QLocale FNumberLocale = QLocale::system();
+
+  // ---- Sidebar painting: the drawing and style handlers and the width rule. ----
+  void SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                   QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);
+  void SidebarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
+                         TColor& captionBackColor, TPropFont& valueFont, TColor& valueBackColor,
+                         TPropFont& buttonFont, TColor& buttonBackColor);
+  void SidebarResize(TPropEdit* sender);
+  // Puts the three handlers onto FSidebar; start-up does it once the sidebar exists.
+  void ConnectSidebarPainting();
+  // The signed moon phase of the current city at a local date-time, for the moon-phase
+  // group's picture; 0 without a city.
+  std::function<Extended(TDateTime)> FMoonPhaseAt;
+  // Hot, pressed and checked row buttons in the style's tool-button look; off, the
+  // classic edges and checker, which look the same under every style.
+  bool FSidebarThemed = true;
+  // While set, each drawing call adds what it drew, cell by cell.
+  std::vector<TSidebarPaintRecord>* FSidebarPaintLog = nullptr;
 
   // ---- Pickers: calendar, holiday editor, planet options, palette. ----
   // Creates the four picker windows (once, after the main window); they live as long as
@@ -172,8 +237,6 @@ class TMainForm : public QMainWindow {
   THolidaysForm* HolidaysForm = nullptr;
   TPlanetsOptionsForm* PlanetsOptionsForm = nullptr;
   TPaletteForm* PaletteForm = nullptr;
-  // The quote download of a snapshot whose date a picker changed; nothing while unset.
-  std::function<void(TCosmogram&)> FStartQuotesDownload;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -207,6 +270,7 @@ class TMainForm : public QMainWindow {
   QMetaObject::Connection FApplicationDeactivateHook;
   bool FFrameFitted = false;
   bool FStartupReported = false;
+  TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };
 
 // ---- Process start and end. ----

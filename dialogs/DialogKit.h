@@ -13,10 +13,11 @@ class QLineEdit;
 class QWidget;
 
 // The program's beep; tests put their own in its place.
+// The program's one sound, a refused input: QApplication::beep(); tests count it.
 class TBeeper {
  public:
   virtual ~TBeeper() = default;
-  virtual void Beep() = 0;
+  virtual void Beep();
 };
 // QApplication::beep().
 TBeeper& SystemBeeper();
@@ -44,8 +45,9 @@ bool AllCharsPass(const QString& text, const std::function<bool(char16_t)>& filt
 // empty, not "." or "..", no "/" or "\", no NUL or other control character, no 127.
 bool IsValidChartName(const QString& name);
 
-// Swallows the characters the filter refuses, with a beep; keys that type nothing and
-// focus keys (Tab, Backtab) pass untouched. Installed on the edit box it filters.
+// Swallows the characters the filter refuses, with a beep. Keys that type nothing, Tab
+// and Backtab (focus), Enter and Esc (the dialog's default and Cancel buttons) pass
+// untouched in every edit box. Installed on the edit box it filters.
 class TKeyFilter : public QObject {
  public:
   TKeyFilter(QLineEdit* edit, std::function<bool(char16_t)> accept, TBeeper** beeper);

@@ -11,17 +11,12 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "chart/Types.h"
+#include "chart/ChartHelpers.h"
 #include "dialogs/CursorMover.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
-constexpr TColor kWindow = 0xFFFFFFFFu;
-constexpr TColor kWindowText = 0xFF000000u;
-constexpr TColor kHighlight = 0xFF0078D7u;
-constexpr TColor kHighlightText = 0xFFFFFFFFu;
-// The button shadow 0xA0A0A0 lightened by 50 on the 0..240 lightness scale.
-constexpr TColor kLightShadow = 0xFFD5D5D5u;
 // A row's text scrolls when it is wider than the row less this.
 constexpr int kMarqueeMargin = 18;
 
@@ -63,6 +58,7 @@ TListBoxEx::TListBoxEx(QWidget* parent)
   FScrollBar->setContextMenuPolicy(Qt::PreventContextMenu);
   FScrollBar->setRange(0, 0);
   FScrollBar->hide();
+  FScrollBar->installEventFilter(this);
   QObject::connect(FScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
     if (!FSettingBar) Scroll(TListScroll::ThumbPosition, value);
   });
@@ -173,13 +169,13 @@ void TListBoxEx::SetItemIndex(int index) {
 }
 
 void TListBoxEx::SelectPrevious() {
-  const int index = SelectedIndex();
+  const int index = GetItemIndex();
   if (index > 0) SetItemIndex(index - 1);
 }
 
 void TListBoxEx::SelectNext() {
-  const int index = SelectedIndex();
-  if (index >= 0 && index + 1 < FItems.Count()) SetItemIndex(index + 1);
+  const int index = GetItemIndex();
+  if (index + 1 < FItems.Count()) SetItemIndex(index + 1);
 }
 
 void TListBoxEx::Scroll(TListScroll code, int position) {
@@ -201,7 +197,8 @@ void TListBoxEx::Scroll(TListScroll code, int position) {
   FFirstVisible = next <= 0 ? 0 : next >= maxFirst ? maxFirst : next;
   FTopOffset = GetItemTop(FFirstVisible);
   LayoutItems(true);
-  if (!FKeyScrolling) PointerMoved(mapFromGlobal(CursorMover().Pos()));
+  // A hidden list has nothing under the pointer.
+  if (!FKeyScrolling && isVisible()) PointerMoved(mapFromGlobal(CursorMover().Pos()));
 }
 
 void TListBoxEx::MarqueeTimer() {
@@ -218,24 +215,24 @@ void TListBoxEx::DoDrawItem(QPainter& canvas, int index, const QRect& rect) {
 
 void TListBoxEx::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(kWindow));
+  painter.fillRect(rect(), ToQColor(clWindow));
   for (int i = 0; i < FItems.Count(); ++i) {
     const TItemEx& item = FItems.Item(i);
     if (item.Bounds.top() > height() || item.Bounds.top() + item.Height < 0) continue;
-    if (item.Selected) painter.fillRect(item.Bounds, ToQColor(kHighlight));
+    if (item.Selected) painter.fillRect(item.Bounds, ToQColor(clHighlight));
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setFont(ListFont());
-    painter.setPen(ToQColor(item.Selected ? kHighlightText : kWindowText));
+    painter.setPen(ToQColor(item.Selected ? clHighlightText : clWindowText));
     DoDrawItem(painter, i, item.Bounds);
     painter.restore();
     if (item.Separator && item.Bounds.width() > 0) {
       // Faded in from the background at both ends.
       const int y = item.Bounds.top() + item.Height;
       QLinearGradient gradient(item.Bounds.left(), 0, item.Bounds.left() + item.Bounds.width(), 0);
-      gradient.setColorAt(0, ToQColor(kWindow));
-      gradient.setColorAt(0.5, ToQColor(kLightShadow));
-      gradient.setColorAt(1, ToQColor(kWindow));
+      gradient.setColorAt(0, ToQColor(clWindow));
+      gradient.setColorAt(0.5, ToQColor(LighterColor(clBtnShadow, 50)));
+      gradient.setColorAt(1, ToQColor(clWindow));
       painter.fillRect(QRect(item.Bounds.left(), y, item.Bounds.width(), 1), gradient);
     }
   }
@@ -317,4 +314,13 @@ void TListBoxEx::wheelEvent(QWheelEvent* event) {
     Scroll(steps > 0 ? TListScroll::LineUp : TListScroll::LineDown);
     if (FFirstVisible == before) break;  // at the end of the range
   }
+}
+
+// Over the bar too a notch is one row: the bar's own wheel handling would scroll three.
+bool TListBoxEx::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FScrollBar && event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }

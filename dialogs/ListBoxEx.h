@@ -113,6 +113,7 @@ class TListBoxEx : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void DoDrawItem(QPainter& canvas, int index, const QRect& rect);
 

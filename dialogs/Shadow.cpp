@@ -13,27 +13,27 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include "chart/ChartHelpers.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
-constexpr TColor kBtnFace = 0xFFF0F0F0u;
-constexpr TColor kBtnShadow = 0xFFA0A0A0u;
 constexpr int kStrip = 5;
 
 QColor ToQColor(TColor c) { return QColor::fromRgba(c); }
 
-// The X screen number that DISPLAY names (":0.1" is screen 1); 0 when it names none.
-int DisplayScreenNumber() {
-  const QString display = qEnvironmentVariable("DISPLAY");
-  const int colon = display.lastIndexOf(QLatin1Char(':'));
-  const int dot = display.indexOf(QLatin1Char('.'), colon + 1);
-  if (colon < 0 || dot < 0) return 0;
-  bool ok = false;
-  const int screen = display.mid(dot + 1).toInt(&ok);
-  return ok && screen >= 0 ? screen : 0;
-}
-
 }  // namespace
+
+QByteArray CompositingSelectionName(const QString& display) {
+  int screen = 0;
+  const int colon = int(display.lastIndexOf(QLatin1Char(':')));
+  const int dot = colon < 0 ? -1 : int(display.indexOf(QLatin1Char('.'), colon + 1));
+  if (dot >= 0) {
+    bool ok = false;
+    const int number = display.mid(dot + 1).toInt(&ok);
+    if (ok && number >= 0) screen = number;
+  }
+  return "_NET_WM_CM_S" + QByteArray::number(screen);
+}
 
 bool CompositingManagerRunning() {
 #if QT_CONFIG(xcb)
@@ -54,7 +54,7 @@ bool CompositingManagerRunning() {
   auto getOwnerReply = reinterpret_cast<GetOwnerReply>(dlsym(RTLD_DEFAULT, "xcb_get_selection_owner_reply"));
   if (!internAtom || !internAtomReply || !getOwner || !getOwnerReply) return false;
 
-  const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DisplayScreenNumber());
+  const QByteArray name = CompositingSelectionName(qEnvironmentVariable("DISPLAY"));
   xcb_intern_atom_reply_t* atom =
       internAtomReply(connection, internAtom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
   if (!atom) return false;
@@ -79,7 +79,7 @@ TShadowForm::TShadowForm() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowH
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ToQColor(kBtnFace));
+  palette.setColor(QPalette::Window, ToQColor(clBtnFace));
   setPalette(palette);
 }
 
@@ -104,7 +104,7 @@ void TShadowForm::ShowFor(const QWidget* form, bool above) {
     path.addRoundedRect(QRectF(0, 0, w, h), 5, 5);
     QLinearGradient gradient(0, 0, 0, h);
     const QColor clear = ToQColor(WithAlpha(0xFFFFFFFFu, 0));
-    const QColor dark = ToQColor(WithAlpha(kBtnShadow, 100));
+    const QColor dark = ToQColor(WithAlpha(clBtnShadow, 100));
     gradient.setColorAt(0, above ? dark : clear);
     gradient.setColorAt(1, above ? clear : dark);
     painter.fillPath(path, gradient);
@@ -123,7 +123,7 @@ void TShadowForm::ShowFor(const QWidget* form, bool above) {
                : QPixmap();
     if (beneath.isNull()) return;
     FOpaque = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    FOpaque.fill(ToQColor(kBtnFace));
+    FOpaque.fill(ToQColor(clBtnFace));
     QPainter painter(&FOpaque);
     painter.drawPixmap(0, 0, beneath);
     painter.drawImage(0, 0, FBitmap);

@@ -38,3 +38,6 @@ class TShadowForm : public QWidget {
 // Whether a compositing manager owns _NET_WM_CM_S<screen> on this X display. False
 // on every other platform, where translucent pixels would not reach the screen.
 bool CompositingManagerRunning();
+// The selection a compositing manager owns on the X screen that display (the value of
+// DISPLAY) names: "_NET_WM_CM_S1" for ":0.1", screen 0 when it names none.
+QByteArray CompositingSelectionName(const QString& display);

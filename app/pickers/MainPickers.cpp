@@ -5,9 +5,7 @@
 
 #include "app/Main.h"
 #include "app/sidebar/SidebarCatalogue.h"
-#include "astro/Cycles.h"
-#include "astro/Locations.h"
-#include "astro/MoonAndPlanets.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/GannChart.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/Holidays.h"
@@ -38,26 +36,16 @@ class TMainFormPickerHost : public QObject, public TPickerHost {
   }
   void PopupClosed() override { FForm.FPopupOpen = false; }
 
-  void CalculateCellsMoonPhases() override {
-    WithCity([this](const TLocation& city) { ::CalculateCellsMoonPhases(Chart(), city); });
-  }
-  void CalculateMoonPhases() override {
-    WithCity([this](const TLocation& city) { ::CalculateMoonPhases(Chart(), city); });
-  }
-  void CalculateTetragram() override {
-    WithCity([this](const TLocation& city) { ::CalculateTetragram(Chart(), city); });
-  }
-  void CalculatePentagram() override {
-    WithCity([this](const TLocation& city) { ::CalculatePentagram(Chart(), city); });
-  }
-  void CalculateHexagram() override {
-    WithCity([this](const TLocation& city) { ::CalculateHexagram(Chart(), city); });
-  }
-  void CalculatePlanets() override {
-    WithCity([this](const TLocation& city) { ::CalculatePlanets(Chart(), city); });
-  }
+  // Through the window's recomputations, so the pickers and the sidebar's own edits
+  // repaint and refresh alike.
+  void CalculateCellsMoonPhases() override { Recalculations().CalculateCellsMoonPhases(); }
+  void CalculateMoonPhases() override { Recalculations().CalculateMoonPhases(); }
+  void CalculateTetragram() override { Recalculations().CalculateTetragram(); }
+  void CalculatePentagram() override { Recalculations().CalculatePentagram(); }
+  void CalculateHexagram() override { Recalculations().CalculateHexagram(); }
+  void CalculatePlanets() override { Recalculations().CalculatePlanets(); }
   void StartQuotesDownload(TCosmogram& cosmogram) override {
-    if (FForm.FStartQuotesDownload) FForm.FStartQuotesDownload(cosmogram);
+    Recalculations().DownloadQuotes(cosmogram);
   }
   void SetWorkareaColor(TColor color) override {
     if (FForm.WorkareaContainer) FForm.WorkareaContainer->SetColor(color);
@@ -65,10 +53,9 @@ class TMainFormPickerHost : public QObject, public TPickerHost {
   QString ColorToLocalName(TColor color) const override { return FForm.ColorToLocalName(color); }
 
  private:
-  template <typename F>
-  void WithCity(F compute) {
-    if (TLocation* city = CurrentLocation()) compute(*city);
-    Chart().Invalidate();
+  TSidebarRecalculations& Recalculations() {
+    if (!FForm.FRecalculations) FForm.FRecalculations = NewAstronomyRecalculations(FForm);
+    return *FForm.FRecalculations;
   }
 
   TMainForm& FForm;
@@ -114,7 +101,7 @@ bool TMainForm::EditHolidays() {
   const TDataType type = GannChart->DataType();
   if (type == asDate || type == asPriceAndDate) {
     GannChart->RebuildKeepDateMarks();
-    if (TLocation* city = CurrentLocation()) ::CalculateCellsMoonPhases(*GannChart, *city);
+    CalculateCellsMoonPhases();
   } else if (type == asTime || type == asPriceAndTime) {
     GannChart->RebuildKeepTimeMarks();
   }

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "chart/ChartHelpers.h"
 #include "dialogs/CursorMover.h"
 #include "dialogs/ListBoxEx.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
@@ -40,7 +42,9 @@ class ListBoxExTest : public ::testing::Test {
     List.SetVisibleCount(n);
     List.resize(width, std::max(0, kPitch * n - 1));
     List.show();
-    if (n > 0) ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    if (n > 0) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    }
     List.ResetScrollBar();
     List.SetItemIndex(0);
   }
@@ -118,6 +122,17 @@ TEST_F(ListBoxExTest, OneWheelNotchScrollsOneRowAndSelectsWhatMovesUnderTheResti
   Wheel(120);
   EXPECT_EQ(List.TopOffset(), 0);
   EXPECT_EQ(List.SelectedIndex(), 3);
+}
+
+TEST_F(ListBoxExTest, ANotchOverTheScrollBarIsOneRowToo) {
+  Open(40);
+  QScrollBar& bar = List.ScrollBar();
+  const QPointF local(bar.width() / 2, bar.height() / 2);
+  QWheelEvent event(local, bar.mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&bar, &event);
+  EXPECT_EQ(List.TopOffset(), kPitch);
+  EXPECT_EQ(bar.value(), 1);
 }
 
 TEST_F(ListBoxExTest, WheelWithThePointerElsewhereKeepsTheSelection) {
@@ -240,6 +255,7 @@ TEST_F(ListBoxExTest, TheEmptyListSelectsNothing) {
     QTest::keyClick(&List, key);
   Wheel(-120);
   List.MarqueeTimer();
+  QTest::mouseMove(&List, QPoint(10, 10));
   EXPECT_EQ(List.SelectedIndex(), -1);
   EXPECT_EQ(List.GetItemIndex(), 0);
   EXPECT_FALSE(List.Marquee().isActive());
@@ -314,15 +330,15 @@ TEST_F(ListBoxExTest, PaintsRowsThroughTheDrawEventWithLinesInTheGaps) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(drawn[size_t(i)].Index, i);
     EXPECT_EQ(drawn[size_t(i)].Rect, QRect(0, i * kPitch, 200, 16));
-    EXPECT_EQ(drawn[size_t(i)].Pen, i == 2 ? QColor(Qt::white) : QColor(Qt::black));
+    EXPECT_EQ(drawn[size_t(i)].Pen, QColor::fromRgba(i == 2 ? clHighlightText : clWindowText));
   }
   const int gapBelow1 = 1 * kPitch + 16;
-  EXPECT_EQ(image.pixelColor(100, gapBelow1), QColor(0xD5, 0xD5, 0xD5));  // the lighter shadow in the middle
+  EXPECT_EQ(image.pixelColor(100, gapBelow1), QColor::fromRgba(LighterColor(clBtnShadow, 50)));  // in the middle
   EXPECT_GT(image.pixelColor(1, gapBelow1).red(), 0xF8);                  // faded to the background
   EXPECT_GT(image.pixelColor(198, gapBelow1).red(), 0xF8);
-  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 16), QColor(Qt::white));  // no line below row 0
-  EXPECT_EQ(image.pixelColor(100, 2 * kPitch + 8), QColor(0x00, 0x78, 0xD7));  // the selected row
-  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 8), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 16), QColor::fromRgba(clWindow));  // no line below row 0
+  EXPECT_EQ(image.pixelColor(100, 2 * kPitch + 8), QColor::fromRgba(clHighlight));  // the selected row
+  EXPECT_EQ(image.pixelColor(100, 0 * kPitch + 8), QColor::fromRgba(clWindow));
 }
 
 TEST_F(ListBoxExTest, ARightClickOnTheScrollBarDoesNothing) {

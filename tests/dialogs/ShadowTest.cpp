@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "dialogs/Shadow.h"
+#include "platform/SystemColors.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(Shadow, DarkestAtTheOpenEndAndClearInTheCorners) {
     EXPECT_GT(qAlpha(image.pixel(2, darkY == 0 ? 10 : 94)), qAlpha(image.pixel(2, darkY == 0 ? 94 : 10)));
     // The grey of the button shadow.
     const QColor colour = image.pixelColor(105, darkY);
-    EXPECT_NEAR(colour.red(), 0xA0, 3);
+    EXPECT_NEAR(colour.red(), QColor::fromRgba(clBtnShadow).red(), 3);
     shadow->close();
   }
   DeletePending();
@@ -158,6 +159,22 @@ TEST(Shadow, StaysUnderTheDropDownWhileItIsOpen) {
   popup.close();
   shadow->close();
   DeletePending();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompositingSelectionName, NamesTheScreenOfTheDisplay) {
+  const struct {
+    const char* Display;
+    const char* Name;
+  } cases[] = {
+      {":0", "_NET_WM_CM_S0"},     {":99", "_NET_WM_CM_S0"},       {":0.1", "_NET_WM_CM_S1"},
+      {"host:10.2", "_NET_WM_CM_S2"}, {"[::1]:0.3", "_NET_WM_CM_S3"}, {"", "_NET_WM_CM_S0"},
+      {":0.x", "_NET_WM_CM_S0"},   {":0.-1", "_NET_WM_CM_S0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompositingSelectionName(QString::fromLatin1(c.Display)), QByteArray(c.Name)) << c.Display;
 }
 
 }  // namespace
