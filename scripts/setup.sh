@@ -10,6 +10,8 @@ packages=(
   libswe-dev swe-basic-data libpugixml-dev libcurl4-openssl-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the second test build, under AddressSanitizer and UndefinedBehaviorSanitizer
+  clang libclang-rt-14-dev
   # fonts embedded at configure time
   fonts-wine fonts-comic-neue fonts-dejavu-core fonts-dejavu-extra
   # flags of the languages and cities
