@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 
 TFormatSettings DefaultLocaleFormatSettings() {
@@ -269,14 +270,14 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
   if (!(ax > 0) || !std::isfinite(ax) || std::fegetround() != FE_TONEAREST) return false;
   int e2;
   const long double f = std::frexp(ax, &e2);  // ax = f * 2^e2, 0.5 <= f < 1
-  const uint64_t m = uint64_t(std::ldexp(f, 64));
+  const uint64_t m = TruncClamped<uint64_t>(std::ldexp(f, 64));
   const int s = 64 - e2;
   if (s <= 0 || s >= 128) return false;
   using u128 = unsigned __int128;
   const u128 mask = (u128(1) << s) - 1;
   const u128 half = u128(1) << (s - 1);
   // 2^(e2-1) <= ax < 2^e2, so this is e10 or one below.
-  int e10 = int(std::floor((e2 - 1) * 0.30102999566398119521L));
+  int e10 = TruncClamped<int>(std::floor((e2 - 1) * 0.30102999566398119521L));
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = 17 - e10;
     if (p < 0 || p > 19) return false;
@@ -743,8 +744,10 @@ QString Format(const QString& pattern, std::initializer_list<TFormatArg> args,
       return true;
     }
     if (const Extended* fv = std::get_if<Extended>(&value)) {
-      if (!std::isfinite(*fv)) return false;
-      v = int64_t(std::trunc(*fv));
+      // Beyond the 64-bit range as for NaN: the empty field.
+      const std::optional<int64_t> whole = TruncChecked<int64_t>(*fv);
+      if (!whole) return false;
+      v = *whole;
       return true;
     }
     return false;

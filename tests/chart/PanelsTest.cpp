@@ -128,7 +128,9 @@ TEST_F(PanelsTest, ToolButtonSlotsFollowTheRenderedSize) {
       EXPECT_EQ(chart.FTools[11 + i].Y, middle - (c.Layout ? 180 : 162) + 36 * i) << i;
     }
     // Without the layout the vortex button is gone and cannot be hit.
-    if (!c.Layout) EXPECT_TRUE(Hidden(chart.FTools[21])) << Where(chart.FTools[21]);
+    if (!c.Layout) {
+      EXPECT_TRUE(Hidden(chart.FTools[21])) << Where(chart.FTools[21]);
+    }
   }
   // 1000 x 600: icons at y 120 ... 480 with the layout, 138 ... 462 without.
   chart.FShowLayout = true;
