@@ -287,15 +287,17 @@ struct TCellStepper::TImpl {
     const int64_t day = FloorDiv(ms, MSecsPerDay) * MSecsPerDay;
     const int64_t opening = day + SessionStart;
     const int64_t closing = day + SessionEnd;
+    const bool early = ms < opening - SessionTolerance;
+    const bool late = ms > closing + SessionTolerance;
     if (Settings.TimeIncrement > 0) {
-      if (ms < opening)
+      if (early)
         ms = opening;
-      else if (ms > closing)
+      else if (late)
         ms = opening + MSecsPerDay;
     } else if (Settings.TimeIncrement < 0) {
-      if (ms < opening)
+      if (early)
         ms = closing - MSecsPerDay;
-      else if (ms > closing)
+      else if (late)
         ms = closing;
     }
     ms = ClampMs(ms);
@@ -305,15 +307,17 @@ struct TCellStepper::TImpl {
     if (!Settings.ShowSession) return;
     const int64_t day = FloorDiv(ms, MSecsPerDay) * MSecsPerDay;
     const int64_t timeOfDay = ms - day;
+    const bool early = timeOfDay < SessionStart - SessionTolerance;
+    const bool late = timeOfDay > SessionEnd + SessionTolerance;
     if (Settings.TimeIncrement > 0) {
-      if (timeOfDay < SessionStart)
+      if (early)
         ms = day + SessionStart;
-      else if (timeOfDay > SessionEnd)
+      else if (late)
         ms = day + MSecsPerDay + SessionStart;
     } else if (Settings.TimeIncrement < 0) {
-      if (timeOfDay > SessionEnd)
+      if (late)
         ms = day + SessionEnd;
-      else if (timeOfDay < SessionStart)
+      else if (early)
         ms = day - MSecsPerDay + SessionEnd;
     }
     ms = ClampMs(ms);
@@ -325,6 +329,8 @@ struct TCellStepper::TImpl {
   TDayRule TimeRule;
   int64_t SessionStart;  // milliseconds of the day, whole seconds
   int64_t SessionEnd;
+  // A time a millisecond outside the session still counts as inside it.
+  static constexpr int64_t SessionTolerance = 1;
 };
 
 TCellStepper::TCellStepper(const TNumberingSettings& settings)
@@ -413,8 +419,9 @@ int NumberCells(TCells& cells, const TNumberingSettings& settings) {
   int widest = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     TCell& cell = cells[i];
-    // One rounding per cell: repeated addition would drift along the cells.
-    const Extended price = settings.PriceValue + Extended(i) * settings.PriceIncrement;
+    // One rounding per cell (a fused multiply-add): repeated addition would drift along
+    // the cells, and a separate product would round twice.
+    const Extended price = std::fma(Extended(i), settings.PriceIncrement, settings.PriceValue);
     widest = std::max(widest, withPrice ? std::max(fixedChars, PriceCaptionLength(price)) : fixedChars);
     cell.View = settings.View;
     cell.Price = price;
