@@ -122,7 +122,8 @@ void TGannChart::paintEvent(QPaintEvent*) {
   if (image.isNull()) return;
   if (hasFocus() && !FFullScreen) {
     QPainter focus(&image);
-    DrawFocus(focus, QRect(0, 0, width(), height()));
+    // Round the area inside the bars, so that a visible bar hides none of it.
+    DrawFocus(focus, QRect(0, 0, ClientWidth(), ClientHeight()));
   }
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
