@@ -10,8 +10,9 @@ packages=(
   libswe-dev swe-basic-data libpugixml-dev libcurl4-openssl-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the second test build, under AddressSanitizer and UndefinedBehaviorSanitizer
-  clang libclang-rt-14-dev
+  # the second test build, under AddressSanitizer and UndefinedBehaviorSanitizer;
+  # llvm gives the reports their source lines (llvm-symbolizer)
+  clang libclang-rt-14-dev llvm
   # fonts embedded at configure time
   fonts-wine fonts-comic-neue fonts-dejavu-core fonts-dejavu-extra
   # flags of the languages and cities
