@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -167,6 +169,48 @@ TEST(Numbering, PriceOfEveryCellIsRoundedOnce) {
   s.PriceIncrement = 0;
   NumberCells(cells, s);
   for (const TCell& c : cells) ASSERT_EQ(c.Price, 100.0L);
+}
+
+// Every start and increment, the quick path of exact products and the fused one alike:
+// each cell is PriceValue + i * PriceIncrement rounded once.
+TEST(Numbering, PricesOfEveryMagnitudeAreRoundedOnce) {
+  const Extended cases[][2] = {
+      {100, 1},          {100, -0.07L},          {0.5L, 0.25L},       {1e18L, 3},
+      {1, 1.0L / 3},     {-7, 1e-12L},           {0, 1e-4000L},       {1e4000L, 1},
+      {0, LDBL_TRUE_MIN}, {-LDBL_MAX, 1e4900L}, {LDBL_MAX, LDBL_MAX}, {0, 0x1p-16000L},
+      {12345.678L, 0x1.fffffffffffffffep15999L}, {100, -1e-4950L}};
+  for (const auto& c : cases) {
+    TNumberingSettings s;
+    s.DataType = asPrice;
+    s.PriceValue = c[0];
+    s.PriceIncrement = c[1];
+    TCells cells(CellCount(asSquareOf9, 20));
+    NumberCells(cells, s);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const Extended once = std::fma(Extended(i), c[1], c[0]);
+      ASSERT_TRUE(cells[i].Price == once || (std::isnan(once) && std::isnan(cells[i].Price)))
+          << double(c[0]) << " by " << double(c[1]) << " cell " << i;
+    }
+  }
+  // Increments of 1 to 64 significant bits, so that the products are sometimes exact and
+  // sometimes not, from starts where the sum cancels or rounds at a half.
+  std::mt19937_64 random(27);
+  TCells cells(CellCount(asSquareOf9, 11));
+  for (int k = 0; k < 1000; ++k) {
+    const int bits = 1 + int(random() % 64);
+    const uint64_t mantissa = (random() | (uint64_t(1) << 63)) >> (64 - bits) << (64 - bits);
+    const Extended increment = std::ldexp(Extended(mantissa), int(random() % 40) - 84) *
+                               (random() % 2 ? 1 : -1);
+    const Extended start = std::ldexp(Extended(random() | 1), int(random() % 40) - 84);
+    TNumberingSettings s;
+    s.DataType = asPrice;
+    s.PriceValue = k % 3 == 0 ? -increment * Extended(random() % cells.size()) : start;
+    s.PriceIncrement = increment;
+    NumberCells(cells, s);
+    for (size_t i = 0; i < cells.size(); ++i)
+      ASSERT_EQ(cells[i].Price, std::fma(Extended(i), increment, s.PriceValue))
+          << double(s.PriceValue) << " by " << double(increment) << " cell " << i;
+  }
 }
 
 TEST(Numbering, EveryCellGetsAllThreeNumbers) {
