@@ -10,6 +10,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
+# ccache then keys on paths inside the repository, so both builds hit a kept cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
