@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "chart/ChartHelpers.h"
+#include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "app/sidebar/SidebarButtons.h"
+#include "platform/PropEdit.h"
 
 class QTimer;
 class TGannChart;
@@ -25,6 +28,24 @@ class TQuotesFeeds;
 struct TCosmogram;
 class TMainForm;
 class TPropEditEx;
+class TPropEdit;
+class TPropItem;
+class TBeeper;
+class TInputForm;
+class TMessageForm;
+class THint;
+
+// The planet options drop-down's target ("Summary", "Average" or an aspect name) and
+// the state of each planet button it shows, in planet order.
+struct TPlanetsOptionsRequest {
+  QString Target;
+  std::vector<std::pair<int, bool>> Planets;  // planet index into PlanetNames, included
+};
+
+// The captions the holiday editor is opened with.
+struct THolidaysEditorTexts {
+  QString Caption, OK, Cancel;
+};
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -52,17 +73,33 @@ class TMainFormServices {
 
   // Timers.
   virtual void MinuteTimerTimer(TMainForm& form);
-  virtual void HintShowTimer(TMainForm& form) {}
-  virtual void HintHideTimer(TMainForm& form) {}
+  virtual void HintShowTimer(TMainForm& form);
+  virtual void HintHideTimer(TMainForm& form);
 
   // Close: the current chart into form.FChartFileName. Failures throw.
   virtual void SaveChart(TMainForm& form) {}
 
   // Deactivation.
-  virtual void HideHintWindow(TMainForm& form, bool clearText) {}
+  virtual void HideHintWindow(TMainForm& form, bool clearText);
   // Closes whichever of the list, calendar, planet-options and palette drop-downs is
   // open, in that order.
   virtual void CloseDropDowns(TMainForm& form) {}
+
+  // Drop-downs and the holiday editor opened by the sidebar's buttons, with what the
+  // opener prepared. Each sets form.FPopupOpen while its drop-down is open; this base
+  // opens nothing, and the holiday editor answers Cancel.
+  virtual void OpenList(TMainForm& form, TPropItem* target) {}
+  // button: the row's "Event" button; the list shows the current city's events.
+  virtual void OpenEventList(TMainForm& form, TPropItem* button) {}
+  virtual void OpenCalendar(TMainForm& form, TPropItem* target, TDateTime initialDate) {}
+  virtual void OpenPlanetsOptions(TMainForm& form, TPropItem* target,
+                                  const TPlanetsOptionsRequest& request) {}
+  virtual void OpenPalette(TMainForm& form, TPropItem* target, TColor currentColor) {}
+  // True for OK, with holidays replaced by the edited list.
+  virtual bool EditHolidays(TMainForm& form, const THolidaysEditorTexts& texts,
+                            TFlaggedStrings& holidays) {
+    return false;
+  }
 
   // Destruction: Locations with their cities, then Tickers.
   virtual void ReleaseLists(TMainForm& form);
@@ -169,6 +206,52 @@ class TMainForm : public QMainWindow {
 
   // The running quote downloads; closed, with every worker joined, before the chart goes.
   std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
+
+  // ---- Sidebar row buttons, sidebar keys and the delayed hint (app/sidebar/). ----
+  // The sidebar's button-click event; also called with a button row by keys, clicks on
+  // values and the chart's shortcuts, and with FindPrice, FindDate or FindTime itself
+  // for their search. Sender unused, may be null.
+  void SidebarButtonClick(QObject* sender, TPropItem* item);
+  // The sidebar's key-down event.
+  void SidebarKeyDown(TPropEdit* sender, int& key, TShiftState shift);
+  // SidebarButtonClick with the sidebar row of that key, when it exists.
+  void ClickSidebarButton(const QString& key);
+  // Hooks the button and key events onto the sidebar (start-up).
+  void ConnectSidebarButtons();
+  // The texts of the buttons' dialogs: the language's, English at creation; also the
+  // holiday date format of FFormatSettings ("d mmmm" with the holiday month names).
+  void ApplySidebarButtonTexts(const TSidebarButtonTexts& texts);
+  TSidebarButtonTexts FSidebarButtonTexts;
+  // The monitor nearest to the mouse cursor at the last button click: where the
+  // drop-downs are placed.
+  QRect FPopupMonitor;
+  TBeeper* FSidebarBeeper = nullptr;
+  // The dialogs the holiday and vector buttons run, made on first use and kept.
+  TMessageForm* SidebarMessageForm();
+  TInputForm* SidebarInputForm();
+
+  // The delayed hint. Feeders arm it on every mouse move with a target (a toolbar or
+  // sidebar row index, -1 for the chart) and the text under the pointer.
+  void ArmHint(int item, const QString& text);
+  void ShowHintWindow();
+  void HideHintWindow(bool clear);
+  void HintShowTimer();
+  void HintHideTimer();
+
+ private:
+  void SelectSidebarRow(const QString& key);
+  void RefuseSidebarRow(const QString& key);
+  bool SidebarStepperClick(const QString& key);
+  bool SidebarSearchClick(const QString& key);
+  bool SidebarOpenerClick(TPropItem* item);
+  void AddHolidaysClick();
+  void DeleteHolidayClick(const QString& dayMonth);
+  void AddVectorClick();
+  void DeleteVectorClick(const QString& angle);
+  // Renumbers the layout that holidays act on.
+  void RelayHolidays();
+  TMessageForm* FSidebarMessageForm = nullptr;
+  TInputForm* FSidebarInputForm = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -132,6 +132,7 @@ void TMainForm::CreateSidebar() {
   FSidebar->RowDividerColor = FSidebar->DividerColor;
   FSidebar->EnterAction = peConfirm;
   FSidebar->SetScrollBar(peAuto);
+  ConnectSidebarButtons();
   RunStep([this] { FServices->AddSidebarRows(*this); });
 }
 
