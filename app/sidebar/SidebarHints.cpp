@@ -24,6 +24,7 @@ void TMainForm::ArmHint(int item, const QString& text) {
 
 void TMainForm::ShowHintWindow() {
   FHintShown = true;
+  delete FHintWindow;
   auto* hint = new THint(nullptr);
   FHintWindow = hint;
   const QPoint cursor = QCursor::pos();
