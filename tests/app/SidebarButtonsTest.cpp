@@ -168,6 +168,10 @@ TEST(SidebarStepArithmetic, DatesAndTimesStepByTheirPeriods) {
   for (const Case& c : cases)
     EXPECT_EQ(DateText(StepDate(c.From, c.Increment, c.Period)), DateText(c.To))
         << DateText(c.From).toStdString() << " " << c.Increment << " " << int(c.Period);
+  // The largest increments a document can hold end, far out but in order.
+  const TDateTime far = StepDate(Date(2024, 3, 5), 12LL * 2147483647, asYear);
+  EXPECT_GT(far, Date(9999, 12, 31));
+  EXPECT_LT(StepDate(Date(2024, 3, 5), -2147483648LL, asDay), Date(1, 1, 1));
   EXPECT_EQ(StepTime(At(2024, 3, 5, 0, 30), -1, asHour), At(2024, 3, 4, 23, 30));
   EXPECT_EQ(StepTime(At(2024, 3, 5, 23, 50), 15, asMinute), At(2024, 3, 6, 0, 5));
   // A time of day before 1899 keeps the negative convention.
@@ -625,9 +629,10 @@ TEST_F(SidebarButtonsTest, OpenersPrepareTheirDropDownsAndSelectTheTarget) {
 
 TEST_F(SidebarButtonsTest, CalendarStartsFromTheStoredDateDroppingATypedOne) {
   Row("DateValue")->SetValue(QStringLiteral("05.03.2024"));
+  Row("FindPrice")->SetValue(QStringLiteral("7"));
   Row("FindPrice")->Select();
   Sidebar->Editor()->setText(QStringLiteral("12345"));
-  Row("FindPrice")->SetValue(QStringLiteral("7"));
+  ASSERT_EQ(Shown("FindPrice"), QStringLiteral("12345"));
   Click("DateValueOpenCalendar");
   EXPECT_EQ(Log.Calls, std::vector<std::string>{"Calendar DateValue"});
   EXPECT_EQ(Log.CalendarDate, Date(2024, 3, 5));
