@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QString>
@@ -14,12 +15,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
 #include "app/sidebar/SidebarButtons.h"
+#include "i18n/Translation.h"
 #include "platform/PropEdit.h"
 
 class QTimer;
@@ -27,8 +30,8 @@ class TGannChart;
 class TQuotesFeeds;
 struct TCosmogram;
 class TMainForm;
-class TPropEditEx;
 class TPropEdit;
+class TPropEditEx;
 class TPropItem;
 class TBeeper;
 class TInputForm;
@@ -67,7 +70,7 @@ class TMainFormServices {
   // Writes the default chart document under name and loads it.
   virtual void CreateChart(TMainForm& form, const QString& name) {}
   // An empty name or one without a language file gives English.
-  virtual void LoadLanguage(TMainForm& form, const QString& name) {}
+  virtual void LoadLanguage(TMainForm& form, const QString& name);
   // Neither saving nor resetting the current chart; sets form.FChartFileName.
   virtual void LoadChart(TMainForm& form, const QString& name) {}
 
@@ -124,7 +127,7 @@ class TContainerPanel : public QFrame {
 };
 
 // One entry of the language list: the name (file name less ".lng") and its flag.
-struct TLanguage {
+struct TLanguageEntry {
   QString Name;
   QImage Image;
 };
@@ -132,7 +135,7 @@ struct TLanguage {
 // The language list of the folder holding the "*.lng" files: "English" and every file's
 // base name not yet listed (compared without regard to case), sorted by name without
 // regard to case. Images are not loaded here.
-std::vector<TLanguage> ListLanguages(const QString& languagesFolder);
+std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder);
 
 class TMainForm : public QMainWindow {
  public:
@@ -165,6 +168,9 @@ class TMainForm : public QMainWindow {
   void DownloadQuotes(TCosmogram& cosmogram);
   // Search values, planets, quotes and, on the first tick of a day, what starts today.
   void MinuteTimerTimer();
+
+  // Every text of the interface from Languages/<name>.lng, English where it has none.
+  void LoadLanguage(const QString& languageName);
   // The local time with seconds and milliseconds cleared.
   std::function<TDateTime()> FNowToMinute = &NowToMinute;
   TMainFormServices& Services() { return *FServices; }
@@ -192,9 +198,13 @@ class TMainForm : public QMainWindow {
   bool FSkipMouseUp = false;
   TPropEditEx* FToolbar = nullptr;
   TPropEditEx* FSidebar = nullptr;
-  std::vector<TLanguage> FLanguages;
+  std::vector<TLanguageEntry> FLanguages;
   int FLanguageValueWidth = 0;  // the toolbar row Language's value width
   QString FUserText, FHomeText, FNoneText, FLoadingText, FZodiacText, FMarketText;
+  TInputFormTranslate FInputFormTranslate;
+  TConnectionSettingsFormTranslate FConnectionSettingsFormTranslate;
+  TActionTranslate FActionTranslate;
+  TMessageFormTranslate FMessageFormTranslate;
   bool FHintShown = false;
   bool FPopupOpen = false;
   QWidget* FHintWindow = nullptr;
@@ -207,6 +217,20 @@ class TMainForm : public QMainWindow {
   // The running quote downloads; closed, with every worker joined, before the chart goes.
   std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
 
+  // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
+  // The sidebar's key-press, confirmation and value-change events.
+  void SidebarKeyPress(TPropEdit* sender, QChar& key);
+  void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
+  // Also called by other code with a row of its choice (sender unused, may be null).
+  void SidebarValueChange(QObject* sender, TPropItem* item);
+  // NowToMinute by the window's clock.
+  TDateTime SidebarNowToMinute() const { return FNowToMinute(); }
+  // The system's decimal separator: numbers are typed and shown with it alone.
+  QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
+  std::unique_ptr<TSidebarRecalculations> FRecalculations;
+  std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
+  QLocale FNumberLocale = QLocale::system();
+
   // ---- Sidebar row buttons, sidebar keys and the delayed hint (app/sidebar/). ----
   // The sidebar's button-click event; also called with a button row by keys, clicks on
   // values and the chart's shortcuts, and with FindPrice, FindDate or FindTime itself
@@ -218,14 +242,9 @@ class TMainForm : public QMainWindow {
   void ClickSidebarButton(const QString& key);
   // Hooks the button and key events onto the sidebar (start-up).
   void ConnectSidebarButtons();
-  // The texts of the buttons' dialogs: the language's, English at creation; also the
-  // holiday date format of FFormatSettings ("d mmmm" with the holiday month names).
-  void ApplySidebarButtonTexts(const TSidebarButtonTexts& texts);
-  TSidebarButtonTexts FSidebarButtonTexts;
   // The monitor nearest to the mouse cursor at the last button click: where the
   // drop-downs are placed.
   QRect FPopupMonitor;
-  TBeeper* FSidebarBeeper = nullptr;
   // The dialogs the holiday and vector buttons run, made on first use and kept.
   TMessageForm* SidebarMessageForm();
   TInputForm* SidebarInputForm();

@@ -47,20 +47,20 @@ TPropEditEx* NewGrid(QWidget* container, const QString& name) {
 
 }  // namespace
 
-std::vector<TLanguage> ListLanguages(const QString& languagesFolder) {
-  std::vector<TLanguage> list{{QStringLiteral("English"), QImage()}};
+std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder) {
+  std::vector<TLanguageEntry> list{{QStringLiteral("English"), QImage()}};
   const QFileInfoList files = QDir(languagesFolder)
                                   .entryInfoList({QStringLiteral("*.lng")},
                                                  QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& file : files) {
     const QString name = file.completeBaseName();
     if (name.isEmpty()) continue;
-    const bool listed = std::any_of(list.begin(), list.end(), [&](const TLanguage& entry) {
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const TLanguageEntry& entry) {
       return entry.Name.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (!listed) list.push_back({name, QImage()});
   }
-  std::stable_sort(list.begin(), list.end(), [](const TLanguage& a, const TLanguage& b) {
+  std::stable_sort(list.begin(), list.end(), [](const TLanguageEntry& a, const TLanguageEntry& b) {
     return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
   });
   return list;
@@ -132,6 +132,11 @@ void TMainForm::CreateSidebar() {
   FSidebar->RowDividerColor = FSidebar->DividerColor;
   FSidebar->EnterAction = peConfirm;
   FSidebar->SetScrollBar(peAuto);
+  FRecalculations = NewAstronomyRecalculations(*this);
+  FSidebar->OnKeyPress = [this](TPropEdit* grid, QChar& key) { SidebarKeyPress(grid, key); };
+  FSidebar->OnConfirmation = [this](TPropEdit* grid, TPropItem* item, QVariant& value,
+                                    bool& cancel) { SidebarConfirmation(grid, item, value, cancel); };
+  FSidebar->OnValueChange = [this](TPropEdit* grid, TPropItem* item) { SidebarValueChange(grid, item); };
   ConnectSidebarButtons();
   RunStep([this] { FServices->AddSidebarRows(*this); });
 }
@@ -140,7 +145,7 @@ void TMainForm::ListLanguageRows() {
   FLanguages = ListLanguages(FProgramFolder + QStringLiteral("Languages"));
   const QFontMetrics metrics(font());
   int widest = 0;
-  for (TLanguage& language : FLanguages) {
+  for (TLanguageEntry& language : FLanguages) {
     if (language.Name == u"English") {
       language.Image = LoadResourceImage(QStringLiteral("English"));
     } else {
@@ -155,7 +160,7 @@ void TMainForm::ListLanguageRows() {
   TPropItem* button = FToolbar->Items(QStringLiteral("LanguageOpenList"));
   const bool choice = FLanguages.size() > 1;
   if (row != nullptr) {
-    for (const TLanguage& language : FLanguages) row->AddEntry(language.Name);
+    for (const TLanguageEntry& language : FLanguages) row->AddEntry(language.Name);
     row->SetValueWidth(FLanguageValueWidth);
     row->SetValuePaint(ppOwner);
     row->SetDividerVisibility(peVisible);

@@ -20,6 +20,7 @@
 #include "dialogs/DialogKit.h"
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
+#include "i18n/Language.h"
 #include "platform/PropEdit.h"
 
 // ---- Plain arithmetic ---------------------------------------------------------------------
@@ -125,16 +126,8 @@ std::vector<std::pair<int, bool>> PlanetOptionStates(TGannChart& chart, const QS
 // ---- The handler ----------------------------------------------------------------------------
 
 void TMainForm::ConnectSidebarButtons() {
-  if (FSidebarBeeper == nullptr) FSidebarBeeper = &SystemBeeper();
-  ApplySidebarButtonTexts(EnglishSidebarButtonTexts());
   FSidebar->OnButtonClick = [this](TPropEdit* grid, TPropItem* item) { SidebarButtonClick(grid, item); };
   FSidebar->OnKeyDown = [this](TPropEdit* grid, int& key, TShiftState shift) { SidebarKeyDown(grid, key, shift); };
-}
-
-void TMainForm::ApplySidebarButtonTexts(const TSidebarButtonTexts& texts) {
-  FSidebarButtonTexts = texts;
-  for (int i = 0; i < 12; ++i) FFormatSettings.LongMonthNames[i] = texts.HolidayMonthNames[size_t(i)];
-  FFormatSettings.ShortDateFormat = QStringLiteral("d mmmm");
 }
 
 TMessageForm* TMainForm::SidebarMessageForm() {
@@ -160,7 +153,7 @@ void TMainForm::SelectSidebarRow(const QString& key) {
 
 void TMainForm::RefuseSidebarRow(const QString& key) {
   SelectSidebarRow(key);
-  FSidebarBeeper->Beep();
+  FBeeper->Beep();
 }
 
 void TMainForm::SidebarButtonClick(QObject*, TPropItem* item) {
@@ -279,18 +272,18 @@ bool TMainForm::SidebarSearchClick(const QString& key) {
   if (key == u"DoFindPrice" || key == u"FindPrice") {
     const QString text = value("FindPrice");
     Extended price = 0;
-    if (!text.isEmpty() && TryParseFloat(text, price) && !GannChart->FindPrice(price)) FSidebarBeeper->Beep();
+    if (!text.isEmpty() && TryParseFloat(text, price) && !GannChart->FindPrice(price)) FBeeper->Beep();
     return true;
   }
   if (key == u"DoFindDate" || key == u"FindDate") {
     TDateTime date = 0;
-    if (TryParseDateTime(value("FindDate"), date) && !GannChart->FindDate(date)) FSidebarBeeper->Beep();
+    if (TryParseDateTime(value("FindDate"), date) && !GannChart->FindDate(date)) FBeeper->Beep();
     return true;
   }
   if (key == u"DoFindTime" || key == u"FindTime") {
     TDateTime time = 0;
     if (TryParseDateTime(value("FindTime") + QStringLiteral(":00"), time) && !GannChart->FindTime(time))
-      FSidebarBeeper->Beep();
+      FBeeper->Beep();
     return true;
   }
   return false;
@@ -316,8 +309,8 @@ void TMainForm::RelayHolidays() {
 
 void TMainForm::AddHolidaysClick() {
   TFlaggedStrings edited = GannChart->FHolidays;
-  const THolidaysEditorTexts texts{FSidebarButtonTexts.AddHolidays, FSidebarButtonTexts.OK,
-                                   FSidebarButtonTexts.Cancel};
+  const THolidaysEditorTexts texts{FActionTranslate.AddHolidays, FActionTranslate.OK,
+                                   FActionTranslate.Cancel};
   if (!FServices->EditHolidays(*this, texts, edited)) return;
   SelectSidebarRow(QStringLiteral("Holidays"));
   const TFlaggedStrings& old = GannChart->FHolidays;
@@ -344,12 +337,12 @@ int IndexOfHoliday(const TFlaggedStrings& list, const QString& text) {
 void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
   TMessageForm& form = *SidebarMessageForm();
   form.MessageKind = mkDelete;
-  form.setWindowTitle(FSidebarButtonTexts.DeleteHoliday);
-  form.lblMessage->setText(FormatSidebarMessage(
-      FSidebarButtonTexts.DeleteHolidayMessage,
+  form.setWindowTitle(FActionTranslate.DeleteHoliday);
+  form.lblMessage->setText(FormatMessage(
+      FMessageFormTranslate.DeleteHoliday,
       FormatDateTime(QStringLiteral("ddddd"), HolidayRowDate(dayMonth), FFormatSettings)));
-  form.btnOK->setText(FSidebarButtonTexts.OK);
-  form.btnCancel->setText(FSidebarButtonTexts.Cancel);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
   form.Prepare();
   CenterForm(&form);
   if (form.exec() != QDialog::Accepted) return;
@@ -376,13 +369,13 @@ void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
 
 void TMainForm::AddVectorClick() {
   TInputForm& form = *SidebarInputForm();
-  form.Beeper = FSidebarBeeper;
+  form.Beeper = FBeeper.get();
   form.Mode = imAdd;
   form.ValueType = ivNumber;
-  form.setWindowTitle(FSidebarButtonTexts.AddVector);
-  form.lblValue->setText(FSidebarButtonTexts.ValueLabel);
-  form.btnOK->setText(FSidebarButtonTexts.OK);
-  form.btnCancel->setText(FSidebarButtonTexts.Cancel);
+  form.setWindowTitle(FActionTranslate.AddVector);
+  form.lblValue->setText(FInputFormTranslate.Value);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
   form.edtValue->clear();
   form.Values = GannChart->FVectors;
   form.LoadIcon();
@@ -403,10 +396,10 @@ void TMainForm::AddVectorClick() {
 void TMainForm::DeleteVectorClick(const QString& angle) {
   TMessageForm& form = *SidebarMessageForm();
   form.MessageKind = mkDelete;
-  form.setWindowTitle(FSidebarButtonTexts.DeleteVector);
-  form.lblMessage->setText(FormatSidebarMessage(FSidebarButtonTexts.DeleteVectorMessage, angle));
-  form.btnOK->setText(FSidebarButtonTexts.OK);
-  form.btnCancel->setText(FSidebarButtonTexts.Cancel);
+  form.setWindowTitle(FActionTranslate.DeleteVector);
+  form.lblMessage->setText(FormatMessage(FMessageFormTranslate.DeleteVector, angle));
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
   form.Prepare();
   CenterForm(&form);
   if (form.exec() != QDialog::Accepted) return;

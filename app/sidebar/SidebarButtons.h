@@ -12,19 +12,6 @@
 #include "chart/Types.h"
 
 class TGannChart;
-struct TInterfaceTexts;
-
-// The language's texts for the holiday and vector dialogs.
-struct TSidebarButtonTexts {
-  QString AddHolidays, DeleteHoliday, AddVector, DeleteVector, OK, Cancel;  // captions
-  QString DeleteHolidayMessage, DeleteVectorMessage;  // each "%s" the holiday or vector
-  QString ValueLabel;                                 // "Value:"
-  std::array<QString, 12> HolidayMonthNames;
-};
-TSidebarButtonTexts SidebarButtonTextsOf(const TInterfaceTexts& texts);
-TSidebarButtonTexts EnglishSidebarButtonTexts();
-// text with each "%s" replaced by argument as plain text, nothing else read.
-QString FormatSidebarMessage(const QString& text, const QString& argument);
 
 // value moved by increment (signed) periods: days and weeks millisecond-exact, months
 // and years by the calendar (a day past the end of the target month becomes its last).

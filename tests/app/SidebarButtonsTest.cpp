@@ -85,7 +85,9 @@ class TButtonServices : public TMainFormServices {
 class SidebarButtonsTest : public ::testing::Test {
  protected:
   SidebarButtonsTest() : Form(std::make_unique<TButtonServices>(Log)) {
-    Form.FSidebarBeeper = &Beeper;
+    auto beeper = std::make_unique<TTestBeeper>();
+    Beeper = beeper.get();
+    Form.FBeeper = std::move(beeper);
     Chart = Form.GannChart;
     Sidebar = Form.FSidebar;
     TransitActive = false;
@@ -97,13 +99,13 @@ class SidebarButtonsTest : public ::testing::Test {
   QString Shown(const char* key) const { return Row(key)->ValueText(); }
   QString SelectedKey() const { return Sidebar->Selected() ? Sidebar->Selected()->Name() : QString(); }
   void Click(const char* key) {
-    Beeper.Beeped = false;
+    Beeper->Beeped = false;
     ASSERT_NE(Row(key), nullptr) << key;
     Form.SidebarButtonClick(Sidebar, Row(key));
   }
   // The grid's own key handling, with the sidebar's key-down event first.
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Beeper.Beeped = false;
+    Beeper->Beeped = false;
     QTest::keyClick(Sidebar, key, modifiers);
   }
   void AddHoliday(const char* dayMonth, bool dayOff = true) {
@@ -143,7 +145,7 @@ class SidebarButtonsTest : public ::testing::Test {
   }
 
   TDropDownLog Log;
-  TTestBeeper Beeper;
+  TTestBeeper* Beeper = nullptr;
   TMainForm Form;
   TGannChart* Chart = nullptr;
   TPropEditEx* Sidebar = nullptr;
@@ -197,7 +199,7 @@ TEST_F(SidebarButtonsTest, SizeStopsAtItsLimitsWithABeep) {
     Click(c.Button);
     EXPECT_EQ(Chart->Size(), c.To) << c.Button << " " << c.From;
     EXPECT_EQ(Shown("Size"), QString::number(c.To)) << c.Button << " " << c.From;
-    EXPECT_EQ(Beeper.Beeped, c.Beeps) << c.Button << " " << c.From;
+    EXPECT_EQ(Beeper->Beeped, c.Beeps) << c.Button << " " << c.From;
     EXPECT_EQ(SelectedKey(), QStringLiteral("Size"));
   }
 }
@@ -326,7 +328,7 @@ TEST_F(SidebarButtonsTest, SearchesBeepOnlyWhenAReadableValueIsNotFound) {
   for (const Case& c : cases) {
     Row(c.Row)->SetValue(QString::fromLatin1(c.Value));
     Click(c.Button);
-    EXPECT_EQ(Beeper.Beeped, c.Beeps) << c.Button << " " << c.Value;
+    EXPECT_EQ(Beeper->Beeped, c.Beeps) << c.Button << " " << c.Value;
     EXPECT_EQ(SelectedKey(), QString::fromLatin1(c.Row)) << c.Button << " " << c.Value;
   }
   // The text being typed is what is searched.
@@ -334,7 +336,7 @@ TEST_F(SidebarButtonsTest, SearchesBeepOnlyWhenAReadableValueIsNotFound) {
   Row("FindPrice")->Select();
   Sidebar->Editor()->setText(QStringLiteral("4"));
   Click("DoFindPrice");
-  EXPECT_FALSE(Beeper.Beeped);
+  EXPECT_FALSE(Beeper->Beeped);
 }
 
 TEST_F(SidebarButtonsTest, TimeSearchReadsTheValueWithSeconds) {
@@ -345,10 +347,10 @@ TEST_F(SidebarButtonsTest, TimeSearchReadsTheValueWithSeconds) {
   Chart->SetLayoutNow(false);
   Row("FindTime")->SetValue(QStringLiteral("05.03.2024 12:00"));
   Click("DoFindTime");
-  EXPECT_FALSE(Beeper.Beeped);
+  EXPECT_FALSE(Beeper->Beeped);
   Row("FindTime")->SetValue(QStringLiteral("05.03.1990 12:00"));
   Click("DoFindTime");
-  EXPECT_TRUE(Beeper.Beeped);
+  EXPECT_TRUE(Beeper->Beeped);
 }
 
 // ---- Holidays ----
@@ -686,8 +688,15 @@ TEST_F(SidebarButtonsTest, KeysReachTheButtonsOfTheSelectedRow) {
       {"GridColor", Qt::Key_F4, Qt::NoModifier, {"Palette GridColor"}},
       {"View", Qt::Key_Down, Qt::NoModifier, {}},
   };
+  // Valid values, so that leaving a row commits and the next one can be selected.
+  for (const char* key : {"DateValue", "CosmogramDateValue", "MoonPhasesDate"})
+    Row(key)->SetValue(QStringLiteral("05.03.2024"));
+  for (const char* key : {"FindTime", "VortexTime"}) Row(key)->SetValue(QStringLiteral("05.03.2024 10:00"));
+  Row("TrineOrb")->SetValue(QStringLiteral("5"));
   for (const Case& c : cases) {
     Log.Calls.clear();
+    // Whatever the data type leaves enabled, the key is the row's.
+    Row(c.Row)->SetEnabled(true);
     Row(c.Row)->Select();
     ASSERT_EQ(SelectedKey(), QString::fromLatin1(c.Row));
     Key(c.Key, c.Modifiers);
@@ -700,7 +709,7 @@ TEST_F(SidebarButtonsTest, AltArrowsStepAndEnterSearches) {
   Row("Size")->Select();
   Key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(Chart->Size(), 99);
-  EXPECT_TRUE(Beeper.Beeped);
+  EXPECT_TRUE(Beeper->Beeped);
   Key(Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(Chart->Size(), 98);
 
@@ -717,7 +726,7 @@ TEST_F(SidebarButtonsTest, AltArrowsStepAndEnterSearches) {
   Row("FindPrice")->SetValue(QStringLiteral("100000"));
   Row("FindPrice")->Select();
   Key(Qt::Key_Return);
-  EXPECT_TRUE(Beeper.Beeped);
+  EXPECT_TRUE(Beeper->Beeped);
 }
 
 TEST_F(SidebarButtonsTest, ArrowsFoldGroupsAndSwitchTheSnapshot) {
