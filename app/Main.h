@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/sidebar/SidebarButtons.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
-#include "app/sidebar/SidebarButtons.h"
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
 
