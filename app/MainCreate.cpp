@@ -139,6 +139,7 @@ void TMainForm::CreateSidebar() {
   FSidebar->OnValueChange = [this](TPropEdit* grid, TPropItem* item) { SidebarValueChange(grid, item); };
   ConnectSidebarButtons();
   RunStep([this] { FServices->AddSidebarRows(*this); });
+  ConnectSidebarPainting();
 }
 
 void TMainForm::ListLanguageRows() {
