@@ -13,11 +13,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/documents/ChartDocuments.h"
+#include "app/sidebar/SidebarButtons.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
+#include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
@@ -41,6 +44,22 @@ class THolidaysForm;
 class TPlanetsOptionsForm;
 class TPaletteForm;
 class TPickerHost;
+class TBeeper;
+class TInputForm;
+class TMessageForm;
+class THint;
+
+// The planet options drop-down's target ("Summary", "Average" or an aspect name) and
+// the state of each planet button it shows, in planet order.
+struct TPlanetsOptionsRequest {
+  QString Target;
+  std::vector<std::pair<int, bool>> Planets;  // planet index into PlanetNames, included
+};
+
+// The captions the holiday editor is opened with.
+struct THolidaysEditorTexts {
+  QString Caption, OK, Cancel;
+};
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -68,17 +87,31 @@ class TMainFormServices {
 
   // Timers.
   virtual void MinuteTimerTimer(TMainForm& form);
-  virtual void HintShowTimer(TMainForm& form) {}
-  virtual void HintHideTimer(TMainForm& form) {}
+  virtual void HintShowTimer(TMainForm& form);
+  virtual void HintHideTimer(TMainForm& form);
 
   // Close: the current chart into form.FChartFileName. Failures throw.
   virtual void SaveChart(TMainForm& form) {}
 
   // Deactivation.
-  virtual void HideHintWindow(TMainForm& form, bool clearText) {}
+  virtual void HideHintWindow(TMainForm& form, bool clearText);
   // Closes whichever of the list, calendar, planet-options and palette drop-downs is
   // open, in that order.
   virtual void CloseDropDowns(TMainForm& form);
+
+  // Drop-downs and the holiday editor opened by the sidebar's buttons, with what the
+  // opener prepared. Each sets form.FPopupOpen while its drop-down is open; this base
+  // opens nothing, and the holiday editor answers Cancel.
+  virtual void OpenList(TMainForm& form, TPropItem* target);
+  // button: the row's "Event" button; the list shows the current city's events.
+  virtual void OpenEventList(TMainForm& form, TPropItem* button);
+  virtual void OpenCalendar(TMainForm& form, TPropItem* target, TDateTime initialDate);
+  virtual void OpenPlanetsOptions(TMainForm& form, TPropItem* target,
+                                  const TPlanetsOptionsRequest& request);
+  virtual void OpenPalette(TMainForm& form, TPropItem* target, TColor currentColor);
+  // True for OK, with holidays replaced by the edited list.
+  virtual bool EditHolidays(TMainForm& form, const THolidaysEditorTexts& texts,
+                            TFlaggedStrings& holidays);
 
   // Destruction: Locations with their cities, then Tickers.
   virtual void ReleaseLists(TMainForm& form);
@@ -237,7 +270,8 @@ class TMainForm : public QMainWindow {
   // The list for a toolbar row (Chart, Language, a Picker) or a sidebar list row or the
   // events button row.
   void OpenListFor(TPropEdit* grid, TPropItem* row);
-  void OpenCalendarFor(TPropItem* row);
+  // initialDate: the day shown first; by default the date in the row's text.
+  void OpenCalendarFor(TPropItem* row, std::optional<TDateTime> initialDate = std::nullopt);
   void OpenPlanetsOptionsFor(TPropItem* row, const QString& target);
   void OpenPaletteFor(TPropItem* row);
   // Closes whichever drop-down is open: list, calendar, planet options, palette.
@@ -293,6 +327,8 @@ class TMainForm : public QMainWindow {
   // chart, the sidebar's holiday rows are rebuilt in list order and the dates re-laid.
   // True on OK.
   bool EditHolidays();
+  // The holiday editor alone over holidays; true for OK, with holidays replaced.
+  bool RunHolidaysEditor(const THolidaysEditorTexts& texts, TFlaggedStrings& holidays);
   // The pickers' own texts of a language: the Today links, the holiday editor's title
   // and buttons.
   void TranslatePickers(const QString& today, const QString& addHolidays, const QString& ok,
@@ -301,6 +337,46 @@ class TMainForm : public QMainWindow {
   THolidaysForm* HolidaysForm = nullptr;
   TPlanetsOptionsForm* PlanetsOptionsForm = nullptr;
   TPaletteForm* PaletteForm = nullptr;
+  // ---- Sidebar row buttons, sidebar keys and the delayed hint (app/sidebar/). ----
+  // The sidebar's button-click event; also called with a button row by keys, clicks on
+  // values and the chart's shortcuts, and with FindPrice, FindDate or FindTime itself
+  // for their search. Sender unused, may be null.
+  void SidebarButtonClick(QObject* sender, TPropItem* item);
+  // The sidebar's key-down event.
+  void SidebarKeyDown(TPropEdit* sender, int& key, TShiftState shift);
+  // SidebarButtonClick with the sidebar row of that key, when it exists.
+  void ClickSidebarButton(const QString& key);
+  // Hooks the button and key events onto the sidebar (start-up).
+  void ConnectSidebarButtons();
+  // The monitor nearest to the mouse cursor at the last button click: where the
+  // drop-downs are placed.
+  QRect FPopupMonitor;
+  // The dialogs the holiday and vector buttons run, made on first use and kept.
+  TMessageForm* SidebarMessageForm();
+  TInputForm* SidebarInputForm();
+
+  // The delayed hint. Feeders arm it on every mouse move with a target (a toolbar or
+  // sidebar row index, -1 for the chart) and the text under the pointer.
+  void ArmHint(int item, const QString& text);
+  void ShowHintWindow();
+  void HideHintWindow(bool clear);
+  void HintShowTimer();
+  void HintHideTimer();
+
+ private:
+  void SelectSidebarRow(const QString& key);
+  void RefuseSidebarRow(const QString& key);
+  bool SidebarStepperClick(const QString& key);
+  bool SidebarSearchClick(const QString& key);
+  bool SidebarOpenerClick(TPropItem* item);
+  bool AddHolidaysClick();
+  void DeleteHolidayClick(const QString& dayMonth);
+  void AddVectorClick();
+  void DeleteVectorClick(const QString& angle);
+  // Renumbers the layout that holidays act on.
+  void RelayHolidays();
+  TMessageForm* FSidebarMessageForm = nullptr;
+  TInputForm* FSidebarInputForm = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

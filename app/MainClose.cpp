@@ -76,6 +76,8 @@ void TMainForm::FormDestroy() {
   FSidebar = nullptr;
   delete FMinuteTimer;
   FMinuteTimer = nullptr;
+  delete FHintWindow;
+  FHintWindow = nullptr;
   // Before the remaining children go: their destruction moves the focus.
   disconnect(FActiveControlHook);
   disconnect(FApplicationDeactivateHook);

@@ -138,6 +138,7 @@ void TMainForm::CreateSidebar() {
   FSidebar->OnConfirmation = [this](TPropEdit* grid, TPropItem* item, QVariant& value,
                                     bool& cancel) { SidebarConfirmation(grid, item, value, cancel); };
   FSidebar->OnValueChange = [this](TPropEdit* grid, TPropItem* item) { SidebarValueChange(grid, item); };
+  ConnectSidebarButtons();
   RunStep([this] { FServices->AddSidebarRows(*this); });
   ConnectSidebarPainting();
 }

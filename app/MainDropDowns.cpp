@@ -100,6 +100,30 @@ bool PointerOutside(const QWidget* dropDown, QPoint global) {
 
 void TMainFormServices::CloseDropDowns(TMainForm& form) { form.CloseDropDowns(); }
 
+void TMainFormServices::OpenList(TMainForm& form, TPropItem* target) { form.OpenListFor(form.FSidebar, target); }
+
+void TMainFormServices::OpenEventList(TMainForm& form, TPropItem* button) {
+  form.OpenListFor(form.FSidebar, button);
+}
+
+void TMainFormServices::OpenCalendar(TMainForm& form, TPropItem* target, TDateTime initialDate) {
+  form.OpenCalendarFor(target, initialDate);
+}
+
+void TMainFormServices::OpenPlanetsOptions(TMainForm& form, TPropItem* target,
+                                           const TPlanetsOptionsRequest& request) {
+  form.OpenPlanetsOptionsFor(target, request.Target);
+}
+
+void TMainFormServices::OpenPalette(TMainForm& form, TPropItem* target, TColor currentColor) {
+  form.OpenPaletteFor(target);
+}
+
+bool TMainFormServices::EditHolidays(TMainForm& form, const THolidaysEditorTexts& texts,
+                                     TFlaggedStrings& holidays) {
+  return form.RunHolidaysEditor(texts, holidays);
+}
+
 void TMainForm::CreateDropDowns() {
   FListHost = std::make_unique<TMainListHost>(*this);
   ListForm = new TListForm(FListHost.get());
@@ -294,7 +318,7 @@ QWidget* TMainForm::SidebarAnchor() const {
   return SidebarContainer ? static_cast<QWidget*>(SidebarContainer) : FSidebar->viewport();
 }
 
-void TMainForm::OpenCalendarFor(TPropItem* row) {
+void TMainForm::OpenCalendarFor(TPropItem* row, std::optional<TDateTime> initialDate) {
   if (!FSidebar || !row || FPopupOpen || !CalendarForm) return;
   FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
   const QRect monitor = MonitorAtCursor();
@@ -303,7 +327,10 @@ void TMainForm::OpenCalendarFor(TPropItem* row) {
   const TOpenerRow facts = RowFacts(FSidebar, row);
   CalendarForm->SetItem(row);
   TDateTime initial = 0;
-  CalendarForm->InitialDate = ReadDayMonthYear(row->ValueText(), initial) ? initial : FNowToMinute();
+  if (initialDate)
+    CalendarForm->InitialDate = *initialDate;
+  else
+    CalendarForm->InitialDate = ReadDayMonthYear(row->ValueText(), initial) ? initial : FNowToMinute();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, CalendarForm->width());
   PlaceAndShow(FSidebar, SidebarAnchor(), CalendarForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
   row->Select();

@@ -85,26 +85,16 @@ void TMainForm::TranslatePickers(const QString& today, const QString& addHoliday
   HolidaysForm->btnCancel->setText(cancel);
 }
 
-bool TMainForm::EditHolidays() {
-  if (!HolidaysForm || !GannChart || !FSidebar) return false;
-  HolidaysForm->Holidays = GannChart->FHolidays;
+bool TMainForm::EditHolidays() { return AddHolidaysClick(); }
+
+bool TMainForm::RunHolidaysEditor(const THolidaysEditorTexts& texts, TFlaggedStrings& holidays) {
+  if (!HolidaysForm) return false;
+  HolidaysForm->setWindowTitle(texts.Caption);
+  HolidaysForm->btnOK->setText(texts.OK);
+  HolidaysForm->btnCancel->setText(texts.Cancel);
+  HolidaysForm->Holidays = holidays;
   CenterForm(HolidaysForm);
   if (HolidaysForm->exec() != QDialog::Accepted) return false;
-  if (TPropItem* row = FSidebar->Items(QStringLiteral("Holidays"))) row->Select();
-  const TFlaggedStrings old = GannChart->FHolidays;
-  for (auto h = old.rbegin(); h != old.rend(); ++h) {
-    FSidebar->DeleteItem(QStringLiteral("HolidayValue") + h->Text);
-    FSidebar->DeleteItem(QStringLiteral("DeleteHoliday") + h->Text);
-  }
-  GannChart->FHolidays = HolidaysForm->Holidays;
-  for (const TFlaggedString& h : GannChart->FHolidays) AddHolidayRows(*FSidebar, h.Text, h.Flag);
-  const TDataType type = GannChart->DataType();
-  if (type == asDate || type == asPriceAndDate) {
-    GannChart->RebuildKeepDateMarks();
-    CalculateCellsMoonPhases();
-  } else if (type == asTime || type == asPriceAndTime) {
-    GannChart->RebuildKeepTimeMarks();
-  }
-  FSidebar->UpdateLayout();
+  holidays = HolidaysForm->Holidays;
   return true;
 }

@@ -1,0 +1,480 @@
+// The sidebar's inline buttons: steppers, searches, holidays, vectors, projections and
+// the drop-down openers, all by the key of the button row.
+#include "app/sidebar/SidebarButtons.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+
+#include "app/Main.h"
+#include "app/sidebar/SidebarCatalogue.h"
+#include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
+#include "chart/Format.h"
+#include "chart/GannChart.h"
+#include "dialogs/DialogKit.h"
+#include "dialogs/InputForm.h"
+#include "dialogs/MessageForm.h"
+#include "i18n/Language.h"
+#include "platform/PropEdit.h"
+
+// ---- Plain arithmetic ---------------------------------------------------------------------
+
+TDateTime StepDate(TDateTime value, int64_t increment, TDatePeriod period) {
+  switch (period) {
+    case asDay: return AddDays(value, increment);
+    case asWeek: return AddDays(value, 7 * increment);
+    case asMonth: return IncMonth(value, increment);
+    case asYear: return IncMonth(value, 12 * increment);
+  }
+  return value;
+}
+
+TDateTime StepTime(TDateTime value, int64_t increment, TTimePeriod period) {
+  return period == asHour ? AddHours(value, increment) : AddMinutes(value, increment);
+}
+
+TDateTime DatePart(TDateTime value) {
+  return TimeStampToDateTime({DateTimeToTimeStamp(value).Date, 0});
+}
+
+TDateTime TimeOfDayPart(TDateTime value) {
+  return TimeStampToDateTime({DateDelta, DateTimeToTimeStamp(value).Time});
+}
+
+TDateTime HolidayRowDate(const QString& dayMonth) {
+  return ParseDateTime(dayMonth + QStringLiteral(".1904"));
+}
+
+std::vector<int> SystemPlanets(uint8_t system) {
+  std::vector<int> planets;
+  const int left = system == 0 ? 2 : 1;  // Earth for geocentric, Sun for heliocentric
+  for (int planet = 1; planet <= 13; ++planet)
+    if (planet != left) planets.push_back(planet);
+  return planets;
+}
+
+QStringList RulerEntryNames(uint8_t system) {
+  QStringList names{QStringLiteral("None")};
+  for (int planet : SystemPlanets(system)) names.append(QString::fromLatin1(PlanetNames[size_t(planet)]));
+  return names;
+}
+
+namespace {
+
+const char* const AspectKeys[] = {"Conjunction", "Semisextile",  "Semisquare",
+                                  "Sextile",     "Quadrature",   "Trine",
+                                  "Sesquisquare", "Quincunx",    "Opposition"};
+
+int AspectIndex(const QString& name) {
+  for (int i = 0; i < 9; ++i)
+    if (name == QLatin1String(AspectKeys[i])) return i;
+  return -1;
+}
+
+int ProjectionPlanet(const QString& key) {
+  for (int planet = 1; planet <= 13; ++planet)
+    if (key == QLatin1String(PlanetNames[size_t(planet)]) + QStringLiteral("Projection")) return planet;
+  return -1;
+}
+
+// The bounds of the monitor that holds point, or else of the one closest to it.
+QRect NearestMonitor(QPoint point) {
+  QRect best;
+  int64_t bestDistance = -1;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->geometry();
+    const int64_t dx = point.x() < r.left() ? r.left() - point.x() : point.x() > r.right() ? point.x() - r.right() : 0;
+    const int64_t dy = point.y() < r.top() ? r.top() - point.y() : point.y() > r.bottom() ? point.y() - r.bottom() : 0;
+    const int64_t distance = dx * dx + dy * dy;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = r;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+int64_t Magnitude(int64_t increment) { return increment < 0 ? -increment : increment; }
+
+// The key less every occurrence of word.
+QString Without(const QString& key, const QString& word) {
+  QString target = key;
+  return target.remove(word);
+}
+
+}  // namespace
+
+std::vector<std::pair<int, bool>> PlanetOptionStates(TGannChart& chart, const QString& target) {
+  std::vector<std::pair<int, bool>> states;
+  const std::array<bool, 14>* include = nullptr;
+  const TCosmogram& snapshot = *chart.ActiveCosmogram();
+  if (target == u"Summary") include = &snapshot.SummaryInclude;
+  if (target == u"Average") include = &snapshot.AverageInclude;
+  const int aspect = AspectIndex(target);
+  if (aspect >= 0) include = &chart.FAspectPlanets[size_t(aspect)];
+  if (include == nullptr) return states;
+  for (int planet : SystemPlanets(chart.FCosmogramSystem)) states.emplace_back(planet, (*include)[size_t(planet)]);
+  return states;
+}
+
+// ---- The handler ----------------------------------------------------------------------------
+
+void TMainForm::ConnectSidebarButtons() {
+  FSidebar->OnButtonClick = [this](TPropEdit* grid, TPropItem* item) { SidebarButtonClick(grid, item); };
+  FSidebar->OnKeyDown = [this](TPropEdit* grid, int& key, TShiftState shift) { SidebarKeyDown(grid, key, shift); };
+}
+
+TMessageForm* TMainForm::SidebarMessageForm() {
+  if (FSidebarMessageForm == nullptr) FSidebarMessageForm = new TMessageForm(this);
+  return FSidebarMessageForm;
+}
+
+TInputForm* TMainForm::SidebarInputForm() {
+  if (FSidebarInputForm == nullptr) FSidebarInputForm = new TInputForm(this);
+  return FSidebarInputForm;
+}
+
+void TMainForm::ClickSidebarButton(const QString& key) {
+  if (TPropItem* item = FSidebar->Items(key)) SidebarButtonClick(FSidebar, item);
+}
+
+void TMainForm::SelectSidebarRow(const QString& key) {
+  TPropItem* row = FSidebar->Items(key);
+  if (row == nullptr) return;
+  row->Select();
+  if (FSidebar->Selected() == row && row->IsText()) FSidebar->SelectEditorText();
+}
+
+void TMainForm::RefuseSidebarRow(const QString& key) {
+  SelectSidebarRow(key);
+  FBeeper->Beep();
+}
+
+void TMainForm::SidebarButtonClick(QObject*, TPropItem* item) {
+  if (item == nullptr || FSidebar == nullptr) return;
+  // The button's own hover state goes; the drop-downs are placed on this monitor.
+  FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
+  FPopupMonitor = NearestMonitor(QCursor::pos());
+
+  const QString key = item->Name();
+  if (SidebarStepperClick(key) || SidebarSearchClick(key)) return;
+  if (key == u"AddHolidays") {
+    AddHolidaysClick();
+    return;
+  }
+  if (key.contains(u"DeleteHoliday")) return DeleteHolidayClick(Without(key, QStringLiteral("DeleteHoliday")));
+  if (key == u"AddVector") return AddVectorClick();
+  if (key.contains(u"DeleteVector")) return DeleteVectorClick(Without(key, QStringLiteral("DeleteVector")));
+  if (const int planet = ProjectionPlanet(key); planet > 0) {
+    TPlanet& body = GannChart->ActiveCosmogram()->Planets[size_t(planet)];
+    body.Projection = !body.Projection;
+    GannChart->MarkDuplicatePlanets();
+    return;
+  }
+  SidebarOpenerClick(item);
+}
+
+bool TMainForm::SidebarStepperClick(const QString& key) {
+  const auto show = [this](const char* row, const QString& text) {
+    if (TPropItem* r = FSidebar->Items(QString::fromLatin1(row))) r->SetValue(text);
+  };
+  const bool decrease = key.startsWith(u"Decrease");
+  if (!decrease && !key.startsWith(u"Increase")) return false;
+  const QString target = key.mid(8);
+  const int sign = decrease ? -1 : 1;
+
+  if (target == u"Size") {
+    const int size = GannChart->Size() + sign;
+    if (size < 5 || size > 99) {
+      RefuseSidebarRow(QStringLiteral("Size"));
+      return true;
+    }
+    GannChart->SetSize(uint8_t(size));
+    if (decrease) CalculateCellsMoonPhases();
+    show("Size", QString::number(size));
+    SelectSidebarRow(QStringLiteral("Size"));
+    if (!decrease) CalculateCellsMoonPhases();
+    return true;
+  }
+  if (target == u"PriceValue") {
+    const Extended step = GannChart->PriceIncrement() < 0 ? -GannChart->PriceIncrement() : GannChart->PriceIncrement();
+    GannChart->SetPriceValue(GannChart->PriceValue() + sign * step);
+    const QString text = FloatToStr(GannChart->PriceValue());
+    show("FindPrice", text);
+    show("PriceValue", text);
+    SelectSidebarRow(QStringLiteral("PriceValue"));
+    return true;
+  }
+  if (target == u"DateValue") {
+    GannChart->SetDateValue(StepDate(GannChart->DateValue(), sign * Magnitude(GannChart->DateIncrement()),
+                                     GannChart->DatePeriod()));
+    const QString text = FormatDateTime(QStringLiteral("dd.mm.yyyy"), GannChart->DateValue());
+    show("FindDate", text);
+    show("DateValue", text);
+    SelectSidebarRow(QStringLiteral("DateValue"));
+    CalculateCellsMoonPhases();
+    return true;
+  }
+  if (target == u"TimeValue") {
+    GannChart->SetTimeValue(StepTime(GannChart->TimeValue(), sign * Magnitude(GannChart->TimeIncrement()),
+                                     GannChart->TimePeriod()));
+    const QString text = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), GannChart->TimeValue());
+    show("FindTime", text);
+    show("TimeValue", text);
+    SelectSidebarRow(QStringLiteral("TimeValue"));
+    return true;
+  }
+  TCosmogram& snapshot = *GannChart->ActiveCosmogram();
+  const auto expand = [this](const char* group) {
+    if (TPropItem* row = FSidebar->Items(QString::fromLatin1(group))) row->SetExpanded(true);
+  };
+  const auto newDate = [&] {
+    expand("CosmogramDate");
+    show("CosmogramDateValue", FormatDateTime(QStringLiteral("dd.mm.yyyy"), snapshot.Date));
+    if (snapshot.Ticker != u"None") DownloadQuotes(snapshot);
+  };
+  if (target == u"CosmogramDateValue") {
+    if (snapshot.Today) return true;
+    snapshot.Date = StepDate(snapshot.Date, sign * int64_t(snapshot.DateIncrement), snapshot.DatePeriod);
+    newDate();
+    SelectSidebarRow(QStringLiteral("CosmogramDateValue"));
+    CalculatePlanets();
+    return true;
+  }
+  if (target == u"CosmogramTimeValue") {
+    if (snapshot.Now) return true;
+    const TDateTime day = snapshot.Today ? DatePart(FNowToMinute()) : DatePart(snapshot.Date);
+    const TDateTime moment = StepTime(ComposeDateTime(day, TimeOfDayPart(snapshot.Time)),
+                                      sign * int64_t(snapshot.TimeIncrement), snapshot.TimePeriod);
+    if (!snapshot.Today && !SameDay(moment, snapshot.Date)) {
+      snapshot.Date = DatePart(moment);
+      newDate();
+    }
+    snapshot.Time = TimeOfDayPart(moment);
+    expand("CosmogramTime");
+    show("CosmogramTimeValue", FormatDateTime(QStringLiteral("hh:nn"), snapshot.Time));
+    SelectSidebarRow(QStringLiteral("CosmogramTimeValue"));
+    CalculatePlanets();
+    return true;
+  }
+  return false;
+}
+
+bool TMainForm::SidebarSearchClick(const QString& key) {
+  const auto value = [this](const char* row) -> QString {
+    SelectSidebarRow(QString::fromLatin1(row));
+    const TPropItem* item = FSidebar->Items(QString::fromLatin1(row));
+    return item ? item->ValueText() : QString();
+  };
+  if (key == u"DoFindPrice" || key == u"FindPrice") {
+    const QString text = value("FindPrice");
+    Extended price = 0;
+    if (!text.isEmpty() && TryParseFloat(text, price) && !GannChart->FindPrice(price)) FBeeper->Beep();
+    return true;
+  }
+  if (key == u"DoFindDate" || key == u"FindDate") {
+    TDateTime date = 0;
+    if (TryParseDateTime(value("FindDate"), date) && !GannChart->FindDate(date)) FBeeper->Beep();
+    return true;
+  }
+  if (key == u"DoFindTime" || key == u"FindTime") {
+    TDateTime time = 0;
+    if (TryParseDateTime(value("FindTime") + QStringLiteral(":00"), time) && !GannChart->FindTime(time))
+      FBeeper->Beep();
+    return true;
+  }
+  return false;
+}
+
+// ---- Holidays ----------------------------------------------------------------------------------
+
+void TMainForm::RelayHolidays() {
+  switch (GannChart->DataType()) {
+    case asDate:
+    case asPriceAndDate:
+      GannChart->RebuildKeepDateMarks();
+      CalculateCellsMoonPhases();
+      break;
+    case asTime:
+    case asPriceAndTime:
+      GannChart->RebuildKeepTimeMarks();
+      break;
+    case asPrice:
+      break;
+  }
+}
+
+bool TMainForm::AddHolidaysClick() {
+  TFlaggedStrings edited = GannChart->FHolidays;
+  const THolidaysEditorTexts texts{FActionTranslate.AddHolidays, FActionTranslate.OK,
+                                   FActionTranslate.Cancel};
+  if (!FServices->EditHolidays(*this, texts, edited)) return false;
+  SelectSidebarRow(QStringLiteral("Holidays"));
+  const TFlaggedStrings& old = GannChart->FHolidays;
+  for (auto h = old.rbegin(); h != old.rend(); ++h) {
+    FSidebar->DeleteItem(QStringLiteral("HolidayValue") + h->Text);
+    FSidebar->DeleteItem(QStringLiteral("DeleteHoliday") + h->Text);
+  }
+  GannChart->FHolidays = edited;
+  for (const TFlaggedString& h : GannChart->FHolidays) AddHolidayRows(*FSidebar, h.Text, h.Flag);
+  RelayHolidays();
+  return true;
+}
+
+namespace {
+
+// Like the chart's list, holidays are found without regard to case.
+int IndexOfHoliday(const TFlaggedStrings& list, const QString& text) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].Text.compare(text, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+}  // namespace
+
+void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
+  TMessageForm& form = *SidebarMessageForm();
+  form.MessageKind = mkDelete;
+  form.setWindowTitle(FActionTranslate.DeleteHoliday);
+  form.lblMessage->setText(FormatMessage(
+      FMessageFormTranslate.DeleteHoliday,
+      FormatDateTime(QStringLiteral("ddddd"), HolidayRowDate(dayMonth), FFormatSettings)));
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.Prepare();
+  CenterForm(&form);
+  if (form.exec() != QDialog::Accepted) return;
+  // The button (and perhaps the selected row) is what goes: the rows are removed once
+  // the click or key that led here has been handled.
+  QTimer::singleShot(0, this, [this, dayMonth] {
+    if (FSidebar == nullptr) return;
+    TFlaggedStrings& list = GannChart->FHolidays;
+    const int index = IndexOfHoliday(list, dayMonth);
+    if (index < 0) return;
+    const QString text = list[size_t(index)].Text;
+    list.erase(list.begin() + index);
+    RelayHolidays();
+    if (list.empty())
+      SelectSidebarRow(QStringLiteral("Holidays"));
+    else
+      SelectSidebarRow(QStringLiteral("HolidayValue") + list[size_t(index == 0 ? 0 : index - 1)].Text);
+    FSidebar->DeleteItem(QStringLiteral("HolidayValue") + text);
+    FSidebar->DeleteItem(QStringLiteral("DeleteHoliday") + text);
+  });
+}
+
+// ---- Vectors -----------------------------------------------------------------------------------
+
+void TMainForm::AddVectorClick() {
+  TInputForm& form = *SidebarInputForm();
+  form.Beeper = FBeeper.get();
+  form.Mode = imAdd;
+  form.ValueType = ivNumber;
+  form.setWindowTitle(FActionTranslate.AddVector);
+  form.lblValue->setText(FInputFormTranslate.Value);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.edtValue->clear();
+  form.Values = GannChart->FVectors;
+  form.LoadIcon();
+  CenterForm(&form);
+  if (form.exec() != QDialog::Accepted) return;
+  SelectSidebarRow(QStringLiteral("VectorsValues"));
+  const TFlaggedStrings& old = GannChart->FVectors;
+  for (size_t i = old.size(); i-- > 1;) {
+    FSidebar->DeleteItem(QStringLiteral("VectorValue") + old[i].Text);
+    FSidebar->DeleteItem(QStringLiteral("DeleteVector") + old[i].Text);
+  }
+  GannChart->FVectors = form.Values;
+  const TFlaggedStrings& vectors = GannChart->FVectors;
+  for (size_t i = 1; i < vectors.size(); ++i) AddVectorRows(*FSidebar, vectors[i].Text, vectors[i].Flag);
+  GannChart->update();
+}
+
+void TMainForm::DeleteVectorClick(const QString& angle) {
+  TMessageForm& form = *SidebarMessageForm();
+  form.MessageKind = mkDelete;
+  form.setWindowTitle(FActionTranslate.DeleteVector);
+  form.lblMessage->setText(FormatMessage(FMessageFormTranslate.DeleteVector, angle));
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.Prepare();
+  CenterForm(&form);
+  if (form.exec() != QDialog::Accepted) return;
+  QTimer::singleShot(0, this, [this, angle] {
+    if (FSidebar == nullptr) return;
+    TFlaggedStrings& list = GannChart->FVectors;
+    int index = -1;
+    for (size_t i = 1; i < list.size(); ++i)
+      if (list[i].Text == angle) index = int(i);
+    if (index < 0) return;
+    list.erase(list.begin() + index);
+    if (list.size() < 2)
+      SelectSidebarRow(QStringLiteral("VectorsValues"));
+    else
+      SelectSidebarRow(QStringLiteral("VectorValue") + list[size_t(index == 1 ? 1 : index - 1)].Text);
+    FSidebar->DeleteItem(QStringLiteral("VectorValue") + angle);
+    FSidebar->DeleteItem(QStringLiteral("DeleteVector") + angle);
+    GannChart->update();
+  });
+}
+
+// ---- Drop-down openers -------------------------------------------------------------------------
+
+bool TMainForm::SidebarOpenerClick(TPropItem* item) {
+  const QString key = item->Name();
+  const auto finish = [this](const QString& target) { SelectSidebarRow(target); };
+  if (key.contains(u"OpenList")) {
+    const QString targetKey = Without(key, QStringLiteral("OpenList"));
+    TPropItem* target = FSidebar->Items(targetKey);
+    if (target == nullptr) return true;
+    if (key.contains(u"Ruler")) {
+      target->ClearEntries();
+      for (const QString& name : RulerEntryNames(GannChart->FCosmogramSystem)) target->AddEntry(name);
+    }
+    FServices->OpenList(*this, target);
+    finish(targetKey);
+    return true;
+  }
+  if (item->Tag() == u"Event") {
+    const QString targetKey = Without(key, QStringLiteral("Event"));
+    if (FSidebar->Items(targetKey) == nullptr) return true;
+    FServices->OpenEventList(*this, item);
+    finish(targetKey);
+    return true;
+  }
+  if (key.contains(u"OpenCalendar")) {
+    const QString targetKey = Without(key, QStringLiteral("OpenCalendar"));
+    TPropItem* target = FSidebar->Items(targetKey);
+    if (target == nullptr) return true;
+    // A typed but unconfirmed date is dropped: the calendar starts from the stored one.
+    if (FSidebar->Selected() != nullptr && FSidebar->Selected()->IsText()) FSidebar->CommitEdit(false);
+    FServices->OpenCalendar(*this, target, DatePart(ParseDateTime(target->ValueText())));
+    finish(targetKey);
+    return true;
+  }
+  if (item->Tag() == u"Options") {
+    const QString targetKey = Without(key, QStringLiteral("Options"));
+    TPropItem* target = FSidebar->Items(targetKey);
+    if (target == nullptr) return true;
+    TPlanetsOptionsRequest request{targetKey, PlanetOptionStates(*GannChart, targetKey)};
+    FServices->OpenPlanetsOptions(*this, target, request);
+    finish(targetKey);
+    return true;
+  }
+  if (key.contains(u"OpenPalette")) {
+    const QString targetKey = Without(key, QStringLiteral("OpenPalette"));
+    TPropItem* target = FSidebar->Items(targetKey);
+    if (target == nullptr) return true;
+    FServices->OpenPalette(*this, target, ColorByName(target->ValueText()));
+    finish(targetKey);
+    return true;
+  }
+  return false;
+}

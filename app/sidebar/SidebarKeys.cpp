@@ -1,0 +1,71 @@
+// The sidebar's keys: groups fold and unfold, the selected row reaches its inline
+// buttons, and the Radix/Transit switch follows Left and Right.
+#include <algorithm>
+
+#include "app/Main.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+const char* const StepperRows[] = {"Size",      "PriceValue",         "DateValue",
+                                   "TimeValue", "CosmogramDateValue", "CosmogramTimeValue"};
+
+bool IsStepperRow(const QString& key) {
+  return std::any_of(std::begin(StepperRows), std::end(StepperRows),
+                     [&](const char* row) { return key == QLatin1String(row); });
+}
+
+bool IsCalendarRow(const QString& key) {
+  return key == u"FindDate" || key.contains(u"DateValue") || key == u"FindTime" || key == u"TimeValue" ||
+         key == u"VortexDate" || key == u"VortexTime";
+}
+
+QString Replaced(QString key, const char* from, const char* to) {
+  return key.replace(QLatin1String(from), QLatin1String(to));
+}
+
+}  // namespace
+
+void TMainForm::SidebarKeyDown(TPropEdit*, int& key, TShiftState shift) {
+  TPropItem* selected = FSidebar->Selected();
+  if (selected == nullptr) return;
+  // Copies: a click below may delete the selected row.
+  const QString name = selected->Name();
+  const QString tag = selected->Tag();
+  const bool alt = shift & ssAlt;
+
+  if (tag == u"Toggle") {
+    if (key == Qt::Key_Left && selected->Expanded()) selected->SetExpanded(false);
+    else if (key == Qt::Key_Right && !selected->Expanded()) selected->SetExpanded(true);
+    // The rows below the group move: lay them out again at the same scroll position.
+    if (FSidebar->VerticalScrollBarShown()) FSidebar->UpdateLayout();
+  }
+  if (key == Qt::Key_Delete && name.contains(u"HolidayValue"))
+    ClickSidebarButton(Replaced(name, "HolidayValue", "DeleteHoliday"));
+  if (key == Qt::Key_Delete && name.contains(u"VectorValue"))
+    ClickSidebarButton(Replaced(name, "VectorValue", "DeleteVector"));
+  if (name == u"CosmogramMode") {
+    TPropItem* row = FSidebar->Items(name);
+    const bool left = key == Qt::Key_Left && TransitActive;
+    const bool right = key == Qt::Key_Right && !TransitActive;
+    if ((left || right) && row != nullptr) {
+      TransitActive = right;
+      if (FSidebar->OnValueChange) FSidebar->OnValueChange(FSidebar, row);
+    }
+  }
+  if (alt && IsStepperRow(name)) {
+    if (key == Qt::Key_Left) ClickSidebarButton(QStringLiteral("Decrease") + name);
+    if (key == Qt::Key_Right) ClickSidebarButton(QStringLiteral("Increase") + name);
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      (name == u"FindPrice" || name == u"FindDate" || name == u"FindTime")) {
+    if (TPropItem* row = FSidebar->Items(name)) SidebarButtonClick(FSidebar, row);
+  }
+  const bool opens = key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up));
+  if (!opens) return;
+  if (IsCalendarRow(name)) ClickSidebarButton(name + QStringLiteral("OpenCalendar"));
+  if (tag == u"List") ClickSidebarButton(name + QStringLiteral("OpenList"));
+  if (tag == u"Orb") ClickSidebarButton(Replaced(name, "Orb", "Options"));
+  if (tag == u"Color") ClickSidebarButton(name + QStringLiteral("OpenPalette"));
+}
