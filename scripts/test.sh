@@ -29,7 +29,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$asan_dir" -G Ninja \
   -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1 -fno-omit-frame-pointer $sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="$sanitize" \
   -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="$sanitize" \
-  -DMORVALITH_BENCH=OFF -DMORVALITH_TESTS=ON
+  -DMORVALITH_BENCH=OFF -DMORVALITH_TESTS=ON -DMORVALITH_FUZZ=ON
 cmake --build "$asan_dir"
 
 # allocator_may_return_null: the tests of failed allocations need a null back, not an abort.
@@ -39,3 +39,6 @@ export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 ctest --test-dir "$asan_dir" --output-on-failure --no-tests=error -j "$jobs" "$@"
+
+# The readers of outside files, fuzzed for a bounded time in the same instrumented build.
+FUZZ_BUILD_DIR="$asan_dir" bash "$root/scripts/fuzz.sh"
