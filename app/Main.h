@@ -17,22 +17,31 @@
 #include "chart/ChartHelpers.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "platform/PropEdit.h"
+#include "app/toolbar/Toolbar.h"
 
 class QTimer;
+class TAboutForm;
+class TConnectionSettingsForm;
 class TGannChart;
+class TInputForm;
 class TMainForm;
+class TMessageForm;
 class TPropEditEx;
+struct TCosmogram;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
-// deactivation; this base does nothing, so the window starts and stops on its own. An
+// deactivation; this base does nothing beyond the toolbar's own steps, so the window
+// starts and stops on its own. An
 // exception thrown by a start-up step is caught by the window, which then goes on.
 class TMainFormServices {
  public:
   virtual ~TMainFormServices() = default;
 
   // Start-up, in call order.
-  virtual void AddToolbarRows(TMainForm& form) {}
+  // The toolbar's rows (TMainForm::AddToolbarRows).
+  virtual void AddToolbarRows(TMainForm& form);
   // Locations, sorted, with "User" first.
   virtual void LoadLocations(TMainForm& form) {}
   // The parsed "Tickers.cfg" when it exists.
@@ -66,6 +75,16 @@ class TMainFormServices {
 
   // An error for the user; the program's message dialog takes it over when it exists.
   virtual void ShowError(TMainForm& form, const QString& text);
+
+  // ---- Toolbar commands. ----
+  // Opens the list drop-down for the toolbar row listRow (Chart, Language, or a picker)
+  // under it. Without a drop-down the list counts as closed at once: FPopupOpen is
+  // cleared and a picker row collapsed again.
+  virtual void OpenToolbarList(TMainForm& form, TPropItem& listRow);
+  // Starts a quote download for one snapshot, through the current connection settings.
+  virtual void StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram) {}
+  // Shows the folder holding the file in the desktop's file manager.
+  virtual void ShowFileInFolder(TMainForm& form, const QString& path);
 };
 
 // A panel round the chart: plain, with a flat one-pixel border on the sides asked for.
@@ -149,6 +168,50 @@ class TMainForm : public QMainWindow {
 
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
+
+  // ---- Toolbar (app/toolbar/). ----
+  // Start-up step 8: the twenty rows on one line, with the English captions until a
+  // language is loaded.
+  void AddToolbarRows();
+  // A language's toolbar texts: hints, captions (and the AddChart width), dialog texts.
+  void ApplyToolbarTexts(const TToolbarTexts& texts);
+  void ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                   QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);
+  void ToolbarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
+                         TColor& captionBackColor, TPropFont& valueFont, TColor& valueBackColor,
+                         TPropFont& buttonFont, TColor& buttonBackColor);
+  void ToolbarMouseMove(TPropEdit* sender, TShiftState shift, int x, int y);
+  void ToolbarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+  void ToolbarKeyDown(TPropEdit* sender, int& key, TShiftState shift);
+  // The commands of the toolbar's rows; also called with a row by keys and shortcuts.
+  void ToolbarButtonClick(TPropEdit* sender, TPropItem* item);
+  // The dialogs the commands run, made on first use and kept.
+  TInputForm* InputForm();
+  TMessageForm* MessageForm();
+  TConnectionSettingsForm* ConnectionSettingsForm();
+  TAboutForm* AboutForm();
+  // The translated texts of the toolbar and its dialogs (English at creation).
+  TToolbarTexts FToolbarTexts;
+  // The toolbar's buttons are drawn as the style's tool buttons; off: plain edges and
+  // the dither of a style-free paint.
+  bool FVisualStyles = true;
+
+ private:
+  void ToolbarSetZoom(int zoom);
+  void ToolbarAddChart();
+  void ToolbarDeleteChart();
+  void ToolbarRenameChart();
+  void ToolbarSaveImage();
+  void ToolbarConnectionSettings();
+  void ToolbarAbout();
+  // LoadChart and CreateChart with the current chart saved first when its file exists.
+  void LoadChartSavingCurrent(const QString& name);
+  void CreateChartSavingCurrent(const QString& name);
+  QString ChartPath(const QString& name, const char* extension) const;
+  TInputForm* FInputForm = nullptr;
+  TMessageForm* FMessageForm = nullptr;
+  TConnectionSettingsForm* FConnectionSettingsForm = nullptr;
+  TAboutForm* FAboutForm = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
