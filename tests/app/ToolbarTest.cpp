@@ -699,3 +699,24 @@ TEST_F(ToolbarTest, CaptionsFollowTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own services: the rows come at start-up, and without a drop-down to
+// show a list counts as closed at once, so the toolbar does not wait for it.
+TEST(ToolbarDefaultServicesTest, RowsAreAddedAndAMissingListClosesAtOnce) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TMainForm form(nullptr, folder.path() + "/");
+  TPropItem* lines = form.FToolbar->Items("Lines");
+  ASSERT_NE(lines, nullptr);
+  for (const TToolbarRow& row : ToolbarRows()) EXPECT_NE(form.FToolbar->Items(row.Key), nullptr) << row.Key;
+  EXPECT_EQ(form.FToolbar->Items("AddChart")->Caption(), "Add");
+  form.ToolbarButtonClick(form.FToolbar, lines);
+  EXPECT_FALSE(form.FPopupOpen);
+  EXPECT_FALSE(lines->Expanded());
+  form.ToolbarButtonClick(form.FToolbar, form.FToolbar->Items("ChartOpenList"));
+  EXPECT_FALSE(form.FPopupOpen);
+}
+
+}  // namespace
