@@ -42,7 +42,9 @@ constexpr std::array<TToolbarRow, 20> kRows = {{
     {"About", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
 }};
 
-TToolbarTexts TextsOf(const TInterfaceTexts& t) {
+}  // namespace
+
+TToolbarTexts ToolbarTextsOf(const TInterfaceTexts& t) {
   TToolbarTexts texts;
   const TActionTranslate& a = t.Action;
   texts.AddChart = a.AddChart;
@@ -70,8 +72,6 @@ TToolbarTexts TextsOf(const TInterfaceTexts& t) {
   for (const TToolbarCaption& caption : t.Toolbar) texts.Captions.emplace_back(caption.Row, caption.Caption);
   return texts;
 }
-
-}  // namespace
 
 std::span<const TToolbarRow> ToolbarRows() { return kRows; }
 
@@ -108,10 +108,10 @@ QString FormatToolbarMessage(const QString& text, const QString& argument) {
   return FormatMessage(text, argument);
 }
 
-TToolbarTexts EnglishToolbarTexts() { return TextsOf(ReadInterfaceTexts(TLanguage())); }
+TToolbarTexts EnglishToolbarTexts() { return ToolbarTextsOf(ReadInterfaceTexts(TLanguage())); }
 
 TToolbarTexts ReadToolbarTexts(const QString& fileName) {
-  return TextsOf(ReadInterfaceTexts(TLanguage(fileName)));
+  return ToolbarTextsOf(ReadInterfaceTexts(TLanguage(fileName)));
 }
 
 void ApplyToolbarCaptions(TPropEdit& toolbar,

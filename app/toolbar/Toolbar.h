@@ -16,6 +16,7 @@
 class QWidget;
 class TConnectionSettingsForm;
 class TMessageForm;
+struct TInterfaceTexts;
 struct TProxy;
 
 // ---- Rows ----
@@ -64,6 +65,8 @@ struct TToolbarTexts {
 // A message text with each "%s" replaced by argument as plain text.
 QString FormatToolbarMessage(const QString& text, const QString& argument);
 
+// The toolbar's part of a language's texts (for the language load, which reads them all).
+TToolbarTexts ToolbarTextsOf(const TInterfaceTexts& texts);
 // The built-in English.
 TToolbarTexts EnglishToolbarTexts();
 // The texts of the language file at fileName (English for a missing one).

@@ -682,20 +682,26 @@ TEST_F(ToolbarTest, AboutShowsTheVersion) {
   EXPECT_TRUE(answer.Answered);
 }
 
-TEST_F(ToolbarTest, CaptionsFollowTheLanguage) {
+TEST_F(ToolbarTest, CaptionsAndHintsFollowTheLanguage) {
   Open();
-  TToolbarTexts texts = EnglishToolbarTexts();
-  for (auto& [key, caption] : texts.Captions) {
-    if (key == "AddChart") caption = "Hinzufügen";
-    if (key == "ZoomIn") caption = "Vergrößern";
-  }
-  texts.AddChart = "Chart hinzufügen";
-  Form->ApplyToolbarTexts(texts);
+  Form->ApplyToolbarTexts(ReadToolbarTexts(MORVALITH_SOURCE_DIR "/data/Languages/Deutsch.lng"));
+  EXPECT_EQ(Row("AddChart")->Caption(), "Hinzufügen");
   EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Form->font()).horizontalAdvance("Hinzufügen") + 22);
-  Hover(Centre("ZoomIn"));
-  EXPECT_EQ(Form->FHintText, "Vergrößern");
-  Hover(Centre("AddChart"));
-  EXPECT_EQ(Form->FHintText, "Chart hinzufügen");
+  struct TCase {
+    const char* Key;
+    const char* Hint;
+  };
+  Form->GannChart->SetShowTools(true);
+  for (const TCase& c : {TCase{"ZoomIn", "Vergrößern"}, TCase{"SaveImage", "Bild speichern"},
+                         TCase{"AddChart", "Chart hinzufügen"}, TCase{"ShowTools", "Werkzeuge ausblenden"}}) {
+    Hover(Centre(c.Key));
+    EXPECT_EQ(Form->FHintText, QString::fromUtf8(c.Hint)) << c.Key;
+  }
+  // The rows stay on one line, the wider AddChart pushing the rest right.
+  EXPECT_EQ(Toolbar()->ItemRect(Row("About")->Index()).right() + 1, Toolbar()->viewport()->width());
+  // A language without the file is English again.
+  Form->ApplyToolbarTexts(ReadToolbarTexts(Folder.path() + "/Languages/Missing.lng"));
+  EXPECT_EQ(Row("AddChart")->Caption(), "Add");
 }
 
 }  // namespace
