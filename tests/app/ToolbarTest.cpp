@@ -342,6 +342,21 @@ TEST_F(ToolbarTest, AnOpenPickerKeepsItsButtonPressedUntilTheListCloses) {
   EXPECT_EQ(Row("Shapes")->ValueText(), "None");
 }
 
+TEST_F(ToolbarTest, StyleFreePaintShowsAnOpenPickerSunken) {
+  Open();
+  Form->FVisualStyles = false;
+  Form->GannChart->FDrawingTool = dtRectangle;
+  const auto corner = [&] {
+    const QRect r = Toolbar()->ButtonRect(Row("Lines")->Index());
+    return Paint().pixel(r.topLeft());
+  };
+  const QRgb plain = corner();
+  Click("Lines");
+  EXPECT_EQ(corner(), QRgb(clBtnShadow));  // the sunken edge's dark side
+  Row("Lines")->SetExpanded(false);
+  EXPECT_EQ(corner(), plain);
+}
+
 // ---- Pointer and keys ----
 
 TEST_F(ToolbarTest, ListKeysOpenTheListOfTheSelectedRow) {
