@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include "astro/QuotesFeed.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -97,6 +99,9 @@ TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString&
   connect(HintShow, &QTimer::timeout, this, [this] { FServices->HintShowTimer(*this); });
   HintHide = NewTimer(this, 5000);
   connect(HintHide, &QTimer::timeout, this, [this] { FServices->HintHideTimer(*this); });
+
+  FQuotesFeeds = std::make_unique<TQuotesFeeds>();
+  FQuotesFeeds->CalculatePlanets = [this] { CalculatePlanets(); };
 
   FormCreate();
 }

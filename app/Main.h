@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "i18n/Translation.h"
 #include "platform/PropEdit.h"
 #include "app/toolbar/Toolbar.h"
 
@@ -28,12 +30,12 @@ class TInputForm;
 class TMainForm;
 class TMessageForm;
 class TPropEditEx;
+class TQuotesFeeds;
 struct TCosmogram;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
-// deactivation; this base does nothing beyond the toolbar's own steps, so the window
-// starts and stops on its own. An
+// deactivation; this base does nothing, so the window starts and stops on its own. An
 // exception thrown by a start-up step is caught by the window, which then goes on.
 class TMainFormServices {
  public:
@@ -42,22 +44,22 @@ class TMainFormServices {
   // Start-up, in call order.
   // The toolbar's rows (TMainForm::AddToolbarRows).
   virtual void AddToolbarRows(TMainForm& form);
-  // Locations, sorted, with "User" first.
-  virtual void LoadLocations(TMainForm& form) {}
+  // Locations, sorted, with "User" first; files skipped are added to the start-up's failures.
+  virtual void LoadLocations(TMainForm& form);
   // The parsed "Tickers.cfg" when it exists.
-  virtual void LoadTickers(TMainForm& form) {}
+  virtual void LoadTickers(TMainForm& form);
   // Fills the toolbar row Chart; answers its entries in list order.
   virtual QStringList UpdateChartList(TMainForm& form) { return {}; }
-  virtual void AddSidebarRows(TMainForm& form) {}
+  virtual void AddSidebarRows(TMainForm& form);
   // Writes the default chart document under name and loads it.
   virtual void CreateChart(TMainForm& form, const QString& name) {}
   // An empty name or one without a language file gives English.
-  virtual void LoadLanguage(TMainForm& form, const QString& name) {}
+  virtual void LoadLanguage(TMainForm& form, const QString& name);
   // Neither saving nor resetting the current chart; sets form.FChartFileName.
   virtual void LoadChart(TMainForm& form, const QString& name) {}
 
   // Timers.
-  virtual void MinuteTimerTimer(TMainForm& form) {}
+  virtual void MinuteTimerTimer(TMainForm& form);
   virtual void HintShowTimer(TMainForm& form) {}
   virtual void HintHideTimer(TMainForm& form) {}
 
@@ -71,7 +73,7 @@ class TMainFormServices {
   virtual void CloseDropDowns(TMainForm& form) {}
 
   // Destruction: Locations with their cities, then Tickers.
-  virtual void ReleaseLists(TMainForm& form) {}
+  virtual void ReleaseLists(TMainForm& form);
 
   // An error for the user; the program's message dialog takes it over when it exists.
   virtual void ShowError(TMainForm& form, const QString& text);
@@ -81,8 +83,8 @@ class TMainFormServices {
   // under it. Without a drop-down the list counts as closed at once: FPopupOpen is
   // cleared and a picker row collapsed again.
   virtual void OpenToolbarList(TMainForm& form, TPropItem& listRow);
-  // Starts a quote download for one snapshot, through the current connection settings.
-  virtual void StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram) {}
+  // Starts a quote download for one snapshot (TMainForm::DownloadQuotes).
+  virtual void StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram);
   // Shows the folder holding the file in the desktop's file manager.
   virtual void ShowFileInFolder(TMainForm& form, const QString& path);
 };
@@ -103,7 +105,7 @@ class TContainerPanel : public QFrame {
 };
 
 // One entry of the language list: the name (file name less ".lng") and its flag.
-struct TLanguage {
+struct TLanguageEntry {
   QString Name;
   QImage Image;
 };
@@ -111,7 +113,7 @@ struct TLanguage {
 // The language list of the folder holding the "*.lng" files: "English" and every file's
 // base name not yet listed (compared without regard to case), sorted by name without
 // regard to case. Images are not loaded here.
-std::vector<TLanguage> ListLanguages(const QString& languagesFolder);
+std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder);
 
 class TMainForm : public QMainWindow {
  public:
@@ -132,6 +134,23 @@ class TMainForm : public QMainWindow {
   void SetSidebarItemEnabled(const QString& name, bool enabled);
 
   const QString& ProgramFolder() const { return FProgramFolder; }
+
+  // ---- Astronomy of the current city, and the clock. ----
+  void CalculateCellsMoonPhases();
+  void CalculateMoonPhases();
+  void CalculatePlanets();
+  void CalculateTetragram();
+  void CalculatePentagram();
+  void CalculateHexagram();
+  // One quote download for the snapshot.
+  void DownloadQuotes(TCosmogram& cosmogram);
+  // Search values, planets, quotes and, on the first tick of a day, what starts today.
+  void MinuteTimerTimer();
+
+  // Every text of the interface from Languages/<name>.lng, English where it has none.
+  void LoadLanguage(const QString& languageName);
+  // The local time with seconds and milliseconds cleared.
+  std::function<TDateTime()> FNowToMinute = &NowToMinute;
   TMainFormServices& Services() { return *FServices; }
 
   // ---- Components. ----
@@ -157,9 +176,13 @@ class TMainForm : public QMainWindow {
   bool FSkipMouseUp = false;
   TPropEditEx* FToolbar = nullptr;
   TPropEditEx* FSidebar = nullptr;
-  std::vector<TLanguage> FLanguages;
+  std::vector<TLanguageEntry> FLanguages;
   int FLanguageValueWidth = 0;  // the toolbar row Language's value width
   QString FUserText, FHomeText, FNoneText, FLoadingText, FZodiacText, FMarketText;
+  TInputFormTranslate FInputFormTranslate;
+  TConnectionSettingsFormTranslate FConnectionSettingsFormTranslate;
+  TActionTranslate FActionTranslate;
+  TMessageFormTranslate FMessageFormTranslate;
   bool FHintShown = false;
   bool FPopupOpen = false;
   QWidget* FHintWindow = nullptr;
@@ -169,12 +192,13 @@ class TMainForm : public QMainWindow {
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
 
+  // The running quote downloads; closed, with every worker joined, before the chart goes.
+  std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
+
   // ---- Toolbar (app/toolbar/). ----
-  // Start-up step 8: the twenty rows on one line, with the English captions until a
-  // language is loaded.
+  // Start-up step 8: the twenty rows on one line, without captions (the language load
+  // sets them), and the toolbar's events.
   void AddToolbarRows();
-  // A language's toolbar texts: hints, captions (and the AddChart width), dialog texts.
-  void ApplyToolbarTexts(const TToolbarTexts& texts);
   void ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
                    QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);
   void ToolbarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
@@ -190,8 +214,6 @@ class TMainForm : public QMainWindow {
   TMessageForm* MessageForm();
   TConnectionSettingsForm* ConnectionSettingsForm();
   TAboutForm* AboutForm();
-  // The translated texts of the toolbar and its dialogs (English at creation).
-  TToolbarTexts FToolbarTexts;
   // The toolbar's buttons are drawn as the style's tool buttons; off: plain edges and
   // the dither of a style-free paint.
   bool FVisualStyles = true;
@@ -245,6 +267,7 @@ class TMainForm : public QMainWindow {
   QMetaObject::Connection FApplicationDeactivateHook;
   bool FFrameFitted = false;
   bool FStartupReported = false;
+  TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };
 
 // ---- Process start and end. ----

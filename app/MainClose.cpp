@@ -1,6 +1,4 @@
 // Close, destruction, deactivation, resizing and the active-control hook.
-#include <swephexp.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -9,6 +7,8 @@
 
 #include "app/Main.h"
 #include "app/Settings.h"
+#include "astro/Ephemeris.h"
+#include "astro/QuotesFeed.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
@@ -34,7 +34,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
-  swe_close();
+  // No download may hand anything over once closing has begun.
+  if (FQuotesFeeds) FQuotesFeeds->Close();
+  CloseEphemeris();
   // A failed save is reported; the settings are still written and the window closes.
   if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
     try {

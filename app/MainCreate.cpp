@@ -1,8 +1,6 @@
 // Start-up: FormCreate's steps in their fixed order. A step that fails leaves its objects
 // empty but valid, the rest still run, and the failures are shown together once the
 // window shows.
-#include <swephexp.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +16,8 @@
 
 #include "app/Main.h"
 #include "app/Settings.h"
+#include "astro/Ephemeris.h"
+#include "astro/QuotesFeed.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
@@ -25,9 +25,6 @@
 #include "resources/Resources.h"
 
 namespace {
-
-// Where Debian's swe-basic-data puts the ephemeris files; searched after the program folder.
-constexpr char kSystemEphemerisFolder[] = "/usr/share/libswe/ephe/";
 
 // A grid filling its container, with what the toolbar and the sidebar have in common.
 TPropEditEx* NewGrid(QWidget* container, const QString& name) {
@@ -50,20 +47,20 @@ TPropEditEx* NewGrid(QWidget* container, const QString& name) {
 
 }  // namespace
 
-std::vector<TLanguage> ListLanguages(const QString& languagesFolder) {
-  std::vector<TLanguage> list{{QStringLiteral("English"), QImage()}};
+std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder) {
+  std::vector<TLanguageEntry> list{{QStringLiteral("English"), QImage()}};
   const QFileInfoList files = QDir(languagesFolder)
                                   .entryInfoList({QStringLiteral("*.lng")},
                                                  QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& file : files) {
     const QString name = file.completeBaseName();
     if (name.isEmpty()) continue;
-    const bool listed = std::any_of(list.begin(), list.end(), [&](const TLanguage& entry) {
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const TLanguageEntry& entry) {
       return entry.Name.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (!listed) list.push_back({name, QImage()});
   }
-  std::stable_sort(list.begin(), list.end(), [](const TLanguage& a, const TLanguage& b) {
+  std::stable_sort(list.begin(), list.end(), [](const TLanguageEntry& a, const TLanguageEntry& b) {
     return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
   });
   return list;
@@ -92,8 +89,7 @@ void TMainForm::FormCreate() {
   // The outer bounds become the work area; the frame is known once shown (showEvent).
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());
-  const QByteArray ephemerisPath = QFile::encodeName(FProgramFolder) + ':' + kSystemEphemerisFolder;
-  swe_set_ephe_path(ephemerisPath.constData());
+  SetEphemerisPath(FProgramFolder);
   FHintItem = -1;
   FHintText.clear();
 
@@ -143,7 +139,7 @@ void TMainForm::ListLanguageRows() {
   FLanguages = ListLanguages(FProgramFolder + QStringLiteral("Languages"));
   const QFontMetrics metrics(font());
   int widest = 0;
-  for (TLanguage& language : FLanguages) {
+  for (TLanguageEntry& language : FLanguages) {
     if (language.Name == u"English") {
       language.Image = LoadResourceImage(QStringLiteral("English"));
     } else {
@@ -158,7 +154,7 @@ void TMainForm::ListLanguageRows() {
   TPropItem* button = FToolbar->Items(QStringLiteral("LanguageOpenList"));
   const bool choice = FLanguages.size() > 1;
   if (row != nullptr) {
-    for (const TLanguage& language : FLanguages) row->AddEntry(language.Name);
+    for (const TLanguageEntry& language : FLanguages) row->AddEntry(language.Name);
     row->SetValueWidth(FLanguageValueWidth);
     row->SetValuePaint(ppOwner);
     row->SetDividerVisibility(peVisible);
@@ -178,6 +174,7 @@ void TMainForm::ReadSettings() {
   GannChart->FFullScreen = settings->FullScreen;
   FLanguageFileName = settings->Language;
   Proxy = settings->Proxy;
+  QuotesServer = settings->QuotesServer;
 }
 
 QString TMainForm::ChooseChart(const QStringList& chartList) {
@@ -195,13 +192,6 @@ QString TMainForm::ChooseChart(const QStringList& chartList) {
 void TMainForm::ApplyFullScreen() {
   ToolbarContainer->setHidden(GannChart->FFullScreen);
   SidebarContainer->setHidden(GannChart->FFullScreen);
-}
-
-void TMainForm::StartMinuteTimer() {
-  FMinuteTimer = new QTimer(this);
-  FMinuteTimer->setInterval(60000);
-  connect(FMinuteTimer, &QTimer::timeout, this, [this] { FServices->MinuteTimerTimer(*this); });
-  FMinuteTimer->start();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -85,6 +85,7 @@ TSettings ReadSettings(const TIniFile& ini, const QString& keyFolder) {
   s.Proxy.Port = ini.ReadString(Connection, "Port", {});
   s.Proxy.Login = ini.ReadString(Connection, "Login", {});
   s.Proxy.Password = UnsealPassword(ini.ReadString(Connection, "Password", {}), keyFolder);
+  s.QuotesServer = ini.ReadString(Connection, "QuotesServer", {});
   return s;
 }
 

@@ -20,6 +20,8 @@ struct TSettings {
   // What the file gives without a ConnectionSettings section: note the HTTP proxy type,
   // unlike the process's Proxy before any file is read.
   TProxy Proxy{false, 2, {}, {}, {}, {}};
+  // The quotes service, "host" or "host:port": read when present, never written.
+  QString QuotesServer;
 };
 
 // Whether a chart or language name from the file may become part of a path: not empty,

@@ -61,6 +61,9 @@ struct TPlanet {
   bool Overlapped = false;
   bool Projection = false;
   bool ProjectionClash = false;
+  // The ephemeris had no position for the body: drawn nowhere, in no aspect, sum or
+  // projection. Set by the astronomy, never stored.
+  bool NoData = false;
   Extended Longitude = 0;
   TPoint Position;          // zoomed, without the scroll offsets; written by the renderer
   int32_t Movement = 0;
@@ -68,6 +71,10 @@ struct TPlanet {
 };
 
 inline constexpr TColor NoMovementGroup = 0x00FFFFFF;
+
+// Shown on the ring and taking part in overlaps and aspects; projected onto price cells.
+inline bool Placed(const TPlanet& p) { return p.Visible && !p.NoData; }
+inline bool Projected(const TPlanet& p) { return p.Projection && !p.NoData; }
 
 struct TCosmogram {
   QString Caption;

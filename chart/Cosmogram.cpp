@@ -124,7 +124,7 @@ Extended ScaledQuote(Extended value, Extended multiplier, Extended divisor) {
 Extended SummaryLongitude(const TCosmogram& cosmogram, int leftOut) {
   Extended sum = 0;
   for (int i = PlanetSun; i <= PlanetEris; ++i)
-    if (!Skipped(i, leftOut) && cosmogram.SummaryInclude[i]) sum += cosmogram.Planets[i].Longitude;
+    if (!Skipped(i, leftOut) && cosmogram.SummaryInclude[i] && !cosmogram.Planets[i].NoData) sum += cosmogram.Planets[i].Longitude;
   return ReduceAngle(sum);
 }
 
@@ -132,7 +132,7 @@ Extended AverageLongitude(const TCosmogram& cosmogram, int leftOut) {
   Extended sum = 0;
   int count = 0;
   for (int i = PlanetSun; i <= PlanetEris; ++i) {
-    if (Skipped(i, leftOut) || !cosmogram.AverageInclude[i]) continue;
+    if (Skipped(i, leftOut) || !cosmogram.AverageInclude[i] || cosmogram.Planets[i].NoData) continue;
     sum += cosmogram.Planets[i].Longitude;
     ++count;
   }
@@ -160,9 +160,9 @@ namespace {
 void MarkOwnOverlaps(TCosmogram& cosmogram, int leftOut) {
   auto& p = cosmogram.Planets;
   for (int k = 0; k < PlanetCount; ++k) {
-    if (Skipped(k, leftOut) || !p[k].Visible || p[k].Overlapped) continue;
+    if (Skipped(k, leftOut) || !Placed(p[k]) || p[k].Overlapped) continue;
     for (int j = 0; j < PlanetCount; ++j)
-      if (j != k && !Skipped(j, leftOut) && p[j].Visible &&
+      if (j != k && !Skipped(j, leftOut) && Placed(p[j]) &&
           ShareWholeDegree(p[k].Longitude, p[j].Longitude))
         p[j].Overlapped = true;
   }
@@ -186,7 +186,7 @@ void LayoutCosmogramPlanets(TCosmogram& cosmogram, int leftOut, uint8_t size) {
     planets[i].Index = uint8_t(i);
     planets[i].Level = 1;
     planets[i].Overlapped = false;
-    if (planets[i].Visible) shown.push_back(i);
+    if (Placed(planets[i])) shown.push_back(i);
   }
   std::sort(shown.begin(), shown.end(),
             [&](int a, int b) { return ComparePlanetPosition(planets[a], planets[b]); });
@@ -211,10 +211,10 @@ void LayoutCosmogramPlanets(TCosmogram& cosmogram, int leftOut, uint8_t size) {
 void MarkRadixOverlaps(TCosmogram& radix, const TCosmogram& transit, int leftOut) {
   for (int i = 0; i < PlanetCount; ++i) {
     TPlanet& r = radix.Planets[i];
-    if (Skipped(i, leftOut) || !r.Visible) continue;
+    if (Skipped(i, leftOut) || !Placed(r)) continue;
     for (int j = 0; j < PlanetCount; ++j) {
       const TPlanet& t = transit.Planets[j];
-      if (!Skipped(j, leftOut) && t.Visible && ShareWholeDegree(r.Longitude, t.Longitude)) {
+      if (!Skipped(j, leftOut) && Placed(t) && ShareWholeDegree(r.Longitude, t.Longitude)) {
         r.Overlapped = true;
         break;
       }
@@ -282,6 +282,10 @@ void RecalculateMovements(const TCosmogram& radix, TCosmogram& transit, int left
   const long double transitMoment = SnapshotMoment(transit, now);
   for (int i = 1; i < PlanetCount; ++i) {
     if (Skipped(i, leftOut)) continue;
+    if (radix.Planets[i].NoData || transit.Planets[i].NoData) {
+      transit.Planets[i].Movement = 0;
+      continue;
+    }
     const long double movement = PlanetMovement(
         i, radix.Planets[i].Longitude, transit.Planets[i].Longitude, radixMoment, transitMoment);
     constexpr long double lo = std::numeric_limits<int32_t>::min();
@@ -298,9 +302,9 @@ void MarkProjectionClashes(TCosmogram& cosmogram, int leftOut) {
   for (int i = PlanetSun; i <= PlanetEris; ++i)
     if (!Skipped(i, leftOut)) p[i].ProjectionClash = false;
   for (int i = PlanetSun; i <= PlanetEris; ++i) {
-    if (Skipped(i, leftOut) || !p[i].Projection || p[i].ProjectionClash) continue;
+    if (Skipped(i, leftOut) || !Projected(p[i]) || p[i].ProjectionClash) continue;
     for (int j = PlanetSun; j <= PlanetEris; ++j)
-      if (j != i && !Skipped(j, leftOut) && p[j].Projection &&
+      if (j != i && !Skipped(j, leftOut) && Projected(p[j]) &&
           WholeDegree(p[j].Longitude) == WholeDegree(p[i].Longitude))
         p[j].ProjectionClash = true;
   }
@@ -309,10 +313,10 @@ void MarkProjectionClashes(TCosmogram& cosmogram, int leftOut) {
 void MarkCrossProjectionClashes(const TCosmogram& active, TCosmogram& inactive, int leftOut) {
   for (int i = PlanetSun; i <= PlanetEris; ++i) {
     TPlanet& p = inactive.Planets[i];
-    if (Skipped(i, leftOut) || !p.Projection) continue;
+    if (Skipped(i, leftOut) || !Projected(p)) continue;
     for (int j = PlanetSun; j <= PlanetEris; ++j) {
       const TPlanet& a = active.Planets[j];
-      if (!Skipped(j, leftOut) && a.Projection &&
+      if (!Skipped(j, leftOut) && Projected(a) &&
           WholeDegree(a.Longitude) == WholeDegree(p.Longitude)) {
         p.ProjectionClash = true;
         break;

@@ -31,7 +31,12 @@ struct TCycle {
   bool Today = false;
   TDateTime Date = 0;
   Extended StartLongitude = 0;
+  // The ruler had no position (or no date could be found): no badge. Never stored.
+  bool NoData = false;
 };
+
+// A badge is drawn for a cycle with a ruler whose dates could be computed.
+inline bool CycleShown(const TCycle& cycle) { return cycle.Ruler != 255 && !cycle.NoData; }
 
 // One on-screen button or hot spot; X, Y its centre in client pixels.
 struct TTool {

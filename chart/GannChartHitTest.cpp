@@ -94,7 +94,7 @@ bool PtInCycleBadge(int cx, int cy, TPoint point) {
 bool TGannChart::PtInCyclesPanel(TPoint point) const {
   if (!FShowCosmogram || !FShowCycles) return false;
   for (int badge = 0; badge < 3; ++badge) {
-    if (BadgeCycle(*this, badge).Ruler == 255) continue;
+    if (!CycleShown(BadgeCycle(*this, badge))) continue;
     const TTool& slot = FTools[ToolFirstCycle + badge];
     if (PtInCycleBadge(slot.X, slot.Y, point)) return true;
   }
@@ -127,7 +127,8 @@ bool ToolSlotDrawn(const TGannChart& chart, int slot) {
   if (slot < ToolFirstMoonPhase) return chart.FShowTools && !chart.FHideFigures;
   if (slot < ToolSolarEclipse) return chart.FShowCosmogram && chart.FShowMoonPhases;
   if (slot <= ToolLunarEclipse)
-    return chart.FShowCosmogram && chart.FShowMoonPhases && chart.FShowEclipses;
+    return chart.FShowCosmogram && chart.FShowMoonPhases && chart.FShowEclipses &&
+           !std::isnan(slot == ToolSolarEclipse ? chart.FSolarEclipse : chart.FLunarEclipse);
   return false;  // the badge centres are no buttons
 }
 
@@ -156,7 +157,7 @@ int TGannChart::MoonPanelButtonAt(TPoint point) const {
 
 bool TGannChart::PtInCycleRuler(int badge, TPoint point) const {
   if (badge < 0 || badge > 2 || !FShowCosmogram || !FShowCycles) return false;
-  if (BadgeCycle(*this, badge).Ruler == 255) return false;
+  if (!CycleShown(BadgeCycle(*this, badge))) return false;
   const TTool& slot = FTools[ToolFirstCycle + badge];
   return InEllipse(double(slot.X) - 7, double(slot.Y) + 1, 13, 13, point.X, point.Y);
 }
@@ -231,7 +232,7 @@ int TGannChart::PlanetAt(const TCosmogram& cosmogram, TPoint point) const {
   for (int i = 0; i < PlanetCount; ++i) {
     if (i == leftOut) continue;
     const TPlanet& planet = cosmogram.Planets[i];
-    if (!planet.Visible) continue;
+    if (!Placed(planet)) continue;
     if (InEllipse(planet.Position.X - 7 * z, planet.Position.Y - 7 * z, 13 * z, 13 * z, point.X,
                   point.Y))
       return i;

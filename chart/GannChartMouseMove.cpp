@@ -97,7 +97,7 @@ QString TGannChart::CellHint(const TCell& cell) {
         if (!cosmogram->Visible) continue;
         for (int i = PlanetSun; i <= PlanetEris; ++i) {
           const TPlanet& planet = cosmogram->Planets[size_t(i)];
-          if (i == leftOut || !planet.Projection) continue;
+          if (i == leftOut || !Projected(planet)) continue;
           if (RoundedDegree(planet.Longitude) != degree) continue;
           const QString line = Format(QStringLiteral("%s: %d%s"),
                                       {FPlanetNames[size_t(i)], int(degree), DegreeSign});

@@ -1,5 +1,3 @@
-// Kept apart from the main window's header: the interface texts' language class and the
-// window's language list entry share a name.
 #include "app/toolbar/Toolbar.h"
 
 #include <QLabel>
@@ -44,35 +42,6 @@ constexpr std::array<TToolbarRow, 20> kRows = {{
 
 }  // namespace
 
-TToolbarTexts ToolbarTextsOf(const TInterfaceTexts& t) {
-  TToolbarTexts texts;
-  const TActionTranslate& a = t.Action;
-  texts.AddChart = a.AddChart;
-  texts.DeleteChart = a.DeleteChart;
-  texts.RenameChart = a.RenameChart;
-  texts.ShowTools = a.ShowTools;
-  texts.HideTools = a.HideTools;
-  texts.ConnectionSettings = a.ConnectionSettings;
-  texts.About = a.About;
-  texts.OKCaption = a.OK;
-  texts.CancelCaption = a.Cancel;
-  texts.TestCaption = a.Test;
-  texts.Name = t.Input.Name;
-  texts.Copy = t.Input.Copy;
-  texts.DeleteChartMessage = t.Message.DeleteChart;
-  const TConnectionSettingsFormTranslate& c = t.ConnectionSettings;
-  texts.UseProxy = c.UseProxy;
-  texts.Type = c.Type;
-  texts.Server = c.Server;
-  texts.Port = c.Port;
-  texts.Login = c.Login;
-  texts.Password = c.Password;
-  texts.ConnectionSucceeded = t.Message.ConnectionSucceeded;
-  texts.ConnectionFailed = t.Message.ConnectionFailed;
-  for (const TToolbarCaption& caption : t.Toolbar) texts.Captions.emplace_back(caption.Row, caption.Caption);
-  return texts;
-}
-
 std::span<const TToolbarRow> ToolbarRows() { return kRows; }
 
 void AddToolbarRowsTo(TPropEdit& toolbar) {
@@ -104,28 +73,18 @@ QRect ToolbarHitRect(const TPropEdit& toolbar, int index) {
   return r;
 }
 
-QString FormatToolbarMessage(const QString& text, const QString& argument) {
-  return FormatMessage(text, argument);
-}
-
-TToolbarTexts EnglishToolbarTexts() { return ToolbarTextsOf(ReadInterfaceTexts(TLanguage())); }
-
-TToolbarTexts ReadToolbarTexts(const QString& fileName) {
-  return ToolbarTextsOf(ReadInterfaceTexts(TLanguage(fileName)));
-}
-
-void ApplyToolbarCaptions(TPropEdit& toolbar,
-                          const std::vector<std::pair<QString, QString>>& captions,
+void ApplyToolbarCaptions(TPropEdit& toolbar, const std::vector<TToolbarCaption>& captions,
                           const QFontMetrics& metrics) {
-  for (const auto& [key, caption] : captions) {
-    TPropItem* row = toolbar.Items(key);
+  for (const TToolbarCaption& caption : captions) {
+    TPropItem* row = toolbar.Items(caption.Row);
     if (row == nullptr) continue;
-    row->SetCaption(caption);
-    if (key == u"AddChart") row->SetButtonWidth(AddChartButtonWidth(metrics, caption));
+    row->SetCaption(caption.Caption);
+    // The button holds its icon and the caption it draws.
+    if (caption.Row == u"AddChart") row->SetButtonWidth(AddChartButtonWidth(metrics, caption.Caption));
   }
 }
 
-QString ToolbarHint(const TPropItem& row, const TToolbarTexts& texts, bool showTools) {
+QString ToolbarHint(const TPropItem& row, const TActionTranslate& texts, bool showTools) {
   const QString& key = row.Name();
   if (key == u"AddChart") return texts.AddChart;
   if (key == u"DeleteChart") return texts.DeleteChart;
@@ -156,22 +115,22 @@ TToolbarLook ToolbarButtonLook(const TPropItem& row, TPropDrawState state, TDraw
   return tlPlain;
 }
 
-bool RunConnectionSettings(TConnectionSettingsForm& form, const TToolbarTexts& texts,
-                           TProxy& proxy, const std::function<void(QWidget*)>& centre) {
-  form.setWindowTitle(texts.ConnectionSettings);
-  form.tglUseProxy->SetCaption(texts.UseProxy);
-  form.lblProxyType->setText(texts.Type);
-  form.lblProxyServer->setText(texts.Server);
-  form.lblProxyPort->setText(texts.Port);
-  form.lblLogin->setText(texts.Login);
-  form.lblPassword->setText(texts.Password);
-  form.btnTest->setText(texts.TestCaption);
-  form.btnOK->setText(texts.OKCaption);
-  form.btnCancel->setText(texts.CancelCaption);
-  form.ActionTexts.ConnectionSettings = texts.ConnectionSettings;
-  form.ActionTexts.Cancel = texts.CancelCaption;
-  form.MessageTexts.ConnectionSucceeded = texts.ConnectionSucceeded;
-  form.MessageTexts.ConnectionFailed = texts.ConnectionFailed;
+bool RunConnectionSettings(TConnectionSettingsForm& form, const TActionTranslate& action,
+                           const TConnectionSettingsFormTranslate& labels,
+                           const TMessageFormTranslate& messages, TProxy& proxy,
+                           const std::function<void(QWidget*)>& centre) {
+  form.setWindowTitle(action.ConnectionSettings);
+  form.tglUseProxy->SetCaption(labels.UseProxy);
+  form.lblProxyType->setText(labels.Type);
+  form.lblProxyServer->setText(labels.Server);
+  form.lblProxyPort->setText(labels.Port);
+  form.lblLogin->setText(labels.Login);
+  form.lblPassword->setText(labels.Password);
+  form.btnTest->setText(action.Test);
+  form.btnOK->setText(action.OK);
+  form.btnCancel->setText(action.Cancel);
+  form.ActionTexts = action;
+  form.MessageTexts = messages;
   form.SetFields(proxy);
   if (centre) {
     form.CenterForm = centre;
@@ -180,10 +139,4 @@ bool RunConnectionSettings(TConnectionSettingsForm& form, const TToolbarTexts& t
   if (form.exec() != QDialog::Accepted) return false;
   proxy = form.FieldsProxy();
   return true;
-}
-
-TConnectionSettingsForm* NewConnectionSettingsForm(QWidget* parent, TMessageForm* messageForm) {
-  auto* form = new TConnectionSettingsForm(parent);
-  form->MessageForm = messageForm;
-  return form;
 }

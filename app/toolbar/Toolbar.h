@@ -7,7 +7,6 @@
 #include <functional>
 #include <QString>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "chart/Types.h"
@@ -15,9 +14,11 @@
 
 class QWidget;
 class TConnectionSettingsForm;
-class TMessageForm;
-struct TInterfaceTexts;
+struct TActionTranslate;
+struct TConnectionSettingsFormTranslate;
+struct TMessageFormTranslate;
 struct TProxy;
+struct TToolbarCaption;
 
 // ---- Rows ----
 
@@ -48,39 +49,14 @@ void DropHandCursorOnLeave(QWidget* viewport);
 
 // ---- Texts ----
 
-// What the toolbar and its commands show, from the language in use.
-struct TToolbarTexts {
-  // Hints and dialog titles.
-  QString AddChart, DeleteChart, RenameChart, ShowTools, HideTools, ConnectionSettings, About;
-  QString OKCaption, CancelCaption, TestCaption;
-  // The input dialog's prompt and switch; the delete question ("%s": the chart name).
-  QString Name, Copy, DeleteChartMessage;
-  // The connection dialog's texts and its test's outcomes.
-  QString UseProxy, Type, Server, Port, Login, Password;
-  QString ConnectionSucceeded, ConnectionFailed;
-  // Row key and caption: "Add" on AddChart, the hints of the other buttons.
-  std::vector<std::pair<QString, QString>> Captions;
-};
-
-// A message text with each "%s" replaced by argument as plain text.
-QString FormatToolbarMessage(const QString& text, const QString& argument);
-
-// The toolbar's part of a language's texts (for the language load, which reads them all).
-TToolbarTexts ToolbarTextsOf(const TInterfaceTexts& texts);
-// The built-in English.
-TToolbarTexts EnglishToolbarTexts();
-// The texts of the language file at fileName (English for a missing one).
-TToolbarTexts ReadToolbarTexts(const QString& fileName);
-
 // Sets each caption on the row of its key (rows the toolbar lacks are skipped); AddChart
 // then takes its caption's width in metrics plus 22. Lays nothing out.
-void ApplyToolbarCaptions(TPropEdit& toolbar,
-                          const std::vector<std::pair<QString, QString>>& captions,
+void ApplyToolbarCaptions(TPropEdit& toolbar, const std::vector<TToolbarCaption>& captions,
                           const QFontMetrics& metrics);
 
 // The hover hint of a row: empty for rows without one. showTools: the chart's tools
 // are shown.
-QString ToolbarHint(const TPropItem& row, const TToolbarTexts& texts, bool showTools);
+QString ToolbarHint(const TPropItem& row, const TActionTranslate& texts, bool showTools);
 
 // ---- Button looks ----
 
@@ -95,10 +71,9 @@ bool LatchedByTool(const QString& key, TDrawingTool tool);
 
 // ---- Dialogs ----
 
-// The connection dialog, reporting its test through messageForm.
-TConnectionSettingsForm* NewConnectionSettingsForm(QWidget* parent, TMessageForm* messageForm);
-
 // Fills the connection dialog from proxy with the texts, runs it modally after centre
 // placed it, and on OK stores the fields into proxy. True on OK.
-bool RunConnectionSettings(TConnectionSettingsForm& form, const TToolbarTexts& texts,
-                           TProxy& proxy, const std::function<void(QWidget*)>& centre);
+bool RunConnectionSettings(TConnectionSettingsForm& form, const TActionTranslate& action,
+                           const TConnectionSettingsFormTranslate& labels,
+                           const TMessageFormTranslate& messages, TProxy& proxy,
+                           const std::function<void(QWidget*)>& centre);

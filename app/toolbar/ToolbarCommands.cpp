@@ -16,6 +16,7 @@
 #include "dialogs/MessageForm.h"
 #include "dialogs/SmallControls.h"
 #include "documents/DisplayNames.h"
+#include "i18n/Language.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 
@@ -121,10 +122,10 @@ void TMainForm::ToolbarAddChart() {
   TInputForm& form = *InputForm();
   form.Mode = imAdd;
   form.ValueType = ivFileName;
-  form.setWindowTitle(FToolbarTexts.AddChart);
-  form.lblValue->setText(FToolbarTexts.Name);
-  form.btnOK->setText(FToolbarTexts.OKCaption);
-  form.btnCancel->setText(FToolbarTexts.CancelCaption);
+  form.setWindowTitle(FActionTranslate.AddChart);
+  form.lblValue->setText(FInputFormTranslate.Name);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
   form.edtValue->clear();
   form.LoadIcon();
   CenterForm(&form);
@@ -144,10 +145,10 @@ void TMainForm::ToolbarDeleteChart() {
   const QString name = chartRow->ValueText();
   TMessageForm& form = *MessageForm();
   form.MessageKind = mkDelete;
-  form.setWindowTitle(FToolbarTexts.DeleteChart);
-  form.lblMessage->setText(FormatToolbarMessage(FToolbarTexts.DeleteChartMessage, name));
-  form.btnOK->setText(FToolbarTexts.OKCaption);
-  form.btnCancel->setText(FToolbarTexts.CancelCaption);
+  form.setWindowTitle(FActionTranslate.DeleteChart);
+  form.lblMessage->setText(FormatMessage(FMessageFormTranslate.DeleteChart, name));
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
   form.Prepare();
   CenterForm(&form);
   if (form.exec() != QDialog::Accepted) return;
@@ -173,11 +174,11 @@ void TMainForm::ToolbarRenameChart() {
   TInputForm& form = *InputForm();
   form.Mode = imEdit;
   form.ValueType = ivFileName;
-  form.setWindowTitle(FToolbarTexts.RenameChart);
-  form.lblValue->setText(FToolbarTexts.Name);
-  form.tglCopy->SetCaption(FToolbarTexts.Copy);
-  form.btnOK->setText(FToolbarTexts.OKCaption);
-  form.btnCancel->setText(FToolbarTexts.CancelCaption);
+  form.setWindowTitle(FActionTranslate.RenameChart);
+  form.lblValue->setText(FInputFormTranslate.Name);
+  form.tglCopy->SetCaption(FInputFormTranslate.Copy);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
   form.edtValue->setText(current);
   form.LoadIcon();
   CenterForm(&form);
@@ -198,7 +199,7 @@ void TMainForm::ToolbarRenameChart() {
   }
   // A failure keeps the old name, so the chart is still saved to its own file.
   if (!done) {
-    FServices->ShowError(*this, FormatToolbarMessage(kUnableToWrite, path));
+    FServices->ShowError(*this, FormatMessage(kUnableToWrite, path));
     return;
   }
   FChartFileName = path;
@@ -218,12 +219,13 @@ void TMainForm::ToolbarSaveImage() {
       return;
     }
   }
-  FServices->ShowError(*this, FormatToolbarMessage(kUnableToWrite, path));
+  FServices->ShowError(*this, FormatMessage(kUnableToWrite, path));
 }
 
 void TMainForm::ToolbarConnectionSettings() {
-  const bool confirmed = RunConnectionSettings(*ConnectionSettingsForm(), FToolbarTexts, Proxy,
-                                               [this](QWidget* form) { CenterForm(form); });
+  const bool confirmed =
+      RunConnectionSettings(*ConnectionSettingsForm(), FActionTranslate, FConnectionSettingsFormTranslate,
+                            FMessageFormTranslate, Proxy, [this](QWidget* form) { CenterForm(form); });
   if (!confirmed) return;
   // The quotes again, through the new settings.
   for (TCosmogram* cosmogram : {&GannChart->FRadix, &GannChart->FTransit})
@@ -232,9 +234,9 @@ void TMainForm::ToolbarConnectionSettings() {
 
 void TMainForm::ToolbarAbout() {
   TAboutForm& form = *AboutForm();
-  form.setWindowTitle(FToolbarTexts.About);
+  form.setWindowTitle(FActionTranslate.About);
   form.lblVersion->setText(QStringLiteral("Version: 8.3"));
-  form.btnCancel->setText(FToolbarTexts.CancelCaption);
+  form.btnCancel->setText(FActionTranslate.Cancel);
   CenterForm(&form);
   form.exec();
 }

@@ -53,7 +53,7 @@ void TMainForm::ToolbarMouseMove(TPropEdit* sender, TShiftState shift, int x, in
     withdraw();
     return;
   }
-  const QString text = ToolbarHint(*row, FToolbarTexts, GannChart->ShowTools());
+  const QString text = ToolbarHint(*row, FActionTranslate, GannChart->ShowTools());
   if (!ToolbarHitRect(*sender, index).contains(point) || !row->Enabled() || text.isEmpty()) {
     withdraw();
     return;

@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/toolbar/Toolbar.h"
 #include "dialogs/AboutForm.h"
+#include "dialogs/ConnectionSettingsForm.h"
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
@@ -15,6 +16,10 @@ void TMainFormServices::AddToolbarRows(TMainForm& form) { form.AddToolbarRows();
 void TMainFormServices::OpenToolbarList(TMainForm& form, TPropItem& listRow) {
   form.FPopupOpen = false;
   if (listRow.Tag() == u"Picker") listRow.SetExpanded(false);
+}
+
+void TMainFormServices::StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram) {
+  form.DownloadQuotes(cosmogram);
 }
 
 void TMainFormServices::ShowFileInFolder(TMainForm&, const QString& path) {
@@ -42,14 +47,6 @@ void TMainForm::AddToolbarRows() {
   };
   DropHandCursorOnLeave(toolbar.viewport());
   AddToolbarRowsTo(toolbar);
-  ApplyToolbarTexts(EnglishToolbarTexts());
-}
-
-void TMainForm::ApplyToolbarTexts(const TToolbarTexts& texts) {
-  FToolbarTexts = texts;
-  if (FToolbar == nullptr) return;
-  ApplyToolbarCaptions(*FToolbar, texts.Captions, QFontMetrics(font()));
-  FToolbar->UpdateLayout();
 }
 
 TInputForm* TMainForm::InputForm() {
@@ -64,7 +61,10 @@ TMessageForm* TMainForm::MessageForm() {
 
 TConnectionSettingsForm* TMainForm::ConnectionSettingsForm() {
   if (FConnectionSettingsForm == nullptr)
-    FConnectionSettingsForm = NewConnectionSettingsForm(this, MessageForm());
+  {
+    FConnectionSettingsForm = new TConnectionSettingsForm(this);
+    FConnectionSettingsForm->MessageForm = MessageForm();
+  }
   return FConnectionSettingsForm;
 }
 

@@ -236,7 +236,7 @@ bool PlanetImageOnCell(const TGannChart& chart, const TCosmogram& cosmogram, int
   const TCell* cell = CellAt(chart, index);
   if (!cell || !cosmogram.Visible || planet < PlanetSun || planet > PlanetEris) return false;
   const TPlanet& p = cosmogram.Planets[size_t(planet)];
-  return p.Projection && !p.ProjectionClash &&
+  return Projected(p) && !p.ProjectionClash &&
          RoundedDegree(p.Longitude) == ReduceAngle(cell->Price);
 }
 
@@ -251,7 +251,7 @@ bool PlanetOutlineOnCell(const TGannChart& chart, int index) {
          {std::pair{&chart.FRadix, &chart.FTransit}, std::pair{&chart.FTransit, &chart.FRadix}}) {
       if (!cosmogram->Visible || PlanetImageOnCell(chart, *other, planet, index)) continue;
       const TPlanet& p = cosmogram->Planets[size_t(planet)];
-      if (p.Projection && p.ProjectionClash && RoundedDegree(p.Longitude) == reduced) return true;
+      if (Projected(p) && p.ProjectionClash && RoundedDegree(p.Longitude) == reduced) return true;
     }
   }
   return false;

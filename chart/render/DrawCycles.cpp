@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kBadgeSize = 150;
-constexpr uint8_t kUnusedRuler = 255;
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
@@ -191,12 +190,12 @@ void DrawCycles(TRenderContext& context) {
   }};
   int used = 0;
   for (const TEntry& entry : entries)
-    if (entry.Cycle.Ruler != kUnusedRuler) ++used;
+    if (CycleShown(entry.Cycle)) ++used;
 
   int drawn = 0;
   for (int i = 0; i < int(entries.size()); ++i) {
     const TEntry& entry = entries[i];
-    if (entry.Cycle.Ruler == kUnusedRuler) continue;
+    if (!CycleShown(entry.Cycle)) continue;
     TBadge badge{context};
     badge.Left = (context.Width / 2) - 80 * (used - 2 * drawn) + 5;
     badge.Top = context.Height - 159;

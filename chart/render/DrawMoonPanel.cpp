@@ -71,6 +71,8 @@ void DrawMoonPanel(TRenderContext& context) {
   const TColor text = BtnTextColor();
   const int count = eclipses ? 7 : kPhaseIcons;
   for (int i = 0; i < count; ++i) {
+    // An eclipse the ephemeris could not find is left out.
+    if (i >= kPhaseIcons && std::isnan(dates[i])) continue;
     context.X1 = centre + 40.0 * i - (eclipses ? 120 : 80);
     context.Y1 = 20;
     const bool highlighted = i == kCurrentIcon || i >= kPhaseIcons;

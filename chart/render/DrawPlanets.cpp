@@ -146,12 +146,12 @@ void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
 
   for (int f = 0; f <= PlanetEris; ++f) {
     const TPlanet& pf = first.Planets[size_t(f)];
-    if (f == leftOut || !pf.Visible) continue;
+    if (f == leftOut || !Placed(pf)) continue;
     const QPointF p1 = PointAt(context, hitRadius, PlanetAngle(chart, pf));
     const int lastSecond = f == PlanetQuote ? PlanetAverage : PlanetEris;
     for (int i = 0; i <= lastSecond; ++i) {
       const TPlanet& pi = second.Planets[size_t(i)];
-      if (i == leftOut || !pi.Visible) continue;
+      if (i == leftOut || !Placed(pi)) continue;
       // Within a record a planet has no aspect with itself, whatever the orb.
       if (within && i == f) continue;
       const QPointF p2 = PointAt(context, hitRadius, PlanetAngle(chart, pi));
@@ -253,7 +253,7 @@ void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, do
   const int leftOut = LeftOutBody(chart.FCosmogramSystem);
   for (int i = PlanetCount - 1; i >= 0; --i) {
     TPlanet& planet = record.Planets[size_t(i)];
-    if (i == leftOut || !planet.Visible) continue;
+    if (i == leftOut || !Placed(planet)) continue;
     const double t = PlanetAngle(chart, planet);
     const TColor tint = PlanetTint(chart, i);
     SetPen(context, tint);

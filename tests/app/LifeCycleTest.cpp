@@ -524,7 +524,7 @@ TEST(LanguageListTest, Names) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.Title;
     }
     QStringList names;
-    for (const TLanguage& language : ListLanguages(folder.path())) names.append(language.Name);
+    for (const TLanguageEntry& language : ListLanguages(folder.path())) names.append(language.Name);
     EXPECT_EQ(names, c.Expected) << c.Title;
   }
 }

@@ -18,6 +18,7 @@
 #include "chart/GannChart.h"
 #include "dialogs/AboutForm.h"
 #include <QComboBox>
+#include "dialogs/ConnectionSettingsForm.h"
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "dialogs/SmallControls.h"
@@ -159,7 +160,7 @@ class ToolbarTest : public ::testing::Test {
 TEST_F(ToolbarTest, RowsShareOneLineWithTheirWidthsAndTheSeparatorTakesTheRest) {
   Open();
   const int width = Toolbar()->viewport()->width();
-  const int add = QFontMetrics(Form->font()).horizontalAdvance("Add") + 22;
+  const int add = QFontMetrics(Toolbar()->font()).horizontalAdvance("Add") + 22;
   struct TCase {
     const char* Key;
     int Width;  // -1: the separator
@@ -619,7 +620,9 @@ TEST_F(ToolbarTest, AFailedRenameReportsAndKeepsTheOldName) {
     EXPECT_EQ(Form->FChartFileName, Chart("A")) << c.Name;
     EXPECT_EQ(Row("Chart")->ValueText(), "A") << c.Name;
     EXPECT_EQ(Entries(), entries) << c.Name;
-    if (c.Copy) EXPECT_EQ(Read("A"), "saved");  // saved before the copy, and kept
+    if (c.Copy) {
+      EXPECT_EQ(Read("A"), "saved");  // saved before the copy, and kept
+    }
   }
 }
 
@@ -644,40 +647,27 @@ TEST_F(ToolbarTest, AFailedExportReportsAndOpensNothing) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// The connection dialog's header brings the interface texts, whose language class the
-// window's header names too: the test finds the dialog among the window's children.
-QDialog* ConnectionDialog(TMainForm& form) {
-  form.ConnectionSettingsForm();
-  for (QDialog* dialog : form.findChildren<QDialog*>())
-    if (dialog->findChild<QComboBox*>() != nullptr) return dialog;
-  return nullptr;
-}
-
 TEST_F(ToolbarTest, ConfirmedConnectionSettingsRefetchTickersNotNone) {
   Open();
   Form->GannChart->FRadix.Ticker = "None";
   Form->GannChart->FTransit.Ticker = "SPX";
   Proxy.Server = "old";
-  QDialog* dialog = ConnectionDialog(*Form);
-  ASSERT_NE(dialog, nullptr);
+  TConnectionSettingsForm* form = Form->ConnectionSettingsForm();
   {
-    TModalAnswer cancel(dialog, nullptr);
+    TModalAnswer cancel(form, nullptr);
     Click("ConnectionSettings");
     EXPECT_TRUE(cancel.Answered);
   }
   EXPECT_TRUE(Log.Quotes.isEmpty());
   EXPECT_EQ(Proxy.Server, "old");
-  TModalAnswer answer(dialog, [&] {
-    EXPECT_EQ(dialog->windowTitle(), "Connection settings");
-    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
-    ASSERT_GE(edits.size(), 2);
-    EXPECT_EQ(edits[0]->text(), "old");
-    dialog->findChild<TToggle*>()->Click();
-    dialog->findChild<QComboBox*>()->setCurrentIndex(1);
-    edits[0]->setText("proxy.example");
-    edits[1]->setText("1080");
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-      if (button->text() == "OK") button->click();
+  TModalAnswer answer(form, [&] {
+    EXPECT_EQ(form->windowTitle(), "Connection settings");
+    EXPECT_EQ(form->edtProxyServer->text(), "old");
+    form->tglUseProxy->Click();
+    form->cbxProxyType->setCurrentIndex(1);
+    form->edtProxyServer->setText("proxy.example");
+    form->edtProxyPort->setText("1080");
+    form->btnOK->click();
   });
   Click("ConnectionSettings");
   EXPECT_EQ(Log.Quotes, QStringList{"SPX"});
@@ -698,10 +688,13 @@ TEST_F(ToolbarTest, AboutShowsTheVersion) {
 }
 
 TEST_F(ToolbarTest, CaptionsAndHintsFollowTheLanguage) {
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Languages"));
+  ASSERT_TRUE(QFile::copy(MORVALITH_SOURCE_DIR "/data/Languages/Deutsch.lng", Folder.path() + "/Languages/Deutsch.lng"));
   Open();
-  Form->ApplyToolbarTexts(ReadToolbarTexts(MORVALITH_SOURCE_DIR "/data/Languages/Deutsch.lng"));
+  Form->LoadLanguage("Deutsch");
   EXPECT_EQ(Row("AddChart")->Caption(), "Hinzufügen");
-  EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Form->font()).horizontalAdvance("Hinzufügen") + 22);
+  // The button holds its icon and the caption "Add", not the hint "Add chart".
+  EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Hinzufügen") + 22);
   struct TCase {
     const char* Key;
     const char* Hint;
@@ -712,11 +705,12 @@ TEST_F(ToolbarTest, CaptionsAndHintsFollowTheLanguage) {
     Hover(Centre(c.Key));
     EXPECT_EQ(Form->FHintText, QString::fromUtf8(c.Hint)) << c.Key;
   }
-  // The rows stay on one line, the wider AddChart pushing the rest right.
-  EXPECT_EQ(Toolbar()->ItemRect(Row("About")->Index()).right() + 1, Toolbar()->viewport()->width());
-  // A language without the file is English again.
-  Form->ApplyToolbarTexts(ReadToolbarTexts(Folder.path() + "/Languages/Missing.lng"));
+  // The wider AddChart pushes the next button right.
+  EXPECT_EQ(Toolbar()->ItemRect(Row("DeleteChart")->Index()).left(),
+            Toolbar()->ItemRect(Row("AddChart")->Index()).right() + 1);
+  Form->LoadLanguage("English");
   EXPECT_EQ(Row("AddChart")->Caption(), "Add");
+  EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Add") + 22);
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The recomputations of the current city's astronomy, the minute timer that keeps now- and
+// today-values current, and the start-up steps that load cities and tickers.
+#include <QTimer>
+#include <cmath>
+
+#include "app/Main.h"
+#include "app/sidebar/SidebarCatalogue.h"
+#include "astro/Cycles.h"
+#include "astro/Locations.h"
+#include "astro/MoonAndPlanets.h"
+#include "astro/QuotesFeed.h"
+#include "astro/Tickers.h"
+#include "chart/DateUtils.h"
+#include "chart/Format.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+
+void TMainFormServices::LoadLocations(TMainForm& form) {
+  const TLocationsReport report = ::LoadLocations(form.ProgramFolder());
+  form.FStartupErrors.append(report.Failures);
+}
+
+void TMainFormServices::LoadTickers(TMainForm& form) {
+  ::LoadTickers(form.ProgramFolder() + QStringLiteral("Tickers.cfg"));
+}
+
+void TMainFormServices::ReleaseLists(TMainForm& form) {
+  Locations.Clear();
+  ::LoadTickers(QString());
+}
+
+void TMainFormServices::AddSidebarRows(TMainForm& form) {
+  std::vector<TTickerListEntry> tickers;
+  for (const TTickerItem& item : TickerItems()) tickers.push_back({item.Name, !item.Separator});
+  CreateSidebarRows(*form.FSidebar, Locations.Names(), tickers);
+}
+
+void TMainFormServices::MinuteTimerTimer(TMainForm& form) { form.MinuteTimerTimer(); }
+
+namespace {
+
+template <typename F>
+void ForCurrentCity(F&& f) {
+  if (const TLocation* city = CurrentLocation()) f(*city);
+}
+
+}  // namespace
+
+void TMainForm::CalculateCellsMoonPhases() {
+  ForCurrentCity([this](const TLocation& city) { ::CalculateCellsMoonPhases(*GannChart, city); });
+}
+
+void TMainForm::CalculateMoonPhases() {
+  ForCurrentCity([this](const TLocation& city) { ::CalculateMoonPhases(*GannChart, city); });
+}
+
+void TMainForm::CalculatePlanets() {
+  ForCurrentCity([this](const TLocation& city) { ::CalculatePlanets(*GannChart, city); });
+  // The planet table and the market rows show the snapshots' values.
+  if (FSidebar != nullptr) FSidebar->viewport()->update();
+}
+
+void TMainForm::CalculateTetragram() {
+  ForCurrentCity([this](const TLocation& city) { ::CalculateTetragram(*GannChart, city); });
+}
+
+void TMainForm::CalculatePentagram() {
+  ForCurrentCity([this](const TLocation& city) { ::CalculatePentagram(*GannChart, city); });
+}
+
+void TMainForm::CalculateHexagram() {
+  ForCurrentCity([this](const TLocation& city) { ::CalculateHexagram(*GannChart, city); });
+}
+
+void TMainForm::DownloadQuotes(TCosmogram& cosmogram) {
+  if (FQuotesFeeds) FQuotesFeeds->Create(cosmogram);
+}
+
+void TMainForm::StartMinuteTimer() {
+  // Start-up counts as the day's run of the midnight work.
+  FMidnightDay = std::floor(double(FNowToMinute()));
+  FMinuteTimer = new QTimer(this);
+  FMinuteTimer->setInterval(60000);
+  connect(FMinuteTimer, &QTimer::timeout, this, [this] { FServices->MinuteTimerTimer(*this); });
+  FMinuteTimer->start();
+}
+
+void TMainForm::MinuteTimerTimer() {
+  const auto setRow = [this](const char* key, const QString& text) {
+    if (FSidebar == nullptr) return;
+    if (TPropItem* row = FSidebar->Items(QString::fromLatin1(key))) row->SetValue(text);
+  };
+  if (GannChart->LayoutNow())
+    setRow("FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), FNowToMinute()));
+  if (GannChart->FRadix.Now || GannChart->FTransit.Now) CalculatePlanets();
+
+  const TDateTime now = FNowToMinute();
+  int hour = 0, minute = 0, second = 0, msec = 0;
+  DecodeTime(now, hour, minute, second, msec);
+  // Five requests an hour, in each of its first five minutes.
+  if (minute / 5 == 0) {
+    for (TCosmogram* cosmogram : {&GannChart->FRadix, &GannChart->FTransit}) {
+      if (cosmogram->Ticker == u"None") continue;
+      if (cosmogram->Today || std::trunc(double(now)) <= double(cosmogram->Date)) DownloadQuotes(*cosmogram);
+    }
+  }
+
+  // Ticks drift against the clock: the midnight work runs once, on the first tick of a new
+  // day, whether or not that tick falls on 00:00.
+  const TDateTime today = std::floor(double(FNowToMinute()));
+  if (today == FMidnightDay) return;
+  FMidnightDay = today;
+  if (GannChart->LayoutToday()) setRow("FindDate", FormatDateTime(QStringLiteral("dd.mm.yyyy"), today));
+  if (GannChart->FMoonPhasesToday) CalculateMoonPhases();
+  if (GannChart->FTetragram.Today) CalculateTetragram();
+  if (GannChart->FPentagram.Today) CalculatePentagram();
+  if (GannChart->FHexagram.Today) CalculateHexagram();
+  if (GannChart->FRadix.Today || GannChart->FTransit.Today) CalculatePlanets();
+}

@@ -1,0 +1,53 @@
+// The ephemeris calls every astronomical value goes through: Julian days of UT date-times,
+// longitudes by the program's rule, the Moon's illuminated fraction and the eclipse searches.
+// A call the library cannot answer gives no value (false), never a made-up position.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "chart/Types.h"
+
+// Planet index (PlanetNames order, 1 to 13) to ephemeris body number; entry 0 is unused.
+// Eris is resolved at run time, see ErisBody.
+extern const std::array<int32_t, 14> PlanetBodyNumbers;
+
+inline constexpr int32_t ErisAsteroidBody = 146199;  // asteroid offset 10000 + 136199
+// The fictitious body of the 28th element set of the program folder's seorbel.txt.
+int32_t ErisFictitiousBody();
+
+// Position flags: the ephemeris files, plus heliocentric for system 1.
+int32_t PositionFlags(uint8_t cosmogramSystem);
+
+// Hands "<program folder>:<system ephemeris folder>" to the library and forgets which
+// Eris body serves. programFolder may be empty: then only the system folder is used.
+void SetEphemerisPath(const QString& programFolder);
+QString SystemEphemerisFolder();
+// Closes the library's files (at shut-down).
+void CloseEphemeris();
+
+// The body that serves for a planet index: its asteroid file when one is on the path
+// (tried once per path), the fictitious body otherwise.
+int32_t ErisBody();
+int32_t BodyOfPlanet(int planetIndex);
+
+// Julian day (UT) of a UT date-time: Gregorian calendar, seconds dropped.
+double JulianDay(TDateTime universal);
+// The UT date-time of a Julian day, to the millisecond (JD 2415018.5 is 0).
+TDateTime JulianDayToDateTime(double jd);
+
+// xx[0] + 1/120 degree, normalised into 0 to 360 inclusive. False when the library
+// returned an error for the body (no data); the Moshier fallback counts as data.
+bool BodyLongitude(double jd, int32_t body, int32_t flags, Extended& longitude);
+bool PlanetLongitude(double jd, int planetIndex, int32_t flags, Extended& longitude);
+// The longitude rule alone, for a raw ecliptic longitude.
+Extended LongitudeFromEphemeris(double raw);
+
+// Illuminated fraction of the Moon's disc (geocentric, ephemeris files).
+bool MoonIlluminatedFraction(double jd, double& fraction);
+
+// Maximum (Julian day, UT) of the next solar eclipse, central or non-central, total,
+// annular or annular-total, after jd; of the next total lunar eclipse.
+bool NextSolarEclipse(double jd, double& maximum);
+bool NextLunarEclipse(double jd, double& maximum);

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "tests/astro/AstroFixture.h"
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+const QByteArray ValidCity =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<Location Country=\"Testland\">\r\n"
+    "\t<Coordinates>\r\n"
+    "\t\t<Latitude Degrees=\"33\" Minutes=\"52\" Direction=\"South\"/>\r\n"
+    "\t\t<Longitude Degrees=\"151\" Minutes=\"13\" Direction=\"East\"/>\r\n"
+    "\t</Coordinates>\r\n"
+    "\t<timezone Value=\"+10:00+junk\">\r\n"
+    "\t\t<Entry Time=\"01.01.1800 00:00\" Offset=\"+10:05\"/>\r\n"
+    "\t\t<Entry Time=\"not a date\" Offset=\"+11:00\"/>\r\n"
+    "\t\t<Entry Time=\"01.01.1900 00:00\" Offset=\"+10:00\"/>\r\n"
+    "\t</timezone>\r\n"
+    "</Location>\r\n";
+
+class LoadLocationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    const QString loc = FDir.filePath(QStringLiteral("Locations/"));
+    Write(loc + "Sydney.loc", ValidCity);
+    QImage flag(16, 11, QImage::Format_ARGB32);
+    flag.fill(Qt::red);
+    QDir().mkpath(loc);
+    flag.save(loc + "Sydney.png");
+    Write(loc + "History/Testland.hst",
+          "<History><Event Date=\"26.01.1788\" Note=\"First Fleet\"/></History>");
+    Write(loc + "aaron.loc", "<Location Country=\"Badland\"/>");  // no elements: defaults
+    Write(loc + "History/Badland.hst", "<History><Event Date=");   // broken events
+    Write(loc + "Broken.loc", "<Location Country=\"X\"><TimeZone></Location>");
+    Write(loc + "Escape.loc", "<Location Country=\"../../Secret\"/>");
+    Write(FDir.filePath("Secret.hst"), "<History><Event Date=\"01.01.2000\" Note=\"x\"/></History>");
+    Write(loc + "User.loc", ValidCity);  // the built-in entry's name
+    QDir().mkpath(loc + "Folder.loc");
+  }
+  void TearDown() override { Locations.Clear(); }
+
+  QTemporaryDir FDir;
+};
+
+TEST_F(LoadLocationsTest, ReadsEveryGoodFileSkipsBrokenOnesAndReportsThem) {
+  const TLocationsReport report = LoadLocations(FDir.path());
+  EXPECT_EQ(Locations.Names(), QStringList({"User", "aaron", "Escape", "Sydney"}));
+  ASSERT_FALSE(Locations.Object(0)->Flag.isNull());  // the embedded image
+
+  const TLocation* sydney = Locations.Find(QStringLiteral("SYDNEY"));
+  ASSERT_NE(sydney, nullptr);
+  EXPECT_EQ(sydney->Country, "Testland");
+  EXPECT_EQ(sydney->LatitudeDegrees, 33);
+  EXPECT_EQ(sydney->LatitudeMinutes, 52);
+  EXPECT_EQ(sydney->LatitudeDirection, "South");
+  EXPECT_EQ(sydney->LongitudeDegrees, 151);
+  EXPECT_EQ(sydney->LongitudeDirection, "East");
+  EXPECT_EQ(sydney->TimeZone, "+10:00");
+  EXPECT_EQ(sydney->TimeZoneTable().size(), 2u);  // the entry that does not read is dropped
+  EXPECT_EQ(sydney->Flag.size(), QSize(16, 11));
+  EXPECT_TRUE(sydney->HasHistory);
+  EXPECT_EQ(Text(sydney->ToUniversal(At("01.06.1850 10:05"))), "01.06.1850 00:00");
+
+  const TLocation* aaron = Locations.Find(QStringLiteral("aaron"));
+  EXPECT_EQ(aaron->TimeZone, "+00:00");
+  EXPECT_EQ(aaron->LatitudeDirection, "North");
+  EXPECT_EQ(aaron->LongitudeDirection, "West");
+  EXPECT_TRUE(aaron->Flag.isNull());
+  EXPECT_FALSE(aaron->HasHistory);  // its events file is broken
+  EXPECT_FALSE(Locations.Find(QStringLiteral("Escape"))->HasHistory);
+
+  const QString failures = report.Failures.join(u'\n');
+  EXPECT_TRUE(failures.contains("Broken.loc")) << qPrintable(failures);
+  EXPECT_TRUE(failures.contains("Badland.hst")) << qPrintable(failures);
+  EXPECT_TRUE(failures.contains("not a date")) << qPrintable(failures);
+  EXPECT_TRUE(failures.contains("Secret")) << qPrintable(failures);
+}
+
+TEST_F(LoadLocationsTest, WithoutTheFolderOnlyUserIsThere) {
+  QTemporaryDir empty;
+  EXPECT_TRUE(LoadLocations(empty.path()).Failures.isEmpty());
+  EXPECT_EQ(Locations.Names(), QStringList({"User"}));
+  CurrentCity = QStringLiteral("Nowhere");
+  EXPECT_EQ(CurrentLocation(), Locations.Object(0));
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+# cmake -DSOURCE=<system seorbel.txt or empty> -DELEMENTS=<Eris.txt> -DDESTINATION=<file>
+#       -P WriteSeorbel.cmake
+# The program folder's seorbel.txt: the system's element sets with Eris's appended as the
+# 28th, the body the program computes Eris as when no asteroid file serves.
+set(position 28)
+file(STRINGS ${ELEMENTS} eris REGEX "^[^#].*Eris")
+if(NOT eris)
+  message(FATAL_ERROR "No element line in ${ELEMENTS}")
+endif()
+
+set(content "")
+set(count 0)
+if(SOURCE AND EXISTS ${SOURCE})
+  file(READ ${SOURCE} content)
+  string(REGEX REPLACE "\r?\n$" "" content "${content}")
+  file(STRINGS ${SOURCE} lines)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t\r]*(#|$)")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  string(APPEND content "\r\n")
+endif()
+math(EXPR before "${position} - 1")
+if(count GREATER before)
+  message(FATAL_ERROR "${SOURCE} holds ${count} element sets; Eris must be set ${position}")
+endif()
+# Sets the library counts but the program never asks for, so that Eris keeps its number.
+while(count LESS before)
+  math(EXPR count "${count} + 1")
+  string(APPEND content "J2000, J2000, 0, 1, 0, 0, 0, 0, Unused ${count}\r\n")
+endwhile()
+string(APPEND content "${eris}\r\n")
+file(WRITE ${DESTINATION}.tmp "${content}")
+file(RENAME ${DESTINATION}.tmp ${DESTINATION})
