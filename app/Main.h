@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
@@ -194,6 +196,20 @@ class TMainForm : public QMainWindow {
 
   // The running quote downloads; closed, with every worker joined, before the chart goes.
   std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
+
+  // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
+  // The sidebar's key-press, confirmation and value-change events.
+  void SidebarKeyPress(TPropEdit* sender, QChar& key);
+  void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
+  // Also called by other code with a row of its choice (sender unused, may be null).
+  void SidebarValueChange(QObject* sender, TPropItem* item);
+  // NowToMinute by the window's clock.
+  TDateTime SidebarNowToMinute() const { return FNowToMinute(); }
+  // The system's decimal separator: numbers are typed and shown with it alone.
+  QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
+  std::unique_ptr<TSidebarRecalculations> FRecalculations;
+  std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
+  QLocale FNumberLocale = QLocale::system();
 
   // ---- Toolbar (app/toolbar/). ----
   // Start-up step 8: the twenty rows on one line, without captions (the language load

@@ -132,6 +132,11 @@ void TMainForm::CreateSidebar() {
   FSidebar->RowDividerColor = FSidebar->DividerColor;
   FSidebar->EnterAction = peConfirm;
   FSidebar->SetScrollBar(peAuto);
+  FRecalculations = NewAstronomyRecalculations(*this);
+  FSidebar->OnKeyPress = [this](TPropEdit* grid, QChar& key) { SidebarKeyPress(grid, key); };
+  FSidebar->OnConfirmation = [this](TPropEdit* grid, TPropItem* item, QVariant& value,
+                                    bool& cancel) { SidebarConfirmation(grid, item, value, cancel); };
+  FSidebar->OnValueChange = [this](TPropEdit* grid, TPropItem* item) { SidebarValueChange(grid, item); };
   RunStep([this] { FServices->AddSidebarRows(*this); });
 }
 

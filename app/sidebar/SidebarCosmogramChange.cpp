@@ -1,0 +1,120 @@
+#include "app/sidebar/SidebarCosmogramChange.h"
+
+#include "app/Main.h"
+#include "app/sidebar/SidebarConditions.h"
+#include "chart/DateUtils.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+struct TCycleRows {
+  const char* Name;
+  TCycle TGannChart::*Record;
+  void (TSidebarRecalculations::*Calculate)();
+};
+
+constexpr TCycleRows CycleRows[] = {
+    {"Tetragram", &TGannChart::FTetragram, &TSidebarRecalculations::CalculateTetragram},
+    {"Pentagram", &TGannChart::FPentagram, &TSidebarRecalculations::CalculatePentagram},
+    {"Hexagram", &TGannChart::FHexagram, &TSidebarRecalculations::CalculateHexagram},
+};
+
+void SetRow(TPropEdit& sidebar, const char* key, const QVariant& value) {
+  if (TPropItem* row = sidebar.Items(QLatin1String(key))) row->SetValue(value);
+}
+
+// The rows of the active snapshot take its values.
+void FillSnapshotRows(TMainForm& form, const TCosmogram& a) {
+  TPropEdit& s = *form.FSidebar;
+  const QChar separator = form.SidebarDecimalSeparator();
+  const QString none = QStringLiteral("None");
+  SetRow(s, "Ticker", a.Ticker);
+  SetRow(s, "Market", IndexToName(QuotePriceNames, a.Market, none));
+  SetRow(s, "CosmogramPriceValue", SidebarNumberText(a.PriceValue, separator));
+  SetRow(s, "CosmogramPriceMultiplier", SidebarNumberText(a.Multiplier, separator));
+  SetRow(s, "CosmogramPriceDivisor", SidebarNumberText(a.Divisor, separator));
+  SetRow(s, "CosmogramToday", a.Today);
+  SetRow(s, "CosmogramDateValue", FormatDateTime(QStringLiteral("dd.mm.yyyy"), a.Date));
+  SetRow(s, "CosmogramDateIncrement", IntToStr(a.DateIncrement));
+  SetRow(s, "CosmogramDatePeriod", IndexToName(DatePeriodNames, a.DatePeriod, none));
+  SetRow(s, "CosmogramNow", a.Now);
+  SetRow(s, "CosmogramTimeValue", FormatDateTime(QStringLiteral("hh:nn"), a.Time));
+  SetRow(s, "CosmogramTimeIncrement", IntToStr(a.TimeIncrement));
+  SetRow(s, "CosmogramTimePeriod", IndexToName(TimePeriodNames, a.TimePeriod, none));
+  for (int planet = 1; planet <= 15; ++planet)
+    SetRow(s, PlanetNames[size_t(planet)], a.Planets[size_t(planet)].Visible);
+}
+
+int PlanetRow(const QString& key) {
+  for (int planet = 1; planet <= 15; ++planet)
+    if (key == QLatin1String(PlanetNames[size_t(planet)])) return planet;
+  return -1;
+}
+
+}  // namespace
+
+bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem& item) {
+  TGannChart& chart = *form.GannChart;
+  TPropEdit& sidebar = *form.FSidebar;
+  TSidebarRecalculations& recalculations = *form.FRecalculations;
+  const bool value = item.Value().toBool();
+
+  if (key == u"MoonPhasesToday") {
+    chart.FMoonPhasesToday = value;
+    ApplyEnabledConditions(sidebar, chart, {key}, false);
+    if (!SameDay(form.SidebarNowToMinute(), chart.FMoonPhasesDate))
+      recalculations.CalculateMoonPhases();
+    return true;
+  }
+  for (const TCycleRows& c : CycleRows) {
+    const QString name = QLatin1String(c.Name);
+    TCycle& cycle = chart.*c.Record;
+    if (key == name + QStringLiteral("Reverse")) {
+      cycle.Reverse = value;
+      (recalculations.*c.Calculate)();
+      return true;
+    }
+    if (key == name + QStringLiteral("Today")) {
+      cycle.Today = value;
+      ApplyEnabledConditions(sidebar, chart, {key}, false);
+      if (!SameDay(form.SidebarNowToMinute(), cycle.Date)) (recalculations.*c.Calculate)();
+      return true;
+    }
+  }
+  if (key == u"CosmogramMode") {
+    TCosmogram& a = *chart.ActiveCosmogram();
+    FillSnapshotRows(form, a);
+    ApplyVisibleConditions(sidebar, chart, {QStringLiteral("TickerNone")});
+    ApplyEnabledConditions(sidebar, chart,
+                           {QStringLiteral("CosmogramMode"), QStringLiteral("CosmogramVisible")},
+                           true);
+    chart.MarkDuplicatePlanets();
+    sidebar.UpdateLayout();
+    return true;
+  }
+  if (key == u"CosmogramToday") {
+    TCosmogram& a = *chart.ActiveCosmogram();
+    a.Today = value;
+    ApplyEnabledConditions(sidebar, chart, {key}, false);
+    if (!SameDay(form.SidebarNowToMinute(), a.Date)) {
+      if (a.Ticker != QLatin1String("None")) recalculations.DownloadQuotes(a);
+      recalculations.CalculatePlanets();
+    }
+    return true;
+  }
+  if (key == u"CosmogramNow") {
+    TCosmogram& a = *chart.ActiveCosmogram();
+    a.Now = value;
+    ApplyEnabledConditions(sidebar, chart, {key}, false);
+    if (!SameTimeOfDay(form.SidebarNowToMinute(), a.Time)) recalculations.CalculatePlanets();
+    return true;
+  }
+  if (const int planet = PlanetRow(key); planet > 0) {
+    chart.ActiveCosmogram()->Planets[size_t(planet)].Visible = value;
+    chart.RecalculateCosmograms();
+    sidebar.UpdateLayout();
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,57 @@
+// What the sidebar's typed values and switches need besides the chart: the astronomy's
+// recomputations, the quote download and the beep; and the plain rules of typing, the
+// character filters and the number reading.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "chart/Types.h"
+
+class TMainForm;
+struct TCosmogram;
+
+// The recomputations the main window runs after an edit, on the current chart and city.
+class TSidebarRecalculations {
+ public:
+  virtual ~TSidebarRecalculations() = default;
+  virtual void CalculateCellsMoonPhases() = 0;
+  virtual void CalculateMoonPhases() = 0;
+  virtual void CalculatePlanets() = 0;
+  virtual void CalculateTetragram() = 0;
+  virtual void CalculatePentagram() = 0;
+  virtual void CalculateHexagram() = 0;
+  // Starts one quote download for the snapshot; its result arrives later.
+  virtual void DownloadQuotes(TCosmogram& cosmogram) = 0;
+};
+
+// The window's own recomputations and quote downloads, with the repaints that follow.
+std::unique_ptr<TSidebarRecalculations> NewAstronomyRecalculations(TMainForm& form);
+
+// The program's one sound: a refused input.
+class TBeeper {
+ public:
+  virtual ~TBeeper() = default;
+  virtual void Beep();
+};
+
+// Characters a row's in-place editor takes; true for every character of an unfiltered row.
+// Keys are compared exactly, "Angle" and "Orb" as case-sensitive parts of the key.
+bool SidebarRowFiltered(const QString& key);
+bool SidebarCharacterAccepted(const QString& key, QChar ch, QChar decimalSeparator);
+
+// The text as a number with decimalSeparator as the only separator, read straight into
+// Extended; "nan", "inf" and numbers beyond Extended are none.
+std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSeparator);
+// A number from min to max as read, rounded half to even.
+std::optional<int64_t> ReadSidebarWholeNumber(const QString& text, QChar decimalSeparator,
+                                              int64_t min, int64_t max);
+// x as rows show numbers, readable back by ReadSidebarNumber.
+QString SidebarNumberText(Extended x, QChar decimalSeparator);
+
+// The "User" city's offset typed as "UTC+hh:mm": the text to store (the text without its
+// first "UTC", at most 6 characters), or nothing when it is refused.
+std::optional<QString> ReadSidebarTimeZone(const QString& text);

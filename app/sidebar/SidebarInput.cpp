@@ -1,0 +1,124 @@
+#include <QApplication>
+#include <cfenv>
+#include <cmath>
+
+#include "app/sidebar/SidebarEditing.h"
+#include "chart/DateUtils.h"
+#include "chart/Format.h"
+
+void TBeeper::Beep() { QApplication::beep(); }
+
+namespace {
+
+enum class TAccepts { Digits, SignedDecimal, Decimal, SignedDigits };
+
+struct TFilterRule {
+  const char* Key;
+  bool Part;  // the key contains it
+  TAccepts Accepts;
+};
+
+// First match wins; no key matches two rules.
+constexpr TFilterRule FilterRules[] = {
+    {"Size", false, TAccepts::Digits},
+    {"Angle", true, TAccepts::Digits},
+    {"LatitudeDegrees", false, TAccepts::Digits},
+    {"LatitudeMinutes", false, TAccepts::Digits},
+    {"LongitudeDegrees", false, TAccepts::Digits},
+    {"LongitudeMinutes", false, TAccepts::Digits},
+    {"CosmogramDateIncrement", false, TAccepts::Digits},
+    {"CosmogramTimeIncrement", false, TAccepts::Digits},
+    {"Orb", true, TAccepts::Digits},
+    {"FindPrice", false, TAccepts::SignedDecimal},
+    {"PriceValue", false, TAccepts::SignedDecimal},
+    {"PriceIncrement", false, TAccepts::SignedDecimal},
+    {"VortexPrice", false, TAccepts::SignedDecimal},
+    {"CosmogramPriceValue", false, TAccepts::Decimal},
+    {"CosmogramPriceMultiplier", false, TAccepts::Decimal},
+    {"CosmogramPriceDivisor", false, TAccepts::Decimal},
+    {"VortexRadius", false, TAccepts::Decimal},
+    {"DateIncrement", false, TAccepts::SignedDigits},
+    {"TimeIncrement", false, TAccepts::SignedDigits},
+};
+
+const TFilterRule* RuleOf(const QString& key) {
+  for (const TFilterRule& rule : FilterRules) {
+    const QLatin1String name(rule.Key);
+    if (rule.Part ? key.contains(name) : key == name) return &rule;
+  }
+  return nullptr;
+}
+
+// Ctrl+A, Ctrl+C, Backspace, Enter, Ctrl+V, Ctrl+X and Esc pass every filter.
+bool AlwaysAccepted(QChar ch) {
+  switch (ch.unicode()) {
+    case 1: case 3: case 8: case 13: case 22: case 24: case 27:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool SidebarRowFiltered(const QString& key) { return RuleOf(key) != nullptr; }
+
+bool SidebarCharacterAccepted(const QString& key, QChar ch, QChar decimalSeparator) {
+  const TFilterRule* rule = RuleOf(key);
+  if (rule == nullptr || AlwaysAccepted(ch)) return true;
+  const bool digit = ch >= u'0' && ch <= u'9';
+  switch (rule->Accepts) {
+    case TAccepts::Digits:
+      return digit;
+    case TAccepts::SignedDecimal:
+      return digit || ch == u'-' || ch == decimalSeparator;
+    case TAccepts::Decimal:
+      return digit || ch == decimalSeparator;
+    case TAccepts::SignedDigits:
+      return digit || ch == u'-';
+  }
+  return false;
+}
+
+std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSeparator) {
+  // The shared reader takes "." and "," alike; here only the system's separator counts.
+  QString t = text;
+  for (QChar& c : t) {
+    if (c == decimalSeparator)
+      c = u'.';
+    else if (c == u'.' || c == u',')
+      return std::nullopt;
+  }
+  if (t.count(u'.') > 1) return std::nullopt;
+  Extended value = 0;
+  if (!TryParseFloat(t, value)) return std::nullopt;
+  return value;
+}
+
+std::optional<int64_t> ReadSidebarWholeNumber(const QString& text, QChar decimalSeparator,
+                                              int64_t min, int64_t max) {
+  const std::optional<Extended> value = ReadSidebarNumber(text, decimalSeparator);
+  if (!value || *value < Extended(min) || *value > Extended(max)) return std::nullopt;
+  // Within an int64 range, so nearbyint (half to even in the default mode) fits.
+  return int64_t(std::nearbyint(*value));
+}
+
+QString SidebarNumberText(Extended x, QChar decimalSeparator) {
+  TFormatSettings fs = FormatSettings;
+  fs.DecimalSeparator = decimalSeparator;
+  fs.ThousandSeparator = decimalSeparator == u',' ? u'.' : u',';
+  return FloatToStr(x, fs);
+}
+
+std::optional<QString> ReadSidebarTimeZone(const QString& text) {
+  QString rest = text;
+  const qsizetype utc = rest.indexOf(QLatin1String("UTC"));
+  if (utc >= 0) rest.remove(utc, 3);
+  if (rest.isEmpty() || (rest[0] != u'+' && rest[0] != u'-')) return std::nullopt;
+  TDateTime t = 0;
+  if (!TryParseDateTime(rest.mid(1) + QStringLiteral(":00"), t)) return std::nullopt;
+  const int64_t limit = (rest[0] == u'-' ? 12 : 13) * 3600000LL;
+  const TTimeStamp stamp = DateTimeToTimeStamp(t);
+  if (stamp.Date != DateDelta || stamp.Time > limit) return std::nullopt;
+  return rest.left(6);
+}

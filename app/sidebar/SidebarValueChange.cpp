@@ -1,0 +1,212 @@
+// Switches of the sidebar: the chart takes the new value at once, the rows that depend on
+// the switch follow it, and what the value changes is recomputed; the sidebar repaints
+// once at the end.
+#include <QHash>
+
+#include "app/Main.h"
+#include "app/sidebar/SidebarConditions.h"
+#include "app/sidebar/SidebarCosmogramChange.h"
+#include "chart/DateUtils.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+// Painting of the sidebar is off while it lives; one repaint of all of it when it goes,
+// also when a step throws.
+class TSidebarPaintPause {
+ public:
+  explicit TSidebarPaintPause(TPropEdit* sidebar) : FSidebar(sidebar) {
+    if (FSidebar) FSidebar->setUpdatesEnabled(false);
+  }
+  ~TSidebarPaintPause() {
+    if (!FSidebar) return;
+    FSidebar->setUpdatesEnabled(true);
+    FSidebar->update();
+    FSidebar->viewport()->update();
+  }
+  TSidebarPaintPause(const TSidebarPaintPause&) = delete;
+  TSidebarPaintPause& operator=(const TSidebarPaintPause&) = delete;
+
+ private:
+  TPropEdit* FSidebar;
+};
+
+// What a switch branch does after its rows: in this order.
+enum TAfter : unsigned {
+  afCellsMoonPhases = 1,
+  afCycles = 2,               // Tetragram, Pentagram, Hexagram
+  afRecalculateCosmograms = 4,
+  afHolidays = 8,             // the holiday renumbering, when there are holidays
+  afUpdate = 16,
+};
+
+struct TSwitchBranch {
+  void (TGannChart::*Set)(bool);
+  unsigned After = 0;
+  bool Full = false;  // the dependent rows by their whole condition
+};
+
+QHash<QString, TSwitchBranch> BuildSwitchBranches() {
+  QHash<QString, TSwitchBranch> b;
+  auto add = [&b](const char* key, void (TGannChart::*set)(bool), unsigned after,
+                  bool full = false) { b.insert(QLatin1String(key), {set, after, full}); };
+  // Layout
+  add("ShowLayout", &TGannChart::SetShowLayout, afUpdate, true);
+  add("Clockwise", &TGannChart::SetClockwise, 0);
+  add("ShowDateTradingDays", &TGannChart::SetShowDateTradingDays, afCellsMoonPhases);
+  add("ShowTimeTradingDays", &TGannChart::SetShowTimeTradingDays, 0);
+  add("ShowSession", &TGannChart::SetShowSession, afUpdate);
+  add("ShowHolidays", &TGannChart::SetShowHolidays, afHolidays | afUpdate);
+  add("ShowHighlight", &TGannChart::SetShowHighlight, afUpdate);
+  add("ShowMarks", &TGannChart::SetShowMarks, 0);
+  add("ShowNumbers", &TGannChart::SetShowNumbers, 0);
+  // Protractor
+  add("ShowProtractor", &TGannChart::SetShowProtractor, afUpdate, true);
+  add("ProtractorClockwise", &TGannChart::SetProtractorClockwise, 0);
+  add("ShowCounter", &TGannChart::SetShowCounter, afUpdate);
+  add("ShowSecondaryProtractor", &TGannChart::SetShowSecondaryProtractor, afUpdate);
+  add("SecondaryProtractorReverse", &TGannChart::SetSecondaryProtractorReverse, 0);
+  add("ShowProtractorMarker", &TGannChart::SetShowProtractorMarker, afUpdate);
+  // Chronometer
+  add("ShowChronometer", &TGannChart::SetShowChronometer, afUpdate, true);
+  add("ChronometerClockwise", &TGannChart::SetChronometerClockwise, 0);
+  add("ShowChronometerSession", &TGannChart::SetShowChronometerSession, afUpdate);
+  add("ShowSecondaryChronometer", &TGannChart::SetShowSecondaryChronometer, afUpdate);
+  add("SecondaryChronometerReverse", &TGannChart::SetSecondaryChronometerReverse, 0);
+  add("ShowChronometerMarker", &TGannChart::SetShowChronometerMarker, afUpdate);
+  // Cosmogram
+  add("ShowCosmogram", &TGannChart::SetShowCosmogram,
+      afCellsMoonPhases | afCycles | afRecalculateCosmograms | afUpdate, true);
+  add("CosmogramClockwise", &TGannChart::SetCosmogramClockwise, 0);
+  add("ShowMoonPhases", &TGannChart::SetShowMoonPhases, afCellsMoonPhases | afUpdate);
+  add("ShowEclipses", &TGannChart::SetShowEclipses, afUpdate);
+  add("ShowCycles", &TGannChart::SetShowCycles, afCycles | afUpdate);
+  add("HideAspects", &TGannChart::SetHideAspects, afUpdate);
+#define ASPECT_BRANCH(A) add(#A, &TGannChart::SetShow##A, afUpdate);
+  GANN_ASPECTS(ASPECT_BRANCH)
+#undef ASPECT_BRANCH
+  // Figures
+  add("HideFigures", &TGannChart::SetHideFigures, afUpdate, true);
+#define FIGURE_BRANCH(F)                                 \
+  add("Show" #F, &TGannChart::SetShow##F, 0);            \
+  add("Show" #F "Highlight", &TGannChart::SetShow##F##Highlight, 0);
+  GANN_FIGURES(FIGURE_BRANCH)
+#undef FIGURE_BRANCH
+  add("ShowVectors", &TGannChart::SetShowVectors, afUpdate);
+  add("VectorsClockwise", &TGannChart::SetVectorsClockwise, 0);
+  add("ShowLocator", &TGannChart::SetShowLocator, 0);
+  add("ShowVortex", &TGannChart::SetShowVortex, 0);
+  return b;
+}
+
+const TSwitchBranch* SwitchBranch(const QString& key) {
+  static const QHash<QString, TSwitchBranch> branches = BuildSwitchBranches();
+  const auto it = branches.constFind(key);
+  return it == branches.constEnd() ? nullptr : &*it;
+}
+
+void HolidayRenumbering(TMainForm& form) {
+  TGannChart& chart = *form.GannChart;
+  switch (chart.FDataType) {
+    case asDate:
+    case asPriceAndDate:
+      chart.RebuildKeepDateMarks();
+      form.FRecalculations->CalculateCellsMoonPhases();
+      break;
+    case asTime:
+    case asPriceAndTime:
+      chart.RebuildKeepTimeMarks();
+      break;
+    case asPrice:
+      break;
+  }
+}
+
+void RunSwitchBranch(TMainForm& form, const QString& key, const TSwitchBranch& branch,
+                     bool value) {
+  TGannChart& chart = *form.GannChart;
+  (chart.*branch.Set)(value);
+  if (branch.After & afCycles && key == u"ShowCycles") {
+    form.FRecalculations->CalculateTetragram();
+    form.FRecalculations->CalculatePentagram();
+    form.FRecalculations->CalculateHexagram();
+  }
+  QStringList switches{key};
+  if (key == u"ShowCosmogram") switches.append(QStringLiteral("CosmogramVisible"));
+  ApplyEnabledConditions(*form.FSidebar, chart, switches, branch.Full);
+  if (key == u"ShowLayout") ApplyVisibleConditions(*form.FSidebar, chart, {key});
+  if (branch.After & afCellsMoonPhases) form.FRecalculations->CalculateCellsMoonPhases();
+  if (branch.After & afCycles && key != u"ShowCycles") {
+    form.FRecalculations->CalculateTetragram();
+    form.FRecalculations->CalculatePentagram();
+    form.FRecalculations->CalculateHexagram();
+  }
+  if (branch.After & afRecalculateCosmograms) chart.RecalculateCosmograms();
+  if (branch.After & afHolidays && !chart.FHolidays.empty()) HolidayRenumbering(form);
+  if (branch.After & afUpdate) form.FSidebar->UpdateLayout();
+}
+
+void SetRowText(TMainForm& form, const char* key, const QString& text) {
+  if (TPropItem* row = form.FSidebar->Items(QLatin1String(key))) row->SetValue(text);
+}
+
+}  // namespace
+
+void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
+  if (item == nullptr || FSidebar == nullptr) return;
+  const TSidebarPaintPause pause(FSidebar);
+  const QString key = item->Name();
+  TGannChart& chart = *GannChart;
+
+  if (const TSwitchBranch* branch = SwitchBranch(key)) {
+    RunSwitchBranch(*this, key, *branch, item->Value().toBool());
+    return;
+  }
+  if (key == u"LayoutToday") {
+    chart.SetLayoutToday(item->Value().toBool());
+    ApplyEnabledConditions(*FSidebar, chart, {key}, false);
+    const TDateTime date = chart.FLayoutToday ? SidebarNowToMinute() : chart.FDateValue;
+    SetRowText(*this, "FindDate", FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
+    FRecalculations->CalculateCellsMoonPhases();
+    return;
+  }
+  if (key == u"LayoutNow") {
+    chart.SetLayoutNow(item->Value().toBool());
+    ApplyEnabledConditions(*FSidebar, chart, {key}, false);
+    const TDateTime time = chart.FLayoutNow ? SidebarNowToMinute() : chart.FTimeValue;
+    SetRowText(*this, "FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), time));
+    return;
+  }
+  if (key == u"HighlightFill") {
+    // Rows hold the fill's English name; a text that is none changes nothing.
+    const int fill = NameToIndex(HighlightFillNames, item->Value().toString(), -1);
+    if (fill >= 0) chart.SetHighlightFill(THighlightFill(fill));
+    return;
+  }
+  if (key.contains(QLatin1String("HolidayValue"))) {
+    const QString& day = item->Caption();
+    for (TFlaggedString& holiday : chart.FHolidays) {
+      if (holiday.Text.compare(day, Qt::CaseInsensitive) == 0) {
+        holiday.Flag = item->Value().toBool();
+        break;
+      }
+    }
+    HolidayRenumbering(*this);
+    return;
+  }
+  if (key.contains(QLatin1String("VectorValue"))) {
+    QString angle = key;
+    angle.remove(angle.indexOf(QLatin1String("VectorValue")), 11);
+    // Entry 0 is the fixed vector, which has no row.
+    for (size_t i = 1; i < chart.FVectors.size(); ++i) {
+      if (chart.FVectors[i].Text == angle) {
+        chart.FVectors[i].Flag = item->Value().toBool();
+        break;
+      }
+    }
+    chart.Invalidate();
+    return;
+  }
+  SidebarCosmogramValueChange(*this, key, *item);
+}

@@ -1,0 +1,398 @@
+// Typed values of the sidebar: filters, checks, effects and recomputations.
+#include <QApplication>
+#include <functional>
+
+#include "SidebarEditingFixture.h"
+#include "app/sidebar/SidebarConditions.h"
+#include "chart/Format.h"
+
+namespace {
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+QString N(int64_t n) { return IntToStr(n); }
+
+const TCalls CityCalls = {"CalculateTetragram", "CalculatePentagram", "CalculateHexagram",
+                          "CalculatePlanets"};
+
+struct TConfirmCase {
+  const char* Key;
+  const char* Text;
+  bool Accepted;
+  std::function<QString(SidebarEditingTest&)> Result;
+  const char* Expected;  // the result afterwards; for a refusal the value before
+  TCalls Calls;
+};
+
+class SidebarConfirmation : public SidebarEditingTest {
+ protected:
+  void Run(const std::vector<TConfirmCase>& cases) {
+    for (const TConfirmCase& c : cases) {
+      Fresh();
+      const bool accepted = Confirm(c.Key, L(c.Text));
+      const std::string label = std::string(c.Key) + " \"" + c.Text + "\"";
+      EXPECT_EQ(accepted, c.Accepted) << label;
+      EXPECT_EQ(beeps_, c.Accepted ? 0 : 1) << label;
+      EXPECT_EQ(c.Result(*this), L(c.Expected)) << label;
+      EXPECT_EQ(calls_, c.Accepted ? c.Calls : TCalls{}) << label;
+    }
+  }
+};
+
+TEST_F(SidebarConfirmation, WholeNumbersWithinTheirFields) {
+  auto size = [](SidebarEditingTest& t) { return N(t.chart().Size()); };
+  auto angle = [](SidebarEditingTest& t) { return N(t.chart().ProtractorAngle()); };
+  auto marker = [](SidebarEditingTest& t) { return N(t.chart().ProtractorMarkerAngle()); };
+  auto orb = [](SidebarEditingTest& t) { return N(t.chart().ConjunctionOrb()); };
+  auto lat = [](SidebarEditingTest& t) { return N(t.user().LatitudeDegrees); };
+  auto latMin = [](SidebarEditingTest& t) { return N(t.user().LatitudeMinutes); };
+  auto lon = [](SidebarEditingTest& t) { return N(t.user().LongitudeDegrees); };
+  auto lonMin = [](SidebarEditingTest& t) { return N(t.user().LongitudeMinutes); };
+  auto dateInc = [](SidebarEditingTest& t) { return N(t.chart().DateIncrement()); };
+  auto timeInc = [](SidebarEditingTest& t) { return N(t.chart().TimeIncrement()); };
+  auto cosmoInc = [](SidebarEditingTest& t) { return N(t.chart().FRadix.DateIncrement); };
+  const TCalls moon = {"CalculateCellsMoonPhases"};
+  Run({
+      {"Size", "4", false, size, "10", {}},
+      {"Size", "5", true, size, "5", moon},
+      {"Size", "99", true, size, "99", moon},
+      {"Size", "100", false, size, "10", {}},
+      {"Size", "12.5", true, size, "12", moon},  // half to even
+      {"Size", "13.5", true, size, "14", moon},
+      {"Size", "99.6", false, size, "10", {}},  // the range holds for the number as read
+      {"Size", "-5", false, size, "10", {}},
+      {"Size", "261", false, size, "10", {}},  // would wrap in a byte
+      {"Size", "abc", false, size, "10", {}},
+      {"Size", "", false, size, "10", {}},
+      {"ProtractorAngle", "360", true, angle, "360", {}},
+      {"ProtractorAngle", "361", false, angle, "0", {}},
+      {"ProtractorAngle", "360.4", false, angle, "0", {}},
+      {"ProtractorAngle", "359.6", true, angle, "360", {}},
+      {"ProtractorAngle", "-40000", false, angle, "0", {}},
+      {"ProtractorAngle", "-1", false, angle, "0", {}},
+      {"ProtractorMarkerAngle", "90", true, marker, "90", {}},
+      {"ConjunctionOrb", "10", true, orb, "10", {}},
+      {"ConjunctionOrb", "11", false, orb, "0", {}},
+      {"ConjunctionOrb", "-5", false, orb, "0", {}},  // would be 251 in its byte
+      {"LatitudeDegrees", "90", true, lat, "90", CityCalls},
+      {"LatitudeDegrees", "91", false, lat, "10", {}},
+      {"LatitudeDegrees", "-40000", false, lat, "10", {}},
+      {"LatitudeMinutes", "60", true, latMin, "60", CityCalls},
+      {"LatitudeMinutes", "61", false, latMin, "10", {}},
+      {"LongitudeDegrees", "180", true, lon, "180", CityCalls},
+      {"LongitudeDegrees", "181", false, lon, "10", {}},
+      {"LongitudeMinutes", "60", true, lonMin, "60", CityCalls},
+      {"LongitudeMinutes", "61", false, lonMin, "10", {}},
+      {"DateIncrement", "0", false, dateInc, "1", {}},
+      {"DateIncrement", "0.4", false, dateInc, "1", {}},  // 0 once rounded
+      {"DateIncrement", "-3", true, dateInc, "-3", moon},
+      {"DateIncrement", "99999999999", false, dateInc, "1", {}},
+      {"TimeIncrement", "0", false, timeInc, "1", {}},
+      {"TimeIncrement", "-3", true, timeInc, "-3", {}},
+      {"CosmogramDateIncrement", "7", true, cosmoInc, "7", {}},
+      {"CosmogramDateIncrement", "0", false, cosmoInc, "0", {}},
+      {"CosmogramDateIncrement", "99999999999", false, cosmoInc, "0", {}},
+  });
+}
+
+TEST_F(SidebarConfirmation, NumbersAndDates) {
+  auto price = [](SidebarEditingTest& t) {
+    return FloatToStr(t.chart().PriceValue()) + u' ' + t.Row("FindPrice")->ValueText();
+  };
+  auto increment = [](SidebarEditingTest& t) { return FloatToStr(t.chart().PriceIncrement()); };
+  auto radius = [](SidebarEditingTest& t) { return FloatToStr(t.chart().VortexRadius()); };
+  auto multiplier = [](SidebarEditingTest& t) { return FloatToStr(t.chart().FRadix.Multiplier); };
+  auto dateValue = [](SidebarEditingTest& t) {
+    return FormatDateTime(L("dd.mm.yyyy"), t.chart().DateValue()) + u' ' +
+           t.Row("FindDate")->ValueText();
+  };
+  auto timeValue = [](SidebarEditingTest& t) {
+    return FormatDateTime(L("dd.mm.yyyy hh:nn"), t.chart().TimeValue()) + u'|' +
+           t.Row("FindTime")->ValueText();
+  };
+  auto moonDate = [](SidebarEditingTest& t) {
+    return FormatDateTime(L("dd.mm.yyyy"), t.chart().FMoonPhasesDate);
+  };
+  auto pentagram = [](SidebarEditingTest& t) {
+    return FormatDateTime(L("dd.mm.yyyy"), t.chart().FPentagram.Date);
+  };
+  auto cosmoTime = [](SidebarEditingTest& t) {
+    return FormatDateTime(L("hh:nn"), t.chart().FRadix.Time);
+  };
+  Run({
+      {"PriceValue", "-12.25", true, price, "-12.25 -12.25", {}},
+      {"PriceValue", "1,5", false, price, "1 ", {}},  // not the system's separator
+      {"PriceValue", "nan", false, price, "1 ", {}},
+      {"PriceValue", "inf", false, price, "1 ", {}},
+      {"PriceValue", "1e99999", false, price, "1 ", {}},
+      {"PriceIncrement", "0", false, increment, "1", {}},
+      {"PriceIncrement", "0.25", true, increment, "0.25", {}},
+      {"VortexRadius", "0", false, radius, "1", {}},
+      {"VortexRadius", "2.5", true, radius, "2.5", {}},
+      {"CosmogramPriceMultiplier", "0", false, multiplier, "0", {}},
+      {"CosmogramPriceMultiplier", "3", true, multiplier, "3", {"CalculatePlanets"}},
+      {"DateValue", "01.02.2024", true, dateValue, "01.02.2024 01.02.2024",
+       {"CalculateCellsMoonPhases"}},
+      {"DateValue", "31.02.2024", false, dateValue, "15.03.2024 ", {}},
+      {"TimeValue", "01.02.2024 13:45", true, timeValue, "01.02.2024 13:45|01.02.2024 13:45", {}},
+      {"TimeValue", "01.02.2024 25:45", false, timeValue, "15.03.2024 10:37|", {}},
+      {"MoonPhasesDate", "05.05.2020", true, moonDate, "05.05.2020", {"CalculateMoonPhases"}},
+      {"PentagramDate", "05.05.2020", true, pentagram, "05.05.2020", {"CalculatePentagram"}},
+      {"CosmogramTimeValue", "08:15", true, cosmoTime, "08:15", {"CalculatePlanets"}},
+  });
+}
+
+TEST_F(SidebarConfirmation, SessionTimesStayInOrderToTheMillisecond) {
+  auto session = [](SidebarEditingTest& t) {
+    return FormatDateTime(L("hh:nn:ss.zzz"), t.chart().SessionStartTime()) + u'-' +
+           FormatDateTime(L("hh:nn:ss.zzz"), t.chart().SessionEndTime());
+  };
+  auto chronometer = [](SidebarEditingTest& t) {
+    return FormatDateTime(L("hh:nn"), t.chart().ChronometerSessionStartTime()) + u'-' +
+           FormatDateTime(L("hh:nn"), t.chart().ChronometerSessionEndTime());
+  };
+  Run({
+      {"SessionStartTime", "18:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {"SessionStartTime", "19:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {"SessionStartTime", "17:59", true, session, "17:59:00.000-18:00:00.000", {}},
+      {"SessionEndTime", "09:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {"SessionEndTime", "08:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {"SessionEndTime", "09:01", true, session, "09:00:00.000-09:01:00.000", {}},
+      {"ChronometerSessionStartTime", "18:00", false, chronometer, "09:00-18:00", {}},
+      {"ChronometerSessionEndTime", "08:59", false, chronometer, "09:00-18:00", {}},
+      {"ChronometerSessionEndTime", "23:00", true, chronometer, "09:00-23:00", {}},
+  });
+
+  // One millisecond apart is apart: a start at 18:00 before an end at 18:00:00.001.
+  chart().SetSessionEndTime(MakeDateTime(1899, 12, 30, 18, 0, 0, 1));
+  EXPECT_TRUE(Confirm("SessionStartTime", L("18:00")));
+  chart().SetSessionStartTime(MakeDateTime(1899, 12, 30, 9, 0, 0, 1));
+  EXPECT_FALSE(Confirm("SessionEndTime", L("09:00")));
+}
+
+TEST_F(SidebarConfirmation, UserTimeZone) {
+  auto zone = [](SidebarEditingTest& t) { return t.user().TimeZone; };
+  const TCalls calls = {"CalculateCellsMoonPhases", "CalculateMoonPhases", "CalculateTetragram",
+                        "CalculatePentagram",       "CalculateHexagram",   "CalculatePlanets"};
+  Run({
+      {"TimeZone", "UTC+13:00", true, zone, "+13:00", calls},
+      {"TimeZone", "UTC-12:00", true, zone, "-12:00", calls},
+      {"TimeZone", "UTC+5", true, zone, "+5", calls},
+      {"TimeZone", "UTC+13:30", false, zone, "+01:00", {}},
+      {"TimeZone", "UTC-12:30", false, zone, "+01:00", {}},
+      {"TimeZone", "UTC+14:00", false, zone, "+01:00", {}},
+      {"TimeZone", "UTC 03:00", false, zone, "+01:00", {}},
+      {"TimeZone", "UTC+ab:00", false, zone, "+01:00", {}},
+      {"TimeZone", "UTC", false, zone, "+01:00", {}},
+  });
+}
+
+TEST_F(SidebarConfirmation, SnapshotDateStartsADownloadOnlyForATicker) {
+  for (const char* ticker : {"None", "AAPL"}) {
+    Fresh();
+    TransitActive = true;
+    chart().FTransit.Ticker = L(ticker);
+    EXPECT_TRUE(Confirm("CosmogramDateValue", L("02.01.2023")));
+    EXPECT_EQ(FormatDateTime(L("dd.mm.yyyy"), chart().FTransit.Date), L("02.01.2023"));
+    EXPECT_EQ(chart().FRadix.Date, 0.0);
+    if (QLatin1String(ticker) == QLatin1String("None"))
+      EXPECT_EQ(calls_, (TCalls{"CalculatePlanets"}));
+    else
+      EXPECT_EQ(calls_, (TCalls{"DownloadQuotes AAPL", "CalculatePlanets"}));
+  }
+}
+
+TEST_F(SidebarConfirmation, TheSystemsDecimalSeparatorAlone) {
+  form_->FNumberLocale = QLocale(QLocale::German, QLocale::Germany);
+  EXPECT_TRUE(Confirm("PriceValue", L("1,5")));
+  EXPECT_EQ(chart().PriceValue(), 1.5L);
+  EXPECT_EQ(Row("FindPrice")->ValueText(), L("1,5"));
+  EXPECT_FALSE(Confirm("PriceValue", L("2.5")));
+  EXPECT_EQ(chart().PriceValue(), 1.5L);
+  // Read straight into extended precision, not through double.
+  EXPECT_TRUE(Confirm("CosmogramPriceValue", L("0,1")));
+  EXPECT_EQ(chart().FRadix.PriceValue, 0.1L);
+}
+
+TEST_F(SidebarConfirmation, RowsWithoutChecksTakeAnyText) {
+  EXPECT_TRUE(Confirm("Ticker", L("whatever")));
+  EXPECT_TRUE(Confirm("View", L("")));
+  EXPECT_EQ(beeps_, 0);
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST(SidebarCharacterFilter, Table) {
+  struct TCase {
+    const char* Key;
+    const char* Accepted;
+    const char* Refused;
+  };
+  const TCase cases[] = {
+      {"Size", "0123456789", "-.,a "},
+      {"ProtractorAngle", "09", "-.a"},
+      {"LatitudeMinutes", "09", "-."},
+      {"CosmogramTimeIncrement", "09", "-."},
+      {"TrineOrb", "09", "-.x"},
+      {"FindPrice", "09-.", ",a+"},
+      {"VortexPrice", "09-.", ",e"},
+      {"CosmogramPriceValue", "09.", "-,"},
+      {"VortexRadius", "09.", "-,"},
+      {"DateIncrement", "09-", ".,"},
+      {"TimeIncrement", "09-", ".,"},
+      {"Ticker", "aZ-.,/ ", ""},
+      {"DateValue", "aZ-.,", ""},
+      {"angle", "a-", ""},  // parts are case-sensitive
+  };
+  for (const TCase& c : cases) {
+    for (const char* p = c.Accepted; *p; ++p)
+      EXPECT_TRUE(SidebarCharacterAccepted(L(c.Key), QChar(*p), u'.')) << c.Key << " " << *p;
+    for (const char* p = c.Refused; *p; ++p)
+      EXPECT_FALSE(SidebarCharacterAccepted(L(c.Key), QChar(*p), u'.')) << c.Key << " " << *p;
+    for (const char16_t control : {1, 3, 8, 13, 22, 24, 27})
+      EXPECT_TRUE(SidebarCharacterAccepted(L(c.Key), QChar(control), u'.')) << c.Key;
+  }
+  EXPECT_TRUE(SidebarCharacterAccepted(L("PriceValue"), u',', u','));
+  EXPECT_FALSE(SidebarCharacterAccepted(L("PriceValue"), u'.', u','));
+}
+
+// Keys typed into the real in-place editor.
+class SidebarTyping : public SidebarEditingTest {
+ protected:
+  void SetUp() override {
+    SidebarEditingTest::SetUp();
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  QLineEdit* Edit(const char* key, const char* value) {
+    TPropItem* item = Row(key);
+    item->SetValue(L(value));
+    item->Select();
+    sidebar().FocusEditor();
+    QLineEdit* editor = sidebar().Editor();
+    EXPECT_TRUE(editor->isVisible()) << key;
+    editor->selectAll();
+    return editor;
+  }
+};
+
+TEST_F(SidebarTyping, RefusedCharactersBeepAndDoNotAppear) {
+  QLineEdit* editor = Edit("Size", "10");
+  QTest::keyClicks(editor, "1a2");
+  EXPECT_EQ(editor->text(), L("12"));
+  EXPECT_EQ(beeps_, 1);
+
+  // Leaving the row commits the size.
+  editor = Edit("CosmogramPriceValue", "1");
+  EXPECT_EQ(chart().Size(), 12);
+  calls_.clear();
+  QTest::keyClicks(editor, "-3.5");
+  EXPECT_EQ(editor->text(), L("3.5"));
+  EXPECT_EQ(beeps_, 2);
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(chart().FRadix.PriceValue, 3.5L);
+  EXPECT_EQ(calls_, (TCalls{"CalculatePlanets"}));
+}
+
+TEST_F(SidebarTyping, EscInASwitchRowIsSilent) {
+  for (const char* key : {"ShowLayout", "Sun", "Conjunction"}) {
+    Row(key)->Select();
+    QTest::keyClick(&sidebar(), Qt::Key_Escape);
+    QChar esc(27);
+    form_->SidebarKeyPress(&sidebar(), esc);
+    EXPECT_TRUE(esc.isNull()) << key;
+  }
+  EXPECT_EQ(beeps_, 0);
+  // In a filtered text row Esc passes on to the editor, which restores the value.
+  QLineEdit* editor = Edit("Size", "10");
+  QTest::keyClicks(editor, "55");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(editor->text(), L("10"));
+  EXPECT_EQ(beeps_, 0);
+}
+
+TEST_F(SidebarTyping, ARefusalShowsAndSelectsTheOldTextWithOneBeep) {
+  QLineEdit* editor = Edit("Size", "10");
+  QTest::keyClicks(editor, "4");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_EQ(chart().Size(), 10);
+  EXPECT_EQ(Row("Size")->ValueText(), L("10"));
+  EXPECT_EQ(editor->text(), L("10"));
+  EXPECT_EQ(editor->selectedText(), L("10"));
+  EXPECT_EQ(sidebar().Selected(), Row("Size"));
+
+  // A paste passes the filter and meets the check.
+  editor->selectAll();
+  editor->insert(L("-5"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(beeps_, 2);
+  EXPECT_EQ(editor->text(), L("10"));
+
+  editor->selectAll();
+  QTest::keyClicks(editor, "12");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(chart().Size(), 12);
+  EXPECT_EQ(Row("Size")->ValueText(), L("12"));
+  EXPECT_EQ(beeps_, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own wiring: handlers on the sidebar from start-up, the real astronomy.
+TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
+  TransitActive = false;
+  {
+    TMainForm form;
+    ASSERT_NE(CurrentLocation(), nullptr);
+    int beeps = 0;
+    form.FBeeper = std::make_unique<TCountingBeeper>(beeps);
+    form.FNumberLocale = QLocale::c();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NE(form.FRecalculations, nullptr);
+
+    TPropItem* size = form.FSidebar->Items(QStringLiteral("Size"));
+    ASSERT_NE(size, nullptr);
+    size->SetValue(QStringLiteral("10"));
+    size->Select();
+    form.FSidebar->FocusEditor();
+    QLineEdit* editor = form.FSidebar->Editor();
+    editor->selectAll();
+    QTest::keyClicks(editor, "x12");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(form.GannChart->Size(), 12);
+    EXPECT_EQ(beeps, 1);
+
+    // The snapshot's price goes through the planets' computation.
+    TCosmogram& radix = form.GannChart->FRadix;
+    radix.Visible = true;
+    radix.Planets[1].Longitude = -1;
+    radix.Planets[PlanetSun].Visible = true;
+    form.GannChart->SetShowCosmogram(true);
+    ApplySidebarConditions(*form.FSidebar, *form.GannChart);
+    TPropItem* price = form.FSidebar->Items(QStringLiteral("CosmogramPriceValue"));
+    price->Select();
+    form.FSidebar->FocusEditor();
+    editor->selectAll();
+    QTest::keyClicks(editor, "250");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(radix.PriceValue, 250);
+    EXPECT_GE(radix.Planets[1].Longitude, 0);
+    EXPECT_LT(radix.Planets[1].Longitude, 360);
+
+    // A switch acts on the chart and its rows.
+    TPropItem* show = form.FSidebar->Items(QStringLiteral("ShowProtractor"));
+    show->SetValue(true);
+    show->Select();
+    QTest::keyClick(form.FSidebar, Qt::Key_Space);
+    EXPECT_FALSE(form.GannChart->ShowProtractor());
+    EXPECT_FALSE(form.FSidebar->Items(QStringLiteral("ProtractorAngle"))->Enabled());
+  }
+  Locations.Clear();
+  CurrentCity.clear();
+}
+
+}  // namespace
