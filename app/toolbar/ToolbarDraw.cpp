@@ -1,5 +1,6 @@
 // The toolbar's own painting: gradient ground, the chart and language names, the list
 // and picker arrows, and the command buttons with their looks.
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyle>
@@ -64,8 +65,16 @@ void DrawButtonFrame(QPainter& canvas, const QRect& r, TToolbarLook look, bool v
   DrawEdge(canvas, r, look != tlHot);
 }
 
+// The icons are rendered once; callers change their own copies (QImage detaches).
+QImage Icon(const QString& name) {
+  static QHash<QString, QImage> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.insert(name, LoadResourceImage(name));
+  return *it;
+}
+
 QImage Tinted(const QString& name) {
-  QImage image = LoadResourceImage(name);
+  QImage image = Icon(name);
   if (!image.isNull()) TintPng(image, clBtnText);
   return image;
 }
@@ -103,7 +112,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
 
   if (key == u"Chart" && stamp == peBody) {
     const bool selected = DrawNameGround(canvas, r, sender, item);
-    canvas.drawImage(QPoint(r.left() + 1, r.top() + 2), LoadResourceImage(QStringLiteral("Bullet")));
+    canvas.drawImage(QPoint(r.left() + 1, r.top() + 2), Icon(QStringLiteral("Bullet")));
     canvas.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     displayValue);
     // The name fades out over the last 52 pixels.
@@ -160,7 +169,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
   }
 
   FillToolbarBackground(canvas, r);
-  QImage icon = LoadResourceImage(key);
+  QImage icon = Icon(key);
   const TDrawingTool tool = GannChart->FDrawingTool;
   const TToolbarLook look = ToolbarButtonLook(*item, state, tool, GannChart->ShowTools());
   DrawButtonFrame(canvas, r, look, FVisualStyles, sender);
