@@ -381,6 +381,20 @@ TEST_F(ToolbarTest, StyleFreePaintShowsAnOpenPickerSunken) {
   EXPECT_EQ(corner(), plain);
 }
 
+TEST_F(ToolbarTest, ADisabledButtonsIconIsGreyed) {
+  Open();
+  // The middle of ZoomIn's blue cross.
+  const auto blueness = [&] {
+    const QRect r = Toolbar()->ButtonRect(Row("ZoomIn")->Index());
+    const QColor c = Paint().pixelColor(r.left() + 2 + 6, r.top() + 2 + 6);
+    return c.blue() - c.red();
+  };
+  EXPECT_GT(blueness(), 80);
+  for (int i = 0; i < 10; ++i) Click("ZoomIn");
+  ASSERT_FALSE(Row("ZoomIn")->Enabled());
+  EXPECT_LT(blueness(), 40);
+}
+
 // ---- Pointer and keys ----
 
 TEST_F(ToolbarTest, ListKeysOpenTheListOfTheSelectedRow) {
