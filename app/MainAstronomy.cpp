@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "app/sidebar/SidebarCatalogue.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "astro/Cycles.h"
 #include "astro/Locations.h"
 #include "astro/MoonAndPlanets.h"
@@ -86,13 +87,15 @@ void TMainForm::StartMinuteTimer() {
 }
 
 void TMainForm::MinuteTimerTimer() {
+  if (!FRecalculations) return;
+  TSidebarRecalculations& recalculate = *FRecalculations;
   const auto setRow = [this](const char* key, const QString& text) {
     if (FSidebar == nullptr) return;
     if (TPropItem* row = FSidebar->Items(QString::fromLatin1(key))) row->SetValue(text);
   };
   if (GannChart->LayoutNow())
     setRow("FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), FNowToMinute()));
-  if (GannChart->FRadix.Now || GannChart->FTransit.Now) CalculatePlanets();
+  if (GannChart->FRadix.Now || GannChart->FTransit.Now) recalculate.CalculatePlanets();
 
   const TDateTime now = FNowToMinute();
   int hour = 0, minute = 0, second = 0, msec = 0;
@@ -101,7 +104,7 @@ void TMainForm::MinuteTimerTimer() {
   if (minute / 5 == 0) {
     for (TCosmogram* cosmogram : {&GannChart->FRadix, &GannChart->FTransit}) {
       if (cosmogram->Ticker == u"None") continue;
-      if (cosmogram->Today || std::trunc(double(now)) <= double(cosmogram->Date)) DownloadQuotes(*cosmogram);
+      if (cosmogram->Today || std::trunc(double(now)) <= double(cosmogram->Date)) recalculate.DownloadQuotes(*cosmogram);
     }
   }
 
@@ -111,9 +114,9 @@ void TMainForm::MinuteTimerTimer() {
   if (today == FMidnightDay) return;
   FMidnightDay = today;
   if (GannChart->LayoutToday()) setRow("FindDate", FormatDateTime(QStringLiteral("dd.mm.yyyy"), today));
-  if (GannChart->FMoonPhasesToday) CalculateMoonPhases();
-  if (GannChart->FTetragram.Today) CalculateTetragram();
-  if (GannChart->FPentagram.Today) CalculatePentagram();
-  if (GannChart->FHexagram.Today) CalculateHexagram();
-  if (GannChart->FRadix.Today || GannChart->FTransit.Today) CalculatePlanets();
+  if (GannChart->FMoonPhasesToday) recalculate.CalculateMoonPhases();
+  if (GannChart->FTetragram.Today) recalculate.CalculateTetragram();
+  if (GannChart->FPentagram.Today) recalculate.CalculatePentagram();
+  if (GannChart->FHexagram.Today) recalculate.CalculateHexagram();
+  if (GannChart->FRadix.Today || GannChart->FTransit.Today) recalculate.CalculatePlanets();
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-class TSystemBeeper final : public TBeeper {
- public:
-  void Beep() override { QApplication::beep(); }
-};
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
@@ -26,8 +22,10 @@ bool IsEditingControl(char16_t c) {
 
 }  // namespace
 
+void TBeeper::Beep() { QApplication::beep(); }
+
 TBeeper& SystemBeeper() {
-  static TSystemBeeper beeper;
+  static TBeeper beeper;
   return beeper;
 }
 

@@ -13,10 +13,11 @@ class QLineEdit;
 class QWidget;
 
 // The program's beep; tests put their own in its place.
+// The program's one sound, a refused input: QApplication::beep(); tests count it.
 class TBeeper {
  public:
   virtual ~TBeeper() = default;
-  virtual void Beep() = 0;
+  virtual void Beep();
 };
 // QApplication::beep().
 TBeeper& SystemBeeper();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "chart/Types.h"
+#include "dialogs/DialogKit.h"
 
 class TMainForm;
 struct TCosmogram;
@@ -30,13 +31,6 @@ class TSidebarRecalculations {
 
 // The window's own recomputations and quote downloads, with the repaints that follow.
 std::unique_ptr<TSidebarRecalculations> NewAstronomyRecalculations(TMainForm& form);
-
-// The program's one sound: a refused input.
-class TBeeper {
- public:
-  virtual ~TBeeper() = default;
-  virtual void Beep();
-};
 
 // Characters a row's in-place editor takes; true for every character of an unfiltered row.
 // Keys are compared exactly, "Angle" and "Orb" as case-sensitive parts of the key.

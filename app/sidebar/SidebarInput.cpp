@@ -6,8 +6,6 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 
-void TBeeper::Beep() { QApplication::beep(); }
-
 namespace {
 
 enum class TAccepts { Digits, SignedDecimal, Decimal, SignedDigits };
