@@ -46,6 +46,8 @@ QRect ToolbarHitRect(const TPropEdit& toolbar, int index);
 
 // The hand cursor of a hover ends when the pointer leaves viewport.
 void DropHandCursorOnLeave(QWidget* viewport);
+// Ends the hand cursor of a hover now (a dialog or drop-down comes over the toolbar).
+void DropHandCursor();
 
 // ---- Texts ----
 

@@ -63,6 +63,7 @@ void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
   if (item == nullptr || FToolbar == nullptr) return;
   // No button keeps its hot look behind a dialog or drop-down.
   FToolbar->MouseMoveAt(QPoint(FToolbar->viewport()->width(), 0));
+  DropHandCursor();
   const QString key = item->Name();
   TGannChart& chart = *GannChart;
 

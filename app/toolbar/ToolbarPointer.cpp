@@ -27,15 +27,17 @@ class TLeaveWatch : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Leave) {
-      const QCursor* current = QGuiApplication::overrideCursor();
-      if (current != nullptr && current->shape() == Qt::PointingHandCursor) SetScreenCursor(Qt::ArrowCursor);
-    }
+    if (event->type() == QEvent::Leave) DropHandCursor();
     return QObject::eventFilter(watched, event);
   }
 };
 
 }  // namespace
+
+void DropHandCursor() {
+  const QCursor* current = QGuiApplication::overrideCursor();
+  if (current != nullptr && current->shape() == Qt::PointingHandCursor) SetScreenCursor(Qt::ArrowCursor);
+}
 
 void DropHandCursorOnLeave(QWidget* viewport) { viewport->installEventFilter(new TLeaveWatch(viewport)); }
 

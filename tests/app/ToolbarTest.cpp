@@ -516,6 +516,15 @@ TEST_F(ToolbarTest, AddingAnExistingNameLoadsItUnchanged) {
   EXPECT_EQ(Read("A"), "saved");
 }
 
+TEST_F(ToolbarTest, ADialogOpensWithoutTheHandOfTheHover) {
+  Open();
+  Hover(Centre("About"));
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  TModalAnswer answer(Form->AboutForm(), [] { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); });
+  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre("About"));
+  EXPECT_TRUE(answer.Answered);
+}
+
 TEST_F(ToolbarTest, AddingANewNameCreatesItAfterSavingTheCurrent) {
   Write("A", "a");
   Open();
