@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/documents/ChartDocuments.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
@@ -34,6 +35,7 @@ class TMessageForm;
 class TPropEditEx;
 class TQuotesFeeds;
 struct TCosmogram;
+struct TSidebarPaintRecord;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -197,6 +199,35 @@ class TMainForm : public QMainWindow {
   // The running quote downloads; closed, with every worker joined, before the chart goes.
   std::unique_ptr<TQuotesFeeds> FQuotesFeeds;
 
+  // ---- Chart documents: the chart list, creating, loading and saving. ----
+  // "<program folder>Charts/<name>.chr".
+  QString ChartFileName(const QString& name) const;
+  // Refills the toolbar row Chart from the folder; a folder without documents leaves it.
+  void UpdateChartList();
+  // Writes the template as the document name, then lists and loads it. Nothing changes
+  // when the name is no chart's or the document cannot be written: false, with the
+  // message in error.
+  bool CreateChart(const QString& Name, bool SaveCurrent, QString* error = nullptr);
+  // Opens the document name; a missing one opens "Default" (created when missing too),
+  // an unreadable one "Default" once. An unreadable "Default" is reported after the
+  // load and FChartFileName emptied, so that nothing is saved over it.
+  void LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurrent);
+  // Writes the chart (the template alone with resetToTemplate) into FChartFileName, whole
+  // or not at all: false, with the message in error.
+  bool SaveChart(bool ResetToTemplate, QString* error = nullptr);
+  // Moves the current document to NewName (a new document), or with copy saves it and
+  // copies it there. Only after success: FChartFileName, the chart list and the toolbar
+  // row Chart name the new document. False, with the message in error, changes nothing.
+  bool RenameChart(const QString& NewName, bool Copy, QString* error = nullptr);
+  // Today for new and saved documents: the current date and time with seconds cleared.
+  std::function<TDateTime()> FNow = &NowToMinute;
+
+ private:
+  void LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent);
+  int FLoadDepth = 0;
+  QStringList FLoadErrors;  // shown once the outermost load has cleaned up
+
+ public:
   // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
   // The sidebar's key-press, confirmation and value-change events.
   void SidebarKeyPress(TPropEdit* sender, QChar& key);
@@ -210,6 +241,24 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TSidebarRecalculations> FRecalculations;
   std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
   QLocale FNumberLocale = QLocale::system();
+
+  // ---- Sidebar painting: the drawing and style handlers and the width rule. ----
+  void SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                   QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);
+  void SidebarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
+                         TColor& captionBackColor, TPropFont& valueFont, TColor& valueBackColor,
+                         TPropFont& buttonFont, TColor& buttonBackColor);
+  void SidebarResize(TPropEdit* sender);
+  // Puts the three handlers onto FSidebar; start-up does it once the sidebar exists.
+  void ConnectSidebarPainting();
+  // The signed moon phase of the current city at a local date-time, for the moon-phase
+  // group's picture; 0 without a city.
+  std::function<Extended(TDateTime)> FMoonPhaseAt;
+  // Hot, pressed and checked row buttons in the style's tool-button look; off, the
+  // classic edges and checker, which look the same under every style.
+  bool FSidebarThemed = true;
+  // While set, each drawing call adds what it drew, cell by cell.
+  std::vector<TSidebarPaintRecord>* FSidebarPaintLog = nullptr;
 
   // ---- Toolbar (app/toolbar/). ----
   // Start-up step 8: the twenty rows on one line, without captions (the language load

@@ -27,7 +27,7 @@ void TMainFormServices::LoadTickers(TMainForm& form) {
 
 void TMainFormServices::ReleaseLists(TMainForm& form) {
   Locations.Clear();
-  ::LoadTickers(QString());
+  Tickers.reset();
 }
 
 void TMainFormServices::AddSidebarRows(TMainForm& form) {

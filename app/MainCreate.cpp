@@ -138,6 +138,7 @@ void TMainForm::CreateSidebar() {
                                     bool& cancel) { SidebarConfirmation(grid, item, value, cancel); };
   FSidebar->OnValueChange = [this](TPropEdit* grid, TPropItem* item) { SidebarValueChange(grid, item); };
   RunStep([this] { FServices->AddSidebarRows(*this); });
+  ConnectSidebarPainting();
 }
 
 void TMainForm::ListLanguageRows() {

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/MainApplication.h"
+#include "app/documents/ProgramServices.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
@@ -7,7 +8,7 @@ int main(int argc, char** argv) {
   MainInitialization();
   int result = 0;
   {
-    TMainForm mainForm;
+    TMainForm mainForm(std::make_unique<TProgramServices>());
     mainForm.show();
     result = QApplication::exec();
   }

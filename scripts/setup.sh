@@ -18,6 +18,8 @@ packages=(
   famfamfam-flag-png
   # a window without a desktop, and screenshots of it; random input for the storm test
   xvfb xauth imagemagick xdotool
+  # the fuzz targets: clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,12 +2,14 @@
 #include <QFrame>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/Main.h"
 #include "chart/GannChart.h"
+#include "platform/PropEdit.h"
 
 namespace {
 
@@ -31,10 +33,17 @@ TEST(MainFormTest, ChartFillsTheWorkAreaAndFollowsResizes) {
     EXPECT_EQ(form.WorkareaContainer->geometry(), QRect(0, 22, size.width(), size.height() - 22))
         << size.width();
     const QRect inside = form.WorkareaContainer->contentsRect();
-    EXPECT_EQ(form.SidebarContainer->geometry(), QRect(inside.left(), inside.top(), 320, inside.height()))
+    // 320 wide, and as much wider as the sidebar's scroll bar while it shows.
+    const int sidebar =
+        320 + (form.FSidebar->VerticalScrollBarShown()
+                   ? form.FSidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                         form.FSidebar)
+                   : 0);
+    EXPECT_EQ(form.SidebarContainer->geometry(),
+              QRect(inside.left(), inside.top(), sidebar, inside.height()))
         << size.width();
     EXPECT_EQ(form.GannChart->geometry(),
-              QRect(inside.left() + 320, inside.top(), inside.width() - 320, inside.height()))
+              QRect(inside.left() + sidebar, inside.top(), inside.width() - sidebar, inside.height()))
         << size.width();
   }
 }

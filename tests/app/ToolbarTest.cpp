@@ -188,7 +188,10 @@ TEST_F(ToolbarTest, RowsShareOneLineWithTheirWidthsAndTheSeparatorTakesTheRest) 
     const char* Key;
     int Width;  // -1: the separator
   };
-  const TCase cases[] = {{"Chart", 303},       {"ChartOpenList", 16}, {"AddChart", add},  {"DeleteChart", 20},
+  // The chart list is as wide as the sidebar less 17 (303 for its narrowest).
+  const int chartWidth = Form->SidebarContainer->width() - 17;
+  ASSERT_GE(chartWidth, 303);
+  const TCase cases[] = {{"Chart", chartWidth},       {"ChartOpenList", 16}, {"AddChart", add},  {"DeleteChart", 20},
                          {"RenameChart", 20},  {"SaveImage", 20},     {"Separator", -1},  {"Cursor", 20},
                          {"Lines", 29},        {"Shapes", 29},        {"Label", 20},      {"ShowTools", 20},
                          {"ZoomOut", 20},      {"Zoom", 33},          {"ZoomIn", 20},     {"FullScreen", 20},

@@ -1,0 +1,968 @@
+#include "app/documents/ChartDocumentSteps.h"
+
+#include <climits>
+
+#include "app/Main.h"
+#include "app/documents/ChartDocuments.h"
+#include "app/sidebar/SidebarCatalogue.h"
+#include "astro/Locations.h"
+#include "astro/Tickers.h"
+#include "app/sidebar/SidebarEditing.h"
+#include "chart/DateUtils.h"
+#include "chart/GannChart.h"
+#include "documents/ChartSections.h"
+#include "documents/ChartValues.h"
+#include "documents/DisplayNames.h"
+#include "platform/PropEdit.h"
+
+// ---- Context -------------------------------------------------------------------------
+
+TXmlNode TChartDocumentContext::Node(const QString& path) const {
+  TXmlNode node = Root;
+  for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) node = node.RequiredNode(part);
+  return node;
+}
+
+namespace {
+
+QString DefaultsPath(const QString& path) {
+  return path.isEmpty() ? QStringLiteral("Chart") : QStringLiteral("Chart/") + path;
+}
+
+// Decimal text with an optional sign and blanks; beyond 64 bits it saturates.
+bool ParseInt64(const QString& text, long long& value) {
+  const QString t = text.trimmed();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+  if (i == t.size()) return false;
+  unsigned long long magnitude = 0;
+  bool overflow = false;
+  for (; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    if (magnitude > (ULLONG_MAX - (c - u'0')) / 10) overflow = true;
+    else magnitude = magnitude * 10 + (c - u'0');
+  }
+  if (negative)
+    value = overflow || magnitude > 1ULL + LLONG_MAX ? LLONG_MIN
+                                                     : static_cast<long long>(0ULL - magnitude);
+  else
+    value = overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
+                                                                              : static_cast<long long>(magnitude);
+  return true;
+}
+
+}  // namespace
+
+QString TChartDocumentContext::Text(const QString& path, const QString& attribute) const {
+  return ReadDocText(Node(path), attribute, Defaults.Text(DefaultsPath(path), attribute));
+}
+
+bool TChartDocumentContext::Bool(const QString& path, const QString& attribute) const {
+  return DocToBool(Text(path, attribute));
+}
+
+long long TChartDocumentContext::Int(const QString& path, const QString& attribute) const {
+  long long value = 0;
+  if (ParseInt64(Text(path, attribute), value)) return value;
+  if (ParseInt64(Defaults.Text(DefaultsPath(path), attribute), value)) return value;
+  return 0;
+}
+
+long double TChartDocumentContext::Real(const QString& path, const QString& attribute) const {
+  return DocToReal(Text(path, attribute));
+}
+
+double TChartDocumentContext::Date(const QString& path, const QString& attribute) const {
+  return DocToDateTime(Text(path, attribute));
+}
+
+int TChartDocumentContext::Name(const QString& path, const QString& attribute,
+                                std::span<const char* const> names, int fallback) const {
+  return DocToName(names, Text(path, attribute), fallback);
+}
+
+TPropItem* TChartDocumentContext::Row(const QString& key) const {
+  return Form.FSidebar ? Form.FSidebar->Items(key) : nullptr;
+}
+
+void TChartDocumentContext::Show(const QString& key, const QVariant& value) const {
+  if (TPropItem* row = Row(key)) row->SetValue(value);
+}
+
+void TChartDocumentContext::Visible(const QString& key, bool visible, bool withList) const {
+  if (TPropItem* row = Row(key)) row->SetVisible(visible);
+  if (withList)
+    if (TPropItem* button = Row(key + QStringLiteral("OpenList"))) button->SetVisible(visible);
+}
+
+long long HoldToRange(long long value, long long low, long long high) {
+  return value < low ? low : value > high ? high : value;
+}
+
+int HoldAngle(long long value) { return static_cast<int>(ReduceAngle(value)); }
+
+bool IsAcceptedTimeZone(const QString& zone) {
+  // The sidebar's own rule, on the row's text.
+  return ReadSidebarTimeZone(QStringLiteral("UTC") + zone).has_value();
+}
+
+// The built-in "User" location, entry 0.
+static TLocation* UserLocation() { return Locations.Count() > 0 ? Locations.Object(0) : nullptr; }
+
+// ---- Value steps -----------------------------------------------------------------------
+
+namespace {
+
+using TContext = TChartDocumentContext;
+using TSteps = std::vector<TChartDocumentStep>;
+
+// One value of any form, as the steps hand it between document and chart.
+struct TValue {
+  long long I = 0;
+  long double R = 0;
+  QString S;
+};
+
+enum class TKind {
+  Bool,
+  Int,        // held to Low..High
+  Angle,      // 0 to 360
+  Increment,  // whole, 0 reads 1
+  Real,
+  RealNonZero,  // 0 reads 1
+  Date,
+  DateTime,
+  Time,
+  Name,  // Names, first entry for a text outside it
+  Text,
+};
+
+struct TValueSpec {
+  TKind Kind = TKind::Bool;
+  QString Path;
+  QString Attribute;
+  QString Row;  // empty: no row
+  std::function<void(TGannChart&, const TValue&)> Set;
+  std::function<TValue(const TGannChart&)> Get;
+  long long Low = 0;
+  long long High = 0;
+  TNameTable Names;
+};
+
+TValue ReadValue(const TContext& d, const TValueSpec& s) {
+  TValue v;
+  switch (s.Kind) {
+    case TKind::Bool: v.I = d.Bool(s.Path, s.Attribute); break;
+    case TKind::Int: v.I = HoldToRange(d.Int(s.Path, s.Attribute), s.Low, s.High); break;
+    case TKind::Angle: v.I = HoldAngle(d.Int(s.Path, s.Attribute)); break;
+    case TKind::Increment: {
+      const long long i = HoldToRange(d.Int(s.Path, s.Attribute), INT32_MIN, INT32_MAX);
+      v.I = i == 0 ? 1 : i;
+      break;
+    }
+    case TKind::Real: v.R = d.Real(s.Path, s.Attribute); break;
+    case TKind::RealNonZero: {
+      const long double r = d.Real(s.Path, s.Attribute);
+      v.R = r == 0 ? 1 : r;
+      break;
+    }
+    case TKind::Date:
+    case TKind::DateTime:
+    case TKind::Time: v.R = d.Date(s.Path, s.Attribute); break;
+    case TKind::Name: v.I = d.Name(s.Path, s.Attribute, s.Names); break;
+    case TKind::Text: v.S = d.Text(s.Path, s.Attribute); break;
+  }
+  return v;
+}
+
+QVariant RowValue(const TValueSpec& s, const TValue& v) {
+  switch (s.Kind) {
+    case TKind::Bool: return bool(v.I);
+    case TKind::Int:
+    case TKind::Angle:
+    case TKind::Increment: return int(v.I);
+    case TKind::Real:
+    case TKind::RealNonZero: return double(v.R);
+    case TKind::Date: return DocDate(double(v.R));
+    case TKind::DateTime: return DocDateTime(double(v.R));
+    case TKind::Time: return DocTime(double(v.R));
+    case TKind::Name: return DocName(s.Names, v.I);
+    case TKind::Text: return v.S;
+  }
+  return {};
+}
+
+void WriteValue(TXmlNode node, const TValueSpec& s, const TValue& v) {
+  switch (s.Kind) {
+    case TKind::Bool: WriteDocBool(node, s.Attribute, v.I != 0); break;
+    case TKind::Int:
+    case TKind::Angle:
+    case TKind::Increment: WriteDocInt(node, s.Attribute, v.I); break;
+    case TKind::Real:
+    case TKind::RealNonZero: WriteDocReal(node, s.Attribute, v.R); break;
+    case TKind::Date: WriteDocDate(node, s.Attribute, double(v.R)); break;
+    case TKind::DateTime: WriteDocDateTime(node, s.Attribute, double(v.R)); break;
+    case TKind::Time: WriteDocTime(node, s.Attribute, double(v.R)); break;
+    case TKind::Name: WriteDocName(node, s.Attribute, s.Names, v.I); break;
+    case TKind::Text: WriteDocText(node, s.Attribute, v.S); break;
+  }
+}
+
+TChartDocumentStep ValueStep(TChartStage stage, TKind kind, const QString& path, const QString& attribute,
+                             const QString& row, std::function<void(TGannChart&, const TValue&)> set,
+                             std::function<TValue(const TGannChart&)> get, long long low = 0,
+                             long long high = 0, TNameTable names = {}) {
+  TValueSpec spec;
+  spec.Kind = kind;
+  spec.Path = path;
+  spec.Attribute = attribute;
+  spec.Row = row;
+  spec.Set = std::move(set);
+  spec.Get = std::move(get);
+  spec.Low = low;
+  spec.High = high;
+  spec.Names = names;
+  return {stage,
+          [spec](TContext& d) {
+            spec.Set(d.Chart, ReadValue(d, spec));
+            // Read back: a setter may change what it is given.
+            if (!spec.Row.isEmpty()) d.Show(spec.Row, RowValue(spec, spec.Get(d.Chart)));
+          },
+          [spec](TContext& d) { WriteValue(d.Node(spec.Path), spec, spec.Get(d.Chart)); }};
+}
+
+TChartDocumentStep GroupStep(TChartStage stage, const QString& path, const QString& row) {
+  return {stage,
+          [path, row](TContext& d) {
+            const bool expanded = d.Bool(path, QStringLiteral("Expanded"));
+            if (TPropItem* item = d.Row(row)) item->SetExpanded(expanded);
+          },
+          [path, row](TContext& d) {
+            if (TPropItem* item = d.Row(row))
+              WriteDocBool(d.Node(path), QStringLiteral("Expanded"), item->Expanded());
+          }};
+}
+
+TChartDocumentStep LoadOnly(TChartStage stage, std::function<void(TContext&)> load) {
+  return {stage, std::move(load), {}};
+}
+
+// Getters and setters of a chart property or field by name.
+#define PROP_I(Prop, Type)                                                     \
+  [](TGannChart& c, const TValue& v) { c.Set##Prop(static_cast<Type>(v.I)); }, \
+      [](const TGannChart& c) { TValue v; v.I = static_cast<long long>(c.Prop()); return v; }
+#define PROP_R(Prop, Type)                                                     \
+  [](TGannChart& c, const TValue& v) { c.Set##Prop(static_cast<Type>(v.R)); }, \
+      [](const TGannChart& c) { TValue v; v.R = c.Prop(); return v; }
+#define PROP_S(Prop)                                          \
+  [](TGannChart& c, const TValue& v) { c.Set##Prop(v.S); }, \
+      [](const TGannChart& c) { TValue v; v.S = c.Prop(); return v; }
+#define FIELD_I(Field, Type)                                                  \
+  [](TGannChart& c, const TValue& v) { c.Field = static_cast<Type>(v.I); }, \
+      [](const TGannChart& c) { TValue v; v.I = static_cast<long long>(c.Field); return v; }
+#define FIELD_R(Field, Type)                                                  \
+  [](TGannChart& c, const TValue& v) { c.Field = static_cast<Type>(v.R); }, \
+      [](const TGannChart& c) { TValue v; v.R = c.Field; return v; }
+
+constexpr auto I = TChartStage::Instruments;
+constexpr auto F = TChartStage::FiguresColors;
+constexpr auto D = TChartStage::Drawings;
+
+bool DataTypeIn(const TGannChart& c, std::initializer_list<TDataType> types) {
+  for (TDataType t : types)
+    if (c.DataType() == t) return true;
+  return false;
+}
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// ---- Zoom and layout -------------------------------------------------------------------
+
+void AddZoom(TSteps& s) {
+  s.push_back({I,
+               [](TContext& d) {
+                 d.Chart.SetZoom(uint8_t(HoldToRange(d.Int({}, QStringLiteral("Zoom")), 50, 150)));
+                 TPropEditEx* toolbar = d.Form.FToolbar;
+                 if (toolbar == nullptr) return;
+                 const int zoom = d.Chart.Zoom();
+                 if (TPropItem* out = toolbar->Items(QStringLiteral("ZoomOut"))) out->SetEnabled(zoom > 50);
+                 if (TPropItem* row = toolbar->Items(QStringLiteral("Zoom")))
+                   row->SetValue(QString::number(zoom) + u'%');
+                 if (TPropItem* in = toolbar->Items(QStringLiteral("ZoomIn"))) in->SetEnabled(zoom < 150);
+               },
+               [](TContext& d) { WriteDocInt(d.Root, QStringLiteral("Zoom"), d.Chart.Zoom()); }});
+  s.push_back(LoadOnly(I, [](TContext& d) {
+    if (TPropEditEx* sidebar = d.Form.FSidebar) {
+      sidebar->ScrollItemIntoView(QStringLiteral("Layout"));
+      if (TPropItem* row = sidebar->Items(QStringLiteral("Layout"))) row->Select();
+    }
+  }));
+}
+
+void DeleteHolidayRows(TContext& d) {
+  TGannChart& c = d.Chart;
+  if (TPropEditEx* sidebar = d.Form.FSidebar)
+    for (auto it = c.FHolidays.rbegin(); it != c.FHolidays.rend(); ++it) {
+      sidebar->DeleteItem(QStringLiteral("HolidayValue") + it->Text);
+      sidebar->DeleteItem(QStringLiteral("DeleteHoliday") + it->Text);
+    }
+  c.FHolidays.clear();
+}
+
+void AddLayout(TSteps& s) {
+  const QString L = QStringLiteral("Layout");
+  s.push_back(GroupStep(I, L, L));
+  s.push_back(ValueStep(I, TKind::Bool, L, "Visible", "ShowLayout", PROP_I(ShowLayout, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, L, "Clockwise", "Clockwise", PROP_I(Clockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Int, L, "Size", "Size", PROP_I(Size, uint8_t), 5, 99));
+  s.push_back(ValueStep(I, TKind::Name, L, "View", "View", PROP_I(View, TView), 0, 0, ViewNames));
+  s.push_back(ValueStep(I, TKind::Name, L, "DataType", "DataType", PROP_I(DataType, TDataType), 0, 0, DataTypeNames));
+
+  const QString P = QStringLiteral("Layout/Price");
+  s.push_back(GroupStep(I, P, QStringLiteral("Price")));
+  s.push_back(ValueStep(I, TKind::Real, P, "Value", "PriceValue", PROP_R(PriceValue, Extended)));
+  s.push_back(LoadOnly(I, [](TContext& d) { d.Show(QStringLiteral("FindPrice"), double(d.Chart.PriceValue())); }));
+  s.push_back(ValueStep(I, TKind::RealNonZero, P, "Increment", "PriceIncrement", PROP_R(PriceIncrement, Extended)));
+
+  const QString Dt = QStringLiteral("Layout/Date");
+  s.push_back(GroupStep(I, Dt, QStringLiteral("Date")));
+  s.push_back(ValueStep(I, TKind::Bool, Dt, "Today", "LayoutToday", PROP_I(LayoutToday, bool)));
+  s.push_back(ValueStep(I, TKind::Date, Dt, "Value", "DateValue", PROP_R(DateValue, TDate)));
+  s.push_back(LoadOnly(I, [](TContext& d) {
+    const TDateTime find = d.Chart.LayoutToday() ? d.Form.FNow() : d.Chart.DateValue();
+    d.Show(QStringLiteral("FindDate"), DocDate(find));
+  }));
+  s.push_back(ValueStep(I, TKind::Increment, Dt, "Increment", "DateIncrement", PROP_I(DateIncrement, int32_t)));
+  s.push_back(ValueStep(I, TKind::Name, Dt, "Period", "DatePeriod", PROP_I(DatePeriod, TDatePeriod),
+                            0, 0, DatePeriodNames));
+  s.push_back(ValueStep(I, TKind::Bool, Dt, "ShowTradingDays", "ShowDateTradingDays",
+                            PROP_I(ShowDateTradingDays, bool)));
+  s.push_back(ValueStep(I, TKind::Text, Dt, "Format", "DateFormat", PROP_S(DateFormat)));
+
+  const QString T = QStringLiteral("Layout/Time");
+  s.push_back(GroupStep(I, T, QStringLiteral("Time")));
+  s.push_back(ValueStep(I, TKind::Bool, T, "Now", "LayoutNow", PROP_I(LayoutNow, bool)));
+  s.push_back(ValueStep(I, TKind::DateTime, T, "Value", "TimeValue", PROP_R(TimeValue, TTime)));
+  s.push_back(LoadOnly(I, [](TContext& d) {
+    const TDateTime find = d.Chart.LayoutNow() ? d.Form.FNow() : d.Chart.TimeValue();
+    d.Show(QStringLiteral("FindTime"), DocDateTime(find));
+  }));
+  s.push_back(ValueStep(I, TKind::Increment, T, "Increment", "TimeIncrement", PROP_I(TimeIncrement, int32_t)));
+  s.push_back(ValueStep(I, TKind::Name, T, "Period", "TimePeriod", PROP_I(TimePeriod, TTimePeriod),
+                            0, 0, TimePeriodNames));
+  s.push_back(ValueStep(I, TKind::Bool, T, "ShowTradingDays", "ShowTimeTradingDays",
+                            PROP_I(ShowTimeTradingDays, bool)));
+  s.push_back(ValueStep(I, TKind::Text, T, "Format", "TimeFormat", PROP_S(TimeFormat)));
+
+  const QString Se = QStringLiteral("Layout/Time/Session");
+  s.push_back(GroupStep(I, Se, QStringLiteral("Session")));
+  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", "ShowSession", PROP_I(ShowSession, bool)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", "SessionStartTime", PROP_R(SessionStartTime, TTime)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", "SessionEndTime", PROP_R(SessionEndTime, TTime)));
+
+  // Holidays: the list first goes with its rows.
+  const QString H = QStringLiteral("Layout/Holidays");
+  const QString HV = QStringLiteral("Layout/Holidays/Values");
+  s.push_back(LoadOnly(I, DeleteHolidayRows));
+  s.push_back(GroupStep(I, H, QStringLiteral("Holidays")));
+  s.push_back(ValueStep(I, TKind::Bool, H, "Visible", "ShowHolidays", PROP_I(ShowHolidays, bool)));
+  s.push_back(GroupStep(I, HV, QStringLiteral("HolidaysValues")));
+  s.push_back({I,
+               [HV](TContext& d) {
+                 TGannChart& c = d.Chart;
+                 c.FHolidays = ReadHolidays(d.Node(HV));
+                 if (TPropEditEx* sidebar = d.Form.FSidebar)
+                   for (const TFlaggedString& h : c.FHolidays) AddHolidayRows(*sidebar, h.Text, h.Flag);
+                 if (c.FHolidays.empty()) return;
+                 if (DataTypeIn(c, {asDate, asPriceAndDate})) c.RebuildKeepDateMarks();
+                 else if (DataTypeIn(c, {asTime, asPriceAndTime})) c.RebuildKeepTimeMarks();
+               },
+               [HV](TContext& d) { WriteHolidays(d.Node(HV), d.Chart.FHolidays); }});
+
+  const QString Hi = QStringLiteral("Layout/Highlight");
+  s.push_back(GroupStep(I, Hi, QStringLiteral("Highlight")));
+  s.push_back(ValueStep(I, TKind::Bool, Hi, "Visible", "ShowHighlight", PROP_I(ShowHighlight, bool)));
+  s.push_back(ValueStep(I, TKind::Name, Hi, "Fill", "HighlightFill",
+                            PROP_I(HighlightFill, THighlightFill), 0, 0, HighlightFillNames));
+
+  const QString M = QStringLiteral("Layout/Marks");
+  s.push_back(LoadOnly(I, [M](TContext& d) {
+    d.Node(M);
+    d.Chart.ClearMarks();
+  }));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowMarks", PROP_I(ShowMarks, bool)));
+  s.push_back({I,
+               [M](TContext& d) {
+                 TGannChart& c = d.Chart;
+                 for (const TCellMark& mark : ReadMarks(d.Node(M), c.FCells.size()))
+                   c.FCells[mark.Cell].Mark = mark.Mark;
+               },
+               [M](TContext& d) { WriteMarks(d.Node(M), d.Chart.FCells); }});
+  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Layout/Numbers"), "Visible", "ShowNumbers",
+                            PROP_I(ShowNumbers, bool)));
+
+  s.push_back(LoadOnly(I, [](TContext& d) {
+    const TGannChart& c = d.Chart;
+    const bool on = c.ShowLayout();
+
+    d.Visible(QStringLiteral("Price"), DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
+    d.Visible(QStringLiteral("Date"), DataTypeIn(c, {asDate, asPriceAndDate}));
+    d.Visible(QStringLiteral("Time"), DataTypeIn(c, {asTime, asPriceAndTime}));
+    d.Visible(QStringLiteral("Holidays"), c.DataType() != asPrice);
+    d.Visible(QStringLiteral("Projections"), on && c.DataType() == asPrice);
+    d.Visible(QStringLiteral("Vortex"), on);
+    d.Visible(QStringLiteral("VortexColors"), on);
+  }));
+}
+
+// ---- Protractor and chronometer --------------------------------------------------------
+
+void AddProtractor(TSteps& s) {
+  const QString P = QStringLiteral("Protractor");
+  s.push_back(GroupStep(I, P, P));
+  s.push_back(ValueStep(I, TKind::Bool, P, "Visible", "ShowProtractor", PROP_I(ShowProtractor, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, P, "Clockwise", "ProtractorClockwise", PROP_I(ProtractorClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, P, "Angle", "ProtractorAngle", PROP_I(ProtractorAngle, int16_t)));
+  const QString C = QStringLiteral("Protractor/Counter");
+  s.push_back(GroupStep(I, C, QStringLiteral("Counter")));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowCounter", PROP_I(ShowCounter, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "StartAngle", "CounterStartAngle", PROP_I(CounterStartAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "EndAngle", "CounterEndAngle", PROP_I(CounterEndAngle, int16_t)));
+  const QString S = QStringLiteral("Protractor/SecondaryScale");
+  s.push_back(GroupStep(I, S, QStringLiteral("ProtractorSecondaryScale")));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", "ShowSecondaryProtractor", PROP_I(ShowSecondaryProtractor, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", "SecondaryProtractorReverse", PROP_I(SecondaryProtractorReverse, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", "SecondaryProtractorAngle", PROP_I(SecondaryProtractorAngle, int16_t)));
+  const QString M = QStringLiteral("Protractor/Marker");
+  s.push_back(GroupStep(I, M, QStringLiteral("ProtractorMarker")));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowProtractorMarker", PROP_I(ShowProtractorMarker, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", "ProtractorMarkerAngle", PROP_I(ProtractorMarkerAngle, int16_t)));
+}
+
+void AddChronometer(TSteps& s) {
+  const QString C = QStringLiteral("Chronometer");
+  s.push_back(GroupStep(I, C, C));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowChronometer", PROP_I(ShowChronometer, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", "ChronometerClockwise", PROP_I(ChronometerClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", "ChronometerAngle", PROP_I(ChronometerAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Name, C, "Range", "ChronometerRange",
+                            PROP_I(ChronometerRange, TChronometerRange), 0, 0, ChronometerRangeNames));
+  const QString Se = QStringLiteral("Chronometer/Session");
+  s.push_back(GroupStep(I, Se, QStringLiteral("ChronometerSession")));
+  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", "ShowChronometerSession", PROP_I(ShowChronometerSession, bool)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", "ChronometerSessionStartTime",
+                            PROP_R(ChronometerSessionStartTime, TTime)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", "ChronometerSessionEndTime",
+                            PROP_R(ChronometerSessionEndTime, TTime)));
+  const QString S = QStringLiteral("Chronometer/SecondaryScale");
+  s.push_back(GroupStep(I, S, QStringLiteral("ChronometerSecondaryScale")));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", "ShowSecondaryChronometer", PROP_I(ShowSecondaryChronometer, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", "SecondaryChronometerReverse", PROP_I(SecondaryChronometerReverse, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", "SecondaryChronometerAngle", PROP_I(SecondaryChronometerAngle, int16_t)));
+  const QString M = QStringLiteral("Chronometer/Marker");
+  s.push_back(GroupStep(I, M, QStringLiteral("ChronometerMarker")));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowChronometerMarker", PROP_I(ShowChronometerMarker, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", "ChronometerMarkerAngle", PROP_I(ChronometerMarkerAngle, int16_t)));
+  s.push_back(LoadOnly(I, [](TContext& d) {
+    d.Visible(QStringLiteral("ChronometerSession"), d.Chart.ChronometerRange() == asDaily);
+  }));
+}
+
+// ---- Cosmogram -----------------------------------------------------------------------
+
+void AddLocation(TSteps& s) {
+  const QString L = QStringLiteral("Cosmogram/Location");
+  const QString U = QStringLiteral("Cosmogram/Location/User");
+  const QString La = QStringLiteral("Cosmogram/Location/User/Latitude");
+  const QString Lo = QStringLiteral("Cosmogram/Location/User/Longitude");
+  s.push_back(GroupStep(I, L, QStringLiteral("Location")));
+  s.push_back({I,
+               [=](TContext& d) {
+                 CurrentCity = d.Text(L, QStringLiteral("City"));
+                 if (Locations.IndexOf(CurrentCity) < 0) CurrentCity = UserLocationName;
+                 d.Show(QStringLiteral("City"), CurrentCity);
+                 d.Visible(QStringLiteral("City"), Locations.Count() > 1, true);
+
+                 const QString zone = d.Text(U, QStringLiteral("TimeZone")).left(6);
+                 const QString la = d.Text(La, QStringLiteral("Direction"));
+                 const QString lo = d.Text(Lo, QStringLiteral("Direction"));
+                 const long long laDegrees = HoldToRange(d.Int(La, QStringLiteral("Degrees")), 0, 90);
+                 const long long laMinutes = HoldToRange(d.Int(La, QStringLiteral("Minutes")), 0, 60);
+                 const long long loDegrees = HoldToRange(d.Int(Lo, QStringLiteral("Degrees")), 0, 180);
+                 const long long loMinutes = HoldToRange(d.Int(Lo, QStringLiteral("Minutes")), 0, 60);
+                 if (TLocation* user = UserLocation()) {
+                   user->SetTimeZone(IsAcceptedTimeZone(zone) ? zone : QStringLiteral("+00:00"));
+                   user->LatitudeDegrees = int16_t(laDegrees);
+                   user->LatitudeMinutes = int16_t(laMinutes);
+                   user->LatitudeDirection = la;
+                   user->LongitudeDegrees = int16_t(loDegrees);
+                   user->LongitudeMinutes = int16_t(loMinutes);
+                   user->LongitudeDirection = lo;
+                   d.Show(QStringLiteral("TimeZone"), QStringLiteral("UTC") + user->TimeZone);
+                 }
+                 if (const TLocation* shown = CurrentLocation()) {
+                   d.Show(QStringLiteral("LatitudeDegrees"), int(shown->LatitudeDegrees));
+                   d.Show(QStringLiteral("LatitudeMinutes"), int(shown->LatitudeMinutes));
+                   d.Show(QStringLiteral("LatitudeDirection"), shown->LatitudeDirection);
+                   d.Show(QStringLiteral("LongitudeDegrees"), int(shown->LongitudeDegrees));
+                   d.Show(QStringLiteral("LongitudeMinutes"), int(shown->LongitudeMinutes));
+                   d.Show(QStringLiteral("LongitudeDirection"), shown->LongitudeDirection);
+                 }
+               },
+               [=](TContext& d) {
+                 WriteDocText(d.Node(L), QStringLiteral("City"), CurrentCity);
+                 const TLocation* found = UserLocation();
+                 if (found == nullptr) return;
+                 const TLocation& user = *found;
+                 WriteDocText(d.Node(U), QStringLiteral("TimeZone"), user.TimeZone);
+                 TXmlNode lat = d.Node(La), lon = d.Node(Lo);
+                 WriteDocInt(lat, QStringLiteral("Degrees"), user.LatitudeDegrees);
+                 WriteDocInt(lat, QStringLiteral("Minutes"), user.LatitudeMinutes);
+                 WriteDocText(lat, QStringLiteral("Direction"), user.LatitudeDirection);
+                 WriteDocInt(lon, QStringLiteral("Degrees"), user.LongitudeDegrees);
+                 WriteDocInt(lon, QStringLiteral("Minutes"), user.LongitudeMinutes);
+                 WriteDocText(lon, QStringLiteral("Direction"), user.LongitudeDirection);
+               }});
+}
+
+void AddCycle(TSteps& s, const QString& name, TCycle TGannChart::*cycle) {
+  const QString X = QStringLiteral("Cosmogram/Cycles/") + name;
+  s.push_back(GroupStep(I, X, name));
+  s.push_back({I,
+               [=](TContext& d) {
+                 TGannChart& c = d.Chart;
+                 TCycle& r = c.*cycle;
+                 int ruler = d.Name(X, QStringLiteral("Ruler"), PlanetNames, 255);
+                 // Quote, Summary and Average have no cycle.
+                 if (ruler == PlanetQuote || ruler > PlanetEris) ruler = 255;
+                 const bool helio = c.FCosmogramSystem == 1;
+                 if ((!helio && ruler == PlanetEarth) || (helio && ruler == PlanetSun))
+                   ruler = helio ? PlanetEarth : PlanetSun;
+                 r.Ruler = uint8_t(ruler);
+                 d.Show(name + QStringLiteral("Ruler"), DocName(PlanetNames, r.Ruler));
+                 r.Reverse = d.Bool(X, QStringLiteral("Reverse"));
+                 d.Show(name + QStringLiteral("Reverse"), r.Reverse);
+                 r.Today = d.Bool(X, QStringLiteral("Today"));
+                 d.Show(name + QStringLiteral("Today"), r.Today);
+                 r.Date = d.Date(X, QStringLiteral("Date"));
+                 d.Show(name + QStringLiteral("Date"), DocDate(r.Date));
+
+                 for (const char* row : {"Reverse", "Today", "Date", "DateOpenCalendar"})
+                   d.Visible(name + Q(row), r.Ruler != 255);
+               },
+               [=](TContext& d) {
+                 const TCycle& r = d.Chart.*cycle;
+                 TXmlNode node = d.Node(X);
+                 WriteDocName(node, QStringLiteral("Ruler"), PlanetNames, r.Ruler);
+                 WriteDocBool(node, QStringLiteral("Reverse"), r.Reverse);
+                 WriteDocBool(node, QStringLiteral("Today"), r.Today);
+                 WriteDocDate(node, QStringLiteral("Date"), r.Date);
+               }});
+}
+
+QString PlanetName(int p) { return QString::fromUtf8(PlanetNames[size_t(p)]); }
+
+void AddSnapshot(TSteps& s, bool transit) {
+  const QString X = transit ? QStringLiteral("Cosmogram/Transit") : QStringLiteral("Cosmogram/Radix");
+  TCosmogram TGannChart::*record = transit ? &TGannChart::FTransit : &TGannChart::FRadix;
+  if (transit) {
+    s.push_back(GroupStep(I, X + QStringLiteral("/Price"), QStringLiteral("CosmogramPrice")));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Date"), QStringLiteral("CosmogramDate")));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Time"), QStringLiteral("CosmogramTime")));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Projections"), QStringLiteral("Projections")));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Planets"), QStringLiteral("Planets")));
+  }
+  s.push_back({I,
+               [=](TContext& d) {
+                 TCosmogram& r = d.Chart.*record;
+                 const QString price = X + QStringLiteral("/Price");
+                 const QString value = price + QStringLiteral("/Value");
+                 const QString date = X + QStringLiteral("/Date");
+                 const QString time = X + QStringLiteral("/Time");
+                 r.Visible = d.Bool(X, QStringLiteral("Visible"));
+                 r.Ticker = d.Text(price, QStringLiteral("Ticker"));
+                 if (!TickerExists(r.Ticker)) {
+                   r.Ticker = DocNoneName;
+                   r.Market = 4;
+                   r.PriceMode = 2;
+                 } else {
+                   r.Market = uint8_t(d.Name(price, QStringLiteral("Market"), QuotePriceNames));
+                   r.PriceMode = uint8_t(d.Name(price, QStringLiteral("Mode"), PricePartNames));
+                 }
+                 r.PriceValue = ReadDocRealText(d.Node(value));
+                 const long double multiplier = d.Real(value, QStringLiteral("Multiplier"));
+                 const long double divisor = d.Real(value, QStringLiteral("Divisor"));
+                 r.Multiplier = multiplier == 0 ? 1 : multiplier;
+                 r.Divisor = divisor == 0 ? 1 : divisor;
+                 const auto increment = [&](const QString& path) {
+                   const long long i = HoldToRange(d.Int(path, QStringLiteral("Increment")), INT32_MIN, INT32_MAX);
+                   return int32_t(i == 0 ? 1 : i);
+                 };
+                 r.Today = d.Bool(date, QStringLiteral("Today"));
+                 r.Date = d.Date(date, QStringLiteral("Value"));
+                 r.DateIncrement = increment(date);
+                 r.DatePeriod = TDatePeriod(d.Name(date, QStringLiteral("Period"), DatePeriodNames));
+                 r.Now = d.Bool(time, QStringLiteral("Now"));
+                 r.Time = d.Date(time, QStringLiteral("Value"));
+                 r.TimeIncrement = increment(time);
+                 r.TimePeriod = TTimePeriod(d.Name(time, QStringLiteral("Period"), TimePeriodNames));
+                 if (r.Ticker != DocNoneName && d.Form.FRecalculations) d.Form.FRecalculations->DownloadQuotes(r);
+
+                 const TPlanetSet projections = ReadInclude(d.Node(X + QStringLiteral("/Projections/Include")));
+                 for (int p = PlanetSun; p <= PlanetEris; ++p) r.Planets[size_t(p)].Projection = projections[size_t(p)];
+                 const QString planets = X + QStringLiteral("/Planets/");
+                 for (int p = PlanetSun; p <= PlanetAverage; ++p)
+                   r.Planets[size_t(p)].Visible = d.Bool(planets + PlanetName(p), QStringLiteral("Visible"));
+                 const TPlanetSet summary = ReadInclude(d.Node(planets + QStringLiteral("Summary/Include")));
+                 const TPlanetSet average = ReadInclude(d.Node(planets + QStringLiteral("Average/Include")));
+                 for (int p = PlanetSun; p <= PlanetEris; ++p) {
+                   r.SummaryInclude[size_t(p)] = summary[size_t(p)];
+                   r.AverageInclude[size_t(p)] = average[size_t(p)];
+                 }
+                 if (!transit) return;
+                 d.Show(QStringLiteral("Ticker"), r.Ticker);
+                 d.Show(QStringLiteral("Market"), DocName(QuotePriceNames, r.Market));
+                 d.Show(QStringLiteral("CosmogramPriceValue"), double(r.PriceValue));
+                 d.Show(QStringLiteral("CosmogramPriceMultiplier"), double(r.Multiplier));
+                 d.Show(QStringLiteral("CosmogramPriceDivisor"), double(r.Divisor));
+                 d.Show(QStringLiteral("CosmogramToday"), r.Today);
+                 d.Show(QStringLiteral("CosmogramDateValue"), DocDate(r.Date));
+                 d.Show(QStringLiteral("CosmogramDateIncrement"), int(r.DateIncrement));
+                 d.Show(QStringLiteral("CosmogramDatePeriod"), DocName(DatePeriodNames, r.DatePeriod));
+                 d.Show(QStringLiteral("CosmogramNow"), r.Now);
+                 d.Show(QStringLiteral("CosmogramTimeValue"), DocTime(r.Time));
+                 d.Show(QStringLiteral("CosmogramTimeIncrement"), int(r.TimeIncrement));
+                 d.Show(QStringLiteral("CosmogramTimePeriod"), DocName(TimePeriodNames, r.TimePeriod));
+                 for (int p = PlanetSun; p <= PlanetAverage; ++p)
+                   d.Show(PlanetName(p), r.Planets[size_t(p)].Visible);
+               },
+               [=](TContext& d) {
+                 const TCosmogram& r = d.Chart.*record;
+                 WriteDocBool(d.Node(X), QStringLiteral("Visible"), r.Visible);
+                 TXmlNode price = d.Node(X + QStringLiteral("/Price"));
+                 WriteDocText(price, QStringLiteral("Ticker"), r.Ticker);
+                 WriteDocName(price, QStringLiteral("Market"), QuotePriceNames, r.Market);
+                 WriteDocName(price, QStringLiteral("Mode"), PricePartNames, r.PriceMode);
+                 TXmlNode value = d.Node(X + QStringLiteral("/Price/Value"));
+                 value.SetValue(DocReal(r.PriceValue));
+                 WriteDocReal(value, QStringLiteral("Multiplier"), r.Multiplier);
+                 WriteDocReal(value, QStringLiteral("Divisor"), r.Divisor);
+                 TXmlNode date = d.Node(X + QStringLiteral("/Date"));
+                 WriteDocBool(date, QStringLiteral("Today"), r.Today);
+                 WriteDocDate(date, QStringLiteral("Value"), r.Date);
+                 WriteDocInt(date, QStringLiteral("Increment"), r.DateIncrement);
+                 WriteDocName(date, QStringLiteral("Period"), DatePeriodNames, r.DatePeriod);
+                 TXmlNode time = d.Node(X + QStringLiteral("/Time"));
+                 WriteDocBool(time, QStringLiteral("Now"), r.Now);
+                 WriteDocTime(time, QStringLiteral("Value"), r.Time);
+                 WriteDocInt(time, QStringLiteral("Increment"), r.TimeIncrement);
+                 WriteDocName(time, QStringLiteral("Period"), TimePeriodNames, r.TimePeriod);
+                 TPlanetSet projections{}, summary{}, average{};
+                 for (int p = PlanetSun; p <= PlanetEris; ++p) {
+                   projections[size_t(p)] = r.Planets[size_t(p)].Projection;
+                   summary[size_t(p)] = r.SummaryInclude[size_t(p)];
+                   average[size_t(p)] = r.AverageInclude[size_t(p)];
+                 }
+                 WriteInclude(d.Node(X + QStringLiteral("/Projections/Include")), projections);
+                 const QString planets = X + QStringLiteral("/Planets/");
+                 for (int p = PlanetSun; p <= PlanetAverage; ++p)
+                   WriteDocBool(d.Node(planets + PlanetName(p)), QStringLiteral("Visible"),
+                                r.Planets[size_t(p)].Visible);
+                 WriteInclude(d.Node(planets + QStringLiteral("Summary/Include")), summary);
+                 WriteInclude(d.Node(planets + QStringLiteral("Average/Include")), average);
+               }});
+}
+
+#define ASPECT_STEPS(A, orb, style)                                                             \
+  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Cosmogram/Aspects/" #A), "Visible", #A, \
+                            PROP_I(Show##A, bool)));                                          \
+  s.push_back(ValueStep(I, TKind::Int, QStringLiteral("Cosmogram/Aspects/" #A), "Orb", #A "Orb", \
+                            PROP_I(A##Orb, uint8_t), 0, 10));                                 \
+  s.push_back(ValueStep(I, TKind::Name, QStringLiteral("Cosmogram/Aspects/" #A), "Style",       \
+                            #A "Style", PROP_I(A##Style, TLineStyle), 0, 0, LineStyleNames));
+
+void AddAspects(TSteps& s) {
+  const QString A = QStringLiteral("Cosmogram/Aspects");
+  s.push_back(GroupStep(I, A, QStringLiteral("Aspects")));
+  s.push_back(ValueStep(I, TKind::Bool, A, "Hide", "HideAspects", PROP_I(HideAspects, bool)));
+  static const char* const names[] = {"Conjunction", "Semisextile", "Semisquare", "Sextile",
+                                      "Quadrature",  "Trine",       "Sesquisquare", "Quincunx",
+                                      "Opposition"};
+  int kind = 0;
+#define ASPECT(Name)                                                                            \
+  ASPECT_STEPS(Name, 0, 0)                                                                      \
+  s.push_back({I,                                                                               \
+               [k = kind](TContext& d) {                                                        \
+                 const TPlanetSet set = ReadInclude(d.Node(QStringLiteral("Cosmogram/Aspects/") + \
+                                                           Q(names[k]) + QStringLiteral("/Include"))); \
+                 auto& row = d.Chart.FAspectPlanets[size_t(k)];                                 \
+                 row[0] = true;                                                                 \
+                 for (int p = PlanetSun; p <= PlanetEris; ++p) row[size_t(p)] = set[size_t(p)]; \
+               },                                                                               \
+               [k = kind](TContext& d) {                                                        \
+                 TPlanetSet set{};                                                              \
+                 for (int p = PlanetSun; p <= PlanetEris; ++p)                                  \
+                   set[size_t(p)] = d.Chart.FAspectPlanets[size_t(k)][size_t(p)];               \
+                 WriteInclude(d.Node(QStringLiteral("Cosmogram/Aspects/") + Q(names[k]) +       \
+                                     QStringLiteral("/Include")),                               \
+                              set);                                                             \
+               }});                                                                             \
+  ++kind;
+  GANN_ASPECTS(ASPECT)
+#undef ASPECT
+}
+
+void AddCosmogram(TSteps& s) {
+  const QString C = QStringLiteral("Cosmogram");
+  s.push_back(GroupStep(I, C, C));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowCosmogram", PROP_I(ShowCosmogram, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", "CosmogramClockwise", PROP_I(CosmogramClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", "CosmogramAngle", PROP_I(CosmogramAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Name, C, "System", "CosmogramSystem",
+                            FIELD_I(FCosmogramSystem, uint8_t), 0, 0, CosmogramSystemNames));
+  AddLocation(s);
+
+  const QString M = QStringLiteral("Cosmogram/MoonPhases");
+  s.push_back(GroupStep(I, M, QStringLiteral("MoonPhases")));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowMoonPhases", PROP_I(ShowMoonPhases, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, M, "ShowEclipses", "ShowEclipses", PROP_I(ShowEclipses, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Today", "MoonPhasesToday", FIELD_I(FMoonPhasesToday, bool)));
+  s.push_back(ValueStep(I, TKind::Date, M, "Date", "MoonPhasesDate", FIELD_R(FMoonPhasesDate, TDateTime)));
+
+  const QString Cy = QStringLiteral("Cosmogram/Cycles");
+  s.push_back(GroupStep(I, Cy, QStringLiteral("Cycles")));
+  s.push_back(ValueStep(I, TKind::Bool, Cy, "Visible", "ShowCycles", PROP_I(ShowCycles, bool)));
+  AddCycle(s, QStringLiteral("Tetragram"), &TGannChart::FTetragram);
+  AddCycle(s, QStringLiteral("Pentagram"), &TGannChart::FPentagram);
+  AddCycle(s, QStringLiteral("Hexagram"), &TGannChart::FHexagram);
+
+  AddSnapshot(s, false);
+  AddSnapshot(s, true);
+  AddAspects(s);
+
+  const QString In = QStringLiteral("Cosmogram/Inspector");
+  s.push_back(GroupStep(I, In, QStringLiteral("Inspector")));
+  s.push_back({I, [In](TContext& d) { d.Form.FAspectPairs = ReadInspector(d.Node(In)); },
+               [In](TContext& d) { WriteInspector(d.Node(In), d.Form.FAspectPairs); }});
+}
+
+// ---- Figures -----------------------------------------------------------------------------
+
+// The vector rows: a second entry of an equal value gets a pair of its own.
+void AddVectorRowPair(TContext& d, const QString& text, bool firstFlag) {
+  TPropEditEx* sidebar = d.Form.FSidebar;
+  if (sidebar == nullptr || sidebar->Items(QStringLiteral("VectorsValues")) == nullptr) return;
+  const QString key = QStringLiteral("VectorValue") + text;
+  if (sidebar->Items(key) == nullptr) {
+    AddVectorRows(*sidebar, text, firstFlag);
+    return;
+  }
+  TPropItem* item = sidebar->AddItem(text, key, QStringLiteral("VectorsValues"), PropMode::LastChild,
+                                     268, QStringLiteral("Switchbox"));
+  item->SetValueIndent(23);
+  item->SetValuePaint(ppBackground);
+  item->SetDividerVisibility(peHidden);
+  item->SetValue(firstFlag);
+  TPropItem* button = sidebar->AddItem(QString(), QStringLiteral("DeleteVector") + text,
+                                       QStringLiteral("VectorsValues"),
+                                       PropMode::LastChild | PropMode::Inline, 33554688,
+                                       QStringLiteral("Delete"));
+  button->SetButtonPaint(ppOwner);
+  button->SetVisible(false);
+}
+
+#define FIGURE(Fig)                                                                              \
+  {                                                                                              \
+    const QString X = QStringLiteral("Figures/" #Fig);                                           \
+    s.push_back(GroupStep(F, X, QStringLiteral(#Fig)));                                          \
+    s.push_back(ValueStep(F, TKind::Bool, X, "Visible", "Show" #Fig, PROP_I(Show##Fig, bool))); \
+    s.push_back(ValueStep(F, TKind::Bool, X, "ShowHighlight", "Show" #Fig "Highlight",          \
+                              PROP_I(Show##Fig##Highlight, bool)));                             \
+    s.push_back(ValueStep(F, TKind::Angle, X, "Angle", #Fig "Angle", PROP_I(Fig##Angle, int16_t))); \
+  }
+
+void AddFigures(TSteps& s) {
+  const QString Fi = QStringLiteral("Figures");
+  s.push_back(GroupStep(F, Fi, Fi));
+  s.push_back(ValueStep(F, TKind::Bool, Fi, "Hide", "HideFigures", PROP_I(HideFigures, bool)));
+  GANN_FIGURES(FIGURE)
+
+  const QString V = QStringLiteral("Figures/Vectors");
+  const QString VV = QStringLiteral("Figures/Vectors/Values");
+  s.push_back(GroupStep(F, V, QStringLiteral("Vectors")));
+  s.push_back(ValueStep(F, TKind::Bool, V, "Visible", "ShowVectors", PROP_I(ShowVectors, bool)));
+  s.push_back(ValueStep(F, TKind::Bool, V, "Clockwise", "VectorsClockwise", PROP_I(VectorsClockwise, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, V, "Angle", "VectorsAngle", PROP_I(VectorsAngle, int16_t)));
+  s.push_back(LoadOnly(F, [](TContext& d) {
+    TFlaggedStrings& vectors = d.Chart.FVectors;
+    while (vectors.size() > 1) {
+      if (TPropEditEx* sidebar = d.Form.FSidebar) {
+        sidebar->DeleteItem(QStringLiteral("VectorValue") + vectors.back().Text);
+        sidebar->DeleteItem(QStringLiteral("DeleteVector") + vectors.back().Text);
+      }
+      vectors.pop_back();
+    }
+  }));
+  s.push_back(GroupStep(F, VV, QStringLiteral("VectorsValues")));
+  s.push_back({F,
+               [VV](TContext& d) {
+                 TFlaggedStrings& vectors = d.Chart.FVectors;
+                 for (const TFlaggedString& v : ReadVectors(d.Node(VV))) {
+                   vectors.push_back(v);
+                   bool first = v.Flag;
+                   for (size_t i = 1; i < vectors.size(); ++i)
+                     if (vectors[i].Text == v.Text) {
+                       first = vectors[i].Flag;
+                       break;
+                     }
+                   AddVectorRowPair(d, v.Text, first);
+                 }
+               },
+               [VV](TContext& d) { WriteVectors(d.Node(VV), d.Chart.FVectors); }});
+
+  const QString Lc = QStringLiteral("Figures/Locator");
+  s.push_back(GroupStep(F, Lc, QStringLiteral("Locator")));
+  s.push_back(ValueStep(F, TKind::Bool, Lc, "Visible", "ShowLocator", PROP_I(ShowLocator, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, Lc, "Angle", "LocatorAngle", PROP_I(LocatorAngle, int16_t)));
+
+  const QString Vx = QStringLiteral("Figures/Vortex");
+  s.push_back(GroupStep(F, Vx, QStringLiteral("Vortex")));
+  s.push_back(ValueStep(F, TKind::Bool, Vx, "Visible", "ShowVortex", PROP_I(ShowVortex, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, Vx, "Angle", "VortexAngle", PROP_I(VortexAngle, int16_t)));
+  s.push_back(ValueStep(F, TKind::Name, Vx, "Trend", "VortexTrend", PROP_I(VortexTrend, TVortexTrend),
+                            0, 0, VortexTrendNames));
+  s.push_back(ValueStep(F, TKind::Real, Vx, "Price", "VortexPrice", PROP_R(VortexPrice, Extended)));
+  s.push_back(ValueStep(F, TKind::Date, Vx, "Date", "VortexDate", PROP_R(VortexDate, TDate)));
+  s.push_back(ValueStep(F, TKind::DateTime, Vx, "Time", "VortexTime", PROP_R(VortexTime, TTime)));
+  s.push_back(ValueStep(F, TKind::RealNonZero, Vx, "Radius", "VortexRadius", PROP_R(VortexRadius, Extended)));
+  s.push_back(LoadOnly(F, [](TContext& d) {
+    const TGannChart& c = d.Chart;
+    d.Visible(QStringLiteral("VortexPrice"), DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
+    d.Visible(QStringLiteral("VortexDate"), c.DataType() == asDate);
+    d.Visible(QStringLiteral("VortexDateOpenCalendar"), c.DataType() == asDate);
+    d.Visible(QStringLiteral("VortexTime"), c.DataType() == asTime);
+    d.Visible(QStringLiteral("VortexTimeOpenCalendar"), c.DataType() == asTime);
+  }));
+}
+
+// ---- Colours and drawings ------------------------------------------------------------------
+
+void AddColors(TSteps& s) {
+  const QString C = QStringLiteral("Colors");
+  s.push_back(GroupStep(F, C, C));
+  for (const TChartColorGroup& group : ChartColorGroups)
+    s.push_back(GroupStep(F, C + u'/' + Q(group.Path), Q(group.RowKey)));
+  s.push_back({F,
+               [C](TContext& d) {
+                 const TXmlNode colors = d.Node(C);
+                 for (const TChartColorElement& e : ChartColorElements) {
+                   (d.Chart.*e.Setter)(ReadColor(colors, e));
+                   const TColor now = d.Chart.*e.Field;
+                   d.Show(Q(e.Property), d.Form.ColorToName(now));
+                   if (e.Field == &TGannChart::FBackgroundColor && d.Form.WorkareaContainer)
+                     d.Form.WorkareaContainer->SetColor(now);
+                 }
+               },
+               [C](TContext& d) { WriteColors(d.Node(C), d.Chart); }});
+}
+
+void AddDrawings(TSteps& s) {
+  s.push_back({D,
+               [](TContext& d) {
+                 TDrawings& list = d.Chart.FDrawings;
+                 while (!list.empty()) list.pop_back();
+                 list = ReadDrawings(d.Node(QStringLiteral("Drawings")));
+               },
+               [](TContext& d) { WriteDrawings(d.Node(QStringLiteral("Drawings")), d.Chart.FDrawings); }});
+}
+
+TSteps BuildSteps() {
+  TSteps s;
+  AddZoom(s);
+  AddLayout(s);
+  AddProtractor(s);
+  AddChronometer(s);
+  AddCosmogram(s);
+  AddFigures(s);
+  AddColors(s);
+  AddDrawings(s);
+  return s;
+}
+
+}  // namespace
+
+const std::vector<TChartDocumentStep>& ChartDocumentSteps() {
+  static const TSteps steps = BuildSteps();
+  return steps;
+}
+
+void ApplyCosmogramRowStates(TChartDocumentContext& d) {
+  const TGannChart& c = d.Chart;
+  d.Visible(QStringLiteral("TimeZone"), CurrentCity == u"User");
+  const TLocation* city = Locations.Find(CurrentCity);
+  d.Visible(QStringLiteral("CosmogramDateValueEvent"), city != nullptr && city->HasHistory);
+  const bool geocentric = c.FCosmogramSystem == 0;
+  d.Visible(QStringLiteral("SunProjection"), geocentric);
+  d.Visible(QStringLiteral("Sun"), geocentric);
+  d.Visible(QStringLiteral("EarthProjection"), !geocentric);
+  d.Visible(QStringLiteral("Earth"), !geocentric);
+}
+
+namespace {
+
+bool IsListElement(const QString& path) {
+  for (const char* list : {"Chart/Layout/Holidays/Values", "Chart/Layout/Marks",
+                           "Chart/Cosmogram/Inspector", "Chart/Figures/Vectors/Values", "Chart/Drawings"})
+    if (path.compare(QLatin1String(list), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool IsBooleanText(const QString& text) { return text == u"Yes" || text == u"No"; }
+
+void CheckBooleans(const TXmlNode& model, const TXmlNode& node) {
+  for (const QString& attribute : model.AttributeNames())
+    if (IsBooleanText(model.ReadAttributeString(attribute)))
+      DocToBool(ReadDocText(node, attribute, QStringLiteral("No")));
+}
+
+void CheckElement(const TXmlNode& model, const TXmlNode& node, const QString& path) {
+  CheckBooleans(model, node);
+  if (IsListElement(path)) {
+    const bool drawings = path.endsWith(QLatin1String("Drawings"), Qt::CaseInsensitive);
+    for (const TXmlNode& entry : node.Nodes()) {
+      if (!drawings) {
+        if (entry.HasAttribute(QStringLiteral("Visible")))
+          DocToBool(ReadDocText(entry, QStringLiteral("Visible"), QStringLiteral("Yes")));
+        continue;
+      }
+      const QString name = entry.Name();
+      if (name == u"Label") {
+        entry.RequiredNode(QStringLiteral("Position"));
+      } else if (name == u"Line" || name == u"Arrow" || name == u"DoubleArrow" ||
+                 name == u"Triangle" || name == u"Rectangle" || name == u"Ellipse") {
+        entry.RequiredNode(QStringLiteral("From"));
+        entry.RequiredNode(QStringLiteral("To"));
+      }
+    }
+    return;
+  }
+  const bool colors = path.startsWith(QLatin1String("Chart/Colors"), Qt::CaseInsensitive);
+  for (const TXmlNode& child : model.Nodes()) {
+    const TXmlNode found = node.FindNode(child.Name());
+    // A colour itself may be missing; its default is taken.
+    if (!found && colors && child.NodeCount() == 0 && !child.HasAttribute(QStringLiteral("Expanded")))
+      continue;
+    if (!found) node.RequiredNode(child.Name());
+    CheckElement(child, found, path + u'/' + child.Name());
+  }
+}
+
+}  // namespace
+
+void CheckChartDocument(const TXmlNode& root, TDateTime now) {
+  TXmlDocument model;
+  LoadChartTemplate(model, now);
+  CheckElement(model.Root(), root, QStringLiteral("Chart"));
+}

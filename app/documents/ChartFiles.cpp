@@ -1,0 +1,243 @@
+// The chart list, creating, loading and saving: TMainForm's chart document methods.
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <algorithm>
+#include <exception>
+
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "app/documents/ChartDocumentSteps.h"
+#include "app/documents/ChartDocuments.h"
+#include "app/sidebar/SidebarConditions.h"
+#include "app/sidebar/SidebarEditing.h"
+#include "chart/GannChart.h"
+#include "documents/ChartTemplate.h"
+#include "platform/PropEdit.h"
+
+QStringList ListChartNames(const QString& chartsFolder) {
+  QStringList names;
+  const QFileInfoList files =
+      QDir(chartsFolder).entryInfoList({QStringLiteral("*.chr")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : files) {
+    const QString fileName = file.fileName();
+    // The pattern matches without regard to case; a load looks for ".chr" exactly.
+    if (!fileName.endsWith(QLatin1String(".chr"), Qt::CaseSensitive)) continue;
+    const QString name = fileName.left(fileName.size() - 4);
+    if (IsSafeStoredName(name)) names.append(name);
+  }
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(names.begin(), names.end(),
+                   [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  return names;
+}
+
+QString TMainForm::ChartFileName(const QString& name) const {
+  return FProgramFolder + QStringLiteral("Charts/") + name + QStringLiteral(".chr");
+}
+
+void TMainForm::UpdateChartList() {
+  const QStringList names = ListChartNames(FProgramFolder + QStringLiteral("Charts"));
+  if (names.isEmpty()) return;
+  TPropItem* row = FToolbar ? FToolbar->Items(QStringLiteral("Chart")) : nullptr;
+  if (row == nullptr) return;
+  row->ClearEntries();
+  for (const QString& name : names) row->AddEntry(name);
+}
+
+namespace {
+
+// Whole or not at all: the old file stays until the new text is complete on disk.
+bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* error) {
+  QSaveFile file(path);
+  const QByteArray bytes = doc.WriteToBytes();
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+  if (error) *error = QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));
+  return false;
+}
+
+}  // namespace
+
+bool TMainForm::SaveChart(bool ResetToTemplate, QString* error) {
+  const TDateTime now = FNow();
+  TXmlDocument doc;
+  LoadChartTemplate(doc, now);
+  if (!ResetToTemplate) {
+    const TChartDefaults defaults(now);
+    TChartDocumentContext context{*this, *GannChart, defaults, doc.Root()};
+    for (const TChartDocumentStep& step : ChartDocumentSteps())
+      if (step.Save) step.Save(context);
+  }
+  return WriteDocumentFile(FChartFileName, doc, error);
+}
+
+bool TMainForm::CreateChart(const QString& Name, bool SaveCurrent, QString* error) {
+  if (!IsSafeStoredName(Name)) {
+    if (error) *error = QStringLiteral("\"%1\" is not a valid chart name").arg(Name);
+    return false;
+  }
+  if (SaveCurrent && !FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
+    QString saveError;
+    if (!SaveChart(false, &saveError)) {
+      if (error) *error = saveError;
+      return false;
+    }
+  }
+  const QString path = ChartFileName(Name);
+  QDir().mkpath(FProgramFolder + QStringLiteral("Charts"));
+  TXmlDocument doc;
+  LoadChartTemplate(doc, FNow());
+  if (!WriteDocumentFile(path, doc, error)) return false;
+  FChartFileName = path;
+  UpdateChartList();
+  LoadChart(Name, false, false);
+  return true;
+}
+
+bool TMainForm::RenameChart(const QString& NewName, bool Copy, QString* error) {
+  const auto fail = [&](const QString& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (!IsSafeStoredName(NewName)) return fail(QStringLiteral("\"%1\" is not a valid chart name").arg(NewName));
+  const QString path = ChartFileName(NewName);
+  if (QFileInfo::exists(path)) return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+  if (Copy) {
+    if (!SaveChart(false, error)) return false;
+    if (!QFile::copy(FChartFileName, path))
+      return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+  } else if (!QFile::rename(FChartFileName, path)) {
+    return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+  }
+  FChartFileName = path;
+  UpdateChartList();
+  if (FToolbar)
+    if (TPropItem* row = FToolbar->Items(QStringLiteral("Chart"))) row->SetValue(NewName);
+  return true;
+}
+
+void TMainForm::LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurrent) {
+  ++FLoadDepth;
+  try {
+    LoadChartDocument(Name, SaveCurrent, ResetCurrent);
+  } catch (...) {
+    --FLoadDepth;
+    throw;
+  }
+  if (--FLoadDepth > 0 || FLoadErrors.isEmpty()) return;
+  // Only now: a message box runs an event loop, and queued quotes and timer ticks must
+  // find a chart that is whole.
+  const QString message = FLoadErrors.join(u'\n');
+  FLoadErrors.clear();
+  // During start-up the window reports its steps' failures together once it shows.
+  if (!isVisible()) FStartupErrors.append(message);
+  else FServices->ShowError(*this, message);
+}
+
+namespace {
+
+QString ErrorMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+}  // namespace
+
+void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent) {
+  const QString defaultName = QStringLiteral("Default");
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  struct TCursorGuard {
+    ~TCursorGuard() { QGuiApplication::restoreOverrideCursor(); }
+  } cursor;
+
+  if (saveCurrent && !FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
+    QString error;
+    if (!SaveChart(resetCurrent, &error)) FLoadErrors.append(error);
+  }
+  // A name that could not be a chart's is a missing document.
+  const bool safe = IsSafeStoredName(name);
+  if (safe) FChartFileName = ChartFileName(name);
+  if (!safe || !QFileInfo(FChartFileName).isFile()) {
+    if (name != defaultName && QFileInfo(ChartFileName(defaultName)).isFile()) {
+      LoadChart(defaultName, false, false);
+    } else {
+      QString error;
+      if (!CreateChart(defaultName, false, &error)) throw std::runtime_error(error.toStdString());
+    }
+    return;
+  }
+
+  TGannChart& chart = *GannChart;
+  std::exception_ptr failure;
+  {
+    TXmlDocument doc;
+    chart.BeginUpdate();
+    struct TCleanUp {
+      TMainForm& Form;
+      ~TCleanUp() {
+        Form.GannChart->EndUpdate();
+        if (Form.FToolbar) {
+          Form.FToolbar->UpdateLayout();
+          Form.FToolbar->viewport()->update();
+        }
+        if (Form.FSidebar) {
+          Form.FSidebar->UpdateLayout();
+          Form.FSidebar->viewport()->update();
+        }
+      }
+    } cleanUp{*this};
+    try {
+      doc.LoadFromFileOrThrow(FChartFileName);
+      CheckChartDocument(doc.Root(), FNow());
+      const TChartDefaults defaults(FNow());
+      TChartDocumentContext context{*this, chart, defaults, doc.Root()};
+      const auto stage = [&](TChartStage which) {
+        for (const TChartDocumentStep& step : ChartDocumentSteps())
+          if (step.Stage == which && step.Load) step.Load(context);
+      };
+      chart.FDrawingTool = dtNone;
+      if (FToolbar)
+        if (TPropItem* row = FToolbar->Items(QStringLiteral("Chart"))) row->SetValue(name);
+      // The zoom, then the sidebar at "Layout", open the instruments' steps.
+      stage(TChartStage::Instruments);
+      TransitActive = chart.FTransit.Visible;
+      PlanetsModeBottom = false;
+      if (FRecalculations) {
+        FRecalculations->CalculateCellsMoonPhases();
+        FRecalculations->CalculateMoonPhases();
+        FRecalculations->CalculateTetragram();
+        FRecalculations->CalculatePentagram();
+        FRecalculations->CalculateHexagram();
+        FRecalculations->CalculatePlanets();
+      }
+      ApplyCosmogramRowStates(context);
+      stage(TChartStage::FiguresColors);
+      if (FSidebar) {
+        // The enabled states of every row from the one table, then the active snapshot's rows.
+        ApplySidebarConditions(*FSidebar, chart);
+        SidebarValueChange(this, FSidebar->Items(QStringLiteral("CosmogramMode")));
+      }
+      stage(TChartStage::Drawings);
+    } catch (...) {
+      failure = std::current_exception();
+      // Once per request, and never for "Default": the fall-back is such a load.
+      if (name != defaultName) {
+        LoadChart(defaultName, false, false);
+        failure = nullptr;
+      }
+    }
+  }
+  if (failure) {
+    // Nothing may be saved over the document that could not be read.
+    FChartFileName.clear();
+    FLoadErrors.append(ErrorMessage(failure));
+  }
+}

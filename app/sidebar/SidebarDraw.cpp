@@ -1,0 +1,431 @@
+// The sidebar's drawing handler: the rules every drawn cell shares, the group rows,
+// check and switch boxes, lists, cities, colours and row buttons. Painting only reads.
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
+#include <qdrawutil.h>
+
+#include "app/Main.h"
+#include "app/sidebar/SidebarDrawCell.h"
+#include "astro/Locations.h"
+#include "astro/Tickers.h"
+#include "chart/ChartHelpers.h"
+#include "chart/DateUtils.h"
+#include "chart/Format.h"
+#include "chart/GannChart.h"
+#include "documents/DisplayNames.h"
+
+TColor PaletteColor(const char* name) { return ColorByName(QString::fromLatin1(name)); }
+
+namespace {
+
+using Look = TImageLook;
+
+bool IsSection(const QString& key) {
+  for (const char* section : {"Layout", "Protractor", "Chronometer", "Cosmogram", "Figures", "Colors"})
+    if (key == QLatin1String(section)) return true;
+  return false;
+}
+
+// ---- 1, 2: vertical labels and value adornments ----
+
+void DrawAdornments(TSidebarCell& c) {
+  TSidebarCanvas& canvas = c.Canvas;
+  const QString text = c.Item.ValueText();
+  const int indent = c.Item.ValueIndent();
+  if (c.Key.contains(u"Angle") || c.Key == u"LatitudeDegrees" || c.Key == u"LongitudeDegrees" ||
+      c.Tag == u"Orb")
+    canvas.Text(QPointF(indent + canvas.TextWidth(text) + 1, 1), QStringLiteral("\u00B0"));
+  if (c.Key == u"LatitudeMinutes" || c.Key == u"LongitudeMinutes")
+    canvas.Text(QPointF(indent + canvas.TextWidth(text) + 2, 1), QStringLiteral("'"));
+  if (c.Key == u"CosmogramPriceValue")
+    canvas.Image(QStringLiteral("Pencil"), QPointF(1, 0), Look::Tinted, canvas.TextColor);
+  if (c.Tag == u"Operator")
+    canvas.Image(c.Key.contains(u"Multiplier") ? QStringLiteral("Multiplication")
+                                               : QStringLiteral("Division"),
+                 QPointF(1, 0), Look::Tinted, canvas.TextColor);
+  // The orb's delta, in the row's own face.
+  if (c.Tag == u"Orb") canvas.Text(QPointF(1, 1), QStringLiteral("\u0394"));
+}
+
+// ---- 3: group rows ----
+
+struct TGroupIcon {
+  const char* Key;
+  const char* Image;
+  bool (*Lit)(const TGannChart&);
+};
+
+bool CosmogramShown(const TGannChart& g) {
+  return g.ShowCosmogram() && const_cast<TGannChart&>(g).ActiveCosmogram()->Visible;
+}
+
+const TGroupIcon GroupIcons[] = {
+    {"Layout", "Layout", [](const TGannChart& g) { return g.ShowLayout(); }},
+    {"Price", "Price", [](const TGannChart& g) { return g.ShowLayout(); }},
+    {"Date", "Date", [](const TGannChart& g) { return g.ShowLayout(); }},
+    {"Time", "Time", [](const TGannChart& g) { return g.ShowLayout(); }},
+    {"Session", "Session", [](const TGannChart& g) { return g.ShowLayout() && g.ShowSession(); }},
+    {"Holidays", "Holidays", [](const TGannChart& g) { return g.ShowLayout() && g.ShowHolidays(); }},
+    {"Highlight", "Highlight",
+     [](const TGannChart& g) { return g.ShowLayout() && g.ShowHighlight(); }},
+    {"Protractor", "Protractor", [](const TGannChart& g) { return g.ShowProtractor(); }},
+    {"Counter", "Counter", [](const TGannChart& g) { return g.ShowProtractor() && g.ShowCounter(); }},
+    {"ProtractorSecondaryScale", "SecondaryScale",
+     [](const TGannChart& g) { return g.ShowProtractor() && g.ShowSecondaryProtractor(); }},
+    {"ProtractorMarker", "Marker",
+     [](const TGannChart& g) { return g.ShowProtractor() && g.ShowProtractorMarker(); }},
+    {"Chronometer", "Chronometer", [](const TGannChart& g) { return g.ShowChronometer(); }},
+    {"ChronometerSession", "Session",
+     [](const TGannChart& g) { return g.ShowChronometer() && g.ShowChronometerSession(); }},
+    {"ChronometerSecondaryScale", "SecondaryScale",
+     [](const TGannChart& g) { return g.ShowChronometer() && g.ShowSecondaryChronometer(); }},
+    {"ChronometerMarker", "Marker",
+     [](const TGannChart& g) { return g.ShowChronometer() && g.ShowChronometerMarker(); }},
+    {"Cosmogram", "Cosmogram", [](const TGannChart& g) { return g.ShowCosmogram(); }},
+    {"Location", "Location", [](const TGannChart& g) { return g.ShowCosmogram(); }},
+    // MoonPhases and Cycles are tinted: see DrawGroupIcon.
+    {"MoonPhases", nullptr, [](const TGannChart& g) { return g.ShowCosmogram() && g.ShowMoonPhases(); }},
+    {"Cycles", "Cycles", [](const TGannChart& g) { return g.ShowCosmogram() && g.ShowCycles(); }},
+    {"CosmogramPrice", "Price", CosmogramShown},
+    {"CosmogramDate", "Date", CosmogramShown},
+    {"CosmogramTime", "Time", CosmogramShown},
+    {"Projections", "Projections", CosmogramShown},
+    {"Planets", "Planets", CosmogramShown},
+    {"Aspects", "Aspects",
+     [](const TGannChart& g) { return g.CosmogramVisible() && !g.HideAspects(); }},
+    {"Inspector", "Inspector", [](const TGannChart& g) { return g.CosmogramVisible(); }},
+    {"Figures", "Figures", [](const TGannChart& g) { return !g.HideFigures(); }},
+    {"Colors", "Colors", [](const TGannChart&) { return true; }},
+};
+
+QString MoonPhasePicture(TSidebarCell& c) {
+  const TGannChart& chart = c.Chart;
+  const TDateTime day = chart.FMoonPhasesToday ? c.Form.FNowToMinute() : chart.FMoonPhasesDate;
+  const TDateTime midnight = std::trunc(day);
+  const Extended phase = c.Form.FMoonPhaseAt ? c.Form.FMoonPhaseAt(midnight) : 0;
+  QString name;
+  chart.MoonPhaseName(double(phase), name);
+  return name + QStringLiteral("Icon");
+}
+
+void DrawGroupIcon(TSidebarCell& c) {
+  for (const TGroupIcon& icon : GroupIcons) {
+    if (c.Key != QLatin1String(icon.Key)) continue;
+    const bool lit = icon.Lit(c.Chart);
+    const bool tinted = c.Key == u"MoonPhases" || c.Key == u"Cycles";
+    const QString image = icon.Image ? QString::fromLatin1(icon.Image) : MoonPhasePicture(c);
+    const int width = image == u"Divider" ? 3 : 16;
+    const QPointF at(c.Canvas.Width() - width, 0);
+    if (tinted) {
+      const TColor tint = !lit ? clGrayText : c.Selected ? clWindowText : clBtnText;
+      c.Canvas.Image(image, at, Look::Tinted, tint);
+    } else {
+      c.Canvas.Image(image, at, lit ? Look::Plain : Look::Disabled);
+    }
+    return;
+  }
+}
+
+void DrawGroup(TSidebarCell& c) {
+  TSidebarCanvas& canvas = c.Canvas;
+  const bool section = IsSection(c.Key);
+  if (section) {
+    if (!c.Selected)
+      canvas.Gradient(QRectF(0, 0, canvas.Width(), canvas.Height()), clInfoBk, clBtnFace, false);
+    canvas.TextColor = clInfoText;
+    canvas.Font.setBold(true);
+  }
+  const int offset = c.Item.CaptionOffset();
+  canvas.Image(c.Item.Expanded() ? QStringLiteral("Collapsed") : QStringLiteral("Expanded"),
+               QPointF(offset - 17, 0), c.Item.Active() ? Look::Plain : Look::Disabled);
+  canvas.Text(QPointF(section ? offset - 1 : offset, 1), c.Item.Caption());
+  canvas.Font.setBold(false);
+  DrawGroupIcon(c);
+}
+
+// ---- 4, 5: check and switch boxes ----
+
+QString BoxImage(const TSidebarCell& c, const char* on) {
+  QString name = c.Value.toBool() ? QLatin1String(on) : QStringLiteral("Blank");
+  if (c.SelectedAndFocused()) name += QStringLiteral("Focus");
+  return name;
+}
+
+void DrawSwitchBox(TSidebarCell& c) {
+  TSidebarCanvas& canvas = c.Canvas;
+  canvas.Image(BoxImage(c, "Switched"), QPointF(1, 0),
+               c.Item.Enabled() ? Look::Plain : Look::Disabled);
+  if (c.Key.contains(u"HolidayValue")) {
+    // 1904 is a leap year, so 29 February reads.
+    const TDateTime day = ParseDateTime(c.Item.Caption() + QStringLiteral(".1904"));
+    canvas.Text(QPointF(18, 1), FormatDateTime(QStringLiteral("ddddd"), day, c.Form.FFormatSettings));
+  } else if (c.Key.contains(u"VectorValue")) {
+    canvas.Text(QPointF(18, 1), c.Item.Caption() + QStringLiteral("\u00B0"));
+  }
+}
+
+// ---- 6, 7, 8: lists, the city, colours ----
+
+// Owner-painted value cells get the selected look: the highlight while the grid has the
+// focus, the window colour when it has not.
+TColor ListBackground(TSidebarCell& c) {
+  if (c.SelectedAndFocused()) return clHighlight;
+  return c.Selected ? clWindow : clBtnFace;
+}
+
+void FillListCell(TSidebarCell& c) {
+  TSidebarCanvas& canvas = c.Canvas;
+  if (c.Selected) canvas.Fill(QRectF(0, 0, canvas.Width(), canvas.Height()), ListBackground(c));
+  if (c.SelectedAndFocused()) canvas.TextColor = clHighlightText;
+}
+
+void DrawTicker(TSidebarCell& c, const QString& value) {
+  TSidebarCanvas& canvas = c.Canvas;
+  if (value == u"None") {
+    canvas.Image(QStringLiteral("None"), QPointF(1, 0), Look::Tinted, canvas.TextColor);
+    canvas.Text(QPointF(18, 1), c.Form.FNoneText);
+    return;
+  }
+  if (!Tickers) return;
+  const TXmlNode root = Tickers->Root();
+  if (!root) return;
+  for (const TXmlNode& node : root.Nodes()) {
+    if (node.Name() != u"Symbol" || node.ReadAttributeString(QStringLiteral("Name")) != value)
+      continue;
+    const QString name = node.ReadAttributeString(QStringLiteral("Name"));
+    canvas.Text(QPointF(4, 1), name);
+    if (canvas.TextWidth(name) > canvas.Width() - 6) {
+      const TColor back = ListBackground(c);
+      for (int i = 0; i <= 51; ++i)
+        canvas.Fill(QRectF(canvas.Width() - 51 + i, 0, 2, canvas.Height()),
+                    WithAlpha(back, uint8_t(5 * i)));
+    }
+    return;
+  }
+}
+
+struct TListTable {
+  const char* Key;
+  bool Contains;
+  TNameTable Names;
+};
+
+const TListTable ListTables[] = {
+    {"View", false, ViewNames},
+    {"DataType", false, DataTypeNames},
+    {"DatePeriod", true, DatePeriodNames},
+    {"TimePeriod", true, TimePeriodNames},
+    {"Format", true, DateFormatNames},
+    {"HighlightFill", false, HighlightFillNames},
+    {"ChronometerRange", false, ChronometerRangeNames},
+    {"CosmogramSystem", false, CosmogramSystemNames},
+    {"LatitudeDirection", false, LatitudeDirectionNames},
+    {"LongitudeDirection", false, LongitudeDirectionNames},
+    {"VortexTrend", false, VortexTrendNames},
+};
+
+const TListTable* ListTableOf(const QString& key) {
+  for (const TListTable& table : ListTables)
+    if (table.Contains ? key.contains(QLatin1String(table.Key)) : key == QLatin1String(table.Key))
+      return &table;
+  return nullptr;
+}
+
+void DrawRuler(TSidebarCell& c, const QString& value) {
+  TSidebarCanvas& canvas = c.Canvas;
+  const int z = NameToIndex(PlanetNames, value, -1);
+  if (!c.SelectedAndFocused()) {
+    if (z == PlanetSun || z == PlanetMoon) canvas.TextColor = PaletteColor("Red");
+    if (z == PlanetEarth) canvas.TextColor = PaletteColor("Blue");
+  }
+  if (!c.Item.Enabled()) canvas.TextColor = clGrayText;
+  canvas.Image(z < 0 ? QStringLiteral("None") : QLatin1String(PlanetNames[size_t(z)]), QPointF(1, 0),
+               Look::Tinted, canvas.TextColor);
+  canvas.Text(QPointF(18, 1), z < 0 ? c.Form.FNoneText : c.Chart.FPlanetNames[size_t(z)]);
+}
+
+void DrawLineStyle(TSidebarCell& c, const QString& value) {
+  const int style = NameToIndex(LineStyleNames, value, 0);
+  const qreal width = style >= 2 ? 3 : 1;
+  std::vector<qreal> dashes;
+  if (style == 0) dashes = {7, 3};
+  if (style == 2) dashes = {5, 2};
+  c.Canvas.Line(QPointF(3, 7), QPointF(60, 7), c.Canvas.TextColor, width, dashes);
+}
+
+void DrawList(TSidebarCell& c) {
+  FillListCell(c);
+  const QString value = c.Value.toString();
+  if (c.Key == u"Ticker") {
+    DrawTicker(c, value);
+  } else if (const TListTable* table = ListTableOf(c.Key)) {
+    const int index = NameToIndex(table->Names, value, 0);
+    if (index >= 0 && index < c.Item.EntryCount())
+      c.Canvas.Text(QPointF(4, 1), c.Item.Entries()[size_t(index)].Text);
+  } else if (c.Key.contains(u"Ruler")) {
+    DrawRuler(c, value);
+  } else if (c.Key.contains(u"Style")) {
+    DrawLineStyle(c, value);
+  }
+  if (c.SelectedAndFocused()) c.Canvas.Focus();
+}
+
+void DrawCity(TSidebarCell& c) {
+  const QString value = c.Value.toString();
+  const TLocation* city = Locations.Find(value);
+  if (!city) return;
+  FillListCell(c);
+  if (!city->Flag.isNull()) {
+    QImage flag = city->Flag.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!c.Item.Enabled()) {
+      DesaturatePng(flag, 192);
+      FadePng(flag, 50);
+    }
+    c.Canvas.Painter().drawImage(c.Canvas.Origin() + QPointF(2, 0), flag);
+    c.Canvas.Note(TSidebarPaintRecord::Image, QStringLiteral("Flag"),
+                  QRectF(QPointF(2, 0), QSizeF(flag.size())));
+  }
+  c.Canvas.Text(QPointF(c.Item.ValueIndent(), 1),
+                value == UserLocationName ? c.Form.FUserText : value);
+  if (c.SelectedAndFocused()) c.Canvas.Focus();
+}
+
+void DrawColorValue(TSidebarCell& c, TColor colour) {
+  TSidebarCanvas& canvas = c.Canvas;
+  FillListCell(c);
+  const QRectF swatch(2, 2, 12, canvas.Height() - 4);
+  canvas.Fill(swatch, colour);
+  QPainter& p = canvas.Painter();
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QColor::fromRgba(clBtnShadow));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(swatch.translated(canvas.Origin()).adjusted(0, 0, -1, -1));
+  p.restore();
+  canvas.Text(QPointF(16, 1), c.Form.ColorToLocalName(colour));
+  if (c.SelectedAndFocused()) canvas.Focus();
+}
+
+}  // namespace
+
+// ---- 9: row buttons ----
+
+void DrawButtonLook(TSidebarCell& c, TButtonLook look) {
+  const int lookValue = int(look);
+  if (look == TButtonLook::Plain) return;
+  TSidebarCanvas& canvas = c.Canvas;
+  QPainter& p = canvas.Painter();
+  const QRect r(canvas.Origin().toPoint(), QSize(canvas.Width(), canvas.Height()));
+  const char* names[] = {"plain", "hot", "pressed", "checked"};
+  canvas.Note(TSidebarPaintRecord::Frame, QLatin1String(names[lookValue]),
+              QRectF(0, 0, canvas.Width(), canvas.Height()));
+  if (c.Form.FSidebarThemed) {
+    QStyleOptionToolButton option;
+    option.initFrom(&c.Grid);
+    option.rect = r;
+    option.state = QStyle::State_Enabled | QStyle::State_AutoRaise;
+    if (look == TButtonLook::Hot) option.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+    if (look == TButtonLook::Pressed) option.state |= QStyle::State_Sunken | QStyle::State_MouseOver;
+    if (look == TButtonLook::Checked) option.state |= QStyle::State_On | QStyle::State_Sunken;
+    c.Grid.style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &p, &c.Grid);
+    return;
+  }
+  QPalette palette;
+  palette.setColor(QPalette::Light, QColor::fromRgba(clBtnHighlight));
+  palette.setColor(QPalette::Dark, QColor::fromRgba(clBtnShadow));
+  palette.setColor(QPalette::Mid, QColor::fromRgba(clBtnShadow));
+  if (look == TButtonLook::Checked) {
+    p.fillRect(r, QColor::fromRgba(clBtnFace));
+    p.fillRect(r, QBrush(QColor::fromRgba(clBtnHighlight), Qt::Dense4Pattern));
+  }
+  // Raised inner edge for hot, sunken outer edge for pressed and checked.
+  qDrawShadePanel(&p, r, palette, look != TButtonLook::Hot, 1);
+}
+
+namespace {
+
+void DrawRowButton(TSidebarCell& c) {
+  TSidebarCanvas& canvas = c.Canvas;
+  if (!c.Item.Note().isEmpty())
+    canvas.Fill(QRectF(0, 0, canvas.Width(), canvas.Height()), clWindow);
+  const TButtonLook look = c.State == pePressed     ? TButtonLook::Pressed
+                           : c.State == peHighLighted ? TButtonLook::Hot
+                                                      : TButtonLook::Plain;
+  DrawButtonLook(c, look);
+  const bool pressed = look == TButtonLook::Pressed;
+  const QPointF at = pressed ? QPointF(1, 1) : QPointF(0, 0);
+  const bool coloured = c.Tag == u"Find" || c.Tag == u"Add" || c.Tag == u"Delete" ||
+                        c.Tag == u"Event" || c.Tag == u"Options";
+  if (coloured) {
+    const Look treatment = !c.Item.Enabled()            ? Look::Disabled
+                           : look != TButtonLook::Plain ? Look::Brightened
+                                                        : Look::Plain;
+    canvas.Image(c.Tag, at, treatment);
+  } else {
+    const TColor tint = !c.Item.Enabled()        ? clGrayText
+                        : !c.Item.Note().isEmpty() ? clWindowText
+                                                   : clBtnText;
+    canvas.Image(c.Tag, at, Look::Tinted, tint);
+  }
+  if (c.Tag == u"Add")
+    canvas.Text(pressed ? QPointF(18, 2) : QPointF(17, 1), c.Item.Caption());
+}
+
+bool IsRowButton(const QString& tag) {
+  for (const char* kind :
+       {"Combobox", "SpinDown", "SpinUp", "Open", "Find", "Add", "Delete", "Event", "Options"})
+    if (tag == QLatin1String(kind)) return true;
+  return false;
+}
+
+}  // namespace
+
+void DrawCheckBox(TSidebarCell& c) {
+  c.Canvas.Image(BoxImage(c, "Checked"), QPointF(1, 0),
+                 c.Item.Enabled() ? Look::Plain : Look::Disabled);
+}
+
+void TMainForm::SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                            QRect rect, TPropDrawState state, int, const QString&) {
+  if (!sender || !item || !GannChart) return;
+  const char* stamps[] = {"caption", "body", "button", "entry", "expander"};
+  TSidebarCanvas cellCanvas(canvas, rect, FSidebarPaintLog,
+                            item->Name() + u'/' + QLatin1String(stamps[stamp]));
+  // A line height of 13 pixels.
+  cellCanvas.Font.setPixelSize(11);
+  cellCanvas.TextColor = canvas.pen().color().rgba();
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, true);
+  canvas.setRenderHint(QPainter::TextAntialiasing, true);
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  TSidebarCell c{*this,
+                 *GannChart,
+                 *sender,
+                 *item,
+                 stamp,
+                 cellCanvas,
+                 state,
+                 sender->Selected() == item,
+                 sender->GridHasFocus(),
+                 item->Name(),
+                 item->Tag(),
+                 item->Value()};
+
+  if (stamp == peHead && c.Key.contains(u"Header"))
+    cellCanvas.VerticalText(item->Caption(), QPointF(rect.width() / 2, rect.height() / 2));
+  if (stamp == peBody) {
+    DrawAdornments(c);
+    if (c.Tag == u"Toggle") DrawGroup(c);
+    if (c.Tag == u"Checkbox" && c.IsBool()) DrawCheckBox(c);
+    if (c.Tag == u"Switchbox" && c.IsBool()) DrawSwitchBox(c);
+    if (c.Tag == u"List" && c.Key != u"City" && c.IsText()) DrawList(c);
+    if (c.Tag == u"List" && c.Key == u"City" && c.IsText()) DrawCity(c);
+    if (c.Tag == u"Color" && c.IsText()) DrawColorValue(c, ColorByName(c.Value.toString()));
+  }
+  if (stamp == peTail && IsRowButton(c.Tag)) DrawRowButton(c);
+  DrawCosmogramRows(c);
+  if (stamp == peBody && c.Key == u"InspectorGrid") DrawInspectorGrid(c);
+  canvas.restore();
+}
