@@ -191,21 +191,10 @@ void TMainForm::ToolbarRenameChart() {
     LoadChartSavingCurrent(name);
     return;
   }
-  bool done = false;
-  if (form.tglCopy->State() != asSwitchOn) {
-    done = QFile::rename(FChartFileName, path);
-  } else {
-    FServices->SaveChart(*this);
-    done = QFile::copy(FChartFileName, path);
-  }
-  // A failure keeps the old name, so the chart is still saved to its own file.
-  if (!done) {
-    FServices->ShowError(*this, FormatMessage(kUnableToWrite, path));
-    return;
-  }
-  FChartFileName = path;
-  FServices->UpdateChartList(*this);
-  chartRow->SetValue(name);
+  // The documents layer changes path, list and row only after success; a failure keeps
+  // the old name, so the chart is still saved to its own file.
+  QString error;
+  if (!RenameChart(name, form.tglCopy->State() == asSwitchOn, &error)) FServices->ShowError(*this, error);
 }
 
 void TMainForm::ToolbarSaveImage() {
