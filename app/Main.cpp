@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "dialogs/List.h"
 
 #include "astro/QuotesFeed.h"
 

@@ -36,6 +36,9 @@ class TPropEditEx;
 class TQuotesFeeds;
 struct TCosmogram;
 struct TSidebarPaintRecord;
+class TListForm;
+class TListFormHost;
+class QEvent;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -74,7 +77,7 @@ class TMainFormServices {
   virtual void HideHintWindow(TMainForm& form, bool clearText) {}
   // Closes whichever of the list, calendar, planet-options and palette drop-downs is
   // open, in that order.
-  virtual void CloseDropDowns(TMainForm& form) {}
+  virtual void CloseDropDowns(TMainForm& form);
 
   // Destruction: Locations with their cities, then Tickers.
   virtual void ReleaseLists(TMainForm& form);
@@ -228,6 +231,41 @@ class TMainForm : public QMainWindow {
   QStringList FLoadErrors;  // shown once the outermost load has cleaned up
 
  public:
+  // ---- Drop-downs: opening, placing and closing them, and the application filter. ----
+  // The four drop-downs (created once) and the application-wide event filter.
+  void CreateDropDowns();
+  void DestroyDropDowns();
+  // Opens the drop-down that a button row of the toolbar or the sidebar names by its key
+  // ("<Key>OpenList", "<Key>OpenCalendar", "<Key>OpenPalette", "<Key>Event",
+  // "<Name>Options", or a toolbar "Picker" row); false when the key names none or a
+  // drop-down is open already.
+  bool OpenDropDownFor(TPropEdit* grid, TPropItem* button);
+  // A left press on the value of a "List" row (or a sidebar "Color" row) at point, in
+  // grid client coordinates, opens what the row's button opens.
+  bool OpenDropDownAtValue(TPropEdit* grid, QPoint point);
+  // The list for a toolbar row (Chart, Language, a Picker) or a sidebar list row or the
+  // events button row.
+  void OpenListFor(TPropEdit* grid, TPropItem* row);
+  void OpenCalendarFor(TPropItem* row);
+  void OpenPlanetsOptionsFor(TPropItem* row, const QString& target);
+  void OpenPaletteFor(TPropItem* row);
+  // Closes whichever drop-down is open: list, calendar, planet options, palette.
+  void CloseDropDowns();
+  // window is one of the drop-downs or a shadow.
+  bool IsDropDown(const QWidget* window) const;
+  // The application filter: true drops the event.
+  bool AppEventsMessage(QObject* watched, QEvent* event);
+  // What a list choice applies (the list calls it for a key that differs from the row).
+  void ListApply(TListForm& form, int index, const QString& key);
+  TListForm* ListForm = nullptr;
+  // Until the pickers exist: empty pop-ups of their fixed sizes.
+  QWidget* CalendarForm = nullptr;
+  QWidget* PlanetsOptionsForm = nullptr;
+  QWidget* PaletteForm = nullptr;
+  std::unique_ptr<TListFormHost> FListHost;
+  QObject* FAppEvents = nullptr;
+  QWidget* SidebarAnchor() const;
+
   // ---- Sidebar editing: typed values, switches and the rows that depend on them. ----
   // The sidebar's key-press, confirmation and value-change events.
   void SidebarKeyPress(TPropEdit* sender, QChar& key);

@@ -61,6 +61,7 @@ void TMainForm::WriteSettings() {
 }
 
 void TMainForm::FormDestroy() {
+  DestroyDropDowns();
   FIniFile = false;
   FLanguages.clear();
   try {
@@ -82,7 +83,9 @@ void TMainForm::FormDestroy() {
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) FormDeactivate();
+  // The drop-downs hold the activation on the window's behalf.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !IsDropDown(QApplication::activeWindow()))
+    FormDeactivate();
 }
 
 void TMainForm::FormDeactivate() {

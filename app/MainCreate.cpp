@@ -107,6 +107,7 @@ void TMainForm::FormCreate() {
   RunStep([&] { chartName = ChooseChart(chartList); });
   RunStep([this] { FServices->LoadLanguage(*this, FLanguageFileName); });
   RunStep([&] { FServices->LoadChart(*this, chartName); });
+  CreateDropDowns();
   ApplyFullScreen();
   StartMinuteTimer();
   GannChart->setFocus();

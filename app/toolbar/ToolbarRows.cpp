@@ -14,8 +14,10 @@
 void TMainFormServices::AddToolbarRows(TMainForm& form) { form.AddToolbarRows(); }
 
 void TMainFormServices::OpenToolbarList(TMainForm& form, TPropItem& listRow) {
+  // The list's opener sets the open state itself; without a list it stays closed.
   form.FPopupOpen = false;
-  if (listRow.Tag() == u"Picker") listRow.SetExpanded(false);
+  form.OpenListFor(form.FToolbar, &listRow);
+  if (!form.FPopupOpen && listRow.Tag() == u"Picker") listRow.SetExpanded(false);
 }
 
 void TMainFormServices::StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram) {

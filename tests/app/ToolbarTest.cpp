@@ -767,20 +767,27 @@ TEST_F(ToolbarTest, CaptionsAndHintsFollowTheLanguage) {
 
 namespace {
 
-// The program's own services: the rows come at start-up, and without a drop-down to
-// show a list counts as closed at once, so the toolbar does not wait for it.
-TEST(ToolbarDefaultServicesTest, RowsAreAddedAndAMissingListClosesAtOnce) {
+// The program's own services: the rows come at start-up, and the toolbar's lists open
+// in the window's list drop-down, a picker staying pressed until the list closes.
+TEST(ToolbarDefaultServicesTest, RowsAreAddedAndListsOpenInTheDropDown) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   TMainForm form(nullptr, folder.path() + "/");
-  TPropItem* lines = form.FToolbar->Items("Lines");
-  ASSERT_NE(lines, nullptr);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   for (const TToolbarRow& row : ToolbarRows()) EXPECT_NE(form.FToolbar->Items(row.Key), nullptr) << row.Key;
   EXPECT_EQ(form.FToolbar->Items("AddChart")->Caption(), "Add");
+  TPropItem* lines = form.FToolbar->Items("Lines");
   form.ToolbarButtonClick(form.FToolbar, lines);
+  EXPECT_TRUE(form.FPopupOpen);
+  EXPECT_TRUE(lines->Expanded());
+  form.CloseDropDowns();
   EXPECT_FALSE(form.FPopupOpen);
   EXPECT_FALSE(lines->Expanded());
   form.ToolbarButtonClick(form.FToolbar, form.FToolbar->Items("ChartOpenList"));
+  EXPECT_TRUE(form.FPopupOpen);
+  EXPECT_EQ(form.FToolbar->Selected(), form.FToolbar->Items("Chart"));
+  form.CloseDropDowns();
   EXPECT_FALSE(form.FPopupOpen);
 }
 

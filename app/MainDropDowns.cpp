@@ -1,0 +1,447 @@
+// The drop-downs around the main window: opening and placing them under their rows, and
+// the application filter that makes them close like a combo box's list.
+#include <QApplication>
+#include <QWindow>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include "app/DropDownPlacement.h"
+#include "app/Main.h"
+#include "chart/GannChart.h"
+#include "dialogs/CursorMover.h"
+#include "dialogs/List.h"
+#include "dialogs/Shadow.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+// A drop-down whose content another part of the program fills; until then a window of
+// its fixed size that opens, shades and closes like the others.
+class TEmptyDropDown : public QWidget {
+ public:
+  TEmptyDropDown(TMainForm& form, const QString& title, QSize size)
+      : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), FForm(form) {
+    setWindowTitle(title);
+    setAttribute(Qt::WA_NoMouseReplay);
+    setFixedSize(size);
+    setAutoFillBackground(true);
+  }
+  QPointer<TShadowForm> Shadow;
+
+ protected:
+  void hideEvent(QHideEvent* event) override {
+    QWidget::hideEvent(event);
+    if (Shadow) Shadow->close();
+    Shadow = nullptr;
+    FForm.FPopupOpen = false;
+  }
+
+ private:
+  TMainForm& FForm;
+};
+
+class TMainListHost : public TListFormHost {
+ public:
+  explicit TMainListHost(TMainForm& form) : FForm(form) {}
+  void ListApply(TListForm& list, int index, const QString& key) override { FForm.ListApply(list, index, key); }
+  void ListClosed(TListForm& list) override {
+    TPropItem* item = list.Item();
+    if (item && item->Tag() == QLatin1String("Picker") && FForm.FToolbar)
+      if (TPropItem* row = FForm.FToolbar->Items(item->Name())) row->SetExpanded(false);
+    FForm.FPopupOpen = false;
+  }
+  QImage LanguageFlag(const QString& language) const override {
+    for (const TLanguageEntry& entry : FForm.FLanguages)
+      if (entry.Name == language) return entry.Image;
+    return QImage();
+  }
+  const TCosmogram* Cosmogram() const override {
+    return FForm.GannChart ? FForm.GannChart->ActiveCosmogram() : nullptr;
+  }
+  QString PlanetName(int body) const override {
+    if (FForm.GannChart && body >= 0 && body < PlanetCount) return FForm.GannChart->FPlanetNames[size_t(body)];
+    return TListFormHost::PlanetName(body);
+  }
+
+ private:
+  TMainForm& FForm;
+};
+
+class TAppEvents : public QObject {
+ public:
+  TAppEvents(TMainForm& form) : QObject(&form), FForm(form) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return FForm.AppEventsMessage(watched, event); }
+
+ private:
+  TMainForm& FForm;
+};
+
+QPointer<TShadowForm>* ShadowField(QWidget* dropDown) {
+  if (auto* list = dynamic_cast<TListForm*>(dropDown)) return &list->Shadow;
+  if (auto* empty = dynamic_cast<TEmptyDropDown*>(dropDown)) return &empty->Shadow;
+  return nullptr;
+}
+
+bool EndsWith(const QString& key, const char* suffix) { return key.endsWith(QLatin1String(suffix)); }
+
+QString WithoutFirst(QString key, const char* suffix) {
+  const qsizetype at = key.indexOf(QLatin1String(suffix));
+  if (at >= 0) key.remove(at, qsizetype(qstrlen(suffix)));
+  return key;
+}
+
+// The row under a screen point in grid, or null when the point is not over the grid.
+TPropItem* RowUnder(const TPropEdit* grid, QPoint global, bool* over = nullptr) {
+  if (over) *over = false;
+  if (!grid || !grid->isVisible()) return nullptr;
+  const QPoint local = grid->viewport()->mapFromGlobal(global);
+  if (!grid->viewport()->rect().contains(local)) return nullptr;
+  if (over) *over = true;
+  return grid->Items(grid->ItemAtPos(local));
+}
+
+QRect MonitorAtCursor() {
+  QScreen* screen = QGuiApplication::screenAt(CursorMover().Pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1 << 14, 1 << 14);
+}
+
+bool PointerOutside(const QWidget* dropDown, QPoint global) {
+  return !dropDown->frameGeometry().contains(global);
+}
+
+}  // namespace
+
+void TMainFormServices::CloseDropDowns(TMainForm& form) { form.CloseDropDowns(); }
+
+void TMainForm::CreateDropDowns() {
+  FListHost = std::make_unique<TMainListHost>(*this);
+  ListForm = new TListForm(FListHost.get());
+  CalendarForm = new TEmptyDropDown(*this, QStringLiteral("Calendar form"), QSize(169, 154));
+  PlanetsOptionsForm = new TEmptyDropDown(*this, QStringLiteral("Planets options form"), QSize(253, 35));
+  PaletteForm = new TEmptyDropDown(*this, QStringLiteral("Palette form"), QSize(205, 120));
+  FAppEvents = new TAppEvents(*this);
+  qApp->installEventFilter(FAppEvents);
+  // The grids' buttons open drop-downs unless their own handlers are installed.
+  for (TPropEdit* grid : {static_cast<TPropEdit*>(FToolbar), static_cast<TPropEdit*>(FSidebar)}) {
+    if (!grid) continue;
+    if (!grid->OnButtonClick) grid->OnButtonClick = [this](TPropEdit* g, TPropItem* item) { OpenDropDownFor(g, item); };
+    if (!grid->OnMouseDown)
+      grid->OnMouseDown = [this](TPropEdit* g, Qt::MouseButton button, TShiftState, int x, int y) {
+        if (button == Qt::LeftButton) OpenDropDownAtValue(g, QPoint(x, y));
+      };
+  }
+}
+
+bool TMainForm::OpenDropDownAtValue(TPropEdit* grid, QPoint point) {
+  if (!grid || FPopupOpen) return false;
+  TPropItem* row = grid->Items(grid->ItemAtPos(point));
+  if (!row || !row->Enabled()) return false;
+  const bool list = row->Tag() == QLatin1String("List");
+  const bool color = grid == FSidebar && row->Tag() == QLatin1String("Color");
+  if (!list && !color) return false;
+  const QRect r = grid->ItemRect(row->Index());
+  int left = r.left();
+  if (grid == FToolbar) {
+    if (row->DividerVisibility() == peVisible) left += 1;
+  } else {
+    left = row->FixedCaptionWidth() ? r.left() + 1 : grid->EffectiveDividerPosition() + 1;
+  }
+  if (point.x() < left || point.x() >= r.left() + r.width() || point.y() < r.top() || point.y() >= r.top() + r.height())
+    return false;
+  TPropItem* button = grid->Items(row->Name() + (list ? QStringLiteral("OpenList") : QStringLiteral("OpenPalette")));
+  return button && OpenDropDownFor(grid, button);
+}
+
+void TMainForm::DestroyDropDowns() {
+  if (FAppEvents) qApp->removeEventFilter(FAppEvents);
+  delete FAppEvents;
+  FAppEvents = nullptr;
+  CloseDropDowns();
+  delete ListForm;
+  ListForm = nullptr;
+  for (QWidget** w : {&CalendarForm, &PlanetsOptionsForm, &PaletteForm}) {
+    delete *w;
+    *w = nullptr;
+  }
+  FListHost.reset();
+}
+
+bool TMainForm::IsDropDown(const QWidget* window) const {
+  return window && (window == ListForm || window == CalendarForm || window == PlanetsOptionsForm ||
+                    window == PaletteForm || qobject_cast<const TShadowForm*>(window));
+}
+
+void TMainForm::CloseDropDowns() {
+  for (QWidget* w : {static_cast<QWidget*>(ListForm), CalendarForm, PlanetsOptionsForm, PaletteForm})
+    if (w && w->isVisible()) w->close();
+}
+
+bool TMainForm::OpenDropDownFor(TPropEdit* grid, TPropItem* button) {
+  if (!grid || !button || FPopupOpen || !ListForm) return false;
+  const QString key = button->Name();
+  if (grid == FToolbar && button->Tag() == QLatin1String("Picker")) {
+    OpenListFor(grid, button);
+    return true;
+  }
+  if (key.contains(QLatin1String("OpenList"))) {
+    if (TPropItem* row = grid->Items(WithoutFirst(key, "OpenList"))) OpenListFor(grid, row);
+    return true;
+  }
+  if (grid != FSidebar) return false;
+  if (button->Tag() == QLatin1String("Event") || EndsWith(key, "Event")) {
+    OpenListFor(grid, button);
+    return true;
+  }
+  if (key.contains(QLatin1String("OpenCalendar"))) {
+    if (TPropItem* row = grid->Items(WithoutFirst(key, "OpenCalendar"))) OpenCalendarFor(row);
+    return true;
+  }
+  if (key.contains(QLatin1String("OpenPalette"))) {
+    if (TPropItem* row = grid->Items(WithoutFirst(key, "OpenPalette"))) OpenPaletteFor(row);
+    return true;
+  }
+  if (EndsWith(key, "Options")) {
+    const QString target = WithoutFirst(key, "Options");
+    if (TPropItem* row = grid->Items(target)) OpenPlanetsOptionsFor(row, target);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Steps 1 and 5 to 9 of every opening, around the opener's own input.
+void PlaceAndShow(TPropEdit* grid, QWidget* anchorWidget, QWidget* dropDown, const TOpenerGeometry& g,
+                  TDropDownAnchor anchor, const QRect& r, const QRect& monitor) {
+  if (g.Width >= 0) dropDown->resize(g.Width, dropDown->height());
+  if (auto* list = dynamic_cast<TListForm*>(dropDown)) list->List().resize(qMax(g.Width - 2, 0), list->List().height());
+  const QPoint topLeft = anchorWidget->mapToGlobal(QPoint(g.Left, g.Top));
+  const int flipY = anchorWidget->mapToGlobal(QPoint(0, FlipTop(anchor, r, dropDown->height()))).y();
+  const TDropDownPlace place = PlaceDropDown(topLeft, flipY, dropDown->size(), monitor);
+  dropDown->move(place.Pos);
+  // The shadow first, so that it lies underneath.
+  if (QPointer<TShadowForm>* field = ShadowField(dropDown)) {
+    auto* shadow = new TShadowForm();
+    *field = shadow;
+    shadow->ShowFor(dropDown, place.Flipped);
+  }
+  dropDown->show();
+  (void)grid;
+}
+
+TOpenerRow RowFacts(TPropEdit* grid, TPropItem* row) {
+  TOpenerRow facts;
+  facts.R = grid->ItemRect(row->Index());
+  facts.DividerShown = row->DividerVisibility() == peVisible;
+  facts.FixedCaption = row->FixedCaptionWidth();
+  facts.AtParentEdge = row->AtParentEdge();
+  facts.DividerPosition = grid->EffectiveDividerPosition();
+  facts.ButtonWidth = grid->ButtonWidth();
+  facts.ScrollBarShown = grid->VerticalScrollBarShown();
+  facts.GridClientWidth = grid->viewport()->width();
+  return facts;
+}
+
+}  // namespace
+
+void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
+  if (!grid || !row || FPopupOpen || !ListForm) return;
+  grid->MouseMoveAt(QPoint(grid->width(), 0));
+  const QRect monitor = MonitorAtCursor();
+  const bool toolbar = grid == FToolbar;
+  const bool picker = toolbar && row->Tag() == QLatin1String("Picker");
+  const bool event = !toolbar && row->Tag() == QLatin1String("Event");
+  FPopupOpen = true;
+  TPropItem* target = row;
+  if (event) target = grid->Items(WithoutFirst(row->Name(), "Event"));
+  if (!target) target = row;
+  const QString key = row->Name();
+  if (!toolbar && key.contains(QLatin1String("Ruler"))) {
+    const bool helio = GannChart && GannChart->FCosmogramSystem == 1;
+    row->ClearEntries();
+    row->AddEntry(QStringLiteral("None"));
+    for (int body = 1; body <= 13; ++body) {
+      if (body == (helio ? 1 : 2)) continue;
+      row->AddEntry(QString::fromLatin1(PlanetNames[size_t(body)]));
+    }
+  }
+  if (picker) {
+    row->SetExpanded(true);
+    QString value = QStringLiteral("None");
+    const int tool = GannChart ? int(GannChart->FDrawingTool) : 0;
+    if (key == QLatin1String("Lines") && tool >= 1 && tool <= 3) value = QString::fromLatin1(LineToolNames[size_t(tool - 1)]);
+    if (key == QLatin1String("Shapes") && tool >= 4 && tool <= 6) value = QString::fromLatin1(ShapeToolNames[size_t(tool - 4)]);
+    row->SetValue(value);
+  }
+  ListForm->Texts = {FNoneText.isEmpty() ? QStringLiteral("None") : FNoneText,
+                     FUserText.isEmpty() ? QStringLiteral("User") : FUserText, FHomeText, FLoadingText};
+  ListForm->SetItem(grid, row);
+  const TDropDownAnchor anchor = picker    ? TDropDownAnchor::ToolbarPicker
+                                 : toolbar ? TDropDownAnchor::ToolbarList
+                                 : event   ? TDropDownAnchor::SidebarEvent
+                                           : TDropDownAnchor::SidebarList;
+  TOpenerRow facts = RowFacts(grid, target);
+  const TOpenerGeometry g = OpenerGeometry(anchor, facts, ListForm->width());
+  ListForm->resize(g.Width, ListForm->height());
+  if (picker)
+    ListForm->Setup(row->EntryCount(), 22);
+  else if (event || (toolbar && key == QLatin1String("Chart")) || (!toolbar && key == QLatin1String("Ticker")))
+    ListForm->Setup(14, 17);
+  else if (!toolbar && key == QLatin1String("City"))
+    ListForm->Setup(7, 34);
+  else
+    ListForm->Setup(row->EntryCount(), 17);
+  // The opener table counts in the main window's client area for toolbar rows and in the
+  // sidebar's container for sidebar rows.
+  QWidget* anchorWidget = toolbar ? (ToolbarContainer ? ToolbarContainer->parentWidget() : nullptr)
+                                  : static_cast<QWidget*>(SidebarContainer);
+  if (!anchorWidget) anchorWidget = grid->viewport();
+  PlaceAndShow(grid, anchorWidget, ListForm, g, anchor, facts.R, monitor);
+  if (!picker) row->Select();
+}
+
+QWidget* TMainForm::SidebarAnchor() const {
+  return SidebarContainer ? static_cast<QWidget*>(SidebarContainer) : FSidebar->viewport();
+}
+
+void TMainForm::OpenCalendarFor(TPropItem* row) {
+  if (!FSidebar || !row || FPopupOpen || !CalendarForm) return;
+  FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
+  const QRect monitor = MonitorAtCursor();
+  FPopupOpen = true;
+  if (TPropItem* selected = FSidebar->Selected(); selected && selected->ValueKind() == 7) FSidebar->CommitEdit(false);
+  const TOpenerRow facts = RowFacts(FSidebar, row);
+  const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, CalendarForm->width());
+  PlaceAndShow(FSidebar, SidebarAnchor(), CalendarForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
+  row->Select();
+}
+
+void TMainForm::OpenPlanetsOptionsFor(TPropItem* row, const QString& target) {
+  if (!FSidebar || !row || FPopupOpen || !PlanetsOptionsForm) return;
+  (void)target;
+  FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
+  const QRect monitor = MonitorAtCursor();
+  FPopupOpen = true;
+  const TOpenerRow facts = RowFacts(FSidebar, row);
+  const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, PlanetsOptionsForm->width());
+  PlaceAndShow(FSidebar, SidebarAnchor(), PlanetsOptionsForm, g, TDropDownAnchor::SidebarCentred, facts.R,
+               monitor);
+  row->Select();
+}
+
+void TMainForm::OpenPaletteFor(TPropItem* row) {
+  if (!FSidebar || !row || FPopupOpen || !PaletteForm) return;
+  FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
+  const QRect monitor = MonitorAtCursor();
+  FPopupOpen = true;
+  const TOpenerRow facts = RowFacts(FSidebar, row);
+  const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, PaletteForm->width());
+  PlaceAndShow(FSidebar, SidebarAnchor(), PaletteForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
+  row->Select();
+}
+
+bool TMainForm::AppEventsMessage(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ContextMenu:
+      return true;
+    case QEvent::MouseMove: {
+      if (!watched->isWindowType()) return false;
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (TPropItem* row = RowUnder(FSidebar, global); row && !row->Enabled() && row->PassSelection()) return true;
+      for (QWidget* w : {static_cast<QWidget*>(ListForm), CalendarForm, PlanetsOptionsForm, PaletteForm})
+        if (w && w->isVisible() && PointerOutside(w, global)) return true;
+      return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      if (!watched->isWindowType()) return false;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint global = mouse->globalPosition().toPoint();
+      // The skipped release belongs to its own click: a later press ends the wait.
+      FSkipMouseUp = false;
+      Services().HideHintWindow(*this, false);
+      QWidget* under = QApplication::widgetAt(global);
+      if (mouse->button() == Qt::RightButton && qobject_cast<QLineEdit*>(under)) return true;
+      if (TPropItem* row = RowUnder(FSidebar, global); row && !row->Enabled() && row->PassSelection()) return true;
+      if (ListForm && ListForm->isVisible() && PointerOutside(ListForm, global)) {
+        ListForm->close();
+        bool overToolbar = false, overSidebar = false;
+        TPropItem* toolbarRow = RowUnder(FToolbar, global, &overToolbar);
+        if (overToolbar) {
+          const TPropItem* selected = FToolbar->Selected();
+          if (toolbarRow &&
+              ((selected && toolbarRow == FToolbar->Items(selected->Name() + QStringLiteral("OpenList"))) ||
+               toolbarRow->Tag() == QLatin1String("List") || toolbarRow->Tag() == QLatin1String("Picker")))
+            FSkipMouseUp = true;
+          if (FToolbar->Editor() && selected && selected->IsText()) FToolbar->FocusEditor();
+          else FToolbar->setFocus();
+        }
+        TPropItem* sidebarRow = RowUnder(FSidebar, global, &overSidebar);
+        if (overSidebar) {
+          const TPropItem* selected = FSidebar->Selected();
+          if (sidebarRow &&
+              ((selected && sidebarRow == FSidebar->Items(selected->Name() + QStringLiteral("OpenList"))) ||
+               sidebarRow->Tag() == QLatin1String("List") || sidebarRow->Tag() == QLatin1String("Event")))
+            FSkipMouseUp = true;
+          FSidebar->setFocus();
+        }
+        return true;
+      }
+      auto closeSidebarDropDown = [&](QWidget* w, const char* suffix, const char* kind) {
+        TPropItem* row = RowUnder(FSidebar, global);
+        const TPropItem* selected = FSidebar ? FSidebar->Selected() : nullptr;
+        if (row && ((selected && row == FSidebar->Items(selected->Name() + QLatin1String(suffix))) ||
+                    (kind && row->Tag() == QLatin1String(kind))))
+          FSkipMouseUp = true;
+        w->close();
+        if (FSidebar) FSidebar->setFocus();
+      };
+      if (CalendarForm && CalendarForm->isVisible() && PointerOutside(CalendarForm, global)) {
+        if (auto* editor = qobject_cast<TPropText*>(under)) {
+          // The press closes the calendar and still reaches the in-place editor.
+          CalendarForm->close();
+          if (FSidebar) FSidebar->setFocus();
+          editor->setFocus(Qt::MouseFocusReason);
+          QMouseEvent press(mouse->type(), editor->mapFromGlobal(mouse->globalPosition()), mouse->globalPosition(),
+                            mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+          QApplication::sendEvent(editor, &press);
+          return true;
+        }
+        closeSidebarDropDown(CalendarForm, "OpenCalendar", nullptr);
+        if (FSidebar) FSidebar->SelectEditorText();
+        return true;
+      }
+      if (PlanetsOptionsForm && PlanetsOptionsForm->isVisible() && PointerOutside(PlanetsOptionsForm, global)) {
+        closeSidebarDropDown(PlanetsOptionsForm, "Options", nullptr);
+        return true;
+      }
+      if (PaletteForm && PaletteForm->isVisible() && PointerOutside(PaletteForm, global)) {
+        closeSidebarDropDown(PaletteForm, "OpenPalette", "Color");
+        return true;
+      }
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (!watched->isWindowType()) return false;
+      if (FSkipMouseUp) {
+        FSkipMouseUp = false;
+        if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+        return true;
+      }
+      if (FPopupOpen) return false;
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      bool over = false;
+      for (TPropEdit* grid : {static_cast<TPropEdit*>(FToolbar), static_cast<TPropEdit*>(FSidebar)}) {
+        RowUnder(grid, global, &over);
+        if (over) grid->MouseMoveAt(grid->viewport()->mapFromGlobal(global));
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,225 @@
+// What a choice in the list drop-down applies: one branch per list, by the key of the row
+// the list edits.
+#include "app/Main.h"
+#include "astro/Locations.h"
+#include "chart/GannChart.h"
+#include "dialogs/List.h"
+#include "app/sidebar/SidebarEditing.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+enum class TRecomputation { CellsMoonPhases, MoonPhases, Tetragram, Pentagram, Hexagram, Planets, Quotes };
+
+bool ShowsPrice(int type) { return type == asPrice || type == asPriceAndDate || type == asPriceAndTime; }
+bool ShowsDate(int type) { return type == asDate || type == asPriceAndDate; }
+bool ShowsTime(int type) { return type == asTime || type == asPriceAndTime; }
+
+}  // namespace
+
+void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
+  TPropItem* item = form.Item();
+  if (!item || !GannChart) return;
+  const QString name = item->Name();
+  TGannChart& chart = *GannChart;
+  TPropEdit* sidebar = FSidebar;
+  auto row = [&](const char* rowKey) -> TPropItem* { return sidebar ? sidebar->Items(QLatin1String(rowKey)) : nullptr; };
+  auto set = [&](const char* rowKey, const QString& value) {
+    if (TPropItem* r = row(rowKey)) r->SetValue(value);
+  };
+  auto visible = [&](const char* rowKey, bool on) {
+    if (TPropItem* r = row(rowKey)) r->SetVisible(on);
+  };
+  TCosmogram* cosmogram = chart.ActiveCosmogram();
+  auto recompute = [&](std::initializer_list<TRecomputation> list) {
+    if (!FRecalculations) return;
+    TSidebarRecalculations& r = *FRecalculations;
+    for (TRecomputation what : list) switch (what) {
+        case TRecomputation::CellsMoonPhases: r.CalculateCellsMoonPhases(); break;
+        case TRecomputation::MoonPhases: r.CalculateMoonPhases(); break;
+        case TRecomputation::Tetragram: r.CalculateTetragram(); break;
+        case TRecomputation::Pentagram: r.CalculatePentagram(); break;
+        case TRecomputation::Hexagram: r.CalculateHexagram(); break;
+        case TRecomputation::Planets: r.CalculatePlanets(); break;
+        case TRecomputation::Quotes:
+          if (cosmogram) r.DownloadQuotes(*cosmogram);
+          break;
+      }
+  };
+  auto dataGroups = [&](int type, bool expand) {
+    const std::pair<const char*, bool> groups[] = {{"Price", ShowsPrice(type)}, {"Date", ShowsDate(type)},
+                                                   {"Time", ShowsTime(type)}};
+    for (const auto& [group, on] : groups)
+      if (TPropItem* r = row(group)) {
+        r->SetVisible(on);
+        if (expand) r->SetExpanded(on);
+      }
+  };
+  auto is = [&](const char* k) { return name == QLatin1String(k); };
+
+  // The toolbar's lists and the chart list need no sidebar.
+  if (is("Chart")) {
+    Services().LoadChart(*this, key);
+    return;
+  }
+  if (is("Lines") || is("Shapes")) {
+    chart.FDrawingTool = TDrawingTool(i + (is("Lines") ? 1 : 4));
+    if (FToolbar) {
+      FToolbar->UpdateLayout();
+      FToolbar->viewport()->update();
+    }
+    chart.update();
+    return;
+  }
+  if (is("Language")) {
+    Services().LoadLanguage(*this, key);
+    return;
+  }
+
+  if (sidebar) sidebar->setUpdatesEnabled(false);
+  if (is("View")) {
+    item->SetValue(key);
+    chart.SetView(TView(i));
+    dataGroups(chart.DataType(), false);
+    recompute({TRecomputation::CellsMoonPhases});
+    if (sidebar) sidebar->UpdateLayout();
+  } else if (is("DataType")) {
+    item->SetValue(key);
+    chart.SetDataType(TDataType(i));
+    dataGroups(i, true);
+    visible("Holidays", i != asPrice);
+    visible("Projections", i == asPrice);
+    visible("VortexPrice", ShowsPrice(i));
+    visible("VortexDate", i == asDate);
+    visible("VortexDateOpenCalendar", i == asDate);
+    visible("VortexTime", i == asTime);
+    visible("VortexTimeOpenCalendar", i == asTime);
+    recompute({TRecomputation::CellsMoonPhases});
+    if (sidebar) sidebar->UpdateLayout();
+  } else if (is("DatePeriod")) {
+    item->SetValue(key);
+    chart.SetDatePeriod(TDatePeriod(i));
+    recompute({TRecomputation::CellsMoonPhases});
+  } else if (is("DateFormat")) {
+    item->SetValue(key);
+    chart.SetDateFormat(item->ValueText());
+  } else if (is("TimePeriod")) {
+    item->SetValue(key);
+    chart.SetTimePeriod(TTimePeriod(i));
+  } else if (is("TimeFormat")) {
+    item->SetValue(key);
+    chart.SetTimeFormat(item->ValueText());
+  } else if (is("HighlightFill")) {
+    item->SetValue(key);
+    chart.SetHighlightFill(THighlightFill(i));
+  } else if (is("ChronometerRange")) {
+    item->SetValue(key);
+    chart.SetChronometerRange(TChronometerRange(i));
+    visible("ChronometerSession", i == asDaily);
+  } else if (is("CosmogramSystem")) {
+    item->SetValue(key);
+    chart.FCosmogramSystem = uint8_t(i);
+    const bool geo = i == 0;
+    std::pair<TCycle*, const char*> cycles[] = {
+        {&chart.FTetragram, "TetragramRuler"}, {&chart.FPentagram, "PentagramRuler"}, {&chart.FHexagram, "HexagramRuler"}};
+    for (auto& [cycle, rulerRow] : cycles)
+      if ((geo && cycle->Ruler == 2) || (!geo && cycle->Ruler == 1)) {
+        cycle->Ruler = geo ? 1 : 2;
+        set(rulerRow, IndexToName(PlanetNames, cycle->Ruler, QStringLiteral("None")));
+      }
+    visible("SunProjection", geo);
+    visible("Sun", geo);
+    visible("EarthProjection", !geo);
+    visible("Earth", !geo);
+    recompute({TRecomputation::Tetragram, TRecomputation::Pentagram, TRecomputation::Hexagram,
+               TRecomputation::Planets});
+  } else if (is("City")) {
+    item->SetValue(key);
+    CurrentCity = item->ValueText();
+    visible("TimeZone", CurrentCity == UserLocationName);
+    if (const TLocation* city = Locations.Find(CurrentCity)) {
+      set("LatitudeDegrees", QString::number(city->LatitudeDegrees));
+      set("LatitudeMinutes", QString::number(city->LatitudeMinutes));
+      set("LatitudeDirection", city->LatitudeDirection);
+      set("LongitudeDegrees", QString::number(city->LongitudeDegrees));
+      set("LongitudeMinutes", QString::number(city->LongitudeMinutes));
+      set("LongitudeDirection", city->LongitudeDirection);
+      visible("CosmogramDateValueEvent", city->HasHistory);
+    } else {
+      visible("CosmogramDateValueEvent", false);
+    }
+    recompute({TRecomputation::CellsMoonPhases, TRecomputation::MoonPhases, TRecomputation::Tetragram,
+               TRecomputation::Pentagram, TRecomputation::Hexagram, TRecomputation::Planets});
+  } else if (is("LatitudeDirection") || is("LongitudeDirection")) {
+    item->SetValue(key);
+    if (TLocation* city = CurrentLocation()) {
+      if (is("LatitudeDirection")) city->LatitudeDirection = item->ValueText();
+      else city->LongitudeDirection = item->ValueText();
+    }
+    recompute({TRecomputation::Tetragram, TRecomputation::Pentagram, TRecomputation::Hexagram,
+               TRecomputation::Planets});
+  } else if (is("TetragramRuler") || is("PentagramRuler") || is("HexagramRuler")) {
+    item->SetValue(key);
+    const int body = NameToIndex(PlanetNames, key, -1);
+    const QString cycleName = name.left(name.size() - 5);  // less "Ruler"
+    TCycle& cycle = is("TetragramRuler") ? chart.FTetragram : is("PentagramRuler") ? chart.FPentagram : chart.FHexagram;
+    cycle.Ruler = body < 0 ? 255 : uint8_t(body);
+    recompute({is("TetragramRuler")   ? TRecomputation::Tetragram
+               : is("PentagramRuler") ? TRecomputation::Pentagram
+                                      : TRecomputation::Hexagram});
+    for (const char* suffix : {"Reverse", "Today", "Date", "DateOpenCalendar"})
+      if (TPropItem* r = sidebar ? sidebar->Items(cycleName + QLatin1String(suffix)) : nullptr) r->SetVisible(body >= 0);
+    if (sidebar) sidebar->UpdateLayout();
+  } else if (is("Ticker")) {
+    if (cosmogram) {
+      cosmogram->Ticker = key;
+      item->SetValue(key);
+      cosmogram->Market = 4;
+      set("Market", QString::fromLatin1(QuotePriceNames[4]));
+      cosmogram->PriceMode = 2;
+      const bool none = key == QLatin1String("None");
+      if (!none) recompute({TRecomputation::Quotes});
+      recompute({TRecomputation::Planets});
+      if (sidebar) ::SetSidebarItemVisible(*sidebar, QStringLiteral("Market"), !none);
+      visible("CosmogramPriceValue", none);
+    }
+  } else if (is("Market")) {
+    if (cosmogram) {
+      if (i <= 4) {
+        item->SetValue(key);
+        cosmogram->Market = uint8_t(i);
+      } else {
+        cosmogram->PriceMode = uint8_t(i - 5);
+      }
+      recompute({TRecomputation::Planets});
+    }
+  } else if (is("CosmogramDateValueEvent")) {
+    TDateTime date = 0;
+    if (cosmogram && TryParseDateTime(key, date)) {
+      cosmogram->Date = date;
+      set("CosmogramDateValue", FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
+      if (cosmogram->Ticker != QLatin1String("None")) recompute({TRecomputation::Quotes});
+      recompute({TRecomputation::Planets});
+    }
+  } else if (is("CosmogramDatePeriod")) {
+    item->SetValue(key);
+    if (cosmogram) cosmogram->DatePeriod = TDatePeriod(i);
+  } else if (is("CosmogramTimePeriod")) {
+    item->SetValue(key);
+    if (cosmogram) cosmogram->TimePeriod = TTimePeriod(i);
+  } else if (name.endsWith(QLatin1String("Style"))) {
+    item->SetValue(key);
+#define MORVALITH_SET_STYLE(A) \
+  if (name == QLatin1String(#A "Style")) chart.Set##A##Style(TLineStyle(i));
+    GANN_ASPECTS(MORVALITH_SET_STYLE)
+#undef MORVALITH_SET_STYLE
+  } else if (is("VortexTrend")) {
+    item->SetValue(key);
+    chart.SetVortexTrend(TVortexTrend(i));
+  }
+  if (sidebar) {
+    sidebar->setUpdatesEnabled(true);
+    sidebar->update();
+    sidebar->viewport()->update();
+  }
+}
