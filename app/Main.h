@@ -39,6 +39,11 @@ struct TSidebarPaintRecord;
 class TListForm;
 class TListFormHost;
 class QEvent;
+class TCalendarForm;
+class THolidaysForm;
+class TPlanetsOptionsForm;
+class TPaletteForm;
+class TPickerHost;
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
@@ -258,10 +263,6 @@ class TMainForm : public QMainWindow {
   // What a list choice applies (the list calls it for a key that differs from the row).
   void ListApply(TListForm& form, int index, const QString& key);
   TListForm* ListForm = nullptr;
-  // Until the pickers exist: empty pop-ups of their fixed sizes.
-  QWidget* CalendarForm = nullptr;
-  QWidget* PlanetsOptionsForm = nullptr;
-  QWidget* PaletteForm = nullptr;
   std::unique_ptr<TListFormHost> FListHost;
   QObject* FAppEvents = nullptr;
   QWidget* SidebarAnchor() const;
@@ -297,6 +298,23 @@ class TMainForm : public QMainWindow {
   bool FSidebarThemed = true;
   // While set, each drawing call adds what it drew, cell by cell.
   std::vector<TSidebarPaintRecord>* FSidebarPaintLog = nullptr;
+
+  // ---- Pickers: calendar, holiday editor, planet options, palette. ----
+  // Creates the four picker windows (once, after the main window); they live as long as
+  // this window and reach it through one TPickerHost.
+  void CreatePickers();
+  // The holiday editor over a copy of the chart's list; on OK the list goes back to the
+  // chart, the sidebar's holiday rows are rebuilt in list order and the dates re-laid.
+  // True on OK.
+  bool EditHolidays();
+  // The pickers' own texts of a language: the Today links, the holiday editor's title
+  // and buttons.
+  void TranslatePickers(const QString& today, const QString& addHolidays, const QString& ok,
+                        const QString& cancel);
+  TCalendarForm* CalendarForm = nullptr;
+  THolidaysForm* HolidaysForm = nullptr;
+  TPlanetsOptionsForm* PlanetsOptionsForm = nullptr;
+  TPaletteForm* PaletteForm = nullptr;
 
   // ---- Toolbar (app/toolbar/). ----
   // Start-up step 8: the twenty rows on one line, without captions (the language load

@@ -10,6 +10,12 @@
 
 #include "app/DropDownPlacement.h"
 #include "app/Main.h"
+
+#include "dialogs/Calendar.h"
+#include "dialogs/Holidays.h"
+#include "dialogs/Palette.h"
+#include "dialogs/PickerKit.h"
+#include "dialogs/PlanetsOptions.h"
 #include "chart/GannChart.h"
 #include "dialogs/CursorMover.h"
 #include "dialogs/List.h"
@@ -17,31 +23,6 @@
 #include "platform/PropEdit.h"
 
 namespace {
-
-// A drop-down whose content another part of the program fills; until then a window of
-// its fixed size that opens, shades and closes like the others.
-class TEmptyDropDown : public QWidget {
- public:
-  TEmptyDropDown(TMainForm& form, const QString& title, QSize size)
-      : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), FForm(form) {
-    setWindowTitle(title);
-    setAttribute(Qt::WA_NoMouseReplay);
-    setFixedSize(size);
-    setAutoFillBackground(true);
-  }
-  QPointer<TShadowForm> Shadow;
-
- protected:
-  void hideEvent(QHideEvent* event) override {
-    QWidget::hideEvent(event);
-    if (Shadow) Shadow->close();
-    Shadow = nullptr;
-    FForm.FPopupOpen = false;
-  }
-
- private:
-  TMainForm& FForm;
-};
 
 class TMainListHost : public TListFormHost {
  public:
@@ -81,7 +62,9 @@ class TAppEvents : public QObject {
 
 QPointer<TShadowForm>* ShadowField(QWidget* dropDown) {
   if (auto* list = dynamic_cast<TListForm*>(dropDown)) return &list->Shadow;
-  if (auto* empty = dynamic_cast<TEmptyDropDown*>(dropDown)) return &empty->Shadow;
+  if (auto* calendar = dynamic_cast<TCalendarForm*>(dropDown)) return &calendar->Shadow;
+  if (auto* options = dynamic_cast<TPlanetsOptionsForm*>(dropDown)) return &options->Shadow;
+  if (auto* palette = dynamic_cast<TPaletteForm*>(dropDown)) return &palette->Shadow;
   return nullptr;
 }
 
@@ -120,9 +103,7 @@ void TMainFormServices::CloseDropDowns(TMainForm& form) { form.CloseDropDowns();
 void TMainForm::CreateDropDowns() {
   FListHost = std::make_unique<TMainListHost>(*this);
   ListForm = new TListForm(FListHost.get());
-  CalendarForm = new TEmptyDropDown(*this, QStringLiteral("Calendar form"), QSize(169, 154));
-  PlanetsOptionsForm = new TEmptyDropDown(*this, QStringLiteral("Planets options form"), QSize(253, 35));
-  PaletteForm = new TEmptyDropDown(*this, QStringLiteral("Palette form"), QSize(205, 120));
+  CreatePickers();
   FAppEvents = new TAppEvents(*this);
   qApp->installEventFilter(FAppEvents);
   // The grids' buttons open drop-downs unless their own handlers are installed.
@@ -163,10 +144,14 @@ void TMainForm::DestroyDropDowns() {
   CloseDropDowns();
   delete ListForm;
   ListForm = nullptr;
-  for (QWidget** w : {&CalendarForm, &PlanetsOptionsForm, &PaletteForm}) {
-    delete *w;
-    *w = nullptr;
-  }
+  delete CalendarForm;
+  CalendarForm = nullptr;
+  delete HolidaysForm;
+  HolidaysForm = nullptr;
+  delete PlanetsOptionsForm;
+  PlanetsOptionsForm = nullptr;
+  delete PaletteForm;
+  PaletteForm = nullptr;
   FListHost.reset();
 }
 
@@ -176,7 +161,8 @@ bool TMainForm::IsDropDown(const QWidget* window) const {
 }
 
 void TMainForm::CloseDropDowns() {
-  for (QWidget* w : {static_cast<QWidget*>(ListForm), CalendarForm, PlanetsOptionsForm, PaletteForm})
+  for (QWidget* w : {static_cast<QWidget*>(ListForm), static_cast<QWidget*>(CalendarForm),
+                     static_cast<QWidget*>(PlanetsOptionsForm), static_cast<QWidget*>(PaletteForm)})
     if (w && w->isVisible()) w->close();
 }
 
@@ -315,6 +301,9 @@ void TMainForm::OpenCalendarFor(TPropItem* row) {
   FPopupOpen = true;
   if (TPropItem* selected = FSidebar->Selected(); selected && selected->ValueKind() == 7) FSidebar->CommitEdit(false);
   const TOpenerRow facts = RowFacts(FSidebar, row);
+  CalendarForm->SetItem(row);
+  TDateTime initial = 0;
+  CalendarForm->InitialDate = ReadDayMonthYear(row->ValueText(), initial) ? initial : FNowToMinute();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, CalendarForm->width());
   PlaceAndShow(FSidebar, SidebarAnchor(), CalendarForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
   row->Select();
@@ -322,11 +311,13 @@ void TMainForm::OpenCalendarFor(TPropItem* row) {
 
 void TMainForm::OpenPlanetsOptionsFor(TPropItem* row, const QString& target) {
   if (!FSidebar || !row || FPopupOpen || !PlanetsOptionsForm) return;
-  (void)target;
   FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
   const QRect monitor = MonitorAtCursor();
   FPopupOpen = true;
   const TOpenerRow facts = RowFacts(FSidebar, row);
+  PlanetsOptionsForm->Target = target;
+  PlanetsOptionsForm->FillPlanets();
+  PlanetsOptionsForm->LoadStates();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, PlanetsOptionsForm->width());
   PlaceAndShow(FSidebar, SidebarAnchor(), PlanetsOptionsForm, g, TDropDownAnchor::SidebarCentred, facts.R,
                monitor);
@@ -339,6 +330,9 @@ void TMainForm::OpenPaletteFor(TPropItem* row) {
   const QRect monitor = MonitorAtCursor();
   FPopupOpen = true;
   const TOpenerRow facts = RowFacts(FSidebar, row);
+  PaletteForm->SetItem(row);
+  PaletteForm->CurrentColor = ColorByName(row->ValueText());
+  PaletteForm->SelectCurrentColor();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, PaletteForm->width());
   PlaceAndShow(FSidebar, SidebarAnchor(), PaletteForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
   row->Select();
@@ -352,7 +346,8 @@ bool TMainForm::AppEventsMessage(QObject* watched, QEvent* event) {
       if (!watched->isWindowType()) return false;
       const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
       if (TPropItem* row = RowUnder(FSidebar, global); row && !row->Enabled() && row->PassSelection()) return true;
-      for (QWidget* w : {static_cast<QWidget*>(ListForm), CalendarForm, PlanetsOptionsForm, PaletteForm})
+      for (QWidget* w : {static_cast<QWidget*>(ListForm), static_cast<QWidget*>(CalendarForm),
+                         static_cast<QWidget*>(PlanetsOptionsForm), static_cast<QWidget*>(PaletteForm)})
         if (w && w->isVisible() && PointerOutside(w, global)) return true;
       return false;
     }

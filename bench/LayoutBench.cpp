@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cfloat>
+#include <iterator>
+#include <limits>
 
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
@@ -66,6 +69,40 @@ void BM_GeometryOnly(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
 }
+
+// Price captions of every magnitude, a Square of 9 at Size 253 (255,025 cells): each should
+// lay out within twice the time of the ordinary prices from 100 by 1.
+struct TPriceRun {
+  const char* Name;
+  Extended Value, Increment;
+};
+const TPriceRun PriceRuns[] = {
+    {"from 100 by 1", 100, 1},
+    {"from 0 by 1e-4000", 0, 1e-4000L},
+    {"from 0 by the smallest long double", 0, std::numeric_limits<Extended>::denorm_min()},
+    {"from 1e4000 by 1", 1e4000L, 1},
+    {"from 1e-9 by 1e-12", 1e-9L, 1e-12L},
+    {"from 1e30 by 1e25", 1e30L, 1e25L},
+    {"from -LDBL_MAX by 1e4900", -LDBL_MAX, 1e4900L},
+};
+
+void BM_LayoutCellsPriceMagnitudes(benchmark::State& state) {
+  const TPriceRun& run = PriceRuns[state.range(0)];
+  state.SetLabel(run.Name);
+  TGannChart chart;
+  SetUpChart(chart, asSquareOf9, 253, asPrice);
+  chart.FPriceValue = run.Value;
+  chart.FPriceIncrement = run.Increment;
+  for (auto _ : state) {
+    chart.LayoutCells(1200, 900, 100, false);
+    benchmark::DoNotOptimize(chart.FCells.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
+}
+
+BENCHMARK(BM_LayoutCellsPriceMagnitudes)
+    ->DenseRange(0, int(std::size(PriceRuns)) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 void Layouts(benchmark::internal::Benchmark* b) {
   b->ArgNames({"view", "size"});

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "chart/ChartHelpers.h"
+
 namespace {
 
 constexpr double DegToRad = std::numbers::pi / 180.0;
@@ -106,7 +108,7 @@ void LayoutPermanentSquare(TCells& cells, const TLayoutFrame& frame) {
 
 void LayoutCircle(TCells& cells, const TLayoutFrame& frame, double halfStep) {
   if (halfStep <= 0) return;
-  const int perRing = int(std::lround(180.0 / halfStep));
+  const int perRing = RoundClamped<int>(180.0 / halfStep);
   const double base = frame.Clockwise ? 180.0 : 0.0;
   const double dir = frame.Clockwise ? 1.0 : -1.0;
   const double c = frame.CellSize;

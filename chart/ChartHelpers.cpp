@@ -197,7 +197,7 @@ double DirectionAngle(TPoint p1, TPoint p2, bool counterclockwise) {
 
 int RadiansToDegrees(double radians) {
   const double degrees = NormalizeAngle(radians * 180.0 / std::numbers::pi, true);
-  return int(std::nearbyint(degrees));
+  return RoundClamped<int>(degrees);
 }
 
 namespace {

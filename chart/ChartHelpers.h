@@ -8,7 +8,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "chart/Types.h"
@@ -60,12 +63,46 @@ constexpr int ClampByte(int64_t value) {
   return value < 0 ? 0 : value > 255 ? 255 : int(value);
 }
 
-// Round half to even, held to the int range; NaN gives 0.
-inline int RoundToInt(long double v) {
-  if (!(v == v)) return 0;
-  v = std::nearbyint(v);
-  return v >= (long double)INT_MAX ? INT_MAX : v <= (long double)INT_MIN ? INT_MIN : int(v);
+// ---- Real to integer -----------------------------------------------------------------
+// A document or a typed value can carry any number, and converting a real whose
+// truncation does not fit the integer type is undefined. So every such conversion in the
+// chart goes through TruncChecked; the others below are built on it.
+
+// v truncated toward zero as I when v is finite and the truncation fits I; empty
+// otherwise.
+template <std::integral I, std::floating_point R>
+std::optional<I> TruncChecked(R v) {
+  // Both bounds are powers of two (or 0), exact in every floating type.
+  constexpr int digits = std::numeric_limits<I>::digits;
+  const R upper = std::ldexp(R(1), digits);  // max + 1
+  const R lower = std::is_signed_v<I> ? -upper : R(0);
+  const R t = std::trunc(v);
+  if (!(t >= lower && t < upper)) return std::nullopt;  // NaN fails too
+  return static_cast<I>(t);
 }
+
+// v truncated toward zero as I, or fallback when it is not finite or does not fit.
+template <std::integral I, std::floating_point R>
+I TruncOr(R v, std::type_identity_t<I> fallback) {
+  return TruncChecked<I>(v).value_or(fallback);
+}
+
+// v truncated toward zero and held to the range of I; NaN gives 0.
+template <std::integral I = int, std::floating_point R>
+I TruncClamped(R v) {
+  if (!(v == v)) return 0;
+  return TruncChecked<I>(v).value_or(v < 0 ? std::numeric_limits<I>::min()
+                                           : std::numeric_limits<I>::max());
+}
+
+// Rounded half to even, held to the range of I; NaN gives 0.
+template <std::integral I = int, std::floating_point R>
+I RoundClamped(R v) {
+  return TruncClamped<I>(std::nearbyint(v));
+}
+
+// Round half to even, held to the int range; NaN gives 0.
+inline int RoundToInt(long double v) { return RoundClamped<int>(v); }
 
 // ---- Effects on icons --------------------------------------------------------------
 // Every pixel is processed on its straight (non-premultiplied) values. An image in

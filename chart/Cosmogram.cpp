@@ -57,7 +57,7 @@ bool ShareWholeDegree(Extended a, Extended b) {
 
 int ZodiacSignIndex(Extended longitude) {
   const Extended a = NormalizeAngle(ReduceAngle(longitude), true);  // [0, 360)
-  const int sign = int(std::trunc(a / 30));
+  const int sign = TruncOr<int>(a / 30, 0);
   return std::clamp(sign, 0, 11);
 }
 
@@ -288,9 +288,7 @@ void RecalculateMovements(const TCosmogram& radix, TCosmogram& transit, int left
     }
     const long double movement = PlanetMovement(
         i, radix.Planets[i].Longitude, transit.Planets[i].Longitude, radixMoment, transitMoment);
-    constexpr long double lo = std::numeric_limits<int32_t>::min();
-    constexpr long double hi = std::numeric_limits<int32_t>::max();
-    transit.Planets[i].Movement = int32_t(std::clamp(movement, lo, hi));
+    transit.Planets[i].Movement = TruncClamped<int32_t>(movement);
   }
   ColorMovements(transit, leftOut, colors);
 }

@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <string>
 
+#include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "chart/Format.h"
 
@@ -205,8 +206,8 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value) {
   long double whole = std::trunc(v);
   if (whole > MaxDayOffset) return {DateDelta + MaxDayOffset, 0};
   if (whole < -MaxDayOffset) return {DateDelta - MaxDayOffset, 0};
-  int64_t day = int64_t(whole);
-  int64_t ms = int64_t(std::nearbyint(std::fabs(v - whole) * MSecsPerDay));
+  int64_t day = TruncClamped<int64_t>(whole);
+  int64_t ms = RoundClamped<int64_t>(std::fabs(v - whole) * MSecsPerDay);
   // The fraction counts forward from midnight on either side of 1899, so a time that
   // rounds up to midnight belongs to the next day.
   if (ms >= MSecsPerDay) {

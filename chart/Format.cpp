@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 
 TFormatSettings DefaultLocaleFormatSettings() {
@@ -256,6 +258,8 @@ void StripTrailingZeros(TDecimal& r) {
   if (r.Digits.empty()) r.Exponent = 0;
 }
 
+using u128 = unsigned __int128;
+
 constexpr uint64_t kPowersOf10[20] = {
     1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
     100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
@@ -269,14 +273,13 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
   if (!(ax > 0) || !std::isfinite(ax) || std::fegetround() != FE_TONEAREST) return false;
   int e2;
   const long double f = std::frexp(ax, &e2);  // ax = f * 2^e2, 0.5 <= f < 1
-  const uint64_t m = uint64_t(std::ldexp(f, 64));
+  const uint64_t m = TruncClamped<uint64_t>(std::ldexp(f, 64));
   const int s = 64 - e2;
   if (s <= 0 || s >= 128) return false;
-  using u128 = unsigned __int128;
   const u128 mask = (u128(1) << s) - 1;
   const u128 half = u128(1) << (s - 1);
   // 2^(e2-1) <= ax < 2^e2, so this is e10 or one below.
-  int e10 = int(std::floor((e2 - 1) * 0.30102999566398119521L));
+  int e10 = TruncClamped<int>(std::floor((e2 - 1) * 0.30102999566398119521L));
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = 17 - e10;
     if (p < 0 || p > 19) return false;
@@ -293,6 +296,97 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
     uint64_t q = uint64_t(whole);
     const u128 rest = product & mask;
     if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q == kPowersOf10[18]) {
+      q = kPowersOf10[17];
+      ++e10;
+    }
+    while (q % 10 == 0) q /= 10;
+    char buf[20];
+    char* first = buf + sizeof buf;
+    for (; q != 0; q /= 10) *--first = char('0' + q % 10);
+    r.Digits.assign(first, buf + sizeof buf);
+    r.Exponent = e10 + 1;
+    return true;
+  }
+  return false;
+}
+
+// 10^k as M * 2^E with 2^127 <= M < 2^128, M truncated. Each step of the table truncates
+// once more, so after the ~5000 steps to either end the relative error stays below
+// 2^-114, far inside the margin WideDecimal asks of a rounding.
+struct TPowerOfTen {
+  u128 M;
+  int E;
+};
+constexpr int kMinPowerOfTen = -4940;  // 10^-4940 well below LDBL_MAX's 17 - 4932
+constexpr int kMaxPowerOfTen = 4990;   // well above the smallest denormal's 17 + 4951
+
+int BitLength(u128 v) {
+  const uint64_t hi = uint64_t(v >> 64);
+  return hi != 0 ? 128 - __builtin_clzll(hi) : v == 0 ? 0 : 64 - __builtin_clzll(uint64_t(v));
+}
+
+const std::vector<TPowerOfTen>& PowersOfTen() {
+  static const std::vector<TPowerOfTen> table = [] {
+    std::vector<TPowerOfTen> t(size_t(kMaxPowerOfTen - kMinPowerOfTen + 1));
+    const size_t zero = size_t(-kMinPowerOfTen);
+    t[zero] = {u128(1) << 127, -127};
+    for (size_t k = zero + 1; k < t.size(); ++k) {  // times 10: 131 or 132 bits, keep 128
+      const TPowerOfTen& prev = t[k - 1];
+      const u128 hi = (prev.M >> 64) * 10;  // below 2^68
+      const u128 lo = u128(uint64_t(prev.M)) * 10;
+      const u128 top = hi + (lo >> 64);  // the product >> 64, below 2^68
+      const int shift = BitLength(top) + 64 - 128;  // 3 or 4
+      const u128 m = (top << (64 - shift)) | (u128(uint64_t(lo)) >> shift);
+      t[k] = {m, prev.E + shift};
+    }
+    for (size_t k = zero; k-- > 0;) {  // divided by 10, shifted back to 128 bits
+      const TPowerOfTen& prev = t[k + 1];
+      const u128 q = prev.M / 10;
+      const u128 r = prev.M % 10;
+      const int shift = q < (u128(1) << 124) ? 4 : 3;
+      t[k] = {(q << shift) + (r << shift) / 10, prev.E - shift};
+    }
+    return t;
+  }();
+  return table;
+}
+
+// DecimalDigits for any magnitude: ax * 10^p from the table in 192-bit products, then the
+// 18 digits rounded half to even. False where the product lies too near a half to be
+// sure of the rounding (printf decides there), or in another rounding mode.
+bool WideDecimal(long double ax, TDecimal& r) {
+  if (!(ax > 0) || !std::isfinite(ax) || std::fegetround() != FE_TONEAREST) return false;
+  int e2;
+  const long double f = std::frexp(ax, &e2);
+  const uint64_t m = TruncClamped<uint64_t>(std::ldexp(f, 64));  // top bit set
+  int e10 = TruncClamped<int>(std::floor((e2 - 1) * 0.30102999566398119521L));
+  const std::vector<TPowerOfTen>& powers = PowersOfTen();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int p = 17 - e10;
+    if (p < kMinPowerOfTen || p > kMaxPowerOfTen) return false;
+    const TPowerOfTen& ten = powers[size_t(p - kMinPowerOfTen)];
+    // ax * 10^p ~ (m * M) * 2^(e2 - 64 + E); the top 128 of the 192 bits.
+    const u128 lo = u128(m) * uint64_t(ten.M);
+    const u128 hi = u128(m) * uint64_t(ten.M >> 64);
+    const u128 top = hi + (lo >> 64);
+    const int s = 64 - e2 - ten.E - 64;  // fraction bits of top
+    if (s < 48 || s > 127) return false;
+    const u128 whole = top >> s;
+    if (whole >= kPowersOf10[18]) {
+      ++e10;
+      continue;
+    }
+    if (whole < kPowersOf10[17]) {
+      --e10;
+      continue;
+    }
+    const u128 fraction = top & ((u128(1) << s) - 1);
+    const u128 half = u128(1) << (s - 1);
+    const u128 margin = u128(1) << (s - 40);
+    if (fraction > half - margin && fraction < half + margin) return false;
+    uint64_t q = uint64_t(whole);
+    if (fraction > half) ++q;
     if (q == kPowersOf10[18]) {
       q = kPowersOf10[17];
       ++e10;
@@ -326,7 +420,7 @@ TDecimalDigits PrintfDecimalDigits(long double ax) {
 
 TDecimalDigits DecimalDigits(long double ax) {
   TDecimal r;
-  if (IntegerDecimal(ax, r)) return r;
+  if (IntegerDecimal(ax, r) || WideDecimal(ax, r)) return r;
   return PrintfDecimalDigits(ax);
 }
 
@@ -743,8 +837,10 @@ QString Format(const QString& pattern, std::initializer_list<TFormatArg> args,
       return true;
     }
     if (const Extended* fv = std::get_if<Extended>(&value)) {
-      if (!std::isfinite(*fv)) return false;
-      v = int64_t(std::trunc(*fv));
+      // Beyond the 64-bit range as for NaN: the empty field.
+      const std::optional<int64_t> whole = TruncChecked<int64_t>(*fv);
+      if (!whole) return false;
+      v = *whole;
       return true;
     }
     return false;

@@ -183,7 +183,7 @@ bool ScrollTarget(double p, int offset, int extent, int margin, int& target) {
     t = std::ceil(p - low) - 1;
   else
     t = std::floor(p - high) + 1;
-  target = int(std::clamp(t, -1e9, 1e9));
+  target = TruncClamped<int>(std::clamp(t, -1e9, 1e9));
   return true;
 }
 

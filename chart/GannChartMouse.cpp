@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 
 namespace {
@@ -193,7 +194,7 @@ int Shifted(int v, int offset) {
 // The pixel under the event's position.
 QPoint EventPixel(const QMouseEvent* event) {
   const QPointF p = event->position();
-  return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+  return QPoint(TruncClamped<int>(std::floor(p.x())), TruncClamped<int>(std::floor(p.y())));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ QString TGannChart::PlanetHint(int index, Extended longitude) const {
   // circle, so 360 reads 0 degrees of Aries rather than asking for a thirteenth sign.
   Extended l = std::isfinite(longitude) ? std::fmod(longitude, 360.0L) : 0;
   if (l < 0) l += 360;
-  const int64_t degree = int64_t(RoundedDegree(l));
+  const int64_t degree = TruncOr<int64_t>(RoundedDegree(l), 0);
   const QString& name = FPlanetNames[size_t(std::clamp(index, 0, PlanetCount - 1))];
   QString text = Format(QStringLiteral("%s: %d%s"), {name, degree, DegreeSign});
   if (index == PlanetQuote) return text;
@@ -100,7 +100,7 @@ QString TGannChart::CellHint(const TCell& cell) {
           if (i == leftOut || !Projected(planet)) continue;
           if (RoundedDegree(planet.Longitude) != degree) continue;
           const QString line = Format(QStringLiteral("%s: %d%s"),
-                                      {FPlanetNames[size_t(i)], int(degree), DegreeSign});
+                                      {FPlanetNames[size_t(i)], TruncOr<int>(degree, 0), DegreeSign});
           if (cosmogram == active || !hint.contains(line))
             hint = Format(QStringLiteral("%s\r\n%s"), {hint, line});
         }
@@ -255,7 +255,7 @@ void TGannChart::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 void TGannChart::mouseMoveEvent(QMouseEvent* event) {
   // The pixel under the position, as for presses and releases.
   const QPointF p = event->position();
-  MouseMove(event->modifiers(), int(std::floor(p.x())), int(std::floor(p.y())));
+  MouseMove(event->modifiers(), TruncClamped<int>(std::floor(p.x())), TruncClamped<int>(std::floor(p.y())));
 }
 
 // A zoom or scroll moves the content under a pointer that stands still.

@@ -40,11 +40,6 @@ class TChartScrollBar : public QScrollBar {
 
 bool HasRange(const QScrollBar* bar) { return bar->minimum() < bar->maximum(); }
 
-int ClampToInt(long double v) {
-  if (!(v == v)) return 0;
-  return int(std::clamp(v, (long double)INT_MIN, (long double)INT_MAX));
-}
-
 
 // One bar of UpdateScrollBars: the range from the area and the chart's half extent
 // (reach), and the offset that follows from it.

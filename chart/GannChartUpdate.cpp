@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 #include "resources/Icons.h"
 
@@ -43,8 +44,8 @@ int64_t MinuteNumber(TDateTime t) {
   if (!std::isfinite(t)) return 0;
   t = std::clamp(t, -1e10, 1e10);
   const double day = std::trunc(t);
-  const auto ms = int64_t(std::nearbyint(std::fabs(t - day) * 86400000.0));
-  return int64_t(day) * 1440 + ms / 60000;
+  const auto ms = RoundClamped<int64_t>(std::fabs(t - day) * 86400000.0);
+  return TruncClamped<int64_t>(day) * 1440 + ms / 60000;
 }
 
 int64_t DayNumber(TDateTime t) {

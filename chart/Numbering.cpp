@@ -37,6 +37,50 @@ int64_t ToMs(TDateTime value) { return TimeStampToMSecs(DateTimeToTimeStamp(valu
 TDateTime FromMs(int64_t ms) { return TimeStampToDateTime(MSecsToTimeStamp(ms)); }
 TDateTime FromDay(int64_t day) { return TimeStampToDateTime({day, 0}); }
 
+// a + b = sum + error exactly (round to nearest, nothing overflows).
+void TwoSum(Extended a, Extended b, Extended& sum, Extended& error) {
+  sum = a + b;
+  const Extended bPart = sum - a;
+  error = (a - (sum - bPart)) + (b - bPart);
+}
+
+// value + i * increment, rounded once. The library's fmal is exact but slow on the 80-bit
+// format, so the exact value is carried in error-free sums instead: i has at most 32 bits
+// and the increment is split into halves of 32 (Dekker), so the product's rounding error
+// is exact, and the exact total is R + w + r. Where one rounding of it is certain (the
+// rounding is the same at both ends of what v can stand for), that is the result; fmal
+// decides the rest: near a tie, and where these steps could underflow or overflow.
+Extended SteppedPrice(Extended value, size_t i, Extended increment) {
+  const Extended n = Extended(i);
+  const Extended product = n * increment;
+  // The split must not overflow nor its low half underflow; a total that overflows
+  // leaves NaN in the sums below, and fmal.
+  constexpr Extended kSmall = 0x1p-16000L;
+  const Extended size = std::fabs(increment);
+  if (i < (size_t(1) << 32) && size > kSmall && size < 0x1p16340L &&
+      std::fabs(product) < 0x1p16380L && std::isfinite(value)) {
+    const Extended t = increment * 0x1.00000002p32L;  // 2^32 + 1
+    const Extended high = t - (t - increment);
+    const Extended low = increment - high;
+    const Extended err = (n * high - product) + n * low;  // n * increment = product + err
+    if (err == 0) return value + product;
+    Extended s, e, u, r, R, w, v, z;
+    TwoSum(value, product, s, e);  // the total is s + e + err
+    TwoSum(e, err, u, r);          // = s + u + r
+    TwoSum(s, u, R, w);            // = R + w + r
+    TwoSum(w, r, v, z);            // = R + v + z
+    if (z == 0) return R + v;
+    if (std::fabs(v) > kSmall) {
+      // |z| is below half a unit of v, so the total lies between these two.
+      const Extended margin = std::fabs(v) * 0x1p-62L;
+      const Extended below = R + (v - margin);
+      const Extended above = R + (v + margin);
+      if (below == above) return below;
+    }
+  }
+  return std::fma(n, increment, value);
+}
+
 // Day 0 of a day number is a Sunday.
 bool IsWeekend(int64_t day) {
   const int64_t weekday = FloorMod(day, 7);
@@ -287,15 +331,17 @@ struct TCellStepper::TImpl {
     const int64_t day = FloorDiv(ms, MSecsPerDay) * MSecsPerDay;
     const int64_t opening = day + SessionStart;
     const int64_t closing = day + SessionEnd;
+    const bool early = ms < opening - SessionTolerance;
+    const bool late = ms > closing + SessionTolerance;
     if (Settings.TimeIncrement > 0) {
-      if (ms < opening)
+      if (early)
         ms = opening;
-      else if (ms > closing)
+      else if (late)
         ms = opening + MSecsPerDay;
     } else if (Settings.TimeIncrement < 0) {
-      if (ms < opening)
+      if (early)
         ms = closing - MSecsPerDay;
-      else if (ms > closing)
+      else if (late)
         ms = closing;
     }
     ms = ClampMs(ms);
@@ -305,15 +351,17 @@ struct TCellStepper::TImpl {
     if (!Settings.ShowSession) return;
     const int64_t day = FloorDiv(ms, MSecsPerDay) * MSecsPerDay;
     const int64_t timeOfDay = ms - day;
+    const bool early = timeOfDay < SessionStart - SessionTolerance;
+    const bool late = timeOfDay > SessionEnd + SessionTolerance;
     if (Settings.TimeIncrement > 0) {
-      if (timeOfDay < SessionStart)
+      if (early)
         ms = day + SessionStart;
-      else if (timeOfDay > SessionEnd)
+      else if (late)
         ms = day + MSecsPerDay + SessionStart;
     } else if (Settings.TimeIncrement < 0) {
-      if (timeOfDay > SessionEnd)
+      if (late)
         ms = day + SessionEnd;
-      else if (timeOfDay < SessionStart)
+      else if (early)
         ms = day - MSecsPerDay + SessionEnd;
     }
     ms = ClampMs(ms);
@@ -325,6 +373,8 @@ struct TCellStepper::TImpl {
   TDayRule TimeRule;
   int64_t SessionStart;  // milliseconds of the day, whole seconds
   int64_t SessionEnd;
+  // A time a millisecond outside the session still counts as inside it.
+  static constexpr int64_t SessionTolerance = 1;
 };
 
 TCellStepper::TCellStepper(const TNumberingSettings& settings)
@@ -413,8 +463,9 @@ int NumberCells(TCells& cells, const TNumberingSettings& settings) {
   int widest = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     TCell& cell = cells[i];
-    // One rounding per cell: repeated addition would drift along the cells.
-    const Extended price = settings.PriceValue + Extended(i) * settings.PriceIncrement;
+    // One rounding per cell: repeated addition would drift along the cells, and a
+    // product rounded on its own would round twice.
+    const Extended price = SteppedPrice(settings.PriceValue, i, settings.PriceIncrement);
     widest = std::max(widest, withPrice ? std::max(fixedChars, PriceCaptionLength(price)) : fixedChars);
     cell.View = settings.View;
     cell.Price = price;

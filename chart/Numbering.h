@@ -85,7 +85,7 @@ int PriceCaptionLength(Extended price);
 int DateCaptionLength(const QString& pattern, TDateTime moment);
 
 // Numbers every cell of the array in index order: View, Price, Date and Time, whatever
-// the data type. Cell i holds PriceValue + i * PriceIncrement, rounded once. Returns the
+// the data type. Cell i holds PriceValue + i * PriceIncrement, rounded once (fused). Returns the
 // widest caption of the data type in characters (0 for an empty array).
 int NumberCells(TCells& cells, const TNumberingSettings& settings);
 

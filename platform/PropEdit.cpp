@@ -258,7 +258,7 @@ void TPropItem::SetDividerVisibility(TPropVisibility visibility) {
 }
 
 void TPropItem::Select() {
-  if (FOwner) FOwner->SelectItem(this, true);
+  if (FOwner) FOwner->SelectItem(this, true, true);
 }
 
 // ---- Layout data ----------------------------------------------------------------------------
@@ -456,7 +456,11 @@ bool TPropEdit::IsShown(const TPropItem* item) const {
 }
 
 bool TPropEdit::IsSelectable(const TPropItem* item) const {
-  return IsShown(item) && item->ValueKind() != 0 && item->Enabled() && !item->NeverSelected();
+  return CanHoldSelection(item) && !item->NeverSelected();
+}
+
+bool TPropEdit::CanHoldSelection(const TPropItem* item) const {
+  return IsShown(item) && item->ValueKind() != 0 && item->Enabled();
 }
 
 std::shared_ptr<TPropItem> TPropEdit::Keep(TPropItem* item) const {
@@ -469,9 +473,9 @@ bool TPropEdit::Alive(const std::shared_ptr<TPropItem>& item,
   return self && item && item->FOwner == this;
 }
 
-bool TPropEdit::SelectItem(TPropItem* item, bool confirm) {
+bool TPropEdit::SelectItem(TPropItem* item, bool confirm, bool byProgram) {
   if (item == FSelected) return true;
-  if (item && !IsSelectable(item)) return false;
+  if (item && !(byProgram ? CanHoldSelection(item) : IsSelectable(item))) return false;
   QPointer<TPropEdit> self(this);
   auto keep = Keep(item);
   if (FSelected) {
@@ -531,7 +535,7 @@ void TPropEdit::VisibilityChanged(TPropItem* item) {
   FLayoutDirty = true;
   FHot = -1;
   viewport()->update();
-  if (FSelected && !IsSelectable(FSelected)) {
+  if (FSelected && !CanHoldSelection(FSelected)) {
     // The pending edit of a row that can no longer be selected is dropped.
     const int index = FSelected->FIndex;
     FSelected = nullptr;

@@ -201,7 +201,8 @@ class TPropItem {
 
   // Makes the row the selected one (pending edit committed with confirmation first;
   // a rejection keeps the selection). Nothing for the selected row or a row that
-  // cannot be selected.
+  // cannot be selected. Rows marked never-selected are accepted here, so the pickers
+  // can select their day cells and swatches; pointer and keys still pass them by.
   void Select();
 
  private:
@@ -268,6 +269,8 @@ class TPropEdit : public QAbstractScrollArea {
   bool IsSelectable(const TPropItem* item) const;
   // Shown: visible, and every ancestor visible and expanded.
   bool IsShown(const TPropItem* item) const;
+  // Shown, with a value cell and enabled: what the program's Select accepts.
+  bool CanHoldSelection(const TPropItem* item) const;
   void FocusEditor();
   // Ends editing of the selected text row; false when the confirmation rejected it.
   bool CommitEdit(bool confirm);
@@ -406,7 +409,7 @@ class TPropEdit : public QAbstractScrollArea {
   void Reindex(int from);
   TPropItem* CreateItem(const QString& caption, const QString& name, const QString& relative,
                         int mode, unsigned style, const QString& tag);
-  bool SelectItem(TPropItem* item, bool confirm);
+  bool SelectItem(TPropItem* item, bool confirm, bool byProgram = false);
   void MoveSelectionFrom(int index, int removedEnd);
   void AutoSelect();
   TPropItem* NextSelectable(int from, int step) const;

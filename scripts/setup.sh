@@ -12,14 +12,15 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # proxies that the network tests start on loopback ports with their own configuration
   dante-server microsocks tinyproxy
+  # the second test build and the fuzz targets, under AddressSanitizer and
+  # UndefinedBehaviorSanitizer; llvm gives the reports their source lines (llvm-symbolizer)
+  clang libclang-rt-14-dev llvm
   # fonts embedded at configure time
   fonts-wine fonts-comic-neue fonts-dejavu-core fonts-dejavu-extra
   # flags of the languages and cities
   famfamfam-flag-png
   # a window without a desktop, and screenshots of it; random input for the storm test
   xvfb xauth imagemagick xdotool
-  # the fuzz targets: clang with libFuzzer and the sanitizers
-  clang libclang-rt-14-dev
 )
 
 missing=()

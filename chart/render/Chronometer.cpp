@@ -84,7 +84,7 @@ TDateTime AngleToAnnualDate(double angle, int year) {
   const double a = NormalizeAngle(angle);
   for (const THalfDegreeDay& h : HalfDegreeDays)
     if (a >= h.Angle && a < h.Angle + 0.5) return DateOf(1904, h.Date.Month, h.Date.Day);
-  int i = int(std::nearbyint(a));
+  int i = RoundClamped<int>(a);
   if (i >= 360 || i < 0) i = 0;
   const TDayMonth d = AnnualDays()[size_t(i)];
   // The year is only a carrier: no table entry is 29 February.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/ChartHelpers.h"
+
 namespace {
 
 // Device pixels round the image that still count as painted: antialiasing reaches one
@@ -92,8 +94,8 @@ TRowSpans RowSpans(const QList<QPolygonF>& polygons, int width, int height) {
   TRowSpans rows;
   QRectF box;
   for (const QPolygonF& polygon : polygons) box = box.united(polygon.boundingRect());
-  const int y0 = std::max(0, int(std::clamp(box.top(), -16.0, height + 16.0) + 16) - 16 - 2);
-  const int y1 = std::min(height - 1, int(std::clamp(box.bottom(), -16.0, height + 16.0) + 16) - 16 + 2);
+  const int y0 = std::max(0, TruncClamped<int>(std::clamp(box.top(), -16.0, height + 16.0) + 16) - 16 - 2);
+  const int y1 = std::min(height - 1, TruncClamped<int>(std::clamp(box.bottom(), -16.0, height + 16.0) + 16) - 16 + 2);
   if (y1 < y0) return rows;
   rows.Y0 = y0;
   rows.Left.assign(size_t(y1 - y0 + 1), INT_MAX);
@@ -105,8 +107,8 @@ TRowSpans RowSpans(const QList<QPolygonF>& polygons, int width, int height) {
     const size_t k = size_t(row - y0);
     const double lo = std::clamp(std::min(xa, xb), -8.0, limit);
     const double hi = std::clamp(std::max(xa, xb), -8.0, limit);
-    rows.Left[k] = std::min(rows.Left[k], int(lo + 16) - 16 - 3);
-    rows.Right[k] = std::max(rows.Right[k], int(hi + 16) - 16 + 4);
+    rows.Left[k] = std::min(rows.Left[k], TruncClamped<int>(lo + 16) - 16 - 3);
+    rows.Right[k] = std::max(rows.Right[k], TruncClamped<int>(hi + 16) - 16 + 4);
   };
   for (const QPolygonF& polygon : polygons) {
     const qsizetype n = polygon.size();
@@ -116,8 +118,8 @@ TRowSpans RowSpans(const QList<QPolygonF>& polygons, int width, int height) {
       const double top = std::min(p.y(), q.y());
       const double bottom = std::max(p.y(), q.y());
       if (!(bottom >= y0 - 1) || !(top <= y1 + 2)) continue;
-      const int r0 = std::max(y0, int(std::max(top, y0 - 4.0) + 16) - 16 - 1);
-      const int r1 = std::min(y1, int(std::min(bottom, y1 + 4.0) + 16) - 16 + 1);
+      const int r0 = std::max(y0, TruncClamped<int>(std::max(top, y0 - 4.0) + 16) - 16 - 1);
+      const int r1 = std::min(y1, TruncClamped<int>(std::min(bottom, y1 + 4.0) + 16) - 16 + 1);
       const double dy = q.y() - p.y();
       const double slope = dy != 0 ? (q.x() - p.x()) / dy : 0;
       for (int r = r0; r <= r1; ++r) {

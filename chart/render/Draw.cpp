@@ -367,7 +367,7 @@ QStringList TextLines(const QString& text) {
 
 QFont ChartFont(const QString& family, qreal emSize, bool bold) {
   QFont font(family);
-  font.setPixelSize(std::max(1, int(std::nearbyint(emSize))));
+  font.setPixelSize(std::max(1, RoundClamped<int>(emSize)));
   font.setBold(bold);
   return font;
 }

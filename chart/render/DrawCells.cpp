@@ -29,7 +29,6 @@ const QString& LineBreak() {
   return text;
 }
 
-int RoundToInt(double v) { return int(std::nearbyint(v)); }
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 

@@ -205,8 +205,8 @@ void DrawCycles(TRenderContext& context) {
     DrawCyclePanel(badge, entry.Cycle.Title);
     DrawDial(badge, entry.Cycle, entry.Step, entry.Dates, entry.Chords);
     TTool& slot = chart.FTools[ToolFirstCycle + i];
-    slot.X = int(std::nearbyint(badge.Left + 75));
-    slot.Y = int(std::nearbyint(badge.Top + 75));
+    slot.X = RoundClamped<int>(badge.Left + 75);
+    slot.Y = RoundClamped<int>(badge.Top + 75);
     ++drawn;
   }
 }

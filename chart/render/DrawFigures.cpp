@@ -205,7 +205,7 @@ void DrawChronometerProjection(TRenderContext& context, TColor color, double ang
 std::vector<double> FigureVertexAngles(double base, double step) {
   std::vector<double> angles;
   if (!(step > 0) || !std::isfinite(step) || !std::isfinite(base)) return angles;
-  const int n = int(std::nearbyint(360.0 / step));
+  const int n = RoundClamped<int>(360.0 / step);
   if (n <= 0) return angles;
   angles.resize(size_t(n) + 1);
   for (int k = 0; k < n; ++k) angles[size_t(k)] = base + k * step;

@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 double Radians(double degrees) { return degrees * kPi / 180.0; }
-int RoundInt(double v) { return int(std::nearbyint(v)); }
 
 template <typename Value, typename InStep, typename Increment>
 const TCell* FindCell(const TCells& cells, Value value, Value TCell::*field, InStep inStep,
@@ -74,7 +73,7 @@ void DrawBalloon(TRenderContext& context, TColor color, const char* image, doubl
 
   if (discShows) {
     const QImage icon = LoadIcon(QString::fromLatin1(image));
-    DrawImageAt(g, icon, QPoint(RoundInt(D.x()) - 17, RoundInt(D.y()) - 17));
+    DrawImageAt(g, icon, QPoint(RoundToInt(D.x()) - 17, RoundToInt(D.y()) - 17));
   }
   handle = ZoomedPointAt(context, E, d);
 
@@ -212,8 +211,8 @@ void DrawVortex(TRenderContext& context) {
           std::nearbyint(std::numbers::sqrt2 * (cell->Ring + 1.5) * chart.FCellSize) + h / 2;
       const double tau = chart.FClockwise ? 180 + cell->Angle : -cell->Angle;
       C = PointAt(context, rho, tau);
-      start = TPoint{RoundInt(std::cos(Radians(tau)) * rho * z) + cx,
-                     RoundInt(std::sin(Radians(tau)) * rho * z) + cy};
+      start = TPoint{RoundToInt(std::cos(Radians(tau)) * rho * z) + cx,
+                     RoundToInt(std::sin(Radians(tau)) * rho * z) + cy};
       break;
     }
     case asSquareOf4:
@@ -222,12 +221,12 @@ void DrawVortex(TRenderContext& context) {
       const TRectF& r = cell->Rect;
       C = QPointF(r.X + r.Width / 2.0, r.Y + r.Height / 2.0);
       const TRectF& zr = cell->ZoomedRect;
-      start = TPoint{RoundInt(zr.X + zr.Width / 2.0), RoundInt(zr.Y + zr.Height / 2.0)};
+      start = TPoint{RoundToInt(zr.X + zr.Width / 2.0), RoundToInt(zr.Y + zr.Height / 2.0)};
       break;
     }
     default:
       C = QPointF(cell->LabelPoint.X, cell->LabelPoint.Y);
-      start = TPoint{RoundInt(cell->ZoomedLabelPoint.X), RoundInt(cell->ZoomedLabelPoint.Y)};
+      start = TPoint{RoundToInt(cell->ZoomedLabelPoint.X), RoundToInt(cell->ZoomedLabelPoint.Y)};
       break;
   }
 
@@ -260,7 +259,7 @@ void DrawVortex(TRenderContext& context) {
     const double ct = std::cos(Radians(t));
     const double st = std::sin(Radians(t));
     if (v == 360) {
-      chart.FVortexEnd = TPoint{RoundInt(ct * R2 * z) + start.X, RoundInt(st * R2 * z) + start.Y};
+      chart.FVortexEnd = TPoint{RoundToInt(ct * R2 * z) + start.X, RoundToInt(st * R2 * z) + start.Y};
       SetPen(context, WithAlpha(chart.FMarkerColor, 150), 3);
     }
     DrawLineCulled(context, context.Pen, from,

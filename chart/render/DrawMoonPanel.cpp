@@ -79,8 +79,8 @@ void DrawMoonPanel(TRenderContext& context) {
     DrawPanelIcon(painter, images[i], QPointF(context.X1 - 20, context.Y1 - 20), std::nullopt,
                   !highlighted);
     TTool& slot = chart.FTools[ToolFirstMoonPhase + i];
-    slot.X = int(std::nearbyint(context.X1));
-    slot.Y = int(std::nearbyint(context.Y1));
+    slot.X = RoundClamped<int>(context.X1);
+    slot.Y = RoundClamped<int>(context.Y1);
     context.Text = FormatDateTime(QStringLiteral("hh:nn\r\nd mmm\r\nyyyy"), dates[i],
                                   ChartFormatSettings);
     const TColor color = highlighted ? text : WithAlpha(text, 150);

@@ -17,7 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kLabelEmSize = 14;
 
 // P1 turned about P2 by alpha radians, counter-clockwise on the screen.
-QPointF Turned(QPoint p1, QPoint p2, double alpha) {
+QPointF Turned(QPointF p1, QPointF p2, double alpha) {
   const double c = std::cos(alpha);
   const double s = std::sin(alpha);
   const double dx = p1.x() - p2.x();
@@ -57,7 +57,7 @@ void StrokeClosed(TRenderContext& context, std::initializer_list<QPointF> points
     context.Graphics->strokePath(context.Path, context.Pen);
 }
 
-void DrawLabel(TRenderContext& context, TLabelObject& label, QPoint p1, const QPen& drawingPen) {
+void DrawLabel(TRenderContext& context, TLabelObject& label, QPointF p1, const QPen& drawingPen) {
   const TGannChart& chart = context.Chart;
   QPainter& g = *context.Graphics;
   context.Text = label.Text;
@@ -97,7 +97,7 @@ void BuildLabelCallout(TRenderContext& context, QPainterPath& path, TPoint from,
   context.X1 = context.CenterX() - double(int64_t(from.X) * scale) / 100;
   context.Y1 = context.CenterY() - double(int64_t(from.Y) * scale) / 100;
   double w = textWidth;
-  if (int64_t(std::nearbyint(w)) % 2 != 0) w += 1;
+  if (RoundClamped<int64_t>(w) % 2 != 0) w += 1;
   w *= s;
   const double left = context.X1 - w / 2 - 4 * s;
   const double top = context.Y1 + 8 * s;
@@ -118,16 +118,17 @@ void BuildLabelCallout(TRenderContext& context, QPainterPath& path, TPoint from,
 void DrawObjects(TRenderContext& context) {
   TGannChart& chart = context.Chart;
   QPainter& g = *context.Graphics;
-  const int cx = context.CenterX();
-  const int cy = context.CenterY();
+  const double cx = context.CenterX();
+  const double cy = context.CenterY();
   const TColor background = chart.FBackgroundColor;
   const TColor marker = chart.FMarkerColor;
   const QPen drawingPen = ChartPen(WithAlpha(ContrastColor(background), 150), 3);
 
   for (const auto& drawing : chart.FDrawings) {
     TSegment* d = drawing.get();
-    const QPoint p1(cx - d->From.X, cy - d->From.Y);
-    const QPoint p2(cx - d->To.X, cy - d->To.Y);
+    // In reals: a point near the 32-bit limits is far off-screen, not wrapped round.
+    const QPointF p1(cx - d->From.X, cy - d->From.Y);
+    const QPointF p2(cx - d->To.X, cy - d->To.Y);
     context.Pen = drawingPen;
     auto endHandles = [&] {
       if (!d->Selected) return;
@@ -178,8 +179,8 @@ void DrawObjects(TRenderContext& context) {
       if (MayShow(context, QRectF(p1, p2).normalized().adjusted(-3, -3, 3, 3)))
         g.strokePath(context.Path, context.Pen);
       if (d->Selected) {
-        const int mx = p1.x() + int(std::nearbyint((p2.x() - p1.x()) / 2.0));
-        const int my = p2.y() - int(std::nearbyint((p2.y() - p1.y()) / 2.0));
+        const double mx = p1.x() + std::nearbyint((p2.x() - p1.x()) / 2);
+        const double my = p2.y() - std::nearbyint((p2.y() - p1.y()) / 2);
         DrawHandle(context, QPointF(mx, p1.y()), background);
         DrawHandle(context, QPointF(mx, p2.y()), background);
         DrawHandle(context, QPointF(p1.x(), my), background);

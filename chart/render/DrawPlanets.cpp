@@ -58,9 +58,12 @@ TPair Unordered(int a, int b) { return a <= b ? TPair{a, b} : TPair{b, a}; }
 
 double Degree(const TPlanet& planet) { return double(RoundedDegree(planet.Longitude)); }
 
-// The screen angle of a planet's whole degree on the cosmogram.
+// The screen angle of a planet's whole degree on the cosmogram. The degree is reduced
+// modulo 360 in long double first, so that a longitude beyond the range of double still
+// gets a finite place.
 double PlanetAngle(const TGannChart& chart, const TPlanet& planet) {
-  return ScreenAngle(chart.FCosmogramClockwise, chart.FCosmogramAngle, Degree(planet));
+  const double degree = double(std::fmod(RoundedDegree(planet.Longitude), 360.0L));
+  return ScreenAngle(chart.FCosmogramClockwise, chart.FCosmogramAngle, degree);
 }
 
 bool DegreesMatch(const TPlanet& a, const TPlanet& b) {
@@ -179,10 +182,10 @@ void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
         aspect->State = state;
         aspect->Planet1 = pf;
         aspect->Planet2 = pi;
-        aspect->X = int32_t(std::nearbyint((p1.x() + p2.x()) / 2));
-        aspect->Y = int32_t(std::nearbyint((p1.y() + p2.y()) / 2));
+        aspect->X = RoundClamped<int32_t>((p1.x() + p2.x()) / 2);
+        aspect->Y = RoundClamped<int32_t>((p1.y() + p2.y()) / 2);
         aspect->Caption = *kind.Caption + QStringLiteral(": ") +
-                          QString::number(int(std::nearbyint(d))) + QChar(0x00B0) +
+                          QString::number(RoundClamped<int>(d)) + QChar(0x00B0) +
                           QStringLiteral("\r\n") + PlanetName(chart, f) + u'-' +
                           PlanetName(chart, i);
         OfferAspect(chart, listed, std::move(aspect));
@@ -242,7 +245,7 @@ void DrawAspect(TRenderContext& context, const TAspect& aspect, const QString& i
   QImage image = LoadIcon(imageName);
   if (image.isNull()) return;
   TintBitmap(image, ink);
-  DrawImageAt(*context.Graphics, image, QPoint(int(px - 8), int(py - 8)));
+  DrawImageAt(*context.Graphics, image, QPoint(TruncClamped<int>(px - 8), TruncClamped<int>(py - 8)));
 }
 
 // The planets of one record from the last entry to the first, dot on the base circle and
@@ -268,7 +271,7 @@ void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, do
     if (!image.isNull()) {
       TintBitmap(image, tint);
       DrawImageAt(*context.Graphics, image,
-                  QPoint(int(std::nearbyint(p.x() - 8)), int(std::nearbyint(p.y() - 8))));
+                  QPoint(RoundClamped<int>(p.x() - 8), RoundClamped<int>(p.y() - 8)));
     }
     planet.Position = ZoomedPointAt(context, r, t);
   }

@@ -301,6 +301,6 @@ void DrawZodiacSigns(TRenderContext& context) {
     if (image.isNull()) continue;
     TintBitmap(image, WithAlpha(ElementColor(chart, k), 50));
     DrawImageAt(*context.Graphics, image,
-                QPoint(int(std::nearbyint(p.x() - 24)), int(std::nearbyint(p.y() - 24))));
+                QPoint(RoundClamped<int>(p.x() - 24), RoundClamped<int>(p.y() - 24)));
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
@@ -83,7 +84,7 @@ void DrawViewTools(TRenderContext& context) {
                   i != int(chart.FView));
     TTool& slot = chart.FTools[ToolFirstView + i];
     slot.X = 24;
-    slot.Y = int(std::nearbyint(context.Y1));
+    slot.Y = RoundClamped<int>(context.Y1);
   }
 }
 
@@ -121,7 +122,7 @@ void DrawFigureTools(TRenderContext& context) {
                   QPointF(context.X1 - kIconHalf, context.Y1 - kIconHalf), button.Tint,
                   !button.Shown);
     TTool& slot = chart.FTools[ToolFirstFigure + i];
-    slot.X = int(std::nearbyint(context.X1));
-    slot.Y = int(std::nearbyint(context.Y1));
+    slot.X = RoundClamped<int>(context.X1);
+    slot.Y = RoundClamped<int>(context.Y1);
   }
 }

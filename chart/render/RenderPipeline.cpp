@@ -11,7 +11,7 @@ TPoint TRenderContext::ZoomedPosition(double x, double y) const {
   const double z = Zoom / 100.0;
   const int cx = CenterX();
   const int cy = CenterY();
-  return TPoint{int(std::nearbyint(cx + (x - cx) * z)), int(std::nearbyint(cy + (y - cy) * z))};
+  return TPoint{RoundClamped<int>(cx + (x - cx) * z), RoundClamped<int>(cy + (y - cy) * z)};
 }
 
 QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom) {
@@ -122,7 +122,8 @@ void TGannChart::paintEvent(QPaintEvent*) {
   if (image.isNull()) return;
   if (hasFocus() && !FFullScreen) {
     QPainter focus(&image);
-    DrawFocus(focus, QRect(0, 0, width(), height()));
+    // Round the area inside the bars, so that a visible bar hides none of it.
+    DrawFocus(focus, QRect(0, 0, ClientWidth(), ClientHeight()));
   }
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -131,7 +132,7 @@ void TGannChart::paintEvent(QPaintEvent*) {
 
 int TGannChart::ExportSide() const {
   const double side = std::nearbyint((LayoutRadius() + RingsMargin()) * 2);
-  return side >= 1 && side <= MaxExportSide ? int(side) : 0;
+  return side >= 1 && side <= MaxExportSide ? TruncOr<int>(side, 0) : 0;
 }
 
 bool TGannChart::SaveImage(const QString& fileName) {

@@ -24,8 +24,8 @@ QPointF PointAt(const TRenderContext& context, double r, double t) {
 TPoint ZoomedPointAt(const TRenderContext& context, double r, double t) {
   const double a = Radians(t);
   const double z = context.Zoom / 100.0;
-  return TPoint{int(std::nearbyint(context.CenterX() + std::cos(a) * r * z)),
-                int(std::nearbyint(context.CenterY() + std::sin(a) * r * z))};
+  return TPoint{RoundClamped<int>(context.CenterX() + std::cos(a) * r * z),
+                RoundClamped<int>(context.CenterY() + std::sin(a) * r * z)};
 }
 
 void FillRingLabel(TRenderContext& context, const QString& text, QPointF anchor, double t,
@@ -99,7 +99,7 @@ QString ChronometerReadingText(const TGannChart& chart, double reading, int year
                         ChartFormatSettings);
 }
 
-QString DegreeText(double reading) { return QString::number(int(reading)) + QChar(0x00B0); }
+QString DegreeText(double reading) { return QString::number(TruncClamped<int>(reading)) + QChar(0x00B0); }
 
 double SecondaryScaleReading(double reading, double secondaryAngle, bool reverse) {
   const double n = NormalizeAngle(reading - secondaryAngle);

@@ -26,13 +26,13 @@ constexpr double kGamma = 2.2;
 
 double ToLinear(int channel) { return std::pow(channel / 255.0, kGamma); }
 int FromLinear(double value) {
-  return ClampByte(int64_t(std::nearbyint(255.0 * std::pow(std::clamp(value, 0.0, 1.0), 1 / kGamma))));
+  return ClampByte(RoundClamped<int64_t>(255.0 * std::pow(std::clamp(value, 0.0, 1.0), 1 / kGamma)));
 }
 
 // The colour at t (0..1) between a and b, the colour channels blended in linear light.
 QColor GammaBlend(TColor a, TColor b, double t) {
   auto channel = [t](int x, int y) { return FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t); };
-  const int alpha = ClampByte(int64_t(std::nearbyint(AlphaOf(a) + (AlphaOf(b) - AlphaOf(a)) * t)));
+  const int alpha = ClampByte(RoundClamped<int64_t>(AlphaOf(a) + (AlphaOf(b) - AlphaOf(a)) * t));
   return QColor(channel(RedOf(a), RedOf(b)), channel(GreenOf(a), GreenOf(b)),
                 channel(BlueOf(a), BlueOf(b)), alpha);
 }
@@ -91,7 +91,7 @@ void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
     FadeBitmap(image, 50);
   }
   DrawImageAt(painter, image,
-              QPoint(int(std::nearbyint(topLeft.x())), int(std::nearbyint(topLeft.y()))));
+              QPoint(RoundClamped<int>(topLeft.x()), RoundClamped<int>(topLeft.y())));
 }
 
 void HideToolSlots(TRenderContext& context, int first, int last) {

@@ -6,6 +6,7 @@
 
 #include "app/DropDownPlacement.h"
 #include "app/Main.h"
+#include "dialogs/Calendar.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "astro/Locations.h"
 #include "chart/GannChart.h"

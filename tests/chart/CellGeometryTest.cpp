@@ -314,7 +314,9 @@ TEST(Layouts, EveryViewPlacesAllItsCellsAtEverySize) {
         const bool square = view == asSquareOf4 || view == asSquareOf9 || view == asPermanentSquare;
         places.insert(square ? std::pair{cell.Rect.X, cell.Rect.Y}
                              : std::pair{cell.LabelPoint.X, cell.LabelPoint.Y});
-        if (square) ASSERT_EQ(cell.Rect.Width, float(chart.FCellSize));
+        if (square) {
+          ASSERT_EQ(cell.Rect.Width, float(chart.FCellSize));
+        }
       }
       EXPECT_EQ(places.size(), chart.FCells.size());
       if (size == 0) {

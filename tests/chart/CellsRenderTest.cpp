@@ -503,6 +503,46 @@ TEST_F(CellsRenderTest, MoonImageOfTheCellPhaseAboveTheDate) {
             CellFillColor(chart, chart.FCells[0], true).value_or(kWhite));
 }
 
+// The ink is the unlit part of the moon, as in almanacs: a new moon is a solid disc, a
+// full moon an empty circle, on a white chart as on a black one.
+TEST_F(CellsRenderTest, MoonImagesInkTheUnlitPart) {
+  struct Phase {
+    double MoonPhase;
+    const char* Ink;  // icon columns 4, 6, 9, 11 of row 8: '#' ink, '.' clear
+  };
+  const Phase phases[] = {{0, "####"},     {0.25, "###."},  {0.5, "##.."}, {0.75, "#..."},
+                          {1, "...."},     {-0.75, "...#"}, {-0.5, "..##"}, {-0.25, ".###"}};
+  constexpr int kColumns[] = {4, 6, 9, 11};
+  for (const TColor background : {kWhite, kBlack}) {
+    SCOPED_TRACE(background == kWhite ? "white" : "black");
+    Layout(asSquareOf9, 2);
+    chart.FBackgroundColor = background;
+    chart.FShowHighlight = false;
+    chart.FDataType = asDate;
+    chart.FShowCosmogram = true;
+    chart.FShowMoonPhases = true;
+    chart.LayoutCells(W, H, 100, false);
+    for (size_t i = 0; i < std::size(phases); ++i) chart.FCells[i].MoonPhase = phases[i].MoonPhase;
+    const QImage image = chart.RenderImage(W, H, 0, 0, 100, false, false, false, false);
+    for (size_t i = 0; i < std::size(phases); ++i) {
+      SCOPED_TRACE(phases[i].MoonPhase);
+      const TRectF r = chart.FCells[i].Rect;
+      const int x = int(std::ceil(r.X + r.Width / 2));
+      const int y = int(std::ceil(r.Y + r.Height / 2)) - 6;
+      const int fill = qGray(image.pixel(x - 12, y));  // the cell left of the image
+      for (int k = 0; k < 4; ++k) {
+        const int gray = qGray(image.pixel(x - 8 + kColumns[k], y));
+        const bool ink = std::abs(gray - fill) > 110;
+        const bool clear = std::abs(gray - fill) < 45;
+        if (phases[i].Ink[k] == '#')
+          EXPECT_TRUE(ink) << "column " << kColumns[k] << " gray " << gray;
+        else
+          EXPECT_TRUE(clear) << "column " << kColumns[k] << " gray " << gray;
+      }
+    }
+  }
+}
+
 TEST_F(CellsRenderTest, CircleMoonImagesMoveTowardsTheTopOfTheScreen) {
   Layout(asCircleOf12, 2);
   chart.FShowHighlight = false;

@@ -187,6 +187,58 @@ T SteppedReduce(T a) {
   return SteppedNormalize(a, false);
 }
 
+// ---- Real to integer --------------------------------------------------------------------
+
+// The bounds are exact: the last real whose truncation fits converts, the next does not.
+TEST(RealToIntegerTest, TruncCheckedAtTheEdgesOfEachType) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  EXPECT_EQ(TruncChecked<int>(2147483647.9L), INT_MAX);
+  EXPECT_EQ(TruncChecked<int>(2147483648.0L), std::nullopt);
+  EXPECT_EQ(TruncChecked<int>(-2147483648.9L), INT_MIN);
+  EXPECT_EQ(TruncChecked<int>(-2147483649.0L), std::nullopt);
+  EXPECT_EQ(TruncChecked<int>(-0.9), 0);
+  EXPECT_EQ(TruncChecked<int64_t>(9223372036854775807.0L), INT64_MAX);
+  EXPECT_EQ(TruncChecked<int64_t>(9223372036854775808.0L), std::nullopt);
+  EXPECT_EQ(TruncChecked<int64_t>(-9223372036854775808.0), INT64_MIN);  // exact in double
+  EXPECT_EQ(TruncChecked<int64_t>(9223372036854775808.0), std::nullopt);  // 2^63 in double
+  EXPECT_EQ(TruncChecked<uint8_t>(255.99f), 255);
+  EXPECT_EQ(TruncChecked<uint8_t>(256.0f), std::nullopt);
+  EXPECT_EQ(TruncChecked<uint8_t>(-0.99), 0);
+  EXPECT_EQ(TruncChecked<uint8_t>(-1.0), std::nullopt);
+  EXPECT_EQ(TruncChecked<uint64_t>(18446744073709551615.0L), UINT64_MAX);
+  EXPECT_EQ(TruncChecked<uint64_t>(18446744073709551616.0L), std::nullopt);
+  EXPECT_EQ(TruncChecked<int16_t>(-32768.5), -32768);
+  for (const long double v : {nan, inf, -inf, LDBL_MAX, -LDBL_MAX, 1e4000L}) {
+    EXPECT_EQ(TruncChecked<int>(v), std::nullopt) << double(v);
+    EXPECT_EQ(TruncChecked<uint64_t>(v), std::nullopt) << double(v);
+    EXPECT_EQ(TruncOr<int>(v, -7), -7) << double(v);
+  }
+}
+
+TEST(RealToIntegerTest, ClampedFormsHoldToTheRangeAndRoundHalfToEven) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    long double Value;
+    int Trunc, Round;
+  };
+  const Case cases[] = {{2.5L, 2, 2},         {3.5L, 3, 4},          {-2.5L, -2, -2},
+                        {-2.7L, -2, -3},      {1e300L, INT_MAX, INT_MAX},
+                        {-1e300L, INT_MIN, INT_MIN}, {LDBL_MAX, INT_MAX, INT_MAX},
+                        {inf, INT_MAX, INT_MAX},     {-inf, INT_MIN, INT_MIN},
+                        {nan, 0, 0},                 {2147483647.5L, INT_MAX, INT_MAX}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TruncClamped<int>(c.Value), c.Trunc) << double(c.Value);
+    EXPECT_EQ(RoundClamped<int>(c.Value), c.Round) << double(c.Value);
+    EXPECT_EQ(RoundToInt(c.Value), c.Round) << double(c.Value);
+  }
+  EXPECT_EQ(TruncClamped<uint8_t>(-5.0), 0);
+  EXPECT_EQ(TruncClamped<uint8_t>(300.0), 255);
+  EXPECT_EQ(RoundClamped<int64_t>(1e19), INT64_MAX);
+  EXPECT_EQ(RoundClamped<int32_t>(-0.5), 0);
+}
+
 TEST(AngleTest, Examples) {
   EXPECT_EQ(NormalizeAngle(-30, true), 330);
   EXPECT_EQ(NormalizeAngle(-30, false), 330);

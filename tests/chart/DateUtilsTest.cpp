@@ -14,8 +14,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-constexpr double Hour = 1.0 / 24;
-
 TDateTime Date(int y, int m, int d) {
   TDateTime v = 0;
   EXPECT_TRUE(TryEncodeDate(y, m, d, v)) << y << "-" << m << "-" << d;

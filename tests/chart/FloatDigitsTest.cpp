@@ -98,6 +98,17 @@ std::vector<long double> SampleValues() {
     const long double n = (long double)(random() % 100000000);
     values.push_back(n / std::pow(10.0L, int(random() % 12)));
   }
+  // The whole range of the 80-bit format, denormals included, and the powers of ten
+  // across it, where the digit count changes.
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t m = random() | (uint64_t(1) << 63);
+    const int e2 = int(random() % 32830) - 16445;
+    values.push_back(std::ldexp((long double)m, e2 - 64));
+  }
+  for (int e = -4950; e <= 4932; e += 7) AddWithNeighbours(values, std::pow(10.0L, e), 1);
+  // Powers of two: 2^-26 * 10^25 = 5^25 / 2 is an exact tie at the 18th digit, and
+  // such ties lie far outside the range of the exact integer path.
+  for (int e = -16445; e <= 16383; ++e) values.push_back(std::ldexp(1.0L, e));
   values.push_back(std::numeric_limits<long double>::min());
   values.push_back(std::numeric_limits<long double>::denorm_min());
   values.push_back(std::numeric_limits<long double>::max());

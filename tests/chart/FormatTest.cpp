@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -224,6 +225,36 @@ TEST(Format, MissingOrMismatchedArgumentsLeaveEmptyFields) {
   EXPECT_EQ(Format("%d!", {"text"}), "!");
   EXPECT_EQ(Format("%", {}), "");
   EXPECT_EQ(Format("%s: %d", {"x", 1.9}), "x: 1");
+}
+
+// A real for an integer field is truncated; one that is not a 64-bit integer after
+// truncation gives the empty field, as NaN does, and a width of 0.
+TEST(Format, RealsBeyondTheIntegerRangeLeaveTheFieldEmpty) {
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  const Extended inf = std::numeric_limits<Extended>::infinity();
+  struct Case {
+    const char* Pattern;
+    Extended Value;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"[%d]", 1e19L, "[]"},
+      {"[%d]", -1e19L, "[]"},
+      {"[%d]", 9223372036854775808.0L, "[]"},  // 2^63
+      {"[%d]", 9223372036854775807.0L, "[9223372036854775807]"},
+      {"[%d]", -9223372036854775808.0L, "[-9223372036854775808]"},
+      {"[%d]", -9223372036854775809.0L, "[]"},  // -2^63 - 1
+      {"[%d]", -2.7L, "[-2]"},
+      {"[%d]", nan, "[]"},
+      {"[%d]", -inf, "[]"},
+      {"[%u]", 1e4000L, "[]"},
+      {"[%x]", 1e19L, "[]"},
+      {"[%x]", -1e300L, "[]"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Format(c.Pattern, {c.Value}), c.Expected) << c.Pattern << " " << double(c.Value);
+  for (const Extended width : {1e19L, -1e19L, LDBL_MAX, nan})
+    EXPECT_EQ(Format("[%*d]", {width, 5}), "[5]") << double(width);
 }
 
 // ---- FormatDateTime ----

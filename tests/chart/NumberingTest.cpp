@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -151,8 +153,15 @@ TEST(Numbering, PriceOfEveryCellIsRoundedOnce) {
   s.PriceIncrement = -0.07L;
   TCells cells(CellCount(asPermanentSquare, 40));
   NumberCells(cells, s);
-  for (size_t i = 0; i < cells.size(); ++i)
-    ASSERT_EQ(cells[i].Price, 100.0L + Extended(i) * -0.07L) << i;
+  // The exact value, rounded once: i * increment and its sum with 100 are exact in
+  // 113 bits, so the quad sum holds PriceValue + i * PriceIncrement without rounding.
+  auto once = [&](size_t i) {
+    return Extended(__float128(s.PriceValue) + __float128(i) * __float128(s.PriceIncrement));
+  };
+  for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(cells[i].Price, once(i)) << i;
+  // Where the product rounded on its own would differ: near 0, after the cancellation.
+  for (size_t i = 1427; i <= 1429; ++i)
+    EXPECT_NE(cells[i].Price, 100.0L + Extended(i) * -0.07L) << i;
   // Adding the increment cell after cell gives 0.0400000000000004 here.
   EXPECT_EQ(FloatToStr(cells[1428].Price), QStringLiteral("0.04"));
   EXPECT_EQ(FloatToStr(cells[1429].Price), QStringLiteral("-0.03"));
@@ -160,6 +169,48 @@ TEST(Numbering, PriceOfEveryCellIsRoundedOnce) {
   s.PriceIncrement = 0;
   NumberCells(cells, s);
   for (const TCell& c : cells) ASSERT_EQ(c.Price, 100.0L);
+}
+
+// Every start and increment, the quick path of exact products and the fused one alike:
+// each cell is PriceValue + i * PriceIncrement rounded once.
+TEST(Numbering, PricesOfEveryMagnitudeAreRoundedOnce) {
+  const Extended cases[][2] = {
+      {100, 1},          {100, -0.07L},          {0.5L, 0.25L},       {1e18L, 3},
+      {1, 1.0L / 3},     {-7, 1e-12L},           {0, 1e-4000L},       {1e4000L, 1},
+      {0, LDBL_TRUE_MIN}, {-LDBL_MAX, 1e4900L}, {LDBL_MAX, LDBL_MAX}, {0, 0x1p-16000L},
+      {12345.678L, 0x1.fffffffffffffffep15999L}, {100, -1e-4950L}};
+  for (const auto& c : cases) {
+    TNumberingSettings s;
+    s.DataType = asPrice;
+    s.PriceValue = c[0];
+    s.PriceIncrement = c[1];
+    TCells cells(CellCount(asSquareOf9, 20));
+    NumberCells(cells, s);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const Extended once = std::fma(Extended(i), c[1], c[0]);
+      ASSERT_TRUE(cells[i].Price == once || (std::isnan(once) && std::isnan(cells[i].Price)))
+          << double(c[0]) << " by " << double(c[1]) << " cell " << i;
+    }
+  }
+  // Increments of 1 to 64 significant bits, so that the products are sometimes exact and
+  // sometimes not, from starts where the sum cancels or rounds at a half.
+  std::mt19937_64 random(27);
+  TCells cells(CellCount(asSquareOf9, 11));
+  for (int k = 0; k < 1000; ++k) {
+    const int bits = 1 + int(random() % 64);
+    const uint64_t mantissa = (random() | (uint64_t(1) << 63)) >> (64 - bits) << (64 - bits);
+    const Extended increment = std::ldexp(Extended(mantissa), int(random() % 40) - 84) *
+                               (random() % 2 ? 1 : -1);
+    const Extended start = std::ldexp(Extended(random() | 1), int(random() % 40) - 84);
+    TNumberingSettings s;
+    s.DataType = asPrice;
+    s.PriceValue = k % 3 == 0 ? -increment * Extended(random() % cells.size()) : start;
+    s.PriceIncrement = increment;
+    NumberCells(cells, s);
+    for (size_t i = 0; i < cells.size(); ++i)
+      ASSERT_EQ(cells[i].Price, std::fma(Extended(i), increment, s.PriceValue))
+          << double(s.PriceValue) << " by " << double(increment) << " cell " << i;
+  }
 }
 
 TEST(Numbering, EveryCellGetsAllThreeNumbers) {
@@ -365,6 +416,43 @@ TEST(TimeStepping, StartMomentMovesIntoTheSession) {
     TCells cells(1);
     NumberCells(cells, s);
     EXPECT_EQ(Show(cells[0].Time), r.first) << Show(r.start) << " by " << r.increment;
+  }
+}
+
+// A moment up to a millisecond outside the session still belongs to it; two are outside.
+TEST(TimeStepping, SessionBoundsHaveAMillisecondTolerance) {
+  auto at = [](int d, int h, int mi, int sec, int ms) {
+    TDateTime t = 0;
+    EXPECT_TRUE(TryEncodeTime(h, mi, sec, ms, t));
+    return Day(2024, 1, d) + t;
+  };
+  auto show = [](TDateTime v) {
+    return FormatDateTime(QStringLiteral("dd hh:nn:ss.zzz"), v, DefaultLocaleFormatSettings())
+        .toStdString();
+  };
+  struct Row {
+    TDateTime Start;
+    int Increment;
+    std::vector<std::string> Expected;
+  };
+  const Row rows[] = {
+      {at(4, 8, 59, 59, 999), 1, {"04 08:59:59.999", "04 09:59:59.999", "04 10:59:59.999"}},
+      {at(4, 8, 59, 59, 998), 1, {"04 09:00:00.000", "04 10:00:00.000", "04 11:00:00.000"}},
+      {at(4, 16, 0, 0, 1), 1, {"04 16:00:00.001", "04 17:00:00.001", "04 18:00:00.001"}},
+      {at(4, 16, 0, 0, 2), 1, {"04 16:00:00.002", "04 17:00:00.002", "05 09:00:00.000"}},
+      {at(4, 18, 0, 0, 2), 1, {"05 09:00:00.000", "05 10:00:00.000", "05 11:00:00.000"}},
+      {at(4, 18, 0, 0, 1), -1, {"04 18:00:00.001", "04 17:00:00.001", "04 16:00:00.001"}},
+      {at(4, 18, 0, 0, 2), -1, {"04 18:00:00.000", "04 17:00:00.000", "04 16:00:00.000"}},
+      {at(4, 10, 59, 59, 999), -1, {"04 10:59:59.999", "04 09:59:59.999", "04 08:59:59.999"}},
+      {at(4, 10, 59, 59, 998), -1, {"04 10:59:59.998", "04 09:59:59.998", "03 18:00:00.000"}},
+  };
+  for (const Row& r : rows) {
+    TNumberingSettings s = Session(r.Start, r.Increment);
+    TCells cells(3);
+    NumberCells(cells, s);
+    std::vector<std::string> times;
+    for (const TCell& c : cells) times.push_back(show(c.Time));
+    EXPECT_EQ(times, r.Expected) << show(r.Start) << " by " << r.Increment;
   }
 }
 
@@ -640,8 +728,9 @@ TEST(Stepping, HugeIncrementsFinish) {
         const int64_t timeStep = ms(cells[i].Time) - ms(cells[i - 1].Time);
         ASSERT_TRUE(increment > 0 ? dateStep >= 0 && timeStep >= 0 : dateStep <= 0 && timeStep <= 0)
             << "period " << int(period) << " by " << increment << " cell " << i;
-        if (dateStep != 0 && std::fabs(cells[i].Date) < double(MaxDayOffset))
+        if (dateStep != 0 && std::fabs(cells[i].Date) < double(MaxDayOffset)) {
           ASSERT_TRUE(stepper.IsTradingDay(cells[i].Date, true)) << Show(cells[i].Date);
+        }
       }
     }
   }

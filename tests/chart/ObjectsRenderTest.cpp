@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QPainterPath>
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -228,6 +229,29 @@ TEST_F(DrawingsRender, ArrowHeadsSitOnTheirEnds) {
   EXPECT_TRUE(barb(390, 295));
   EXPECT_TRUE(barb(110, 295));
   EXPECT_TRUE(barb(110, 305));
+}
+
+// Points near the 32-bit limits lie far off-screen: an arrow from (INT_MIN, 0) to the
+// centre runs from the centre to the right edge, not wrapped round to the left.
+TEST_F(DrawingsRender, PointsAtTheIntegerLimitsLieFarOffScreen) {
+  Add<TArrowObject>(TPoint{INT_MIN, 0}, Units(300, 300), true, true);
+  QImage image = Render();
+  EXPECT_LT(qGray(image.pixel(450, 300)), 200);
+  EXPECT_LT(qGray(image.pixel(595, 300)), 200);
+  EXPECT_EQ(image.pixel(150, 300), kWhite);
+
+  // Every kind, selected, from corner to corner of the 32-bit plane.
+  chart.FDrawings.clear();
+  Add<TLineObject>(TPoint{INT_MAX, INT_MAX}, TPoint{INT_MIN, INT_MIN}, true, true);
+  Add<TDoubleArrowObject>(TPoint{INT_MIN, INT_MAX}, TPoint{INT_MAX, INT_MIN}, true, true);
+  Add<TTriangleObject>(TPoint{INT_MIN, INT_MIN}, TPoint{INT_MAX, INT_MAX}, true, true);
+  Add<TRectangleObject>(TPoint{INT_MAX, 0}, TPoint{INT_MIN, 0}, true, true);
+  Add<TEllipseObject>(TPoint{INT_MIN, INT_MIN}, TPoint{INT_MAX, INT_MAX}, true, true);
+  Add<TLabelObject>(QStringLiteral("far"), TPoint{INT_MIN, INT_MAX}, true);
+  for (const int zoom : {50, 100, 150}) {
+    image = Render(zoom);
+    EXPECT_FALSE(image.isNull()) << zoom;
+  }
 }
 
 }  // namespace

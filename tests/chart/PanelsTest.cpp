@@ -128,7 +128,9 @@ TEST_F(PanelsTest, ToolButtonSlotsFollowTheRenderedSize) {
       EXPECT_EQ(chart.FTools[11 + i].Y, middle - (c.Layout ? 180 : 162) + 36 * i) << i;
     }
     // Without the layout the vortex button is gone and cannot be hit.
-    if (!c.Layout) EXPECT_TRUE(Hidden(chart.FTools[21])) << Where(chart.FTools[21]);
+    if (!c.Layout) {
+      EXPECT_TRUE(Hidden(chart.FTools[21])) << Where(chart.FTools[21]);
+    }
   }
   // 1000 x 600: icons at y 120 ... 480 with the layout, 138 ... 462 without.
   chart.FShowLayout = true;
@@ -384,7 +386,7 @@ TEST_F(PanelsTest, BadgesCentredAsAGroup) {
     chart.FTetragram.Ruler = c.Used[0] ? 1 : 255;
     chart.FPentagram.Ruler = c.Used[1] ? 3 : 255;
     chart.FHexagram.Ruler = c.Used[2] ? 4 : 255;
-    const QImage image = Render(c.W, c.H, {.Cycles = true}, 300, 55);
+    const QImage image = Render(c.W, c.H, {.Cycles = true}, 250, 55);
     for (int i = 0; i < 3; ++i) {
       const TTool& slot = chart.FTools[29 + i];
       if (!c.Used[i]) {
@@ -417,7 +419,7 @@ TEST_F(PanelsTest, StartDotFollowsLongitudeAndCosmogramTurn) {
   };
   for (const Case& c : {Case{10.4L, true, 0, 190}, Case{10.4L, false, 0, 350},
                         Case{45.5L, true, 30, 256}, Case{-90, false, 0, 90},
-                        Case{1e30L, true, 0, 180 + std::fmod(std::nearbyint(1e30L), 360.0L)}}) {
+                        Case{1e30L, true, 0, double(180 + std::fmod(std::nearbyint(1e30L), 360.0L))}}) {
     SCOPED_TRACE(std::to_string(double(c.Longitude)) + " " + std::to_string(c.Clockwise));
     chart.FTetragram.StartLongitude = c.Longitude;
     chart.FCosmogramClockwise = c.Clockwise;

@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QStringList>
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -337,6 +338,37 @@ TEST_F(AspectPixels, AnOverlappedPlanetHasNoDot) {
   chart.FTransit.Planets[kMars].Overlapped = true;
   Render();
   EXPECT_FALSE(Near(PixelAt(r, Screen(true, 0, 45)), grey, 40));
+}
+
+// A longitude beyond the range of double still puts the planet on the circle, at its
+// whole degree reduced modulo 360.
+TEST_F(PlanetsChart, LongitudesBeyondDoubleGetAPlaceOnTheCircle) {
+  struct Case {
+    const char* Name;
+    int Planet;
+    Extended Longitude;  // of the Sun; for the Quote its typed price
+  };
+  const Case cases[] = {{"Sun at LDBL_MAX", PlanetSun, LDBL_MAX},
+                        {"Sun at -LDBL_MAX", PlanetSun, -LDBL_MAX},
+                        {"Quote at 1e4000, Multiplier 0", PlanetQuote, 1e4000L}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    chart.FRadix.Planets = {};
+    chart.FRadix.Visible = true;
+    chart.FRadix.Ticker = "None";
+    chart.FRadix.Multiplier = 0;
+    chart.FRadix.PriceValue = c.Planet == PlanetQuote ? c.Longitude : 0;
+    if (c.Planet == PlanetSun) ShowPlanet(chart.FRadix, PlanetSun, c.Longitude);
+    Paint();
+    const TPlanet& planet = chart.FRadix.Planets[size_t(c.Planet)];
+    ASSERT_TRUE(planet.Visible);
+    const Extended degree = std::fmod(std::nearbyint(planet.Longitude), 360.0L);
+    const double dx = planet.Position.X - Cx(), dy = planet.Position.Y - Cy();
+    EXPECT_NEAR(std::hypot(dx, dy), R(), 20);
+    const double turn = std::remainder(std::atan2(dy, dx) * 180 / M_PI -
+                                           Screen(true, 0, double(degree)), 360.0);
+    EXPECT_NEAR(turn, 0, 0.5) << double(degree);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,30 @@ TEST_F(RenderTest, FocusRectangleOnlyWhileFocusedAndNotFullScreen) {
   chart.FFullScreen = false;
   chart.clearFocus();
   EXPECT_EQ(dotsOnTopRow(PaintWidget()), 0);
+  chart.hide();
+}
+
+// With both bars shown the frame runs round the area inside them: its right column and
+// bottom row are dotted just left of and above the bars.
+TEST_F(RenderTest, FocusRectangleRunsInsideVisibleScrollBars) {
+  chart.FShowTools = false;
+  Resize(300, 240);
+  chart.SetZoom(150);
+  chart.show();
+  QApplication::setActiveWindow(&chart);
+  chart.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+  ASSERT_TRUE(chart.FHorzScrollBar->isVisible());
+  ASSERT_TRUE(chart.FVertScrollBar->isVisible());
+  const int w = chart.FLayoutWidth, h = chart.FLayoutHeight;  // less the bars
+  ASSERT_LT(w, chart.width());
+  ASSERT_LT(h, chart.height());
+  const QImage image = PaintWidget();
+  int right = 0, bottom = 0;
+  for (int y = 0; y < h; ++y) right += Rgb(image.pixel(w - 1, y)) == kBlack;
+  for (int x = 0; x < w; ++x) bottom += Rgb(image.pixel(x, h - 1)) == kBlack;
+  EXPECT_GE(right, h * 2 / 5);
+  EXPECT_GE(bottom, w * 2 / 5);
   chart.hide();
 }
 

@@ -346,6 +346,28 @@ TEST_F(GridTest, ClickingATitleSelectsTheNextSelectableRowBelow) {
   EXPECT_EQ(Selected(), "Child");
 }
 
+// The pickers select their day cells and swatches themselves; the pointer, the keys and
+// the automatic selection still pass such rows by.
+TEST_F(GridTest, TheProgramMaySelectANeverSelectedRowThatTheGridPassesBy) {
+  Grid->Add("", "Cell1", kLabel)->SetValue("1");
+  Grid->InsertItem("", "Cell2", 16, kLabel)->SetValue("2");
+  Grid->InsertItem("", "Cell3", 16, kLabel)->SetValue("3");
+  EXPECT_EQ(Selected(), "");
+  Click(ValueAt("Cell1"));
+  EXPECT_EQ(Selected(), "");
+  Grid->Items("Cell2")->Select();
+  EXPECT_EQ(Selected(), "Cell2");
+  Grid->setFocus();
+  QTest::keyClick(Grid, Qt::Key_Right);
+  QTest::keyClick(Grid, Qt::Key_Down);
+  EXPECT_EQ(Selected(), "Cell2");
+  // Another row's change keeps it; its own disabling drops it.
+  Grid->Items("Cell3")->SetEnabled(false);
+  EXPECT_EQ(Selected(), "Cell2");
+  Grid->Items("Cell2")->SetEnabled(false);
+  EXPECT_EQ(Selected(), "");
+}
+
 TEST_F(GridTest, ToggleFlipsOnceForAClickOnTheSelectedValueAndForEachSpace) {
   TPropItem* check = Grid->Add("", "Check", kToggle, "Checkbox");
   Grid->Add("", "Text", kText);

@@ -1,0 +1,110 @@
+// The main window's share of the pickers: their host, their creation, and the holiday
+// editor's round trip.
+#include <QObject>
+#include <QPushButton>
+
+#include "app/Main.h"
+#include "app/sidebar/SidebarCatalogue.h"
+#include "app/sidebar/SidebarEditing.h"
+#include "chart/GannChart.h"
+#include "dialogs/Calendar.h"
+#include "dialogs/Holidays.h"
+#include "dialogs/Palette.h"
+#include "dialogs/PickerHost.h"
+#include "dialogs/PlanetsOptions.h"
+#include "platform/PropEdit.h"
+
+#include <QTimer>
+
+namespace {
+
+// The host lives as a child of the main window, so it goes with it, after the pickers.
+class TMainFormPickerHost : public QObject, public TPickerHost {
+ public:
+  explicit TMainFormPickerHost(TMainForm& form) : FForm(form) {}
+
+  TGannChart& Chart() override { return *FForm.GannChart; }
+  TPropEdit& Sidebar() override { return *FForm.FSidebar; }
+  void HideHintWindow(bool clearText) override {
+    FForm.Services().HideHintWindow(FForm, clearText);
+  }
+  int& HintItem() override { return FForm.FHintItem; }
+  QString& HintText() override { return FForm.FHintText; }
+  bool HintShown() const override { return FForm.FHintShown; }
+  void StartHintTimer() override {
+    if (FForm.HintShow) FForm.HintShow->start();
+  }
+  void PopupClosed() override { FForm.FPopupOpen = false; }
+
+  // Through the window's recomputations, so the pickers and the sidebar's own edits
+  // repaint and refresh alike.
+  void CalculateCellsMoonPhases() override { Recalculations().CalculateCellsMoonPhases(); }
+  void CalculateMoonPhases() override { Recalculations().CalculateMoonPhases(); }
+  void CalculateTetragram() override { Recalculations().CalculateTetragram(); }
+  void CalculatePentagram() override { Recalculations().CalculatePentagram(); }
+  void CalculateHexagram() override { Recalculations().CalculateHexagram(); }
+  void CalculatePlanets() override { Recalculations().CalculatePlanets(); }
+  void StartQuotesDownload(TCosmogram& cosmogram) override {
+    Recalculations().DownloadQuotes(cosmogram);
+  }
+  void SetWorkareaColor(TColor color) override {
+    if (FForm.WorkareaContainer) FForm.WorkareaContainer->SetColor(color);
+  }
+  QString ColorToLocalName(TColor color) const override { return FForm.ColorToLocalName(color); }
+
+ private:
+  TSidebarRecalculations& Recalculations() {
+    if (!FForm.FRecalculations) FForm.FRecalculations = NewAstronomyRecalculations(FForm);
+    return *FForm.FRecalculations;
+  }
+
+  TMainForm& FForm;
+};
+
+}  // namespace
+
+void TMainForm::CreatePickers() {
+  if (CalendarForm) return;
+  auto* host = new TMainFormPickerHost(*this);
+  CalendarForm = new TCalendarForm(*host, this);
+  HolidaysForm = new THolidaysForm(this);
+  HolidaysForm->MonthFormat = &FFormatSettings;
+  PlanetsOptionsForm = new TPlanetsOptionsForm(*host, this);
+  PaletteForm = new TPaletteForm(*host, this);
+  // Made a child last, so the pickers go first when the window is destroyed.
+  host->setParent(this);
+}
+
+void TMainForm::TranslatePickers(const QString& today, const QString& addHolidays,
+                                 const QString& ok, const QString& cancel) {
+  if (!CalendarForm) return;
+  CalendarForm->TodayCaption = today;
+  HolidaysForm->TodayCaption = today;
+  HolidaysForm->setWindowTitle(addHolidays);
+  HolidaysForm->btnOK->setText(ok);
+  HolidaysForm->btnCancel->setText(cancel);
+}
+
+bool TMainForm::EditHolidays() {
+  if (!HolidaysForm || !GannChart || !FSidebar) return false;
+  HolidaysForm->Holidays = GannChart->FHolidays;
+  CenterForm(HolidaysForm);
+  if (HolidaysForm->exec() != QDialog::Accepted) return false;
+  if (TPropItem* row = FSidebar->Items(QStringLiteral("Holidays"))) row->Select();
+  const TFlaggedStrings old = GannChart->FHolidays;
+  for (auto h = old.rbegin(); h != old.rend(); ++h) {
+    FSidebar->DeleteItem(QStringLiteral("HolidayValue") + h->Text);
+    FSidebar->DeleteItem(QStringLiteral("DeleteHoliday") + h->Text);
+  }
+  GannChart->FHolidays = HolidaysForm->Holidays;
+  for (const TFlaggedString& h : GannChart->FHolidays) AddHolidayRows(*FSidebar, h.Text, h.Flag);
+  const TDataType type = GannChart->DataType();
+  if (type == asDate || type == asPriceAndDate) {
+    GannChart->RebuildKeepDateMarks();
+    CalculateCellsMoonPhases();
+  } else if (type == asTime || type == asPriceAndTime) {
+    GannChart->RebuildKeepTimeMarks();
+  }
+  FSidebar->UpdateLayout();
+  return true;
+}

@@ -1,0 +1,52 @@
+// What the picker grids share: their look, the spin buttons, the cursor placed on a
+// cell, and the day-first date texts that no locale changes.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "chart/Types.h"
+#include "platform/PropEdit.h"
+
+class QPainter;
+class QWidget;
+
+// Style values of the picker rows.
+namespace PickerStyle {
+inline constexpr unsigned Display = 8449;     // display only, fixed caption, never selected
+inline constexpr unsigned DayToggle = 8460;   // toggle, fixed caption, never selected
+inline constexpr unsigned Button = 0x2000100;  // no value, fixed caption, a button
+}  // namespace PickerStyle
+
+// The grid's centre pixel of rect: left + (width - 1) div 2, top + (height - 1) div 2.
+QPoint CellCentre(const QRect& rect);
+// The mouse cursor onto a point of widget's client area.
+void CursorMoverSetPos(QWidget* widget, QPoint client);
+// The mouse cursor onto the centre of row index of grid; nothing for a row without a
+// rectangle.
+void PointAtRow(TPropEdit& grid, int index);
+
+// The vertical gradient of captions and spin buttons: LighterColor(clBtnFace, 25) at
+// the top to clBtnFace at the bottom.
+void FillPickerGradient(QPainter& canvas, const QRect& rect);
+// A spin button: the gradient, its frame for the state (raised when hot, sunken when
+// pressed, none when plain), the image named like the kind word tinted with clBtnText at
+// the top-left corner, one pixel right and down while pressed.
+void DrawSpinButton(QPainter& canvas, const QRect& rect, const QString& imageName,
+                    TPropDrawState state);
+// The one-pixel frame inset by one pixel from rect, as the day cells show today.
+void DrawInsetFrame(QPainter& canvas, const QRect& rect, TColor color);
+
+// "dd.mm.yyyy" and "dd.mm" in this order whatever the locale.
+QString DayMonthYearText(TDateTime date);
+QString DayMonthText(int day, int month);
+// The date of a "dd.mm.yyyy" or "dd.mm.yyyy hh:nn" text read day first, years 1 to 9999;
+// false when it is none. What an opener hands the calendar as its initial date.
+bool ReadDayMonthYear(const QString& text, TDateTime& date);
+// The time of day of a "dd.mm.yyyy hh:nn" text read day first; false when it has none.
+bool ReadTimeOfDay(const QString& text, TDateTime& time);
+
+// ARGB (alpha 255) of a TColor number ($00BBGGRR) and back.
+TColor ColorFromTColor(uint32_t value);
+uint32_t ColorToTColor(TColor color);
