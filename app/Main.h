@@ -26,15 +26,18 @@
 #include "documents/DisplayNames.h"
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
+#include "app/toolbar/Toolbar.h"
 
 class QTimer;
+class TAboutForm;
+class TConnectionSettingsForm;
 class TGannChart;
+class TInputForm;
+class TMainForm;
+class TMessageForm;
+class TPropEditEx;
 class TQuotesFeeds;
 struct TCosmogram;
-class TMainForm;
-class TPropEdit;
-class TPropEditEx;
-class TPropItem;
 struct TSidebarPaintRecord;
 class TListForm;
 class TListFormHost;
@@ -70,7 +73,8 @@ class TMainFormServices {
   virtual ~TMainFormServices() = default;
 
   // Start-up, in call order.
-  virtual void AddToolbarRows(TMainForm& form) {}
+  // The toolbar's rows (TMainForm::AddToolbarRows).
+  virtual void AddToolbarRows(TMainForm& form);
   // Locations, sorted, with "User" first; files skipped are added to the start-up's failures.
   virtual void LoadLocations(TMainForm& form);
   // The parsed "Tickers.cfg" when it exists.
@@ -118,6 +122,16 @@ class TMainFormServices {
 
   // An error for the user; the program's message dialog takes it over when it exists.
   virtual void ShowError(TMainForm& form, const QString& text);
+
+  // ---- Toolbar commands. ----
+  // Opens the list drop-down for the toolbar row listRow (Chart, Language, or a picker)
+  // under it. Without a drop-down the list counts as closed at once: FPopupOpen is
+  // cleared and a picker row collapsed again.
+  virtual void OpenToolbarList(TMainForm& form, TPropItem& listRow);
+  // Starts a quote download for one snapshot (TMainForm::DownloadQuotes).
+  virtual void StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram);
+  // Shows the folder holding the file in the desktop's file manager.
+  virtual void ShowFileInFolder(TMainForm& form, const QString& path);
 };
 
 // A panel round the chart: plain, with a flat one-pixel border on the sides asked for.
@@ -377,6 +391,46 @@ class TMainForm : public QMainWindow {
   void RelayHolidays();
   TMessageForm* FSidebarMessageForm = nullptr;
   TInputForm* FSidebarInputForm = nullptr;
+
+  // ---- Toolbar (app/toolbar/). ----
+  // Start-up step 8: the twenty rows on one line, without captions (the language load
+  // sets them), and the toolbar's events.
+  void AddToolbarRows();
+  void ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                   QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);
+  void ToolbarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
+                         TColor& captionBackColor, TPropFont& valueFont, TColor& valueBackColor,
+                         TPropFont& buttonFont, TColor& buttonBackColor);
+  void ToolbarMouseMove(TPropEdit* sender, TShiftState shift, int x, int y);
+  void ToolbarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+  void ToolbarKeyDown(TPropEdit* sender, int& key, TShiftState shift);
+  // The commands of the toolbar's rows; also called with a row by keys and shortcuts.
+  void ToolbarButtonClick(TPropEdit* sender, TPropItem* item);
+  // The dialogs the commands run, made on first use and kept.
+  TInputForm* InputForm();
+  TMessageForm* MessageForm();
+  TConnectionSettingsForm* ConnectionSettingsForm();
+  TAboutForm* AboutForm();
+  // The toolbar's buttons are drawn as the style's tool buttons; off: plain edges and
+  // the dither of a style-free paint.
+  bool FVisualStyles = true;
+
+ private:
+  void ToolbarSetZoom(int zoom);
+  void ToolbarAddChart();
+  void ToolbarDeleteChart();
+  void ToolbarRenameChart();
+  void ToolbarSaveImage();
+  void ToolbarConnectionSettings();
+  void ToolbarAbout();
+  // LoadChart and CreateChart with the current chart saved first when its file exists.
+  void LoadChartSavingCurrent(const QString& name);
+  void CreateChartSavingCurrent(const QString& name);
+  QString ChartPath(const QString& name, const char* extension) const;
+  TInputForm* FInputForm = nullptr;
+  TMessageForm* FMessageForm = nullptr;
+  TConnectionSettingsForm* FConnectionSettingsForm = nullptr;
+  TAboutForm* FAboutForm = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

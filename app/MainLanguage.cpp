@@ -40,10 +40,7 @@ void TMainForm::LoadLanguage(const QString& languageName) {
   ApplyChartTexts(*GannChart, texts.Chart);
 
   if (FToolbar != nullptr) {
-    for (const TToolbarCaption& caption : texts.Toolbar)
-      if (TPropItem* row = FToolbar->Items(caption.Row)) row->SetCaption(caption.Caption);
-    if (TPropItem* add = FToolbar->Items(QStringLiteral("AddChart")))
-      add->SetButtonWidth(AddChartButtonWidth(QFontMetrics(FToolbar->font()), FActionTranslate.AddChart));
+    ApplyToolbarCaptions(*FToolbar, texts.Toolbar, QFontMetrics(FToolbar->font()));
     if (TPropItem* language = FToolbar->Items(QStringLiteral("Language")))
       language->SetValue(loaded.Choice.Name);
   }

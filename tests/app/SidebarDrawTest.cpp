@@ -459,7 +459,8 @@ TEST(SidebarProgram, PaintsItselfAndFollowsItsScrollBar) {
                                                         form.FSidebar);
   EXPECT_EQ(form.SidebarContainer->width(), 320 + bar);
   // The toolbar's chart list follows the sidebar's width.
-  TPropItem* chart = form.FToolbar->Add(QString(), S("Chart"), 260, S("List"));
+  TPropItem* chart = form.FToolbar->Items(S("Chart"));
+  if (chart == nullptr) chart = form.FToolbar->Add(QString(), S("Chart"), 260, S("List"));
   form.SidebarResize(form.FSidebar);
   EXPECT_EQ(chart->ValueWidth(), 320 + bar - 17);
   form.FSidebar->SetScrollBar(peHidden);

@@ -1,0 +1,232 @@
+// The toolbar's commands: lists, chart files, the image export, drawing tools, zoom,
+// full screen, connection settings and the about box.
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "app/toolbar/Toolbar.h"
+#include "chart/GannChart.h"
+#include "dialogs/AboutForm.h"
+#include "dialogs/InputForm.h"
+#include "dialogs/MessageForm.h"
+#include "dialogs/SmallControls.h"
+#include "documents/DisplayNames.h"
+#include "i18n/Language.h"
+#include "platform/PropEdit.h"
+#include "platform/Proxy.h"
+
+namespace {
+
+// The settings file's message for a file that could not be written.
+const QString kUnableToWrite = QStringLiteral("Unable to write to %s");
+
+// The hourglass for the life of the object; the default cursor afterwards, whatever
+// happened in between.
+class THourglass {
+ public:
+  THourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~THourglass() {
+    while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
+  }
+};
+
+}  // namespace
+
+QString TMainForm::ChartPath(const QString& name, const char* extension) const {
+  return FProgramFolder + QStringLiteral("Charts/") + name + QLatin1String(extension);
+}
+
+void TMainForm::LoadChartSavingCurrent(const QString& name) {
+  if (QFileInfo(FChartFileName).isFile()) FServices->SaveChart(*this);
+  FServices->LoadChart(*this, name);
+}
+
+void TMainForm::CreateChartSavingCurrent(const QString& name) {
+  if (QFileInfo(FChartFileName).isFile()) FServices->SaveChart(*this);
+  FServices->CreateChart(*this, name);
+}
+
+void TMainForm::ToolbarSetZoom(int zoom) {
+  GannChart->SetZoom(uint8_t(zoom));
+  if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomOut"))) row->SetEnabled(zoom > 50);
+  if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomIn"))) row->SetEnabled(zoom < 150);
+  if (TPropItem* row = FToolbar->Items(QStringLiteral("Zoom")))
+    row->SetValue(QString::number(zoom) + QStringLiteral("%"));
+}
+
+void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
+  if (item == nullptr || FToolbar == nullptr) return;
+  // No button keeps its hot look behind a dialog or drop-down.
+  FToolbar->MouseMoveAt(QPoint(FToolbar->viewport()->width(), 0));
+  DropHandCursor();
+  const QString key = item->Name();
+  TGannChart& chart = *GannChart;
+
+  if (key.contains(QLatin1String("OpenList"))) {
+    QString listKey = key;
+    listKey.remove(listKey.indexOf(QLatin1String("OpenList")), 8);
+    TPropItem* listRow = FToolbar->Items(listKey);
+    if (listRow == nullptr) return;
+    FPopupOpen = true;
+    FServices->OpenToolbarList(*this, *listRow);
+    listRow->Select();
+  } else if (key == u"AddChart") {
+    ToolbarAddChart();
+  } else if (key == u"DeleteChart") {
+    ToolbarDeleteChart();
+  } else if (key == u"RenameChart") {
+    ToolbarRenameChart();
+  } else if (key == u"SaveImage") {
+    ToolbarSaveImage();
+  } else if (key == u"Cursor" || key == u"Label") {
+    chart.FDrawingTool = key == u"Cursor" ? dtNone : dtLabel;
+    FToolbar->UpdateLayout();
+  } else if (item->Tag() == u"Picker") {
+    item->SetExpanded(true);
+    FPopupOpen = true;
+    QString value = QStringLiteral("None");
+    const TDrawingTool tool = chart.FDrawingTool;
+    if (key == u"Lines" && tool >= dtLine && tool <= dtDoubleArrow)
+      value = QString::fromLatin1(LineToolNames[tool - dtLine]);
+    else if (key == u"Shapes" && tool >= dtTriangle && tool <= dtEllipse)
+      value = QString::fromLatin1(ShapeToolNames[tool - dtTriangle]);
+    item->SetValue(value);
+    FServices->OpenToolbarList(*this, *item);
+  } else if (key == u"ShowTools") {
+    chart.SetShowTools(!chart.ShowTools());
+    FToolbar->viewport()->update();
+  } else if (key == u"ZoomOut") {
+    if (chart.Zoom() > 50) ToolbarSetZoom(chart.Zoom() - 5);
+  } else if (key == u"ZoomIn") {
+    if (chart.Zoom() < 150) ToolbarSetZoom(chart.Zoom() + 5);
+  } else if (key == u"FullScreen") {
+    chart.FFullScreen = !chart.FFullScreen;
+    chart.FDrawingTool = dtNone;
+    ToolbarContainer->setVisible(!chart.FFullScreen);
+    SidebarContainer->setVisible(!chart.FFullScreen);
+    chart.setFocus(Qt::OtherFocusReason);
+  } else if (key == u"ConnectionSettings") {
+    ToolbarConnectionSettings();
+  } else if (key == u"About") {
+    ToolbarAbout();
+  }
+}
+
+void TMainForm::ToolbarAddChart() {
+  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  if (chartRow != nullptr) chartRow->Select();
+  TInputForm& form = *InputForm();
+  form.Mode = imAdd;
+  form.ValueType = ivFileName;
+  form.setWindowTitle(FActionTranslate.AddChart);
+  form.lblValue->setText(FInputFormTranslate.Name);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.edtValue->clear();
+  form.LoadIcon();
+  CenterForm(&form);
+  if (form.exec() != QDialog::Accepted) return;
+  const QString name = form.Value();
+  if (!IsSafeStoredName(name)) return;
+  if (QFileInfo(ChartPath(name, ".chr")).isFile())
+    LoadChartSavingCurrent(name);
+  else
+    CreateChartSavingCurrent(name);
+}
+
+void TMainForm::ToolbarDeleteChart() {
+  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  if (chartRow == nullptr) return;
+  chartRow->Select();
+  const QString name = chartRow->ValueText();
+  TMessageForm& form = *MessageForm();
+  form.MessageKind = mkDelete;
+  form.setWindowTitle(FActionTranslate.DeleteChart);
+  form.lblMessage->setText(FormatMessage(FMessageFormTranslate.DeleteChart, name));
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.Prepare();
+  CenterForm(&form);
+  if (form.exec() != QDialog::Accepted) return;
+  if (!IsSafeStoredName(name) || !QFile::remove(ChartPath(name, ".chr"))) return;
+  if (chartRow->EntryCount() <= 1) {
+    chartRow->ClearEntries();
+    FServices->CreateChart(*this, QStringLiteral("Default"));
+    return;
+  }
+  const int current = chartRow->EntryIndex();
+  const int count = chartRow->EntryCount();
+  const int next = current + 1 < count ? current + 1 : current - 1;
+  const QString nextName = chartRow->Entries()[size_t(std::max(next, 0))].Text;
+  if (current >= 0) chartRow->DeleteEntry(current);
+  FServices->LoadChart(*this, nextName);
+}
+
+void TMainForm::ToolbarRenameChart() {
+  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  if (chartRow == nullptr) return;
+  chartRow->Select();
+  const QString current = chartRow->ValueText();
+  TInputForm& form = *InputForm();
+  form.Mode = imEdit;
+  form.ValueType = ivFileName;
+  form.setWindowTitle(FActionTranslate.RenameChart);
+  form.lblValue->setText(FInputFormTranslate.Name);
+  form.tglCopy->SetCaption(FInputFormTranslate.Copy);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.edtValue->setText(current);
+  form.LoadIcon();
+  CenterForm(&form);
+  if (form.exec() != QDialog::Accepted) return;
+  const QString name = form.Value();
+  if (name == current || !IsSafeStoredName(name)) return;
+  const QString path = ChartPath(name, ".chr");
+  if (QFileInfo(path).isFile()) {
+    LoadChartSavingCurrent(name);
+    return;
+  }
+  // The documents layer changes path, list and row only after success; a failure keeps
+  // the old name, so the chart is still saved to its own file.
+  QString error;
+  if (!RenameChart(name, form.tglCopy->State() == asSwitchOn, &error)) FServices->ShowError(*this, error);
+}
+
+void TMainForm::ToolbarSaveImage() {
+  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  const QString name = chartRow != nullptr ? chartRow->ValueText() : QString();
+  const QString path = ChartPath(name, ".png");
+  {
+    const THourglass hourglass;
+    // The folder is opened only for an image that was written.
+    if (IsSafeStoredName(name) && GannChart->SaveImage(path)) {
+      FServices->ShowFileInFolder(*this, path);
+      return;
+    }
+  }
+  FServices->ShowError(*this, FormatMessage(kUnableToWrite, path));
+}
+
+void TMainForm::ToolbarConnectionSettings() {
+  const bool confirmed =
+      RunConnectionSettings(*ConnectionSettingsForm(), FActionTranslate, FConnectionSettingsFormTranslate,
+                            FMessageFormTranslate, Proxy, [this](QWidget* form) { CenterForm(form); });
+  if (!confirmed) return;
+  // The quotes again, through the new settings.
+  for (TCosmogram* cosmogram : {&GannChart->FRadix, &GannChart->FTransit})
+    if (cosmogram->Ticker != u"None") FServices->StartQuoteDownload(*this, *cosmogram);
+}
+
+void TMainForm::ToolbarAbout() {
+  TAboutForm& form = *AboutForm();
+  form.setWindowTitle(FActionTranslate.About);
+  form.lblVersion->setText(QStringLiteral("Version: 8.3"));
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  CenterForm(&form);
+  form.exec();
+}

@@ -1,0 +1,76 @@
+// The toolbar's rows, its events, its texts and the dialogs its commands run.
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "app/Main.h"
+#include "app/toolbar/Toolbar.h"
+#include "dialogs/AboutForm.h"
+#include "dialogs/ConnectionSettingsForm.h"
+#include "dialogs/InputForm.h"
+#include "dialogs/MessageForm.h"
+#include "platform/PropEdit.h"
+
+void TMainFormServices::AddToolbarRows(TMainForm& form) { form.AddToolbarRows(); }
+
+void TMainFormServices::OpenToolbarList(TMainForm& form, TPropItem& listRow) {
+  // The list's opener sets the open state itself; without a list it stays closed.
+  form.FPopupOpen = false;
+  form.OpenListFor(form.FToolbar, &listRow);
+  if (!form.FPopupOpen && listRow.Tag() == u"Picker") listRow.SetExpanded(false);
+}
+
+void TMainFormServices::StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram) {
+  form.DownloadQuotes(cosmogram);
+}
+
+void TMainFormServices::ShowFileInFolder(TMainForm&, const QString& path) {
+  // Linux file managers have no common way to select a file: open its folder.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void TMainForm::AddToolbarRows() {
+  TPropEditEx& toolbar = *FToolbar;
+  toolbar.OnMouseMove = [this](TPropEdit* sender, TShiftState shift, int x, int y) {
+    ToolbarMouseMove(sender, shift, x, y);
+  };
+  toolbar.OnMouseDown = [this](TPropEdit* sender, Qt::MouseButton button, TShiftState shift, int x,
+                               int y) { ToolbarMouseDown(sender, button, shift, x, y); };
+  toolbar.OnButtonClick = [this](TPropEdit* sender, TPropItem* item) { ToolbarButtonClick(sender, item); };
+  toolbar.OnKeyDown = [this](TPropEdit* sender, int& key, TShiftState shift) { ToolbarKeyDown(sender, key, shift); };
+  toolbar.OnDraw = [this](TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
+                          QRect rect, TPropDrawState state, int listIndex, const QString& display) {
+    ToolbarDraw(sender, item, stamp, canvas, rect, state, listIndex, display);
+  };
+  toolbar.OnFetchStyle = [this](TPropEdit* sender, TPropItem* item, TPropFont& captionFont,
+                                TColor& captionBack, TPropFont& valueFont, TColor& valueBack,
+                                TPropFont& buttonFont, TColor& buttonBack) {
+    ToolbarFetchStyle(sender, item, captionFont, captionBack, valueFont, valueBack, buttonFont, buttonBack);
+  };
+  DropHandCursorOnLeave(toolbar.viewport());
+  AddToolbarRowsTo(toolbar);
+}
+
+TInputForm* TMainForm::InputForm() {
+  if (FInputForm == nullptr) FInputForm = new TInputForm(this);
+  return FInputForm;
+}
+
+TMessageForm* TMainForm::MessageForm() {
+  if (FMessageForm == nullptr) FMessageForm = new TMessageForm(this);
+  return FMessageForm;
+}
+
+TConnectionSettingsForm* TMainForm::ConnectionSettingsForm() {
+  if (FConnectionSettingsForm == nullptr)
+  {
+    FConnectionSettingsForm = new TConnectionSettingsForm(this);
+    FConnectionSettingsForm->MessageForm = MessageForm();
+  }
+  return FConnectionSettingsForm;
+}
+
+TAboutForm* TMainForm::AboutForm() {
+  if (FAboutForm == nullptr) FAboutForm = new TAboutForm(this);
+  return FAboutForm;
+}

@@ -1,0 +1,794 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/Main.h"
+#include "app/toolbar/Toolbar.h"
+#include "chart/GannChart.h"
+#include "dialogs/AboutForm.h"
+#include <QComboBox>
+#include "dialogs/ConnectionSettingsForm.h"
+#include "dialogs/InputForm.h"
+#include "dialogs/MessageForm.h"
+#include "dialogs/SmallControls.h"
+#include "platform/PropEdit.h"
+#include "platform/Proxy.h"
+#include <QTimer>
+
+namespace {
+
+// Calls answer once dialog shows modally (opened by code that waits for it), then
+// closes it with Cancel unless answer closed it.
+class TModalAnswer {
+ public:
+  TModalAnswer(QDialog* dialog, std::function<void()> answer) : FDialog(dialog), FAnswer(std::move(answer)) {
+    FTimer.setInterval(5);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (!FDialog->isVisible()) return;
+      FTimer.stop();
+      Answered = true;
+      if (FAnswer) FAnswer();
+      if (FDialog->isVisible()) FDialog->reject();
+    });
+    FTimer.start();
+  }
+  bool Answered = false;
+
+ private:
+  QDialog* FDialog;
+  std::function<void()> FAnswer;
+  QTimer FTimer;
+};
+
+// What the services were asked to do.
+struct TLog {
+  QStringList Calls;        // "Load X", "Create X", "Save X" (the file saved)
+  QStringList Errors;       // ShowError texts
+  QStringList Folders;      // files whose folder was shown
+  QStringList Lists;        // list rows opened
+  QStringList Quotes;       // tickers fetched
+};
+
+// Chart documents as small text files: enough to see which were written, moved or kept.
+class TFakeServices : public TMainFormServices {
+ public:
+  explicit TFakeServices(TLog& log) : L(log) {}
+
+  QStringList UpdateChartList(TMainForm& form) override {
+    QStringList names;
+    for (const QFileInfo& file : QDir(form.ProgramFolder() + "Charts").entryInfoList({"*.chr"}, QDir::Files))
+      names << file.completeBaseName();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    TPropItem* row = form.FToolbar->Items("Chart");
+    if (!names.isEmpty() && row) {
+      row->ClearEntries();
+      for (const QString& name : names) row->AddEntry(name);
+    }
+    return names;
+  }
+  void CreateChart(TMainForm& form, const QString& name) override {
+    L.Calls << "Create " + name;
+    QFile file(form.ProgramFolder() + "Charts/" + name + ".chr");
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot create");
+    file.write("template");
+    file.close();
+    UpdateChartList(form);
+    LoadChart(form, name);
+  }
+  void LoadChart(TMainForm& form, const QString& name) override {
+    L.Calls << "Load " + name;
+    form.FChartFileName = form.ProgramFolder() + "Charts/" + name + ".chr";
+    form.GannChart->FDrawingTool = dtNone;
+    form.FToolbar->Items("Chart")->SetValue(name);
+  }
+  void SaveChart(TMainForm& form) override {
+    L.Calls << "Save " + QFileInfo(form.FChartFileName).completeBaseName();
+    QFile file(form.FChartFileName);
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot save");
+    file.write("saved");
+  }
+  void ShowError(TMainForm&, const QString& text) override { L.Errors << text; }
+  void ShowFileInFolder(TMainForm&, const QString& path) override { L.Folders << path; }
+  // The list stays open: FPopupOpen remains set, as while a real drop-down shows.
+  void OpenToolbarList(TMainForm&, TPropItem& row) override { L.Lists << row.Name(); }
+  void StartQuoteDownload(TMainForm&, TCosmogram& cosmogram) override { L.Quotes << cosmogram.Ticker; }
+  void HideHintWindow(TMainForm& form, bool clear) override {
+    if (clear) form.FHintText.clear();
+  }
+
+ private:
+  TLog& L;
+};
+
+class ToolbarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Proxy = TProxy();
+    ASSERT_TRUE(Folder.isValid());
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts"));
+  }
+  void TearDown() override {
+    Form.reset();
+    Proxy = TProxy();
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  }
+
+  QString Chart(const QString& name, const char* ext = ".chr") const {
+    return Folder.path() + "/Charts/" + name + ext;
+  }
+  void Write(const QString& name, const QByteArray& content) const {
+    QFile file(Chart(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  QByteArray Read(const QString& name) const {
+    QFile file(Chart(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  // The window with its charts listed and the chart of the first entry loaded.
+  void Open(int width = 1000) {
+    Form = std::make_unique<TMainForm>(std::make_unique<TFakeServices>(Log), Folder.path() + "/");
+    Form->resize(width, 600);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Toolbar()->UpdateLayout();
+    Log = TLog();
+  }
+
+  TPropEditEx* Toolbar() const { return Form->FToolbar; }
+  TPropItem* Row(const char* key) const { return Toolbar()->Items(key); }
+  QStringList Entries() const {
+    QStringList names;
+    for (const TPropEntry& entry : Row("Chart")->Entries()) names << entry.Text;
+    return names;
+  }
+  QPoint Centre(const char* key) const { return Toolbar()->ItemRect(Row(key)->Index()).center(); }
+  void Click(const char* key) { Form->ToolbarButtonClick(Toolbar(), Row(key)); }
+  void Hover(QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, Toolbar()->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Toolbar()->viewport(), &move);
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Toolbar(), Qt::Key(key), modifiers);
+  }
+  QImage Paint() const {
+    QImage image(Toolbar()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    Toolbar()->PaintTo(painter);
+    return image;
+  }
+
+  QTemporaryDir Folder;
+  TLog Log;
+  std::unique_ptr<TMainForm> Form;
+};
+
+// ---- Rows ----
+
+TEST_F(ToolbarTest, RowsShareOneLineWithTheirWidthsAndTheSeparatorTakesTheRest) {
+  Open();
+  const int width = Toolbar()->viewport()->width();
+  const int add = QFontMetrics(Toolbar()->font()).horizontalAdvance("Add") + 22;
+  struct TCase {
+    const char* Key;
+    int Width;  // -1: the separator
+  };
+  // The chart list is as wide as the sidebar less 17 (303 for its narrowest).
+  const int chartWidth = Form->SidebarContainer->width() - 17;
+  ASSERT_GE(chartWidth, 303);
+  const TCase cases[] = {{"Chart", chartWidth},       {"ChartOpenList", 16}, {"AddChart", add},  {"DeleteChart", 20},
+                         {"RenameChart", 20},  {"SaveImage", 20},     {"Separator", -1},  {"Cursor", 20},
+                         {"Lines", 29},        {"Shapes", 29},        {"Label", 20},      {"ShowTools", 20},
+                         {"ZoomOut", 20},      {"Zoom", 33},          {"ZoomIn", 20},     {"FullScreen", 20},
+                         {"ConnectionSettings", 20}, {"About", 20}};
+  // A shown divider adds its pixel in front of the cells.
+  const auto divider = [&](const TCase& c) { return Row(c.Key)->DividerVisibility() == peVisible ? 1 : 0; };
+  int fixed = 0;
+  for (const TCase& c : cases) fixed += c.Width >= 0 ? c.Width + divider(c) : 0;
+  int x = 0;
+  for (const TCase& c : cases) {
+    const QRect r = Toolbar()->ItemRect(Row(c.Key)->Index());
+    EXPECT_EQ(r.left(), x) << c.Key;
+    EXPECT_EQ(r.top(), 0) << c.Key;
+    EXPECT_EQ(r.height(), 21) << c.Key;
+    EXPECT_EQ(r.width(), c.Width >= 0 ? c.Width + divider(c) : width - fixed) << c.Key;
+    x = r.right() + 1;
+  }
+  EXPECT_EQ(x, width);
+  EXPECT_EQ(Row("Separator")->DividerVisibility(), peHidden);  // wide enough to show the gap
+  // Only English: no language to choose.
+  EXPECT_FALSE(Row("Language")->Visible());
+  EXPECT_FALSE(Row("LanguageOpenList")->Visible());
+  EXPECT_EQ(Row("AddChart")->Caption(), "Add");
+}
+
+TEST_F(ToolbarTest, PickerRowsHoldTheirToolNamesAndStartCollapsed) {
+  Open();
+  for (const auto& [key, names] : {std::pair{"Lines", QStringList{"Line", "Arrow", "DoubleArrow"}},
+                                   std::pair{"Shapes", QStringList{"Triangle", "Rectangle", "Ellipse"}}}) {
+    QStringList entries;
+    for (const TPropEntry& entry : Row(key)->Entries()) entries << entry.Text;
+    EXPECT_EQ(entries, names) << key;
+    EXPECT_FALSE(Row(key)->Expanded()) << key;
+    EXPECT_EQ(Row(key)->Tag(), "Picker");
+  }
+}
+
+// ---- Hover ----
+
+TEST_F(ToolbarTest, HoverHintsByKey) {
+  Open();
+  Form->GannChart->SetShowTools(true);
+  struct TCase {
+    const char* Key;
+    const char* Hint;  // empty: no hint, default cursor
+  };
+  const TCase cases[] = {{"AddChart", "Add chart"},   {"DeleteChart", "Delete chart"},
+                         {"RenameChart", "Rename chart"}, {"SaveImage", "Save image"},
+                         {"Cursor", "Cursor"},        {"Lines", "Lines"},
+                         {"ShowTools", "Hide tools"}, {"ZoomIn", "Zoom in"},
+                         {"FullScreen", "Full screen"}, {"ConnectionSettings", "Connection settings"},
+                         {"About", "About"},          {"Chart", ""},
+                         {"ChartOpenList", ""},       {"Zoom", ""},
+                         {"Separator", ""}};
+  for (const TCase& c : cases) {
+    Form->HintShow->stop();
+    Hover(Centre(c.Key));
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    if (*c.Hint) {
+      EXPECT_EQ(Form->FHintText, c.Hint) << c.Key;
+      EXPECT_EQ(Form->FHintItem, Row(c.Key)->Index()) << c.Key;
+      EXPECT_TRUE(Form->HintShow->isActive()) << c.Key;
+      ASSERT_NE(cursor, nullptr) << c.Key;
+      EXPECT_EQ(cursor->shape(), Qt::PointingHandCursor) << c.Key;
+    } else {
+      EXPECT_EQ(Form->FHintItem, -1) << c.Key;
+      EXPECT_TRUE(Form->FHintText.isEmpty()) << c.Key;
+      EXPECT_FALSE(Form->HintShow->isActive()) << c.Key;
+      EXPECT_EQ(cursor, nullptr) << c.Key;
+    }
+  }
+  Form->GannChart->SetShowTools(false);
+  Hover(Centre("ShowTools"));
+  EXPECT_EQ(Form->FHintText, "Show tools");
+}
+
+TEST_F(ToolbarTest, NoHintOverADisabledButtonNorOnItsDividerPixel) {
+  Open();
+  Row("ZoomIn")->SetEnabled(false);
+  Hover(Centre("ZoomIn"));
+  EXPECT_EQ(Form->FHintItem, -1);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // ZoomOut shows its divider on its first pixel.
+  const QRect zoomOut = Toolbar()->ItemRect(Row("ZoomOut")->Index());
+  Hover(QPoint(zoomOut.left(), zoomOut.center().y()));
+  EXPECT_EQ(Form->FHintItem, -1);
+  Hover(QPoint(zoomOut.left() + 1, zoomOut.center().y()));
+  EXPECT_EQ(Form->FHintText, "Zoom out");
+}
+
+TEST_F(ToolbarTest, AnotherButtonWithdrawsTheHintAndArmsItsOwn) {
+  Open();
+  Hover(Centre("Cursor"));
+  ASSERT_EQ(Form->FHintText, "Cursor");
+  Hover(Centre("Label"));
+  EXPECT_EQ(Form->FHintText, "Label");
+  EXPECT_EQ(Form->FHintItem, Row("Label")->Index());
+  // While a hint shows, the pending one is not replaced.
+  Form->FHintShown = true;
+  Hover(Centre("About"));
+  EXPECT_EQ(Form->FHintItem, Row("Label")->Index());
+}
+
+// ---- Looks ----
+
+TEST_F(ToolbarTest, LatchedLookFollowsTheDrawingToolAndShownTools) {
+  Open();
+  const char* buttons[] = {"Cursor", "Lines", "Shapes", "Label"};
+  struct TCase {
+    TDrawingTool Tool;
+    const char* Latched;
+  };
+  const TCase cases[] = {{dtNone, "Cursor"},     {dtLine, "Lines"},      {dtArrow, "Lines"},
+                         {dtDoubleArrow, "Lines"}, {dtTriangle, "Shapes"}, {dtRectangle, "Shapes"},
+                         {dtEllipse, "Shapes"},  {dtLabel, "Label"}};
+  for (const TCase& c : cases)
+    for (const char* key : buttons) {
+      const TToolbarLook look = ToolbarButtonLook(*Row(key), 0, c.Tool, false);
+      EXPECT_EQ(look == tlLatched, std::string(key) == c.Latched) << key << " tool " << int(c.Tool);
+    }
+  EXPECT_EQ(ToolbarButtonLook(*Row("ShowTools"), 0, dtNone, true), tlLatched);
+  EXPECT_EQ(ToolbarButtonLook(*Row("ShowTools"), peHighLighted, dtNone, false), tlHot);
+  EXPECT_EQ(ToolbarButtonLook(*Row("About"), pePressed | peHighLighted, dtNone, true), tlPressed);
+}
+
+TEST_F(ToolbarTest, StyleFreePaintDithersOnlyTheLatchedButton) {
+  Open();
+  Form->FVisualStyles = false;
+  Form->GannChart->FDrawingTool = dtLine;
+  const QImage image = Paint();
+  const auto dithered = [&](const char* key) {
+    const QRect r = Toolbar()->ButtonRect(Row(key)->Index());
+    const QRgb a = image.pixel(r.left() + 1, r.top() + 1), b = image.pixel(r.left() + 2, r.top() + 1);
+    return a != b && (a == 0xFFFFFFFFu || b == 0xFFFFFFFFu);
+  };
+  EXPECT_TRUE(dithered("Lines"));
+  EXPECT_FALSE(dithered("Cursor"));
+  EXPECT_FALSE(dithered("Shapes"));
+}
+
+TEST_F(ToolbarTest, ChartNameFadesIntoTheBackgroundAtItsRightEnd) {
+  Write("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "x");
+  Open();
+  Toolbar()->clearFocus();
+  const QImage image = Paint();
+  const QRect name = Toolbar()->ValueRect(Row("Chart")->Index());
+  const QRect ground = Toolbar()->ValueRect(Row("Separator")->Index());
+  int textPixels = 0;
+  for (int y = name.top(); y <= name.bottom(); ++y) {
+    EXPECT_EQ(QColor(image.pixel(name.right(), y)).name(), QColor(image.pixel(ground.center().x(), y)).name())
+        << "row " << y;
+    if (image.pixel(name.left() + 120, y) != image.pixel(ground.center().x(), y)) ++textPixels;
+  }
+  EXPECT_GT(textPixels, 0);  // the name itself is drawn
+}
+
+TEST_F(ToolbarTest, AnOpenPickerKeepsItsButtonPressedUntilTheListCloses) {
+  Open();
+  Form->GannChart->FDrawingTool = dtTriangle;
+  Click("Lines");
+  EXPECT_EQ(Log.Lists, QStringList{"Lines"});
+  EXPECT_TRUE(Form->FPopupOpen);
+  EXPECT_TRUE(Row("Lines")->Expanded());
+  EXPECT_EQ(Row("Lines")->ValueText(), "None");  // a shape tool is no line entry
+  EXPECT_EQ(ToolbarButtonLook(*Row("Lines"), 0, dtTriangle, false), tlPressed);
+  Row("Lines")->SetExpanded(false);  // the list closes
+  EXPECT_EQ(ToolbarButtonLook(*Row("Lines"), 0, dtTriangle, false), tlPlain);
+
+  Form->FPopupOpen = false;
+  Form->GannChart->FDrawingTool = dtArrow;
+  Click("Lines");
+  EXPECT_EQ(Row("Lines")->ValueText(), "Arrow");
+  Form->FPopupOpen = false;
+  Click("Shapes");
+  EXPECT_EQ(Row("Shapes")->ValueText(), "None");
+}
+
+TEST_F(ToolbarTest, StyleFreePaintShowsAnOpenPickerSunken) {
+  Open();
+  Form->FVisualStyles = false;
+  Form->GannChart->FDrawingTool = dtRectangle;
+  const auto corner = [&] {
+    const QRect r = Toolbar()->ButtonRect(Row("Lines")->Index());
+    return Paint().pixel(r.topLeft());
+  };
+  const QRgb plain = corner();
+  Click("Lines");
+  EXPECT_EQ(corner(), QRgb(clBtnShadow));  // the sunken edge's dark side
+  Row("Lines")->SetExpanded(false);
+  EXPECT_EQ(corner(), plain);
+}
+
+TEST_F(ToolbarTest, ADisabledButtonsIconIsGreyed) {
+  Open();
+  // The middle of ZoomIn's blue cross.
+  const auto blueness = [&] {
+    const QRect r = Toolbar()->ButtonRect(Row("ZoomIn")->Index());
+    const QColor c = Paint().pixelColor(r.left() + 2 + 6, r.top() + 2 + 6);
+    return c.blue() - c.red();
+  };
+  EXPECT_GT(blueness(), 80);
+  for (int i = 0; i < 10; ++i) Click("ZoomIn");
+  ASSERT_FALSE(Row("ZoomIn")->Enabled());
+  EXPECT_LT(blueness(), 40);
+}
+
+// ---- Pointer and keys ----
+
+TEST_F(ToolbarTest, ListKeysOpenTheListOfTheSelectedRow) {
+  Open();
+  Row("Chart")->Select();
+  struct TCase {
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool Opens;
+  };
+  const TCase cases[] = {{Qt::Key_F4, Qt::NoModifier, true},   {Qt::Key_F4, Qt::ControlModifier, true},
+                         {Qt::Key_Down, Qt::AltModifier, true}, {Qt::Key_Up, Qt::AltModifier, true},
+                         {Qt::Key_Down, Qt::NoModifier, false}, {Qt::Key_Up, Qt::NoModifier, false}};
+  for (const TCase& c : cases) {
+    Log.Lists.clear();
+    Form->FPopupOpen = false;
+    Key(c.Key, c.Modifiers);
+    EXPECT_EQ(Log.Lists, c.Opens ? QStringList{"Chart"} : QStringList{}) << c.Key;
+    EXPECT_EQ(Form->FPopupOpen, c.Opens) << c.Key;
+    EXPECT_EQ(Toolbar()->Selected(), Row("Chart"));
+  }
+}
+
+TEST_F(ToolbarTest, ChartKeysActOnlyOnTheChartRow) {
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Languages"));
+  ASSERT_TRUE(QFile(Folder.path() + "/Languages/Deutsch.lng").open(QIODevice::WriteOnly));
+  Open();
+  ASSERT_TRUE(Row("Language")->Visible());
+  for (int key : {int(Qt::Key_Insert), int(Qt::Key_F2), int(Qt::Key_Delete)}) {
+    Row("Language")->Select();
+    TModalAnswer input(Form->InputForm(), nullptr), message(Form->MessageForm(), nullptr);
+    Key(key);
+    EXPECT_FALSE(input.Answered || message.Answered) << key;
+    Row("Chart")->Select();
+    Key(key);
+    EXPECT_TRUE(key == Qt::Key_Delete ? message.Answered : input.Answered) << key;
+  }
+  Row("Language")->Select();
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Log.Lists, QStringList{"Language"});
+}
+
+TEST_F(ToolbarTest, LeftClickOnTheChartNameOpensItsList) {
+  Open();
+  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre("Chart"));
+  EXPECT_EQ(Log.Lists, QStringList{"Chart"});
+  // While a drop-down is open nothing opens again.
+  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre("Chart"));
+  EXPECT_EQ(Log.Lists, QStringList{"Chart"});
+}
+
+TEST_F(ToolbarTest, RightClickOnZoomRestoresOneHundred) {
+  Open();
+  for (int i = 0; i < 10; ++i) Click("ZoomIn");
+  ASSERT_FALSE(Row("ZoomIn")->Enabled());
+  QTest::mouseClick(Toolbar()->viewport(), Qt::RightButton, {}, Centre("Zoom"));
+  EXPECT_EQ(Form->GannChart->Zoom(), 100);
+  EXPECT_TRUE(Row("ZoomIn")->Enabled());
+  EXPECT_TRUE(Row("ZoomOut")->Enabled());
+  EXPECT_EQ(Row("Zoom")->ValueText(), "100%");
+}
+
+// ---- Commands ----
+
+TEST_F(ToolbarTest, ZoomStepsStopAtTheirLimits) {
+  Open();
+  for (int i = 0; i < 11; ++i) Click("ZoomIn");
+  EXPECT_EQ(Form->GannChart->Zoom(), 150);
+  EXPECT_FALSE(Row("ZoomIn")->Enabled());
+  EXPECT_EQ(Row("Zoom")->ValueText(), "150%");
+  for (int i = 0; i < 21; ++i) Click("ZoomOut");
+  EXPECT_EQ(Form->GannChart->Zoom(), 50);
+  EXPECT_FALSE(Row("ZoomOut")->Enabled());
+  EXPECT_TRUE(Row("ZoomIn")->Enabled());
+  EXPECT_EQ(Row("Zoom")->ValueText(), "50%");
+}
+
+TEST_F(ToolbarTest, DrawingToolsAndShownTools) {
+  Open();
+  Click("Label");
+  EXPECT_EQ(Form->GannChart->FDrawingTool, dtLabel);
+  Click("Cursor");
+  EXPECT_EQ(Form->GannChart->FDrawingTool, dtNone);
+  const bool shown = Form->GannChart->ShowTools();
+  Click("ShowTools");
+  EXPECT_EQ(Form->GannChart->ShowTools(), !shown);
+}
+
+TEST_F(ToolbarTest, FullScreenTwiceRestoresBothContainers) {
+  Open();
+  Form->GannChart->FDrawingTool = dtLabel;
+  Click("FullScreen");
+  EXPECT_TRUE(Form->GannChart->FFullScreen);
+  EXPECT_TRUE(Form->ToolbarContainer->isHidden());
+  EXPECT_TRUE(Form->SidebarContainer->isHidden());
+  EXPECT_EQ(Form->GannChart->FDrawingTool, dtNone);
+  Form->GannChart->FDrawingTool = dtLine;
+  Click("FullScreen");
+  EXPECT_FALSE(Form->GannChart->FFullScreen);
+  EXPECT_FALSE(Form->ToolbarContainer->isHidden());
+  EXPECT_FALSE(Form->SidebarContainer->isHidden());
+  EXPECT_EQ(Form->GannChart->FDrawingTool, dtNone);
+  EXPECT_FALSE(Form->isFullScreen());
+}
+
+TEST_F(ToolbarTest, AddingAnExistingNameLoadsItUnchanged) {
+  Write("A", "a");
+  Write("B", "b");
+  Open();
+  TModalAnswer answer(Form->InputForm(), [&] {
+    EXPECT_EQ(Form->InputForm()->windowTitle(), "Add chart");
+    EXPECT_TRUE(Form->InputForm()->edtValue->text().isEmpty());
+    Form->InputForm()->edtValue->setText(" B ");
+    Form->InputForm()->btnOK->click();
+  });
+  Click("AddChart");
+  EXPECT_EQ(Log.Calls, (QStringList{"Save A", "Load B"}));
+  EXPECT_EQ(Read("B"), "b");
+  EXPECT_EQ(Read("A"), "saved");
+}
+
+TEST_F(ToolbarTest, ADialogOpensWithoutTheHandOfTheHover) {
+  Open();
+  Hover(Centre("About"));
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  TModalAnswer answer(Form->AboutForm(), [] { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); });
+  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre("About"));
+  EXPECT_TRUE(answer.Answered);
+}
+
+TEST_F(ToolbarTest, AddingANewNameCreatesItAfterSavingTheCurrent) {
+  Write("A", "a");
+  Open();
+  TModalAnswer answer(Form->InputForm(), [&] {
+    Form->InputForm()->edtValue->setText("New");
+    Form->InputForm()->btnOK->click();
+  });
+  Click("AddChart");
+  EXPECT_EQ(Log.Calls, (QStringList{"Save A", "Create New", "Load New"}));
+  EXPECT_EQ(Entries(), (QStringList{"A", "New"}));
+  // Cancel changes nothing.
+  Log = TLog();
+  TModalAnswer cancel(Form->InputForm(), nullptr);
+  Click("AddChart");
+  EXPECT_TRUE(cancel.Answered);
+  EXPECT_TRUE(Log.Calls.isEmpty());
+}
+
+TEST_F(ToolbarTest, DeletingTheOnlyChartLeavesAFreshDefault) {
+  Write("Solo", "s");
+  Open();
+  TModalAnswer answer(Form->MessageForm(), [&] {
+    EXPECT_EQ(Form->MessageForm()->lblMessage->text(), "Are you sure you want to delete chart \"Solo\"?");
+    Form->MessageForm()->btnOK->click();
+  });
+  Click("DeleteChart");
+  EXPECT_FALSE(QFileInfo::exists(Chart("Solo")));
+  EXPECT_EQ(Log.Calls, (QStringList{"Create Default", "Load Default"}));
+  EXPECT_EQ(Entries(), QStringList{"Default"});
+  EXPECT_EQ(Read("Default"), "template");
+}
+
+TEST_F(ToolbarTest, DeletingLoadsTheNextChartOrTheOneBeforeTheLast) {
+  struct TCase {
+    const char* Current;
+    const char* Next;
+    QStringList Left;
+  };
+  const TCase cases[] = {{"A", "B", {"B", "C"}}, {"B", "C", {"A", "C"}}, {"C", "B", {"A", "B"}}};
+  for (const TCase& c : cases) {
+    for (const char* name : {"A", "B", "C"}) Write(name, name);
+    Open();
+    Form->Services().LoadChart(*Form, c.Current);
+    Log = TLog();
+    TModalAnswer answer(Form->MessageForm(), [&] { Form->MessageForm()->btnOK->click(); });
+    Click("DeleteChart");
+    EXPECT_FALSE(QFileInfo::exists(Chart(c.Current))) << c.Current;
+    EXPECT_EQ(Log.Calls, QStringList{QString("Load ") + c.Next}) << c.Current;  // nothing saved
+    EXPECT_EQ(Entries(), c.Left) << c.Current;
+    EXPECT_EQ(Read(c.Next), c.Next) << c.Current;
+  }
+}
+
+TEST_F(ToolbarTest, DeletionCancelledOrFailedChangesNothing) {
+  Write("A", "a");
+  Write("B", "b");
+  Open();
+  TModalAnswer cancel(Form->MessageForm(), nullptr);
+  Click("DeleteChart");
+  EXPECT_TRUE(cancel.Answered);
+  // The file is gone already: nothing to delete, nothing else happens.
+  QFile::remove(Chart("A"));
+  TModalAnswer answer(Form->MessageForm(), [&] { Form->MessageForm()->btnOK->click(); });
+  Click("DeleteChart");
+  EXPECT_TRUE(answer.Answered);
+  EXPECT_TRUE(Log.Calls.isEmpty());
+  EXPECT_EQ(Entries(), (QStringList{"A", "B"}));
+  EXPECT_EQ(Row("Chart")->ValueText(), "A");
+}
+
+// Answers the rename dialog with name and the Copy switch.
+std::function<void()> Rename(TMainForm& form, const QString& name, bool copy) {
+  return [&form, name, copy] {
+    EXPECT_EQ(form.InputForm()->windowTitle(), "Rename chart");
+    EXPECT_TRUE(form.InputForm()->tglCopy->isVisible());
+    form.InputForm()->edtValue->setText(name);
+    form.InputForm()->tglCopy->SetState(copy ? asSwitchOn : asSwitchOff);
+    form.InputForm()->btnOK->click();
+  };
+}
+
+TEST_F(ToolbarTest, RenamingToTheCurrentNameOrAnotherChart) {
+  Write("A", "a");
+  Write("B", "b");
+  Open();
+  {
+    TModalAnswer answer(Form->InputForm(), Rename(*Form, "A", false));
+    Click("RenameChart");
+    EXPECT_TRUE(Log.Calls.isEmpty());
+    EXPECT_EQ(Read("A"), "a");
+  }
+  TModalAnswer answer(Form->InputForm(), Rename(*Form, "B", false));
+  Click("RenameChart");
+  EXPECT_EQ(Log.Calls, (QStringList{"Save A", "Load B"}));
+  EXPECT_EQ(Read("A"), "saved");
+  EXPECT_EQ(Read("B"), "b");
+}
+
+TEST_F(ToolbarTest, RenamingMovesTheFileAndCopyingKeepsTheSavedOld) {
+  Write("A", "a");
+  Open();
+  {
+    TModalAnswer answer(Form->InputForm(), Rename(*Form, "Moved", false));
+    Click("RenameChart");
+  }
+  EXPECT_FALSE(QFileInfo::exists(Chart("A")));
+  EXPECT_EQ(Read("Moved"), "a");
+  EXPECT_EQ(Form->FChartFileName, Chart("Moved"));
+  EXPECT_EQ(Row("Chart")->ValueText(), "Moved");
+  EXPECT_EQ(Entries(), QStringList{"Moved"});
+
+  TModalAnswer answer(Form->InputForm(), Rename(*Form, "Copied", true));
+  Click("RenameChart");
+  // The chart was saved into its own document, which was then copied.
+  EXPECT_NE(Read("Moved"), "a");
+  EXPECT_EQ(Read("Copied"), Read("Moved"));
+  EXPECT_EQ(Form->FChartFileName, Chart("Copied"));
+  EXPECT_EQ(Row("Chart")->ValueText(), "Copied");
+  EXPECT_EQ(Entries(), (QStringList{"Copied", "Moved"}));
+  EXPECT_TRUE(Log.Errors.isEmpty());
+}
+
+TEST_F(ToolbarTest, AFailedRenameReportsAndKeepsTheOldName) {
+  struct TCase {
+    const char* Name;
+    bool Copy;
+  };
+  // A vanished source for the move; a directory where the copy goes.
+  for (const TCase& c : {TCase{"Vanished", false}, TCase{"Blocked", true}}) {
+    Write("A", "a");
+    Open();
+    if (c.Copy)
+      ASSERT_TRUE(QDir().mkpath(Chart(c.Name)));
+    else
+      QFile::remove(Chart("A"));
+    const QStringList entries = Entries();
+    TModalAnswer answer(Form->InputForm(), Rename(*Form, c.Name, c.Copy));
+    Click("RenameChart");
+    EXPECT_EQ(Log.Errors, QStringList{"Unable to write to " + Chart(c.Name)}) << c.Name;
+    EXPECT_EQ(Form->FChartFileName, Chart("A")) << c.Name;
+    EXPECT_EQ(Row("Chart")->ValueText(), "A") << c.Name;
+    EXPECT_EQ(Entries(), entries) << c.Name;
+    if (c.Copy) {
+      EXPECT_TRUE(QFileInfo::exists(Chart("A")));  // the old document stays
+    }
+  }
+}
+
+TEST_F(ToolbarTest, ExportWritesThePngAndShowsItsFolder) {
+  Write("A", "a");
+  Open();
+  Click("SaveImage");
+  EXPECT_TRUE(Log.Errors.isEmpty());
+  EXPECT_EQ(Log.Folders, QStringList{Chart("A", ".png")});
+  QImage image;
+  EXPECT_TRUE(image.load(Chart("A", ".png")));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ToolbarTest, AFailedExportReportsAndOpensNothing) {
+  Write("A", "a");
+  Open();
+  ASSERT_TRUE(QDir().mkpath(Chart("A", ".png")));
+  Click("SaveImage");
+  EXPECT_EQ(Log.Errors, QStringList{"Unable to write to " + Chart("A", ".png")});
+  EXPECT_TRUE(Log.Folders.isEmpty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ToolbarTest, ConfirmedConnectionSettingsRefetchTickersNotNone) {
+  Open();
+  Form->GannChart->FRadix.Ticker = "None";
+  Form->GannChart->FTransit.Ticker = "SPX";
+  Proxy.Server = "old";
+  TConnectionSettingsForm* form = Form->ConnectionSettingsForm();
+  {
+    TModalAnswer cancel(form, nullptr);
+    Click("ConnectionSettings");
+    EXPECT_TRUE(cancel.Answered);
+  }
+  EXPECT_TRUE(Log.Quotes.isEmpty());
+  EXPECT_EQ(Proxy.Server, "old");
+  TModalAnswer answer(form, [&] {
+    EXPECT_EQ(form->windowTitle(), "Connection settings");
+    EXPECT_EQ(form->edtProxyServer->text(), "old");
+    form->tglUseProxy->Click();
+    form->cbxProxyType->setCurrentIndex(1);
+    form->edtProxyServer->setText("proxy.example");
+    form->edtProxyPort->setText("1080");
+    form->btnOK->click();
+  });
+  Click("ConnectionSettings");
+  EXPECT_EQ(Log.Quotes, QStringList{"SPX"});
+  EXPECT_TRUE(Proxy.UseProxy);
+  EXPECT_EQ(Proxy.ProxyType, 1);
+  EXPECT_EQ(Proxy.Server, "proxy.example");
+  EXPECT_EQ(Proxy.Port, "1080");
+}
+
+TEST_F(ToolbarTest, AboutShowsTheVersion) {
+  Open();
+  TModalAnswer answer(Form->AboutForm(), [&] {
+    EXPECT_EQ(Form->AboutForm()->windowTitle(), "About");
+    EXPECT_EQ(Form->AboutForm()->lblVersion->text(), "Version: 8.3");
+  });
+  Click("About");
+  EXPECT_TRUE(answer.Answered);
+}
+
+TEST_F(ToolbarTest, CaptionsAndHintsFollowTheLanguage) {
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Languages"));
+  ASSERT_TRUE(QFile::copy(MORVALITH_SOURCE_DIR "/data/Languages/Deutsch.lng", Folder.path() + "/Languages/Deutsch.lng"));
+  Open();
+  Form->LoadLanguage("Deutsch");
+  EXPECT_EQ(Row("AddChart")->Caption(), "Hinzufügen");
+  // The button holds its icon and the caption "Add", not the hint "Add chart".
+  EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Hinzufügen") + 22);
+  struct TCase {
+    const char* Key;
+    const char* Hint;
+  };
+  Form->GannChart->SetShowTools(true);
+  for (const TCase& c : {TCase{"ZoomIn", "Vergrößern"}, TCase{"SaveImage", "Bild speichern"},
+                         TCase{"AddChart", "Chart hinzufügen"}, TCase{"ShowTools", "Werkzeuge ausblenden"}}) {
+    Hover(Centre(c.Key));
+    EXPECT_EQ(Form->FHintText, QString::fromUtf8(c.Hint)) << c.Key;
+  }
+  // The wider AddChart pushes the next button right.
+  EXPECT_EQ(Toolbar()->ItemRect(Row("DeleteChart")->Index()).left(),
+            Toolbar()->ItemRect(Row("AddChart")->Index()).right() + 1);
+  Form->LoadLanguage("English");
+  EXPECT_EQ(Row("AddChart")->Caption(), "Add");
+  EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Add") + 22);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own services: the rows come at start-up, and the toolbar's lists open
+// in the window's list drop-down, a picker staying pressed until the list closes.
+TEST(ToolbarDefaultServicesTest, RowsAreAddedAndListsOpenInTheDropDown) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TMainForm form(nullptr, folder.path() + "/");
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (const TToolbarRow& row : ToolbarRows()) EXPECT_NE(form.FToolbar->Items(row.Key), nullptr) << row.Key;
+  EXPECT_EQ(form.FToolbar->Items("AddChart")->Caption(), "Add");
+  TPropItem* lines = form.FToolbar->Items("Lines");
+  form.ToolbarButtonClick(form.FToolbar, lines);
+  EXPECT_TRUE(form.FPopupOpen);
+  EXPECT_TRUE(lines->Expanded());
+  form.CloseDropDowns();
+  EXPECT_FALSE(form.FPopupOpen);
+  EXPECT_FALSE(lines->Expanded());
+  form.ToolbarButtonClick(form.FToolbar, form.FToolbar->Items("ChartOpenList"));
+  EXPECT_TRUE(form.FPopupOpen);
+  EXPECT_EQ(form.FToolbar->Selected(), form.FToolbar->Items("Chart"));
+  form.CloseDropDowns();
+  EXPECT_FALSE(form.FPopupOpen);
+}
+
+}  // namespace
