@@ -365,9 +365,6 @@ class TMainForm : public QMainWindow {
   // The monitor nearest to the mouse cursor at the last button click: where the
   // drop-downs are placed.
   QRect FPopupMonitor;
-  // The dialogs the holiday and vector buttons run, made on first use and kept.
-  TMessageForm* SidebarMessageForm();
-  TInputForm* SidebarInputForm();
 
   // The delayed hint. Feeders arm it on every mouse move with a target (a toolbar or
   // sidebar row index, -1 for the chart) and the text under the pointer.
@@ -389,9 +386,8 @@ class TMainForm : public QMainWindow {
   void DeleteVectorClick(const QString& angle);
   // Renumbers the layout that holidays act on.
   void RelayHolidays();
-  TMessageForm* FSidebarMessageForm = nullptr;
-  TInputForm* FSidebarInputForm = nullptr;
 
+ public:
   // ---- Toolbar (app/toolbar/). ----
   // Start-up step 8: the twenty rows on one line, without captions (the language load
   // sets them), and the toolbar's events.

@@ -130,16 +130,6 @@ void TMainForm::ConnectSidebarButtons() {
   FSidebar->OnKeyDown = [this](TPropEdit* grid, int& key, TShiftState shift) { SidebarKeyDown(grid, key, shift); };
 }
 
-TMessageForm* TMainForm::SidebarMessageForm() {
-  if (FSidebarMessageForm == nullptr) FSidebarMessageForm = new TMessageForm(this);
-  return FSidebarMessageForm;
-}
-
-TInputForm* TMainForm::SidebarInputForm() {
-  if (FSidebarInputForm == nullptr) FSidebarInputForm = new TInputForm(this);
-  return FSidebarInputForm;
-}
-
 void TMainForm::ClickSidebarButton(const QString& key) {
   if (TPropItem* item = FSidebar->Items(key)) SidebarButtonClick(FSidebar, item);
 }
@@ -339,7 +329,7 @@ int IndexOfHoliday(const TFlaggedStrings& list, const QString& text) {
 }  // namespace
 
 void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
-  TMessageForm& form = *SidebarMessageForm();
+  TMessageForm& form = *MessageForm();
   form.MessageKind = mkDelete;
   form.setWindowTitle(FActionTranslate.DeleteHoliday);
   form.lblMessage->setText(FormatMessage(
@@ -372,7 +362,7 @@ void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
 // ---- Vectors -----------------------------------------------------------------------------------
 
 void TMainForm::AddVectorClick() {
-  TInputForm& form = *SidebarInputForm();
+  TInputForm& form = *InputForm();
   form.Beeper = FBeeper.get();
   form.Mode = imAdd;
   form.ValueType = ivNumber;
@@ -398,7 +388,7 @@ void TMainForm::AddVectorClick() {
 }
 
 void TMainForm::DeleteVectorClick(const QString& angle) {
-  TMessageForm& form = *SidebarMessageForm();
+  TMessageForm& form = *MessageForm();
   form.MessageKind = mkDelete;
   form.setWindowTitle(FActionTranslate.DeleteVector);
   form.lblMessage->setText(FormatMessage(FMessageFormTranslate.DeleteVector, angle));

@@ -137,7 +137,7 @@ class SidebarButtonsTest : public ::testing::Test {
   // Runs the button click with the confirmation dialog answered, then the removal the
   // click leaves for after its handler.
   void ClickAnswering(const char* key, bool ok) {
-    TMessageForm* dialog = Form.SidebarMessageForm();
+    TMessageForm* dialog = Form.MessageForm();
     TModalAnswer answer(dialog, [dialog, ok] { ok ? dialog->btnOK->click() : dialog->btnCancel->click(); });
     Click(key);
     EXPECT_TRUE(answer.Answered) << key;
@@ -429,7 +429,7 @@ TEST_F(SidebarButtonsTest, DeletingAHolidaySelectsItsNeighbour) {
 
 TEST_F(SidebarButtonsTest, HolidayQuestionNamesTheDayTheRowShows) {
   AddHoliday("29.02");
-  TMessageForm* dialog = Form.SidebarMessageForm();
+  TMessageForm* dialog = Form.MessageForm();
   QString text, title;
   TModalAnswer answer(dialog, [&] {
     text = dialog->lblMessage->text();
@@ -468,7 +468,7 @@ TEST_F(SidebarButtonsTest, DeleteByMouseAndByDelLeavesTheGridWhole) {
   const QRect button = Sidebar->ButtonRect(Row("DeleteHoliday01.05")->Index());
   ASSERT_FALSE(button.isEmpty());
   {
-    TMessageForm* dialog = Form.SidebarMessageForm();
+    TMessageForm* dialog = Form.MessageForm();
     TModalAnswer answer(dialog, [dialog] { dialog->btnOK->click(); });
     QTest::mouseClick(Sidebar->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
     EXPECT_TRUE(answer.Answered);
@@ -480,7 +480,7 @@ TEST_F(SidebarButtonsTest, DeleteByMouseAndByDelLeavesTheGridWhole) {
   // Del on the selected row, for a holiday and for a vector.
   Row("HolidayValue01.01")->Select();
   {
-    TMessageForm* dialog = Form.SidebarMessageForm();
+    TMessageForm* dialog = Form.MessageForm();
     TModalAnswer answer(dialog, [dialog] { dialog->btnOK->click(); });
     Key(Qt::Key_Delete);
     EXPECT_TRUE(answer.Answered);
@@ -491,7 +491,7 @@ TEST_F(SidebarButtonsTest, DeleteByMouseAndByDelLeavesTheGridWhole) {
 
   Row("VectorValue45")->Select();
   {
-    TMessageForm* dialog = Form.SidebarMessageForm();
+    TMessageForm* dialog = Form.MessageForm();
     TModalAnswer answer(dialog, [dialog] { dialog->btnOK->click(); });
     Key(Qt::Key_Delete);
     EXPECT_TRUE(answer.Answered);
@@ -513,7 +513,7 @@ TEST_F(SidebarButtonsTest, DeleteByMouseAndByDelLeavesTheGridWhole) {
 
 TEST_F(SidebarButtonsTest, AddVectorTakesTheDialogsList) {
   AddVector("90");
-  TInputForm* dialog = Form.SidebarInputForm();
+  TInputForm* dialog = Form.InputForm();
   QString title, label, value;
   TModalAnswer answer(dialog, [&] {
     title = dialog->windowTitle();
@@ -559,7 +559,7 @@ TEST_F(SidebarButtonsTest, DeletingAVectorSelectsItsNeighbour) {
     }
     Chart->FVectors.resize(1);
     for (const char* v : c.Vectors) AddVector(v);
-    TMessageForm* dialog = Form.SidebarMessageForm();
+    TMessageForm* dialog = Form.MessageForm();
     QString text;
     TModalAnswer answer(dialog, [&] {
       text = dialog->lblMessage->text();
