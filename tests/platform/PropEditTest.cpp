@@ -22,6 +22,12 @@ constexpr unsigned kList = 4, kText = 7, kToggle = 12, kDisplayFixed = 257, kTit
 // take the focus away from it.
 class GridTest : public ::testing::Test {
  protected:
+  // The grid goes while the fixture is whole: its last commit may call handlers that
+  // capture the derived fixture.
+  void TearDown() override {
+    delete Grid;
+    Grid = nullptr;
+  }
   void SetUp() override {
     Window.resize(320, 200);
     auto* layout = new QVBoxLayout(&Window);
