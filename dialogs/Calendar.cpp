@@ -16,8 +16,6 @@
 
 namespace {
 
-QColor Q(TColor c) { return QColor::fromRgba(c); }
-
 TDateTime DateOnly(TDateTime value) { return std::trunc(value); }
 
 // Day 1 of the month of value; false outside years 1 to 9999.
@@ -32,34 +30,13 @@ bool FirstOfMonth(TDateTime value, TDateTime& first) {
 TCalendarForm::TCalendarForm(TPickerHost& host, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FHost(host) {
-  setObjectName(QStringLiteral("CalendarForm"));
-  setFont(DialogFont());
-  setFixedSize(169, 154);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Q(clBtnFace));
-  pal.setColor(QPalette::WindowText, Q(clBtnShadow));
-  setPalette(pal);
-  setAutoFillBackground(true);
-
-  auto* frame = new QFrame(this);
-  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-  frame->setLineWidth(1);
-  frame->setGeometry(0, 0, 169, 154);
-  Container = frame;
-
-  Calendar = new TPropEditEx(Container);
-  Calendar->setGeometry(1, 1, 167, 136);
-  Calendar->BackColor = clBtnFace;
-  Calendar->SetBorderStyle(peNone);
+  Container = SetUpPickerWindow(*this, QStringLiteral("CalendarForm"), QSize(169, 154));
+  Calendar = NewPickerGrid(Container, QRect(1, 1, 167, 136), 17);
   Calendar->CaptionSelBackColor = clWindow;
   Calendar->DefaultCaptionOffset = 1;
-  Calendar->DefaultItemHeight = 17;
-  Calendar->DividerStyle = peSimple;
   Calendar->DividerColor = LighterColor(clBtnShadow, 50);
   Calendar->RowDividerColor = Calendar->DividerColor;
   Calendar->SetEditBorderStyle(peNone);
-  Calendar->ItemSelection = peAutomatic;
-  Calendar->SetScrollBar(peHidden);
 
   Calendar->Add("", "PreviousYear", PickerStyle::Button, "SpinPrevious")->SetButtonPaint(ppOwner);
   TPropItem* row = Calendar->InsertItem("", "PreviousMonth", PropMode::Inline, PickerStyle::Button, "SpinDown");

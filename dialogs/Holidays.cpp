@@ -74,19 +74,12 @@ THolidaysForm::THolidaysForm(QWidget* parent)
   frame->setGeometry(8, 8, 169, 120);
   Container = frame;
 
-  Calendar = new TPropEditEx(Container);
-  Calendar->setGeometry(1, 1, 167, 102);
-  Calendar->BackColor = clBtnFace;
-  Calendar->SetBorderStyle(peNone);
+  Calendar = NewPickerGrid(Container, QRect(1, 1, 167, 102), 17);
   Calendar->CaptionSelBackColor = clWindow;
   Calendar->DefaultCaptionOffset = 1;
-  Calendar->DefaultItemHeight = 17;
-  Calendar->DividerStyle = peSimple;
   Calendar->DividerColor = LighterColor(clBtnShadow, 50);
   Calendar->RowDividerColor = Calendar->DividerColor;
   Calendar->SetEditBorderStyle(peNone);
-  Calendar->ItemSelection = peAutomatic;
-  Calendar->SetScrollBar(peHidden);
 
   Calendar->Add("", "PreviousMonth", PickerStyle::Button, "SpinLeft")->SetButtonPaint(ppOwner);
   Calendar->InsertItem("", "Month", PropMode::Inline, PickerStyle::Display)->SetValuePaint(ppBackground);

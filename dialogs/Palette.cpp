@@ -42,31 +42,10 @@ bool SetChartColor(TGannChart& chart, const QString& key, TColor color) {
 TPaletteForm::TPaletteForm(TPickerHost& host, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FHost(host) {
-  setObjectName(QStringLiteral("PaletteForm"));
-  setFont(DialogFont());
-  setFixedSize(205, 120);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Q(clBtnFace));
-  pal.setColor(QPalette::WindowText, Q(clBtnShadow));
-  setPalette(pal);
-  setAutoFillBackground(true);
-
-  auto* frame = new QFrame(this);
-  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-  frame->setLineWidth(1);
-  frame->setGeometry(rect());
-  Container = frame;
-
-  Palette = new TPropEditEx(Container);
-  Palette->setGeometry(1, 1, 203, 102);
-  Palette->BackColor = clBtnFace;
-  Palette->SetBorderStyle(peNone);
-  Palette->DefaultItemHeight = 17;
-  Palette->DividerStyle = peSimple;
+  Container = SetUpPickerWindow(*this, QStringLiteral("PaletteForm"), QSize(205, 120));
+  Palette = NewPickerGrid(Container, QRect(1, 1, 203, 102), 17);
   Palette->DividerColor = LighterColor(clBtnShadow, 50);
   Palette->RowDividerColor = Palette->DividerColor;
-  Palette->ItemSelection = peAutomatic;
-  Palette->SetScrollBar(peHidden);
 
   for (int n = 0; n < ColorNameCount; ++n) {
     const bool lineStart = n % 12 == 0;

@@ -8,6 +8,7 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "dialogs/CursorMover.h"
+#include "dialogs/DialogKit.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -101,4 +102,32 @@ TColor ColorFromTColor(uint32_t value) {
 
 uint32_t ColorToTColor(TColor color) {
   return uint32_t(BlueOf(color)) << 16 | uint32_t(GreenOf(color)) << 8 | uint32_t(RedOf(color));
+}
+
+QFrame* SetUpPickerWindow(QWidget& window, const QString& name, QSize size) {
+  window.setObjectName(name);
+  window.setFont(DialogFont());
+  window.setFixedSize(size);
+  QPalette pal = window.palette();
+  pal.setColor(QPalette::Window, Q(clBtnFace));
+  pal.setColor(QPalette::WindowText, Q(clBtnShadow));
+  window.setPalette(pal);
+  window.setAutoFillBackground(true);
+  auto* frame = new QFrame(&window);
+  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  frame->setLineWidth(1);
+  frame->setGeometry(QRect(QPoint(0, 0), size));
+  return frame;
+}
+
+TPropEditEx* NewPickerGrid(QWidget* container, QRect geometry, int itemHeight) {
+  auto* grid = new TPropEditEx(container);
+  grid->setGeometry(geometry);
+  grid->BackColor = clBtnFace;
+  grid->SetBorderStyle(peNone);
+  grid->DefaultItemHeight = itemHeight;
+  grid->DividerStyle = peSimple;
+  grid->ItemSelection = peAutomatic;
+  grid->SetScrollBar(peHidden);
+  return grid;
 }

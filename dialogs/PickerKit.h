@@ -2,6 +2,7 @@
 // cell, and the day-first date texts that no locale changes.
 #pragma once
 
+#include <QFrame>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -50,3 +51,10 @@ bool ReadTimeOfDay(const QString& text, TDateTime& time);
 // ARGB (alpha 255) of a TColor number ($00BBGGRR) and back.
 TColor ColorFromTColor(uint32_t value);
 uint32_t ColorToTColor(TColor color);
+
+// The body of a drop-down picker's window: its name, the dialog font, a fixed size, the
+// face colour and a one-pixel frame over the whole window, which holds the grid.
+QFrame* SetUpPickerWindow(QWidget& window, const QString& name, QSize size);
+// What every picker's grid has: the face colour, no border, simple dividers, automatic
+// selection and no scroll bar, at geometry inside its container.
+TPropEditEx* NewPickerGrid(QWidget* container, QRect geometry, int itemHeight);

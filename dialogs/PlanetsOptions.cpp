@@ -37,29 +37,8 @@ bool* PlanetSetEntry(TGannChart& chart, const QString& target, int body) {
 TPlanetsOptionsForm::TPlanetsOptionsForm(TPickerHost& host, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       FHost(host) {
-  setObjectName(QStringLiteral("PlanetsOptionsForm"));
-  setFont(DialogFont());
-  setFixedSize(253, 35);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Q(clBtnFace));
-  pal.setColor(QPalette::WindowText, Q(clBtnShadow));
-  setPalette(pal);
-  setAutoFillBackground(true);
-
-  auto* frame = new QFrame(this);
-  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-  frame->setLineWidth(1);
-  frame->setGeometry(rect());
-  Container = frame;
-
-  Options = new TPropEditEx(Container);
-  Options->setGeometry(1, 1, 251, 34);
-  Options->BackColor = clBtnFace;
-  Options->SetBorderStyle(peNone);
-  Options->DefaultItemHeight = 34;
-  Options->DividerStyle = peSimple;
-  Options->ItemSelection = peAutomatic;
-  Options->SetScrollBar(peHidden);
+  Container = SetUpPickerWindow(*this, QStringLiteral("PlanetsOptionsForm"), QSize(253, 35));
+  Options = NewPickerGrid(Container, QRect(1, 1, 251, 34), 34);
   Options->RowDividerColor = clBtnShadow;
 
   Options->OnMouseMove = [this](TPropEdit*, TShiftState shift, int x, int y) {
