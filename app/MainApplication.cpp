@@ -1,18 +1,24 @@
 #include "app/MainApplication.h"
 
 #include <QMessageBox>
-#include <exception>
 
+QString ErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ShowException(QString::fromUtf8(error.what()));
   } catch (...) {
-    ShowException(QStringLiteral("Unknown error"));
+    ShowException(ErrorText(std::current_exception()));
   }
   return false;
 }

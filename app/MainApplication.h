@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QApplication>
+#include <exception>
+
+// What an exception says; "Unknown error" for one of no standard type.
+QString ErrorText(const std::exception_ptr& error);
 
 class TApplication : public QApplication {
  public:

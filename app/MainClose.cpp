@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/Main.h"
+#include "app/MainApplication.h"
 #include "app/Settings.h"
 #include "astro/Ephemeris.h"
 #include "astro/QuotesFeed.h"
@@ -13,20 +14,6 @@
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "platform/Secret.h"
-
-namespace {
-
-QString ErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
-}  // namespace
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   FormClose();

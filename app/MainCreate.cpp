@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "app/Main.h"
+#include "app/MainApplication.h"
 #include "app/Settings.h"
 #include "astro/Ephemeris.h"
 #include "astro/QuotesFeed.h"
@@ -69,10 +70,8 @@ std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder) {
 void TMainForm::RunStep(const std::function<void()>& step) {
   try {
     step();
-  } catch (const std::exception& error) {
-    FStartupErrors.append(QString::fromUtf8(error.what()));
   } catch (...) {
-    FStartupErrors.append(QStringLiteral("Unknown error"));
+    FStartupErrors.append(ErrorText(std::current_exception()));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/Main.h"
+#include "app/MainApplication.h"
 #include "app/Settings.h"
 #include "app/documents/ChartDocumentSteps.h"
 #include "app/documents/ChartDocuments.h"
@@ -137,20 +138,6 @@ void TMainForm::LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurre
   else FServices->ShowError(*this, message);
 }
 
-namespace {
-
-QString ErrorMessage(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
-}  // namespace
-
 void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent) {
   const QString defaultName = QStringLiteral("Default");
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -238,6 +225,6 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
   if (failure) {
     // Nothing may be saved over the document that could not be read.
     FChartFileName.clear();
-    FLoadErrors.append(ErrorMessage(failure));
+    FLoadErrors.append(ErrorText(failure));
   }
 }
