@@ -101,6 +101,10 @@ void TMainForm::FormCreate() {
   QStringList chartList;
   RunStep([&] { chartList = FServices->UpdateChartList(*this); });
   CreateSidebar();
+  GannChart->OnToolPushed = [this](TGannChart* c, TMouseButton b, int i) { GannChartToolPushed(c, b, i); };
+  ConnectChartAngleEvents();
+  GannChart->OnMouseMove = [this](TGannChart* c, Qt::KeyboardModifiers s, int x, int y) { GannChartMouseMove(c, s, x, y); };
+  GannChart->OnMouseLeave = [this](TGannChart* c) { GannChartMouseLeave(c); };
   RunStep([this] { ReadSettings(); });
   // "Default" also when the choice fails while creating it.
   QString chartName = QStringLiteral("Default");
