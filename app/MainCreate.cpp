@@ -103,7 +103,6 @@ void TMainForm::FormCreate() {
   CreateSidebar();
   GannChart->OnToolPushed = [this](TGannChart* c, TMouseButton b, int i) { GannChartToolPushed(c, b, i); };
   ConnectChartAngleEvents();
-  GannChart->OnMouseMove = [this](TGannChart* c, Qt::KeyboardModifiers s, int x, int y) { GannChartMouseMove(c, s, x, y); };
   GannChart->OnMouseLeave = [this](TGannChart* c) { GannChartMouseLeave(c); };
   GannChart->OnMouseDown = [this](TGannChart* c, TMouseButton b, Qt::KeyboardModifiers s, int x, int y) { GannChartMouseDown(c, b, s, x, y); };
   GannChart->OnKeyDown = [this](TGannChart* c, int& key, Qt::KeyboardModifiers s) { GannChartKeyDown(c, key, s); };

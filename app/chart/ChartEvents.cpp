@@ -118,7 +118,10 @@ void TMainForm::ConnectChartAngleEvents() {
 }
 
 void TMainForm::GannChartMouseMove(TGannChart* /*sender*/, Qt::KeyboardModifiers /*shift*/, int, int) {
-  if (GannChart == nullptr || WorkareaContainer == nullptr) return;
+  // Nothing while the window is hidden or being taken down.
+  if (GannChart == nullptr || WorkareaContainer == nullptr || HintShow == nullptr || !isVisible() ||
+      !GannChart->isVisible())
+    return;
   const QPoint point = WorkareaContainer->mapFromGlobal(QCursor::pos());
   // Holding the left button is a drag, never a hover.
   if (!GannChart->geometry().contains(point) || (QGuiApplication::mouseButtons() & Qt::LeftButton))
