@@ -428,6 +428,47 @@ class TMainForm : public QMainWindow {
   TConnectionSettingsForm* FConnectionSettingsForm = nullptr;
   TAboutForm* FAboutForm = nullptr;
 
+ public:
+  // ---- Chart events: pushes, angle drags and hover shown in the sidebar (app/chart/). ----
+#define MORVALITH_CHART_ANGLE_ROWS(X)                                   \
+  X(ProtractorAngle, "Protractor", "")                                  \
+  X(CounterStartAngle, "Protractor", "Counter")                         \
+  X(CounterEndAngle, "Protractor", "Counter")                           \
+  X(SecondaryProtractorAngle, "Protractor", "ProtractorSecondaryScale") \
+  X(ProtractorMarkerAngle, "Protractor", "ProtractorMarker")            \
+  X(ChronometerAngle, "Chronometer", "")                                \
+  X(SecondaryChronometerAngle, "Chronometer", "ChronometerSecondaryScale") \
+  X(ChronometerMarkerAngle, "Chronometer", "ChronometerMarker")         \
+  X(CosmogramAngle, "Cosmogram", "")                                    \
+  X(TriangleAngle, "Figures", "Triangle")                               \
+  X(SquareAngle, "Figures", "Square")                                   \
+  X(PentagonAngle, "Figures", "Pentagon")                               \
+  X(HexagonAngle, "Figures", "Hexagon")                                 \
+  X(SeptagonAngle, "Figures", "Septagon")                               \
+  X(OctagonAngle, "Figures", "Octagon")                                 \
+  X(NonagonAngle, "Figures", "Nonagon")                                 \
+  X(DecagonAngle, "Figures", "Decagon")                                 \
+  X(HendecagonAngle, "Figures", "Hendecagon")                           \
+  X(DodecagonAngle, "Figures", "Dodecagon")                             \
+  X(VectorsAngle, "Figures", "Vectors")                                 \
+  X(LocatorAngle, "Figures", "Locator")                                 \
+  X(VortexAngle, "Figures", "Vortex")
+  void GannChartToolPushed(TGannChart* sender, TMouseButton button, int index);
+#define MORVALITH_DECLARE_ANGLE_HANDLER(Name, Group, SubGroup) void GannChartChange##Name(TGannChart* sender);
+  MORVALITH_CHART_ANGLE_ROWS(MORVALITH_DECLARE_ANGLE_HANDLER)
+#undef MORVALITH_DECLARE_ANGLE_HANDLER
+  // Puts the 22 angle handlers onto the chart (start-up).
+  void ConnectChartAngleEvents();
+  void GannChartMouseMove(TGannChart* sender, Qt::KeyboardModifiers shift, int x, int y);
+  void GannChartMouseLeave(TGannChart* sender);
+  // Shortcuts: the label tool and the chart's keys.
+  void GannChartMouseDown(TGannChart* sender, TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void GannChartKeyDown(TGannChart* sender, int& key, Qt::KeyboardModifiers shift);
+
+ private:
+  void GannChartChangeAngle(const QString& group, const QString& subGroup, const QString& key, int angle);
+
+ public:
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,137 @@
+// Pushes and drags on the chart shown in the sidebar, and the chart's hover hint.
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "app/Main.h"
+#include "chart/GannChart.h"
+#include "documents/DisplayNames.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+struct TFigureButton {
+  const char* Group;
+  const char* Switch;
+  bool TGannChart::*Shown;
+};
+
+// The figure buttons 11 to 21 in order.
+const TFigureButton FigureButtons[] = {
+    {"Triangle", "ShowTriangle", &TGannChart::FShowTriangle},
+    {"Square", "ShowSquare", &TGannChart::FShowSquare},
+    {"Pentagon", "ShowPentagon", &TGannChart::FShowPentagon},
+    {"Hexagon", "ShowHexagon", &TGannChart::FShowHexagon},
+    {"Septagon", "ShowSeptagon", &TGannChart::FShowSeptagon},
+    {"Octagon", "ShowOctagon", &TGannChart::FShowOctagon},
+    {"Nonagon", "ShowNonagon", &TGannChart::FShowNonagon},
+    {"Decagon", "ShowDecagon", &TGannChart::FShowDecagon},
+    {"Vectors", "ShowVectors", &TGannChart::FShowVectors},
+    {"Locator", "ShowLocator", &TGannChart::FShowLocator},
+    {"Vortex", "ShowVortex", &TGannChart::FShowVortex},
+};
+
+void Expand(TPropEdit* grid, const QString& key, bool expanded) {
+  if (TPropItem* item = grid->Items(key)) item->SetExpanded(expanded);
+}
+
+void SetRowVisible(TPropEdit* grid, const QString& key, bool visible) {
+  if (TPropItem* item = grid->Items(key)) item->SetVisible(visible);
+}
+
+}  // namespace
+
+void TMainForm::GannChartToolPushed(TGannChart* /*sender*/, TMouseButton button, int index) {
+  TPropEditEx* grid = FSidebar;
+  if (grid == nullptr || GannChart == nullptr) return;
+  const TGannChart& chart = *GannChart;
+  if (index >= 0 && index <= 10 && button == mbLeft) {
+    Expand(grid, QStringLiteral("Layout"), true);
+    grid->ScrollItemIntoView(QStringLiteral("Layout"));
+    if (TPropItem* layout = grid->Items(QStringLiteral("Layout"))) layout->Select();
+    if (TPropItem* row = grid->Items(QStringLiteral("Size"))) row->SetValue(QString::number(chart.Size()));
+    if (TPropItem* row = grid->Items(QStringLiteral("View")))
+      row->SetValue(IndexToName(ViewNames, int(chart.View()), QStringLiteral("None")));
+    const TDataType type = chart.DataType();
+    SetRowVisible(grid, QStringLiteral("Price"),
+                  type == asPrice || type == asPriceAndDate || type == asPriceAndTime);
+    SetRowVisible(grid, QStringLiteral("Date"), type == asDate || type == asPriceAndDate);
+    SetRowVisible(grid, QStringLiteral("Time"), type == asTime || type == asPriceAndTime);
+    if (TPropItem* row = grid->Items(QStringLiteral("HighlightFill")))
+      row->SetValue(IndexToName(HighlightFillNames, int(chart.HighlightFill()), QStringLiteral("None")));
+    CalculateCellsMoonPhases();
+    grid->UpdateLayout();
+  } else if (index >= 11 && index <= 21) {
+    const TFigureButton& figure = FigureButtons[index - 11];
+    const QString group = QString::fromLatin1(figure.Group);
+    TPropItem* switchRow = grid->Items(QString::fromLatin1(figure.Switch));
+    bool reveal = false;
+    if (button == mbLeft) {
+      const TPropItem* selected = grid->Selected();
+      const TPropItem* groupRow = grid->Items(group);
+      const bool inGroup = selected != nullptr && selected->Name().contains(group, Qt::CaseSensitive);
+      reveal = !(inGroup && groupRow != nullptr && groupRow->Expanded());
+    } else if (button == mbRight) {
+      reveal = switchRow != nullptr && switchRow->Value().toBool();
+    }
+    if (reveal) {
+      Expand(grid, QStringLiteral("Figures"), true);
+      Expand(grid, group, button == mbLeft);
+      if (index == 19) Expand(grid, QStringLiteral("VectorsValues"), button == mbLeft);
+      grid->ScrollItemIntoView(group);
+      if (TPropItem* groupRow = grid->Items(group)) groupRow->Select();
+    }
+    if (switchRow != nullptr) {
+      switchRow->SetValue(chart.*figure.Shown);
+      SidebarValueChange(grid, switchRow);
+    }
+  }
+  // The grid lays its rows out again for the groups just expanded or collapsed.
+  grid->UpdateLayout();
+}
+
+void TMainForm::GannChartChangeAngle(const QString& group, const QString& subGroup,
+                                     const QString& key, int angle) {
+  if (GannChart == nullptr || GannChart->FUpdating || FSidebar == nullptr) return;
+  TPropItem* row = FSidebar->Items(key);
+  if (row == nullptr) return;
+  Expand(FSidebar, group, true);
+  if (!subGroup.isEmpty()) Expand(FSidebar, subGroup, true);
+  row->SetValue(QString::number(angle));
+  FSidebar->ScrollItemIntoView(key);
+  row->Select();
+}
+
+#define MORVALITH_ANGLE_HANDLER(Name, Group, SubGroup)                                   \
+  void TMainForm::GannChartChange##Name(TGannChart* /*sender*/) {                        \
+    if (GannChart == nullptr) return;                                                    \
+    GannChartChangeAngle(QStringLiteral(Group), QStringLiteral(SubGroup),                \
+                         QStringLiteral(#Name), GannChart->Name());                      \
+  }
+MORVALITH_CHART_ANGLE_ROWS(MORVALITH_ANGLE_HANDLER)
+#undef MORVALITH_ANGLE_HANDLER
+
+void TMainForm::ConnectChartAngleEvents() {
+#define MORVALITH_ANGLE_CONNECT(Name, Group, SubGroup) \
+  GannChart->OnChange##Name = [this](TGannChart* chart) { GannChartChange##Name(chart); };
+  MORVALITH_CHART_ANGLE_ROWS(MORVALITH_ANGLE_CONNECT)
+#undef MORVALITH_ANGLE_CONNECT
+}
+
+void TMainForm::GannChartMouseMove(TGannChart* /*sender*/, Qt::KeyboardModifiers /*shift*/, int, int) {
+  // Nothing while the window is hidden or being taken down.
+  if (GannChart == nullptr || WorkareaContainer == nullptr || HintShow == nullptr || !isVisible() ||
+      !GannChart->isVisible())
+    return;
+  const QPoint point = WorkareaContainer->mapFromGlobal(QCursor::pos());
+  // Holding the left button is a drag, never a hover.
+  if (!GannChart->geometry().contains(point) || (QGuiApplication::mouseButtons() & Qt::LeftButton))
+    return;
+  if (GannChart->FLeftButtonDown) return;
+  const QString hint = GannChart->Hint();
+  if (hint.isEmpty())
+    HideHintWindow(true);
+  else
+    ArmHint(-1, hint);
+}
+
+void TMainForm::GannChartMouseLeave(TGannChart* /*sender*/) { HideHintWindow(true); }

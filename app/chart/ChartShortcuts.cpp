@@ -1,0 +1,134 @@
+// The label tool and the chart's keyboard shortcuts.
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QLabel>
+#include <cmath>
+
+#include "app/Main.h"
+#include "chart/GannChart.h"
+#include "dialogs/InputForm.h"
+#include "dialogs/MessageForm.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+// Blanks and control characters at both ends go.
+QString TrimLabelText(const QString& text) {
+  qsizetype first = 0, last = text.size();
+  auto trimmed = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+  while (first < last && trimmed(text[first])) ++first;
+  while (last > first && trimmed(text[last - 1])) --last;
+  return text.mid(first, last - first);
+}
+
+// Chart units from a scrolled client pixel: halves to even.
+int LabelAnchor(int layoutExtent, int pixel, int zoom) {
+  return int(std::nearbyint(double(layoutExtent / 2 - pixel) / double(zoom) * 100.0));
+}
+
+}  // namespace
+
+void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
+                                   Qt::KeyboardModifiers /*shift*/, int, int) {
+  TGannChart& chart = *GannChart;
+  if (button == mbLeft && chart.FDrawingTool == dtLabel) {
+    const QPoint client = chart.mapFromGlobal(QCursor::pos());
+    TPoint p{client.x(), client.y()};
+    if (!chart.PtInToolPanels(p) && !chart.PtInCyclesPanel(p) && !chart.PtInMoonPhasesPanel(p)) {
+      p.X += chart.FScrollX;
+      p.Y += chart.FScrollY;
+      TInputForm& form = *InputForm();
+      form.Mode = imLabel;
+      form.ValueType = ivText;
+      form.setWindowTitle(FActionTranslate.AddLabel);
+      form.lblValue->setText(FInputFormTranslate.Text);
+      form.btnOK->setText(FActionTranslate.OK);
+      form.btnCancel->setText(FActionTranslate.Cancel);
+      form.edtValue->clear();
+      form.LoadIcon();
+      CenterForm(&form);
+      if (form.exec() == QDialog::Accepted) {
+        chart.FDrawingTool = dtNone;
+        const int zoom = chart.Zoom() > 0 ? chart.Zoom() : 100;
+        const TPoint anchor{LabelAnchor(chart.FLayoutWidth, p.X, zoom),
+                            LabelAnchor(chart.FLayoutHeight, p.Y, zoom)};
+        auto label = std::make_unique<TLabelObject>(TrimLabelText(form.edtValue->text()), anchor, true);
+        label->Completed = true;
+        chart.FDrawings.push_back(std::move(label));
+      }
+    }
+  }
+  if (FToolbar != nullptr) FToolbar->UpdateLayout();
+}
+
+void TMainForm::GannChartKeyDown(TGannChart* /*sender*/, int& key, Qt::KeyboardModifiers shift) {
+  TGannChart& chart = *GannChart;
+  const bool ctrl = shift & Qt::ControlModifier;
+  const bool alt = shift & Qt::AltModifier;
+  auto toolbar = [this](const char* name) {
+    if (FToolbar == nullptr) return;
+    if (TPropItem* row = FToolbar->Items(QString::fromLatin1(name))) ToolbarButtonClick(FToolbar, row);
+  };
+  auto cosmogramShown = [&] {
+    const TCosmogram* cosmogram = chart.ActiveCosmogram();
+    return !ctrl && chart.ShowCosmogram() && cosmogram != nullptr && cosmogram->Visible;
+  };
+  // Qt reports characters: "-", "+" and "*" whichever key typed them; "=" alone is not "+".
+  if (key == Qt::Key_Insert) {
+    toolbar("AddChart");
+  } else if (key == Qt::Key_F2) {
+    toolbar("RenameChart");
+  } else if (key == Qt::Key_S && ctrl) {
+    toolbar("SaveImage");
+  } else if (key == Qt::Key_Minus && !ctrl && !alt) {
+    toolbar("ZoomOut");
+  } else if (key == Qt::Key_Plus && !ctrl && !alt) {
+    toolbar("ZoomIn");
+  } else if (key == Qt::Key_F9) {
+    toolbar("ConnectionSettings");
+  } else if (key == Qt::Key_Asterisk) {
+    if (FToolbar != nullptr) {
+      if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomOut"))) row->SetEnabled(true);
+      if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomIn"))) row->SetEnabled(true);
+      if (TPropItem* row = FToolbar->Items(QStringLiteral("Zoom")))
+        row->SetValue(QString::number(chart.Zoom()) + QStringLiteral("%"));
+    }
+  } else if (key == Qt::Key_F11 && !chart.FFullScreen) {
+    toolbar("FullScreen");
+  } else if (key == Qt::Key_Escape && chart.FFullScreen) {
+    toolbar("FullScreen");
+  } else if (key == Qt::Key_Delete) {
+    const std::size_t before = chart.FDrawings.size();
+    std::erase_if(chart.FDrawings, [](const std::unique_ptr<TSegment>& d) { return d->Selected; });
+    if (chart.FDrawings.size() != before) {
+      // The hover state and cursor follow the new drawing list.
+      QMouseEvent move(QEvent::MouseMove, chart.mapFromGlobal(QCursor::pos()), QCursor::pos(),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&chart, &move);
+      chart.update();
+    } else {
+      toolbar("DeleteChart");
+    }
+  } else if (key == Qt::Key_F8 && chart.ShowLayout() && chart.ShowMarks() && chart.HasMarks()) {
+    TMessageForm& form = *MessageForm();
+    form.MessageKind = mkQuestion;
+    form.setWindowTitle(FActionTranslate.ClearMarks);
+    form.lblMessage->setText(FMessageFormTranslate.ClearMarks);
+    form.btnOK->setText(FActionTranslate.OK);
+    form.btnCancel->setText(FActionTranslate.Cancel);
+    form.Prepare();
+    CenterForm(&form);
+    if (form.exec() == QDialog::Accepted) chart.ClearMarks();
+  } else if (key == Qt::Key_A && cosmogramShown()) {
+    ClickSidebarButton(QStringLiteral("DecreaseCosmogramDateValue"));
+  } else if (key == Qt::Key_S && cosmogramShown()) {
+    ClickSidebarButton(QStringLiteral("IncreaseCosmogramDateValue"));
+  } else if (key == Qt::Key_Z && cosmogramShown()) {
+    ClickSidebarButton(QStringLiteral("DecreaseCosmogramTimeValue"));
+  } else if (key == Qt::Key_X && cosmogramShown()) {
+    ClickSidebarButton(QStringLiteral("IncreaseCosmogramTimeValue"));
+  }
+}

@@ -1,0 +1,168 @@
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/Main.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+
+namespace {
+
+class TQuietServices : public TMainFormServices {
+ public:
+  void LoadLocations(TMainForm&) override {}
+  void LoadTickers(TMainForm&) override {}
+  void MinuteTimerTimer(TMainForm&) override {}
+};
+
+class ChartEventsTest : public ::testing::Test {
+ protected:
+  ChartEventsTest() : Form(std::make_unique<TQuietServices>()) {
+    Form.resize(1200, 800);
+    Form.show();
+    QApplication::processEvents();
+  }
+  TPropItem* Row(const char* key) const { return Form.FSidebar->Items(QString::fromLatin1(key)); }
+  QString Selected() const {
+    return Form.FSidebar->Selected() ? Form.FSidebar->Selected()->Name() : QString();
+  }
+  void Collapse(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) Row(key)->SetExpanded(false);
+  }
+
+  TMainForm Form;
+};
+
+TEST_F(ChartEventsTest, AnAngleDragExpandsItsGroupsAndSelectsTheRowButALoadTouchesNothing) {
+  ASSERT_NE(Row("CounterStartAngle"), nullptr);
+  Collapse({"Protractor", "Counter"});
+  Row("Size")->Select();
+
+  // Inside the chart's update (a document load) no row is touched.
+  Form.GannChart->FUpdating = true;
+  Form.GannChart->SetCounterStartAngle(45);
+  Form.GannChart->FUpdating = false;
+  EXPECT_FALSE(Row("Protractor")->Expanded());
+  EXPECT_EQ(Selected(), QStringLiteral("Size"));
+  EXPECT_NE(Row("CounterStartAngle")->ValueText(), QStringLiteral("45"));
+
+  // Each mouse move of a drag assigns the angle again.
+  for (int angle : {90, 91, 91}) {
+    Form.GannChart->SetCounterStartAngle(int16_t(angle));
+    EXPECT_TRUE(Row("Protractor")->Expanded());
+    EXPECT_TRUE(Row("Counter")->Expanded());
+    EXPECT_EQ(Selected(), QStringLiteral("CounterStartAngle"));
+    EXPECT_EQ(Row("CounterStartAngle")->ValueText(), QString::number(angle));
+  }
+  EXPECT_FALSE(Form.FSidebar->ItemRect(Row("CounterStartAngle")->Index()).isEmpty());
+}
+
+TEST_F(ChartEventsTest, EveryAngleEventSelectsItsOwnRow) {
+  struct Case {
+    void (TGannChart::*Set)(int16_t);
+    const char* Group;
+    const char* Key;
+  };
+  const Case cases[] = {
+      {&TGannChart::SetProtractorAngle, "Protractor", "ProtractorAngle"},
+      {&TGannChart::SetChronometerMarkerAngle, "ChronometerMarker", "ChronometerMarkerAngle"},
+      {&TGannChart::SetCosmogramAngle, "Cosmogram", "CosmogramAngle"},
+      {&TGannChart::SetDodecagonAngle, "Dodecagon", "DodecagonAngle"},
+      {&TGannChart::SetVectorsAngle, "Vectors", "VectorsAngle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Key);
+    ASSERT_NE(Row(c.Key), nullptr);
+    Collapse({c.Group});
+    (Form.GannChart->*c.Set)(30);
+    EXPECT_TRUE(Row(c.Group)->Expanded());
+    EXPECT_EQ(Selected(), QString::fromLatin1(c.Key));
+    EXPECT_EQ(Row(c.Key)->ValueText(), QStringLiteral("30"));
+  }
+}
+
+TEST_F(ChartEventsTest, FigureButtonsRevealTheirGroupOnlyWhenItIsNews) {
+  TGannChart& chart = *Form.GannChart;
+  // A left click while a row of the expanded group is selected: switch only.
+  Row("Square")->SetExpanded(true);
+  Row("SquareAngle")->Select();
+  chart.SetShowSquare(true);
+  chart.OnToolPushed(&chart, mbLeft, 12);
+  EXPECT_EQ(Selected(), QStringLiteral("SquareAngle"));
+  EXPECT_TRUE(Row("ShowSquare")->Value().toBool());
+
+  // A right click on the shown figure hides it: Figures expanded, the group collapsed
+  // and selected.
+  Collapse({"Figures"});
+  chart.SetShowSquare(false);
+  chart.OnToolPushed(&chart, mbRight, 12);
+  EXPECT_TRUE(Row("Figures")->Expanded());
+  EXPECT_FALSE(Row("Square")->Expanded());
+  EXPECT_EQ(Selected(), QStringLiteral("Square"));
+  EXPECT_FALSE(Row("ShowSquare")->Value().toBool());
+
+  // A right click on a figure already hidden selects nothing but re-synchronises.
+  Row("Size")->Select();
+  Row("ShowTriangle")->SetValue(true);
+  chart.SetShowTriangle(false);
+  Row("ShowTriangle")->SetValue(false);
+  chart.OnToolPushed(&chart, mbRight, 11);
+  EXPECT_EQ(Selected(), QStringLiteral("Size"));
+  EXPECT_FALSE(Row("ShowTriangle")->Value().toBool());
+
+  // A left click reveals a collapsed group even when the selection names the figure.
+  Collapse({"Triangle"});
+  chart.SetShowTriangle(true);
+  chart.OnToolPushed(&chart, mbLeft, 11);
+  EXPECT_TRUE(Row("Triangle")->Expanded());
+  EXPECT_EQ(Selected(), QStringLiteral("Triangle"));
+  EXPECT_TRUE(Row("ShowTriangle")->Value().toBool());
+
+  // A middle click does nothing.
+  Collapse({"Layout", "Pentagon"});
+  Row("Figures")->Select();
+  chart.OnToolPushed(&chart, mbMiddle, 3);
+  chart.OnToolPushed(&chart, mbMiddle, 13);
+  EXPECT_EQ(Selected(), QStringLiteral("Figures"));
+  EXPECT_FALSE(Row("Pentagon")->Expanded());
+  EXPECT_FALSE(Row("Layout")->Expanded());
+}
+
+TEST_F(ChartEventsTest, AViewButtonShowsTheNewLayoutInTheSidebar) {
+  TGannChart& chart = *Form.GannChart;
+  Collapse({"Layout"});
+  chart.SetView(TView(0));
+  chart.SetDataType(asDate);
+  chart.OnToolPushed(&chart, mbLeft, 0);
+  EXPECT_TRUE(Row("Layout")->Expanded());
+  EXPECT_EQ(Selected(), QStringLiteral("Layout"));
+  EXPECT_EQ(Row("View")->ValueText(), QString::fromLatin1(ViewNames[0]));
+  EXPECT_EQ(Row("Size")->ValueText(), QString::number(chart.Size()));
+  EXPECT_FALSE(Row("Price")->Visible());
+  EXPECT_TRUE(Row("Date")->Visible());
+  EXPECT_FALSE(Row("Time")->Visible());
+}
+
+TEST_F(ChartEventsTest, HoverArmsTheChartsHintAndLeavingWithdrawsIt) {
+  TGannChart& chart = *Form.GannChart;
+  const QPoint centre = chart.rect().center();
+  QCursor::setPos(chart.mapToGlobal(centre));
+  chart.SetHint(QStringLiteral("Cell 12"));
+  Form.GannChartMouseMove(&chart, {}, centre.x(), centre.y());
+  EXPECT_EQ(Form.FHintItem, -1);
+  EXPECT_EQ(Form.FHintText, QStringLiteral("Cell 12"));
+  EXPECT_TRUE(Form.HintShow->isActive());
+
+  Form.GannChartMouseLeave(&chart);
+  EXPECT_FALSE(Form.HintShow->isActive());
+  EXPECT_TRUE(Form.FHintText.isEmpty());
+
+  // With the left button held it is a drag: nothing is armed.
+  chart.FLeftButtonDown = true;
+  Form.GannChartMouseMove(&chart, {}, centre.x(), centre.y());
+  chart.FLeftButtonDown = false;
+  EXPECT_FALSE(Form.HintShow->isActive());
+}
+
+}  // namespace
