@@ -1,3 +1,4 @@
+#include "tests/ModalAnswer.h"
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -22,27 +23,6 @@ class TQuietServices : public TMainFormServices {
   void MinuteTimerTimer(TMainForm&) override {}
 };
 
-// Runs answer once the dialog shows modally, then cancels it unless answer closed it.
-class TModalAnswer {
- public:
-  TModalAnswer(QDialog* dialog, std::function<void()> answer) : FDialog(dialog), FAnswer(std::move(answer)) {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (!FDialog->isVisible()) return;
-      FTimer.stop();
-      Answered = true;
-      if (FAnswer) FAnswer();
-      if (FDialog->isVisible()) FDialog->reject();
-    });
-    FTimer.start();
-  }
-  bool Answered = false;
-
- private:
-  QDialog* FDialog;
-  std::function<void()> FAnswer;
-  QTimer FTimer;
-};
 
 class ChartShortcutsTest : public ::testing::Test {
  protected:

@@ -1,3 +1,4 @@
+#include "tests/ModalAnswer.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,28 +29,6 @@
 
 namespace {
 
-// Calls answer once dialog shows modally (opened by code that waits for it), then
-// closes it with Cancel unless answer closed it.
-class TModalAnswer {
- public:
-  TModalAnswer(QDialog* dialog, std::function<void()> answer) : FDialog(dialog), FAnswer(std::move(answer)) {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (!FDialog->isVisible()) return;
-      FTimer.stop();
-      Answered = true;
-      if (FAnswer) FAnswer();
-      if (FDialog->isVisible()) FDialog->reject();
-    });
-    FTimer.start();
-  }
-  bool Answered = false;
-
- private:
-  QDialog* FDialog;
-  std::function<void()> FAnswer;
-  QTimer FTimer;
-};
 
 // What the services were asked to do.
 struct TLog {

@@ -2,6 +2,7 @@
 // keyboard does, and answering a modal dialog that some code opens and waits for.
 #pragma once
 
+#include "tests/ModalAnswer.h"
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -29,25 +30,3 @@ inline void TypeChar(QWidget* widget, QChar c) {
   QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
 }
 
-// Calls answer once dialog is shown modally (by code that blocks until it closes),
-// then closes it with Cancel unless answer closed it.
-class TModalAnswer {
- public:
-  TModalAnswer(QDialog* dialog, std::function<void()> answer) : FDialog(dialog), FAnswer(std::move(answer)) {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (!FDialog->isVisible()) return;
-      FTimer.stop();
-      Answered = true;
-      if (FAnswer) FAnswer();
-      if (FDialog->isVisible()) FDialog->reject();
-    });
-    FTimer.start();
-  }
-  bool Answered = false;
-
- private:
-  QDialog* FDialog;
-  std::function<void()> FAnswer;
-  QTimer FTimer;
-};
