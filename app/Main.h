@@ -469,6 +469,18 @@ class TMainForm : public QMainWindow {
   void GannChartChangeAngle(const QString& group, const QString& subGroup, const QString& key, int angle);
 
  public:
+  // ---- Sidebar pointer: hover hints, value clicks, matrix marks, the cosmogram switches
+  // and the marks of the selection (app/sidebar/SidebarPointer.cpp). ----
+  void SidebarMouseMove(TPropEdit* sender, TShiftState shift, int x, int y);
+  void SidebarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShiftState shift, int x, int y);
+  void SidebarCaptionClick(TPropEdit* sender, TPropItem* item);
+  void SidebarValueClick(TPropEdit* sender, TPropItem* item);
+  void SidebarSelectionChanged(TPropEdit* sender);
+  // Puts the five handlers onto FSidebar (start-up).
+  void ConnectSidebarPointer();
+  // The hint of row at point (grid client coordinates); empty for none.
+  QString SidebarHintText(const TPropItem& row, QPoint point) const;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -143,6 +143,7 @@ void TMainForm::CreateSidebar() {
                                     bool& cancel) { SidebarConfirmation(grid, item, value, cancel); };
   FSidebar->OnValueChange = [this](TPropEdit* grid, TPropItem* item) { SidebarValueChange(grid, item); };
   ConnectSidebarButtons();
+  ConnectSidebarPointer();
   RunStep([this] { FServices->AddSidebarRows(*this); });
   ConnectSidebarPainting();
 }

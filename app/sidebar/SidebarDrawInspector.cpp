@@ -62,8 +62,8 @@ void DrawInspectorGrid(TSidebarCell& c) {
     if (!visible) colour = clGrayText;
     canvas.TextColor = colour;
     const QString glyph = QLatin1String(PlanetNames[size_t(a)]);
-    canvas.Image(glyph, QPointF(d - 142, 15 + 21 * (column + 1)), TImageLook::Tinted, colour);
-    canvas.Image(glyph, QPointF(d - 123 + 21 * column, 17), TImageLook::Tinted, colour);
+    canvas.Image(glyph, InspectorRowHeading(a, system, d), TImageLook::Tinted, colour);
+    canvas.Image(glyph, InspectorColumnHeading(a, system, d), TImageLook::Tinted, colour);
 
     for (int b = 1; b <= PlanetEris; ++b) {
       if (InspectorColumnSlot(b, system) < 0) continue;

@@ -244,6 +244,26 @@ QRect InspectorFilledArea(int a, int b, uint8_t cosmogramSystem, int divider) {
   return InspectorCell(a, b, cosmogramSystem, divider).translated(0, -1);
 }
 
+QPoint InspectorRowHeading(int p, uint8_t cosmogramSystem, int divider) {
+  return QPoint(divider - 142, 15 + 21 * (InspectorColumnSlot(p, cosmogramSystem) + 1));
+}
+
+QPoint InspectorColumnHeading(int p, uint8_t cosmogramSystem, int divider) {
+  return QPoint(divider - 123 + 21 * InspectorColumnSlot(p, cosmogramSystem), 17);
+}
+
+QRect InspectorRowHeadingArea(int p, uint8_t cosmogramSystem, int divider) {
+  return QRect(InspectorRowHeading(p, cosmogramSystem, divider) - QPoint(1, 1), QSize(18, 18));
+}
+
+QRect InspectorColumnHeadingArea(int p, uint8_t cosmogramSystem, int divider) {
+  return QRect(InspectorColumnHeading(p, cosmogramSystem, divider) - QPoint(1, 1), QSize(18, 18));
+}
+
+QRect InspectorCellArea(int a, int b, uint8_t cosmogramSystem, int divider) {
+  return QRect(InspectorFilledArea(a, b, cosmogramSystem, divider).topLeft(), QSize(20, 20));
+}
+
 TInspectorState InspectorStateOf(const TGannChart& chart, TDateTime now) {
   TInspectorState s;
   for (int p = 0; p < PlanetCount; ++p) {

@@ -134,6 +134,15 @@ int InspectorColumnSlot(int planet, uint8_t cosmogramSystem);
 // the row's coordinates; the filled area is one pixel higher.
 QRect InspectorCell(int a, int b, uint8_t cosmogramSystem, int divider);
 QRect InspectorFilledArea(int a, int b, uint8_t cosmogramSystem, int divider);
+// The top-left of planet p's glyph heading its row (left of the matrix) and its column
+// (above it).
+QPoint InspectorRowHeading(int p, uint8_t cosmogramSystem, int divider);
+QPoint InspectorColumnHeading(int p, uint8_t cosmogramSystem, int divider);
+// What the pointer hits: 18 x 18 round a heading glyph, 20 x 20 of a cell from the top-left
+// of its filled area.
+QRect InspectorRowHeadingArea(int p, uint8_t cosmogramSystem, int divider);
+QRect InspectorColumnHeadingArea(int p, uint8_t cosmogramSystem, int divider);
+QRect InspectorCellArea(int a, int b, uint8_t cosmogramSystem, int divider);
 
 // The nine aspects as the matrix tries them.
 struct TInspectorAspect {

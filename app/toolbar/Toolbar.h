@@ -48,6 +48,8 @@ QRect ToolbarHitRect(const TPropEdit& toolbar, int index);
 void DropHandCursorOnLeave(QWidget* viewport);
 // Ends the hand cursor of a hover now (a dialog or drop-down comes over the toolbar).
 void DropHandCursor();
+// The screen cursor: one override over every window, none for the arrow (the default).
+void SetScreenCursor(Qt::CursorShape shape);
 
 // ---- Texts ----
 

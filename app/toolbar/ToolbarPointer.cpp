@@ -8,9 +8,6 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 
-namespace {
-
-// The screen cursor: one override over every window, or none for the default.
 void SetScreenCursor(Qt::CursorShape shape) {
   const QCursor* current = QGuiApplication::overrideCursor();
   if (shape == Qt::ArrowCursor) {
@@ -21,6 +18,8 @@ void SetScreenCursor(Qt::CursorShape shape) {
   while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
   QGuiApplication::setOverrideCursor(QCursor(shape));
 }
+
+namespace {
 
 // The hand that a hover set goes when the pointer leaves the toolbar.
 class TLeaveWatch : public QObject {
