@@ -172,12 +172,13 @@ void DrawSwitchBox(TSidebarCell& c) {
 // focus, the window colour when it has not.
 TColor ListBackground(TSidebarCell& c) {
   if (c.SelectedAndFocused()) return clHighlight;
-  return c.Selected ? clWindow : clBtnFace;
+  return c.Selected || SidebarRowMarked(c.Grid, c.Key) ? clWindow : clBtnFace;
 }
 
+// The grid paints nothing of a list's value cell: its background is drawn here.
 void FillListCell(TSidebarCell& c) {
   TSidebarCanvas& canvas = c.Canvas;
-  if (c.Selected) canvas.Fill(QRectF(0, 0, canvas.Width(), canvas.Height()), ListBackground(c));
+  if (c.Selected || SidebarRowMarked(c.Grid, c.Key)) canvas.Fill(QRectF(0, 0, canvas.Width(), canvas.Height()), ListBackground(c));
   if (c.SelectedAndFocused()) canvas.TextColor = clHighlightText;
 }
 

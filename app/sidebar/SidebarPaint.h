@@ -17,6 +17,7 @@
 
 class QPainter;
 class TGannChart;
+class TPropEdit;
 
 // ---- The cell canvas --------------------------------------------------------------------
 
@@ -87,6 +88,11 @@ class TSidebarCanvas {
   TSidebarPaintLog* FLog;
   QString FCellName;
 };
+
+// A row of a group that shares one line or one label (an increment and its period, the
+// parts of a coordinate, an aspect's row) whose group is marked with the selected row:
+// it has the look of a selected row.
+bool SidebarRowMarked(const TPropEdit& grid, const QString& key);
 
 // ---- Planet table -----------------------------------------------------------------------
 

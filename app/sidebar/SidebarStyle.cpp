@@ -67,12 +67,20 @@ const TGreying Greyings[] = {
     {{"VectorsValues"}, [](TGannChart& g) { return g.HideFigures() || !g.ShowVectors(); }},
 };
 
-bool MarkedByNote(TPropEdit& grid, const QString& key) {
+bool MarkedByNote(const TPropEdit& grid, const QString& key) {
   const TPropItem* marker = grid.Items(key);
   return marker && !marker->Note().isEmpty();
 }
 
 }  // namespace
+
+bool SidebarRowMarked(const TPropEdit& grid, const QString& key) {
+  for (const TRowGroup& group : RowGroups())
+    if (std::find(group.Rows.begin(), group.Rows.end(), key) != group.Rows.end() &&
+        MarkedByNote(grid, group.Marker))
+      return true;
+  return false;
+}
 
 void TMainForm::SidebarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont&,
                                   TColor& captionBackColor, TPropFont& valueFont,
@@ -86,10 +94,7 @@ void TMainForm::SidebarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont&
                 tag == u"Find" || tag == u"Add" || tag == u"Delete" || tag == u"Event" ||
                 tag == u"Options"))
     buttonBackColor = clWindow;
-  for (const TRowGroup& group : RowGroups()) {
-    if (std::find(group.Rows.begin(), group.Rows.end(), key) == group.Rows.end()) continue;
-    if (MarkedByNote(*sender, group.Marker)) captionBackColor = valueBackColor = clWindow;
-  }
+  if (SidebarRowMarked(*sender, key)) captionBackColor = valueBackColor = clWindow;
   for (const char* label :
        {"QuoteHeader", "ShortTermHeader", "MiddleTermHeader", "LongTermHeader", "TotalHeader"})
     if (key == QLatin1String(label) && noted) captionBackColor = clWindow;
