@@ -178,7 +178,8 @@ TColor ListBackground(TSidebarCell& c) {
 // The grid paints nothing of a list's value cell: its background is drawn here.
 void FillListCell(TSidebarCell& c) {
   TSidebarCanvas& canvas = c.Canvas;
-  if (c.Selected || SidebarRowMarked(c.Grid, c.Key)) canvas.Fill(QRectF(0, 0, canvas.Width(), canvas.Height()), ListBackground(c));
+  if (c.Selected || SidebarRowMarked(c.Grid, c.Key))
+    canvas.Fill(QRectF(0, 0, canvas.Width(), canvas.Height()), ListBackground(c));
   if (c.SelectedAndFocused()) canvas.TextColor = clHighlightText;
 }
 
