@@ -457,8 +457,12 @@ class TMainForm : public QMainWindow {
 #define MORVALITH_DECLARE_ANGLE_HANDLER(Name, Group, SubGroup) void GannChartChange##Name(TGannChart* sender);
   MORVALITH_CHART_ANGLE_ROWS(MORVALITH_DECLARE_ANGLE_HANDLER)
 #undef MORVALITH_DECLARE_ANGLE_HANDLER
-  // Puts the 22 angle handlers onto the chart (start-up).
-  void ConnectChartAngleEvents();
+  // Puts the handlers of this block onto the chart's events (start-up).
+  void ConnectChartEvents();
+  // Takes them off again. The chart outlives the form's own destructor (a child goes
+  // only in QWidget's) and, when it held the focus, the window's closing makes it
+  // release a drag and re-evaluate its hover: no handler may reach the form by then.
+  void DisconnectChartEvents();
   void GannChartMouseMove(TGannChart* sender, Qt::KeyboardModifiers shift, int x, int y);
   void GannChartMouseLeave(TGannChart* sender);
   // Shortcuts: the label tool and the chart's keys.

@@ -48,6 +48,7 @@ void TMainForm::WriteSettings() {
 }
 
 void TMainForm::FormDestroy() {
+  DisconnectChartEvents();
   DestroyDropDowns();
   FIniFile = false;
   FLanguages.clear();

@@ -100,11 +100,7 @@ void TMainForm::FormCreate() {
   QStringList chartList;
   RunStep([&] { chartList = FServices->UpdateChartList(*this); });
   CreateSidebar();
-  GannChart->OnToolPushed = [this](TGannChart* c, TMouseButton b, int i) { GannChartToolPushed(c, b, i); };
-  ConnectChartAngleEvents();
-  GannChart->OnMouseLeave = [this](TGannChart* c) { GannChartMouseLeave(c); };
-  GannChart->OnMouseDown = [this](TGannChart* c, TMouseButton b, Qt::KeyboardModifiers s, int x, int y) { GannChartMouseDown(c, b, s, x, y); };
-  GannChart->OnKeyDown = [this](TGannChart* c, int& key, Qt::KeyboardModifiers s) { GannChartKeyDown(c, key, s); };
+  ConnectChartEvents();
   RunStep([this] { ReadSettings(); });
   // "Default" also when the choice fails while creating it.
   QString chartName = QStringLiteral("Default");

@@ -1,6 +1,7 @@
 // Pushes and drags on the chart shown in the sidebar, and the chart's hover hint.
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include "app/Main.h"
 #include "chart/GannChart.h"
@@ -110,11 +111,32 @@ void TMainForm::GannChartChangeAngle(const QString& group, const QString& subGro
 MORVALITH_CHART_ANGLE_ROWS(MORVALITH_ANGLE_HANDLER)
 #undef MORVALITH_ANGLE_HANDLER
 
-void TMainForm::ConnectChartAngleEvents() {
+void TMainForm::ConnectChartEvents() {
+  GannChart->OnToolPushed = [this](TGannChart* c, TMouseButton b, int i) { GannChartToolPushed(c, b, i); };
 #define MORVALITH_ANGLE_CONNECT(Name, Group, SubGroup) \
   GannChart->OnChange##Name = [this](TGannChart* chart) { GannChartChange##Name(chart); };
   MORVALITH_CHART_ANGLE_ROWS(MORVALITH_ANGLE_CONNECT)
 #undef MORVALITH_ANGLE_CONNECT
+  GannChart->OnMouseMove = [this](TGannChart* c, Qt::KeyboardModifiers s, int x, int y) {
+    GannChartMouseMove(c, s, x, y);
+  };
+  GannChart->OnMouseLeave = [this](TGannChart* c) { GannChartMouseLeave(c); };
+  GannChart->OnMouseDown = [this](TGannChart* c, TMouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+    GannChartMouseDown(c, b, s, x, y);
+  };
+  GannChart->OnKeyDown = [this](TGannChart* c, int& key, Qt::KeyboardModifiers s) { GannChartKeyDown(c, key, s); };
+}
+
+void TMainForm::DisconnectChartEvents() {
+  if (GannChart == nullptr) return;
+  GannChart->OnToolPushed = nullptr;
+#define MORVALITH_ANGLE_DISCONNECT(Name, Group, SubGroup) GannChart->OnChange##Name = nullptr;
+  MORVALITH_CHART_ANGLE_ROWS(MORVALITH_ANGLE_DISCONNECT)
+#undef MORVALITH_ANGLE_DISCONNECT
+  GannChart->OnMouseMove = nullptr;
+  GannChart->OnMouseLeave = nullptr;
+  GannChart->OnMouseDown = nullptr;
+  GannChart->OnKeyDown = nullptr;
 }
 
 void TMainForm::GannChartMouseMove(TGannChart* /*sender*/, Qt::KeyboardModifiers /*shift*/, int, int) {
@@ -128,10 +150,16 @@ void TMainForm::GannChartMouseMove(TGannChart* /*sender*/, Qt::KeyboardModifiers
     return;
   if (GannChart->FLeftButtonDown) return;
   const QString hint = GannChart->Hint();
-  if (hint.isEmpty())
+  if (hint.isEmpty()) {
     HideHintWindow(true);
-  else
-    ArmHint(-1, hint);
+    return;
+  }
+  // The chart is one target: only its text tells spots apart.
+  if (hint != FHintText) HideHintWindow(true);
+  if (FHintShown) return;
+  FHintItem = -1;
+  FHintText = hint;
+  if (!HintShow->isActive()) HintShow->start();
 }
 
 void TMainForm::GannChartMouseLeave(TGannChart* /*sender*/) { HideHintWindow(true); }

@@ -82,6 +82,9 @@ class ChartDocumentsTest : public ::testing::Test {
     Tickers.reset();
     QuotesServer.clear();
     Locations.Clear();
+    // Loading a document sets these process globals: later tests start from the defaults.
+    TransitActive = false;
+    PlanetsModeBottom = false;
   }
 
   TMainForm& StartForm() {

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -166,3 +168,64 @@ TEST_F(ChartEventsTest, HoverArmsTheChartsHintAndLeavingWithdrawsIt) {
 }
 
 }  // namespace
+
+// Watches the chart's focus-out, which makes the chart release a drag and re-evaluate its
+// hover: once the form has gone no handler of the chart may still lead into it.
+class TFocusOutProbe : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) {
+      const auto* chart = static_cast<TGannChart*>(watched);
+      ++FocusOuts;
+      if (chart->OnMouseMove || chart->OnMouseLeave || chart->OnMouseDown || chart->OnKeyDown ||
+          chart->OnToolPushed || chart->OnChangeCounterStartAngle)
+        ++Hooked;
+    }
+    return false;
+  }
+  int FocusOuts = 0;
+  int Hooked = 0;
+};
+
+void Hover(TGannChart& chart, QPoint at) {
+  QCursor::setPos(chart.mapToGlobal(at));
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(chart.mapToGlobal(at)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&chart, &move);
+}
+
+// Two windows in turn, each with the chart focused and its hover hint shown when it goes
+// (the sanitizer build also sees any use of the first one's freed members).
+TEST(ChartHoverLifetimeTest, AFormGoingWithItsChartFocusedAndAHintShownLeavesTheNextOneWhole) {
+  TFocusOutProbe probe;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto form = std::make_unique<TMainForm>(std::make_unique<TQuietServices>());
+    form->resize(1200, 800);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TGannChart& chart = *form->GannChart;
+    chart.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(chart.hasFocus());
+
+    // A real move over a cell arms the chart's hint through the hook set at start-up.
+    chart.SetShowLayout(true);
+    chart.repaint();
+    Hover(chart, chart.rect().center());
+    ASSERT_FALSE(chart.Hint().isEmpty());
+    EXPECT_EQ(form->FHintText, chart.Hint());
+    EXPECT_EQ(form->FHintItem, -1);
+    ASSERT_TRUE(form->HintShow->isActive());
+    form->Services().HintShowTimer(*form);
+    ASSERT_NE(form->FHintWindow, nullptr);
+    EXPECT_TRUE(form->FHintWindow->isVisible());
+
+    chart.installEventFilter(&probe);
+    const int before = probe.FocusOuts;
+    form.reset();
+    EXPECT_GT(probe.FocusOuts, before);
+    EXPECT_EQ(probe.Hooked, 0);
+  }
+}

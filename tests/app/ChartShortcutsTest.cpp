@@ -1,15 +1,21 @@
 #include "tests/ModalAnswer.h"
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/Main.h"
 #include "chart/GannChart.h"
+#include "chart/ChartRecords.h"
+#include "dialogs/ConnectionSettingsForm.h"
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
@@ -152,6 +158,186 @@ TEST_F(ChartShortcutsTest, DeleteRemovesTheSelectedDrawingsOrAsksToDeleteTheChar
   Key(Qt::Key_Delete, Qt::NoModifier, QString());
   EXPECT_TRUE(message.Answered);
   EXPECT_EQ(chart.FDrawings.size(), 1u);
+}
+
+// What a key on the chart ran, as the person sees it: the title of the dialog it opened,
+// the image written, or the step of the active snapshot.
+class TCommandServices : public TQuietServices {
+ public:
+  explicit TCommandServices(QStringList& log) : L(log) {}
+  void ShowFileInFolder(TMainForm&, const QString& path) override {
+    L << "image " + QFileInfo(path).fileName();
+  }
+  void ShowError(TMainForm&, const QString& text) override { L << "error " + text; }
+  void StartQuoteDownload(TMainForm&, TCosmogram&) override {}
+
+ private:
+  QStringList& L;
+};
+
+class ChartKeyCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Folder.isValid());
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts"));
+    TransitActive = false;
+    Form = std::make_unique<TMainForm>(std::make_unique<TCommandServices>(Log), Folder.path() + "/");
+    Form->resize(1200, 800);
+    Form->show();
+    QApplication::processEvents();
+    Form->FToolbar->Items(QStringLiteral("Chart"))->SetValue(QStringLiteral("Default"));
+    ShowSnapshot(true);
+  }
+  void TearDown() override {
+    Form.reset();
+    TransitActive = false;
+  }
+
+  TGannChart& Chart() const { return *Form->GannChart; }
+  // The radix, shown and stepping by one day and by 30 minutes.
+  void ShowSnapshot(bool shown) {
+    Chart().SetShowCosmogram(shown);
+    TCosmogram& radix = Chart().FRadix;
+    radix.Visible = true;
+    radix.Today = radix.Now = false;
+    radix.Date = 45000;
+    radix.DateIncrement = 1;
+    radix.DatePeriod = asDay;
+    radix.Time = 0.5;
+    radix.TimeIncrement = 30;
+    radix.TimePeriod = asMinute;
+  }
+
+  // Sends the key press and names what it ran; empty when nothing.
+  QString Run(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    Log.clear();
+    const auto title = [this](QDialog* dialog) {
+      return [this, dialog] { Log << "dialog " + dialog->windowTitle(); };
+    };
+    TModalAnswer input(Form->InputForm(), title(Form->InputForm()));
+    TModalAnswer message(Form->MessageForm(), title(Form->MessageForm()));
+    TModalAnswer connection(Form->ConnectionSettingsForm(), title(Form->ConnectionSettingsForm()));
+    const TCosmogram before = Chart().FRadix;
+    const int zoom = Chart().Zoom();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&Chart(), &press);
+    const TCosmogram& after = Chart().FRadix;
+    if (after.Date != before.Date) Log << QStringLiteral("date %1").arg(after.Date - before.Date);
+    if (after.Time != before.Time)
+      Log << QStringLiteral("time %1").arg(std::lround((after.Time - before.Time) * 1440));
+    if (Chart().Zoom() != zoom) Log << QStringLiteral("zoom %1").arg(Chart().Zoom());
+    return Log.join(", ");
+  }
+
+  QTemporaryDir Folder;
+  QStringList Log;
+  std::unique_ptr<TMainForm> Form;
+};
+
+// Key events as Qt delivers them on a US and on a German layout: Qt names the character
+// typed, so the German Z (where the US layout has Y) is Key_Z and the key beside the left
+// Shift, Z on a US keyboard, is Key_Y there.
+TEST_F(ChartKeyCommandsTest, KeysRunTheirCommandsOnUsAndGermanLayouts) {
+  struct Case {
+    const char* Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Text;
+    const char* Ran;
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier,
+                              shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+  const Case cases[] = {
+      {"Ins", Qt::Key_Insert, none, "", "dialog Add chart"},
+      {"numpad Ins", Qt::Key_Insert, Qt::KeypadModifier, "", "dialog Add chart"},
+      {"F2", Qt::Key_F2, none, "", "dialog Rename chart"},
+      {"Ctrl+F2", Qt::Key_F2, ctrl, "", "dialog Rename chart"},
+      {"Ctrl+S", Qt::Key_S, ctrl, "\x13", "image Default.png"},
+      {"Ctrl+Shift+S", Qt::Key_S, ctrl | shift, "\x13", "image Default.png"},
+      {"F9", Qt::Key_F9, none, "", "dialog Connection settings"},
+      {"Shift+F9", Qt::Key_F9, shift, "", "dialog Connection settings"},
+      {"A", Qt::Key_A, none, "a", "date -1"},
+      {"S", Qt::Key_S, none, "s", "date 1"},
+      {"Shift+S", Qt::Key_S, shift, "S", "date 1"},
+      {"Alt+S", Qt::Key_S, alt, "s", "date 1"},
+      {"US Z", Qt::Key_Z, none, "z", "time -30"},
+      {"X", Qt::Key_X, none, "x", "time 30"},
+      {"German Z", Qt::Key_Z, none, "z", "time -30"},
+      {"German Y, where US has Z", Qt::Key_Y, none, "y", ""},
+      {"Ctrl+A selects the drawings", Qt::Key_A, ctrl, "\x01", ""},
+      {"Ctrl+Z", Qt::Key_Z, ctrl, "\x1a", ""},
+      {"Ctrl+X", Qt::Key_X, ctrl, "\x18", ""},
+      {"F8 without marks", Qt::Key_F8, none, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowSnapshot(true);
+    EXPECT_EQ(Run(c.Key, c.Modifiers, QString::fromLatin1(c.Text)), QLatin1String(c.Ran));
+  }
+
+  // The snapshot keys only while the cosmogram and the active snapshot show.
+  for (bool cosmogram : {false, true}) {
+    SCOPED_TRACE(cosmogram);
+    ShowSnapshot(cosmogram);
+    Chart().FRadix.Visible = !cosmogram;
+    for (int key : {Qt::Key_A, Qt::Key_S, Qt::Key_Z, Qt::Key_X})
+      EXPECT_EQ(Run(key, none, QString(QChar(key).toLower())), QString());
+    EXPECT_EQ(Run(Qt::Key_S, ctrl, QStringLiteral("\x13")), QStringLiteral("image Default.png"));
+  }
+  // With the transit active its visibility counts, and it is the one that steps.
+  ShowSnapshot(true);
+  TransitActive = true;
+  Chart().FTransit = Chart().FRadix;
+  Chart().FTransit.Visible = false;
+  EXPECT_EQ(Run(Qt::Key_S, none, QStringLiteral("s")), QString());
+  Chart().FTransit.Visible = true;
+  const TDateTime radixDate = Chart().FRadix.Date;
+  Run(Qt::Key_S, none, QStringLiteral("s"));
+  EXPECT_EQ(Chart().FTransit.Date, radixDate + 1);
+  EXPECT_EQ(Chart().FRadix.Date, radixDate);
+}
+
+// F8 asks before it clears, and only when the layout and its marks show and a cell is marked.
+TEST_F(ChartKeyCommandsTest, F8ClearsTheMarksAfterAQuestionOnlyWhenTheyShow) {
+  TGannChart& chart = Chart();
+  ASSERT_FALSE(chart.FCells.empty());
+  struct Case {
+    bool Layout, Marks, Marked, Asks;
+  };
+  const Case cases[] = {{true, true, true, true},
+                        {false, true, true, false},
+                        {true, false, true, false},
+                        {true, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Layout << c.Marks << c.Marked);
+    chart.SetShowLayout(c.Layout);
+    chart.SetShowMarks(c.Marks);
+    chart.ClearMarks();
+    if (c.Marked) chart.FCells[3].Mark = MarkHigh;
+    bool asked = false;
+    TModalAnswer cancel(Form->MessageForm(), [&] {
+      asked = true;
+      EXPECT_EQ(Form->MessageForm()->windowTitle(), QStringLiteral("Clear marks"));
+      EXPECT_EQ(Form->MessageForm()->lblMessage->text(),
+                QStringLiteral("Are you sure you want to clear marks?"));
+      EXPECT_EQ(Form->MessageForm()->MessageKind, mkQuestion);
+    });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &press);
+    EXPECT_EQ(asked, c.Asks);
+    // Cancelled or not asked: the mark stays.
+    EXPECT_EQ(chart.HasMarks(), c.Marked);
+  }
+
+  chart.SetShowLayout(true);
+  chart.SetShowMarks(true);
+  chart.FCells[3].Mark = MarkHigh;
+  chart.FCells[5].Mark = MarkForecast;
+  TModalAnswer ok(Form->MessageForm(), [this] { Form->MessageForm()->btnOK->click(); });
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F8, Qt::ControlModifier);
+  QApplication::sendEvent(&chart, &press);
+  EXPECT_TRUE(ok.Answered);
+  EXPECT_FALSE(chart.HasMarks());
 }
 
 }  // namespace
