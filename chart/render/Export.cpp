@@ -3,6 +3,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/PngWriter.h"
 
 int TGannChart::ExportSide() const {
   const double side = std::nearbyint((LayoutRadius() + RingsMargin()) * 2);
@@ -15,17 +16,9 @@ bool TGannChart::SaveImage(const QString& fileName) {
   if (side <= 0 || int64_t(side) * side * 4 > MaxExportBytes) return false;
   LayoutCells(side, side, 100, true);
   QImage image = RenderImage(side, side, 0, 0, 100, false, false, false, false);
-  bool saved = false;
-  if (!image.isNull()) {
-    // The file carries no alpha: each pixel keeps its colour over black, as on the
-    // screen, without a second bitmap.
-    for (int y = 0; y < image.height(); ++y) {
-      QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
-    }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-    saved = image.save(fileName, "PNG");
-  }
+  // The file carries no alpha: each pixel keeps its premultiplied colour, which is the
+  // colour over black as on the screen, without a second bitmap.
+  const bool saved = !image.isNull() && WritePng(image, fileName);
   image = QImage();
   // The export render wrote its own positions back; hit-testing needs the screen's.
   LayoutCells(FLayoutWidth, FLayoutHeight, FZoom, true);
