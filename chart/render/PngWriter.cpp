@@ -273,8 +273,5 @@ bool WritePng(const QImage& image, const QString& fileName, const TPngOptions& o
   }
   ok = ok && file.flush();
   file.close();
-  ok = ok && file.error() == QFileDevice::NoError;
-  // No truncated picture is left behind.
-  if (!ok) file.remove();
-  return ok;
+  return ok && file.error() == QFileDevice::NoError;
 }
