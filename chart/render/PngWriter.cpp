@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <functional>
+#include <new>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -180,6 +183,123 @@ bool WriteHeader(QFile& file, const QImage& image) {
          WriteChunk(file, "IHDR", header, sizeof header);
 }
 
+struct TLayout {
+  int Height = 0;
+  int BandRows = 1;
+  int BandCount = 0;
+  int First(int band) const { return band * BandRows; }
+  int Last(int band) const { return std::min(Height, (band + 1) * BandRows) - 1; }
+};
+
+// The band's IDAT chunk, its checksum folded into the stream's.
+bool WriteBand(QFile& file, const TBand& band, bool first, uLong& adler) {
+  uint8_t head[8], tail[4];
+  PutBigEndian(head, uint32_t(band.Data.size()));
+  std::memcpy(head + 4, "IDAT", 4);
+  PutBigEndian(tail, band.Crc);
+  adler = first ? band.Adler : adler32_combine(adler, band.Adler, z_off_t(band.Length));
+  const auto size = qint64(band.Data.size());
+  return file.write(reinterpret_cast<const char*>(head), 8) == 8 &&
+         file.write(reinterpret_cast<const char*>(band.Data.data()), size) == size &&
+         file.write(reinterpret_cast<const char*>(tail), 4) == 4;
+}
+
+bool EncodeInOrder(const QImage& image, const TPngOptions& options, const TLayout& layout, QFile& file,
+                   uLong& adler) {
+  TBandEncoder encoder(image, options);
+  TBand band;
+  for (int b = 0; b < layout.BandCount; ++b)
+    if (!encoder.Encode(layout.First(b), layout.Last(b), b == layout.BandCount - 1, band) ||
+        !WriteBand(file, band, b == 0, adler))
+      return false;
+  return true;
+}
+
+// Bands are handed out in order, at most a few ahead of the one being written, so that
+// only those few are held compressed; the calling thread writes them as they come.
+bool EncodeOnThreads(const QImage& image, const TPngOptions& options, const TLayout& layout, int threads,
+                     QFile& file, uLong& adler) {
+  const int window = threads * 2;
+  std::vector<TBand> bands(static_cast<size_t>(layout.BandCount));
+  std::mutex mutex;
+  std::condition_variable readyChanged, writtenChanged;
+  int nextBand = 0, written = 0;
+  bool failed = false;
+
+  auto work = [&] {
+    try {
+      TBandEncoder encoder(image, options);
+      for (;;) {
+        int b;
+        {
+          std::unique_lock lock(mutex);
+          writtenChanged.wait(lock, [&] {
+            return failed || nextBand >= layout.BandCount || nextBand < written + window;
+          });
+          if (failed || nextBand >= layout.BandCount) return;
+          b = nextBand++;
+        }
+        TBand& band = bands[size_t(b)];
+        const bool encoded = encoder.Encode(layout.First(b), layout.Last(b), b == layout.BandCount - 1, band);
+        {
+          std::lock_guard lock(mutex);
+          band.Ready = encoded;
+          failed = failed || !encoded;
+        }
+        readyChanged.notify_all();
+      }
+    } catch (const std::bad_alloc&) {
+      {
+        std::lock_guard lock(mutex);
+        failed = true;
+      }
+      readyChanged.notify_all();
+    }
+  };
+
+  // Whatever leaves, the threads are stopped and joined first.
+  struct TPool {
+    std::vector<std::thread> Threads;
+    std::function<void()> Stop;
+    ~TPool() {
+      if (Stop) Stop();
+      for (std::thread& thread : Threads) thread.join();
+    }
+  } pool;
+  pool.Stop = [&] {
+    {
+      std::lock_guard lock(mutex);
+      failed = true;
+    }
+    writtenChanged.notify_all();
+  };
+  pool.Threads.reserve(size_t(threads));
+  try {
+    for (int t = 0; t < threads; ++t) pool.Threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Where no thread can be started (a limit of address space, of processes), fewer do.
+  }
+  if (pool.Threads.empty()) return EncodeInOrder(image, options, layout, file, adler);
+
+  for (int b = 0; b < layout.BandCount; ++b) {
+    TBand& band = bands[size_t(b)];
+    {
+      std::unique_lock lock(mutex);
+      readyChanged.wait(lock, [&] { return failed || band.Ready; });
+      if (!band.Ready) return false;
+    }
+    const bool ok = WriteBand(file, band, b == 0, adler);
+    std::vector<uint8_t>().swap(band.Data);
+    if (!ok) return false;
+    {
+      std::lock_guard lock(mutex);
+      written = b + 1;
+    }
+    writtenChanged.notify_all();
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WritePng(const QImage& image, const QString& fileName, const TPngOptions& options) {
@@ -187,85 +307,25 @@ bool WritePng(const QImage& image, const QString& fileName, const TPngOptions& o
                          image.format() != QImage::Format_ARGB32_Premultiplied))
     return false;
   if (options.Level < 0 || options.Level > 9 || uint8_t(options.Filter) > 4) return false;
-  const int height = image.height();
+  TLayout layout;
+  layout.Height = image.height();
   const qsizetype rowBytes = qsizetype(image.width()) * kChannels + 1;
-  const int bandRows = options.BandRows > 0
-                           ? options.BandRows
-                           : int(std::clamp<qsizetype>(kBandBytes / rowBytes, 1, height));
-  const int bandCount = (height + bandRows - 1) / bandRows;
+  layout.BandRows = options.BandRows > 0 ? std::min(options.BandRows, layout.Height)
+                                         : int(std::clamp<qsizetype>(kBandBytes / rowBytes, 1, layout.Height));
+  layout.BandCount = (layout.Height + layout.BandRows - 1) / layout.BandRows;
   int threads = options.Threads > 0 ? options.Threads : int(std::thread::hardware_concurrency());
-  threads = std::clamp(threads, 1, bandCount);
+  threads = std::clamp(threads, 1, layout.BandCount);
 
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   bool ok = WriteHeader(file, image);
-
-  // Bands are handed out in order, at most a few ahead of the one being written.
-  const int window = threads * 2;
-  std::vector<TBand> bands(static_cast<size_t>(bandCount));
-  std::mutex mutex;
-  std::condition_variable readyChanged, writtenChanged;
-  int nextBand = 0, written = 0;
-  bool failed = !ok;
-
-  auto work = [&] {
-    TBandEncoder encoder(image, options);
-    for (;;) {
-      int b;
-      {
-        std::unique_lock lock(mutex);
-        writtenChanged.wait(lock, [&] { return failed || nextBand >= bandCount || nextBand < written + window; });
-        if (failed || nextBand >= bandCount) return;
-        b = nextBand++;
-      }
-      const int first = b * bandRows;
-      const int last = std::min(height, first + bandRows) - 1;
-      const bool encoded = encoder.Encode(first, last, b == bandCount - 1, bands[size_t(b)]);
-      {
-        std::lock_guard lock(mutex);
-        if (encoded) bands[size_t(b)].Ready = true;
-        else failed = true;
-      }
-      readyChanged.notify_all();
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(size_t(threads));
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-
   uLong adler = 1;
-  for (int b = 0; b < bandCount && ok; ++b) {
-    TBand& band = bands[size_t(b)];
-    {
-      std::unique_lock lock(mutex);
-      readyChanged.wait(lock, [&] { return failed || band.Ready; });
-      if (failed) ok = false;
-    }
-    if (!ok) break;
-    uint8_t head[8], tail[4];
-    PutBigEndian(head, uint32_t(band.Data.size()));
-    std::memcpy(head + 4, "IDAT", 4);
-    PutBigEndian(tail, band.Crc);
-    ok = file.write(reinterpret_cast<const char*>(head), 8) == 8 &&
-         file.write(reinterpret_cast<const char*>(band.Data.data()), qint64(band.Data.size())) ==
-             qint64(band.Data.size()) &&
-         file.write(reinterpret_cast<const char*>(tail), 4) == 4;
-    adler = b == 0 ? band.Adler : adler32_combine(adler, band.Adler, z_off_t(band.Length));
-    std::vector<uint8_t>().swap(band.Data);
-    {
-      std::lock_guard lock(mutex);
-      written = b + 1;
-      if (!ok) failed = true;
-    }
-    writtenChanged.notify_all();
+  try {
+    ok = ok && (threads == 1 ? EncodeInOrder(image, options, layout, file, adler)
+                             : EncodeOnThreads(image, options, layout, threads, file, adler));
+  } catch (const std::bad_alloc&) {
+    ok = false;
   }
-  {
-    std::lock_guard lock(mutex);
-    if (!ok) failed = true;
-  }
-  writtenChanged.notify_all();
-  for (std::thread& thread : pool) thread.join();
-
   if (ok) {
     uint8_t trailer[4];
     PutBigEndian(trailer, uint32_t(adler));

@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include "chart/render/PngWriter.h"
@@ -173,6 +176,36 @@ TEST_F(PngWriterTest, RefusesWhatItCannotWriteAndReplacesAFile) {
   QImage decoded;
   ASSERT_TRUE(decoded.load(Path("image.png"), "PNG"));
   EXPECT_EQ(FirstDifference(decoded, Expected(image)), "");
+}
+
+// Where no thread can start (here: too little address space for a thread's stack), the
+// calling thread encodes it all.
+TEST_F(PngWriterTest, WritesOnTheCallingThreadWhereNoThreadStarts) {
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+  GTEST_SKIP() << "the sanitizer's own threads need address space of their own";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QImage image = Pattern(300, 200, QImage::Format_ARGB32_Premultiplied);
+  const QString path = Path("limited.png");
+  EXPECT_EXIT(
+      {
+        long long vm = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+          if (line.rfind("VmSize:", 0) == 0) vm = std::atoll(line.c_str() + 7) * 1024;
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(vm + (int64_t(6) << 20));
+        setrlimit(RLIMIT_AS, &limit);
+        const bool written = WritePng(image, path, TPngOptions{1, TPngFilter::Up, 4, 10});
+        // The child runs in a folder of its own: it checks the file itself.
+        QImage decoded;
+        const bool sound = written && StreamFault(path, 300, 200).empty() && decoded.load(path, "PNG") &&
+                           FirstDifference(decoded, Expected(image)).empty();
+        dir.remove();
+        std::_Exit(sound ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
