@@ -136,7 +136,8 @@ void Counters(benchmark::State& state) {
       double(image.sizeInBytes()) / (1024.0 * 1024.0) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Qt's PNG writer at a zlib level (-1: its default).
+// Qt's PNG writer at a compression of 0 to 100, its zlib level times 91 / 9 (0: stored,
+// 11: level 1, 31: level 3; -1: its default).
 void BM_ExportEncodeQt(benchmark::State& state) {
   const QImage& image = RenderedExport();
   for (auto _ : state) {
@@ -160,10 +161,10 @@ void BM_ExportEncodeOwn(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportSize99)->ArgName("heaviest")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportEncodeQt)->ArgName("level")->Arg(-1)->Arg(0)->Arg(1)->Arg(3)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportEncodeQt)->ArgName("compression")->Arg(-1)->Arg(0)->Arg(11)->Arg(31)
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportEncodeOwn)->ArgNames({"level", "filter", "threads"})
     ->Args({1, 2, 0})->Args({1, 2, 1})->Args({1, 0, 0})->Args({1, 1, 0})->Args({1, 4, 0})
-    ->Args({3, 2, 0})->Args({6, 2, 0})->Iterations(2)->Unit(benchmark::kMillisecond);
+    ->Args({3, 2, 0})->Args({6, 2, 0})->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
