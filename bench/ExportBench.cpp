@@ -71,7 +71,7 @@ void BM_ExportSize99(benchmark::State& state) {
   SetUpExport(chart, state.range(0) != 0);
   const int side = chart.ExportSide();
   const double imageMb = double(side) * side * 4 / (1024.0 * 1024.0);
-  double render = 0, encode = 0, peak = 0, rise = 0, renderRise = 0, before = 0;
+  double render = 0, encode = 0, restore = 0, peak = 0, rise = 0, renderRise = 0, before = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     ResetPeakMemory();
@@ -84,9 +84,11 @@ void BM_ExportSize99(benchmark::State& state) {
     if (!WritePng(image, ExportPath())) state.SkipWithError("the export failed");
     encode += Seconds(encoding);
     image = QImage();
+    const auto restoring = std::chrono::steady_clock::now();
     chart.LayoutCells(chart.FLayoutWidth, chart.FLayoutHeight, chart.FZoom, true);
     chart.RenderImage(chart.FLayoutWidth, chart.FLayoutHeight, chart.FScrollX, chart.FScrollY, chart.FZoom,
                       true, true, false, false);
+    restore += Seconds(restoring);
     state.SetIterationTime(Seconds(start));
     peak = std::max(peak, StatusMegabytes("VmHWM"));
     rise = std::max(rise, StatusMegabytes("VmHWM") - before);
@@ -100,6 +102,7 @@ void BM_ExportSize99(benchmark::State& state) {
   state.counters["side_px"] = side;
   state.counters["render_s"] = render / n;
   state.counters["encode_s"] = encode / n;
+  state.counters["restore_s"] = restore / n;
   state.counters["image_MB"] = imageMb;
   state.counters["file_MB"] = double(QFileInfo(ExportPath()).size()) / (1024.0 * 1024.0);
   state.counters["rss_before_MB"] = before;
