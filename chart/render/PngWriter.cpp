@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
-#include <array>
+#include <climits>
 #include <condition_variable>
 #include <functional>
 #include <new>
@@ -193,6 +193,8 @@ struct TLayout {
 
 // The band's IDAT chunk, its checksum folded into the stream's.
 bool WriteBand(QFile& file, const TBand& band, bool first, uLong& adler) {
+  // A chunk holds at most 2^31 - 1 bytes; a band of about 1 MB of rows never comes near.
+  if (band.Data.size() > size_t(INT32_MAX)) return false;
   uint8_t head[8], tail[4];
   PutBigEndian(head, uint32_t(band.Data.size()));
   std::memcpy(head + 4, "IDAT", 4);
