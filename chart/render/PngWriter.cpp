@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
-#include <functional>
-#include <new>
-#include <system_error>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -46,7 +46,7 @@ bool WriteChunk(QFile& file, const char* type, const uint8_t* data, size_t size)
          file.write(reinterpret_cast<const char*>(tail), 4) == 4;
 }
 
-// The colour bytes of one image row: BGRA in memory on a little-endian machine.
+// The colour bytes of one image row, in the file's order; the alpha byte is dropped.
 void RgbRow(const QImage& image, int y, uint8_t* out) {
   const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
   const int width = image.width();
