@@ -1,13 +1,15 @@
-// The Size 99 Square of 9 export of the heaviest chart: a 14,106 px square, about 800 MB
-// of bitmap. It is large, so one or two iterations; the figures are the seconds of the
-// render and of the encoding apart, and the process's peak resident memory against the
-// bitmap (run with --benchmark_filter=Export).
+// The Size 99 Square of 9 export: a 14,106 px square (760 MB of bitmap) and the heaviest
+// chart's 19,986 px one (1.5 GB). They are large, so one iteration each; the figures are
+// the seconds of the render and of the encoding apart, and the process's peak resident
+// memory against the bitmap (run with --benchmark_filter='ReferenceFrame|Export'). Then
+// the encoders compared on the smaller one.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
