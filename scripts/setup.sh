@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libswe-dev swe-basic-data libpugixml-dev libcurl4-openssl-dev libsodium-dev
+  # the PNG export's deflate
+  zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # proxies that the network tests start on loopback ports with their own configuration

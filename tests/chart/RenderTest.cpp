@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "chart/render/ScreenPanels.h"
+#include "tests/ChartScenes.h"
 #include "tests/chart/RenderFixture.h"
 
 namespace {
@@ -245,6 +246,40 @@ TEST_F(RenderTest, ExportFlattensATranslucentBackground) {
   EXPECT_NEAR(corner.red(), 128, 1);
   EXPECT_EQ(corner.green(), 0);
   EXPECT_EQ(corner.alpha(), 255);
+}
+
+// Every pixel of the file is the rendered one over black: the premultiplied colour, opaque,
+// also where the background and the figure fills are translucent.
+TEST_F(RenderTest, ExportDecodesToTheRenderedPixelsOverBlack) {
+  chart.FBackgroundColor = 0x60336699;
+  chart.FShowTriangle = true;
+  chart.FShowSquare = true;
+  chart.SetView(asSquareOf9);
+  chart.SetSize(5);
+  chart.SetShowLayout(true);
+  ShowEveryFigureAndVector(chart);
+  PaintWidget();
+  const int side = chart.ExportSide();
+  ASSERT_TRUE(chart.SaveImage(Path("over-black.png")));
+  QImage decoded;
+  ASSERT_TRUE(decoded.load(Path("over-black.png"), "PNG"));
+  ASSERT_EQ(decoded.size(), QSize(side, side));
+  EXPECT_FALSE(decoded.hasAlphaChannel());
+  decoded = decoded.convertToFormat(QImage::Format_RGB32);
+
+  chart.LayoutCells(side, side, 100, true);
+  const QImage rendered = chart.RenderImage(side, side, 0, 0, 100, false, false, false, false);
+  chart.LayoutCells(chart.FLayoutWidth, chart.FLayoutHeight, chart.FZoom, true);
+  ASSERT_EQ(rendered.format(), QImage::Format_ARGB32_Premultiplied);
+  int translucent = 0, differing = 0;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const QRgb pixel = rendered.pixel(x, y);
+      translucent += qAlpha(pixel) < 255;
+      differing += decoded.pixel(x, y) != (reinterpret_cast<const QRgb*>(rendered.constScanLine(y))[x] | 0xFF000000u);
+    }
+  EXPECT_GT(translucent, side * side / 4);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RenderTest, ExportRestoresWhatHitTestingReads) {
