@@ -14,6 +14,7 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
+#include "chart/render/TextRaster.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -82,12 +83,20 @@ void FillCellTexts(TRenderContext& context, int index, QPointF origin, bool boxS
   const TGannChart& chart = context.Chart;
   const TCell* cell = CellAt(chart, index);
   if (!cell) return;
-  context.Path = QPainterPath();
   const QString number = CellNumberText(chart, index);
+  const QString caption = CellCaptionText(chart, index);
+  const QColor colour = ToQColor(CellTextColor(chart, *cell));
+  // Upright texts come from the coverage cache, which also skips what lies off the image.
+  if (!rotation && FillCentredTextRaster(*context.Graphics, {{number, false}, {caption, true}},
+                                         context.FontFamily, kTextSize, origin, colour)) {
+    context.Path = QPainterPath();
+    context.Brush = QBrush(colour);
+    return;
+  }
+  context.Path = QPainterPath();
   if (!number.isEmpty())
     AddCentredText(context.Path, number, context.FontFamily, kTextSize, false, origin);
-  AddCentredText(context.Path, CellCaptionText(chart, index), context.FontFamily, kTextSize,
-                 true, origin);
+  AddCentredText(context.Path, caption, context.FontFamily, kTextSize, true, origin);
   if (rotation) context.Path = rotation->map(context.Path);
   FillPath(context, CellTextColor(chart, *cell),
            boxShows || MayShow(context, context.Path.boundingRect()));
