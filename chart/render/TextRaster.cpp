@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <memory>
 
@@ -140,6 +141,31 @@ uint PremultipliedInk(const QColor& colour) {
   return lastInk;
 }
 
+// A transparent coverage image per painting thread with its painter kept open: opening a
+// painter costs more than filling a caption. Between blocks the image is all zero.
+struct TScratch {
+  QImage Image;
+  QPainter Painter;
+};
+
+constexpr int kScratchWidth = 512;
+constexpr int kScratchHeight = 128;
+
+// Inactive when the block does not fit.
+TScratch& Scratch(int width, int height) {
+  thread_local TScratch scratch;
+  thread_local TScratch none;
+  if (width > kScratchWidth || height > kScratchHeight) return none;
+  if (!scratch.Painter.isActive()) {
+    scratch.Image = QImage(kScratchWidth, kScratchHeight, QImage::Format_Alpha8);
+    if (scratch.Image.isNull()) return none;
+    scratch.Image.fill(0);
+    if (!scratch.Painter.begin(&scratch.Image)) return none;
+    scratch.Painter.setRenderHint(QPainter::Antialiasing);
+  }
+  return scratch;
+}
+
 // The coverage of the runs' outlines placed by device transform (scale, then the phase).
 std::shared_ptr<const TMask> Rasterise(std::initializer_list<TTextRun> runs,
                                        const QString& family, qreal emSize,
@@ -159,15 +185,28 @@ std::shared_ptr<const TMask> Rasterise(std::initializer_list<TTextRun> runs,
   mask->Top = int(top);
   mask->Coverage = QImage(int(width), int(height), QImage::Format_Alpha8);
   if (mask->Coverage.isNull()) return nullptr;
-  mask->Coverage.fill(0);
   // The outlines go through the painter's transform, not mapped beforehand: the raster
   // engine flattens curves in the path's own units, and the image must get the same
   // polygons as the chart's painter would.
-  QPainter painter(&mask->Coverage);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.setWorldTransform(device * QTransform::fromTranslate(-left, -top));
-  painter.fillPath(outlines, QColor(0, 0, 0, 255));
+  const QTransform place = device * QTransform::fromTranslate(-left, -top);
+  TScratch& scratch = Scratch(int(width), int(height));
+  if (!scratch.Painter.isActive()) {
+    mask->Coverage.fill(0);
+    QPainter painter(&mask->Coverage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setWorldTransform(place);
+    painter.fillPath(outlines, QColor(0, 0, 0, 255));
+    return mask;
+  }
+  scratch.Painter.setWorldTransform(place);
+  scratch.Painter.fillPath(outlines, QColor(0, 0, 0, 255));
+  // Copied out and cleared again for the next block.
+  const qsizetype rowBytes = mask->Coverage.width();
+  for (int y = 0; y < mask->Coverage.height(); ++y) {
+    uchar* row = scratch.Image.scanLine(y);
+    std::memcpy(mask->Coverage.scanLine(y), row, size_t(rowBytes));
+    std::memset(row, 0, size_t(rowBytes));
+  }
   return mask;
 }
 
