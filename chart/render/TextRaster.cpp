@@ -232,6 +232,7 @@ std::shared_ptr<const TMask> Lookup(TKey&& key, std::initializer_list<TTextRun> 
   if (bytes > budget || !cache.Enabled.load(std::memory_order_relaxed)) return mask;
   QMutexLocker lock(&shard.Mutex);
   if (shard.Index.contains(key)) return mask;  // another thread was quicker
+  key.Text.squeeze();  // off the caller's buffer, at its size
   shard.Entries.push_front({key, mask, bytes});
   shard.Index.insert(std::move(key), shard.Entries.begin());
   shard.Bytes += bytes;
@@ -309,16 +310,18 @@ bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> ru
   const double wholeX = std::floor(deviceX);
   const double wholeY = std::floor(deviceY);
 
-  TKey key;
-  qsizetype length = 0;
-  for (const TTextRun& run : runs) length += run.Text.size() + 3;
-  key.Text.reserve(length);
+  // The key's text is written into a buffer of the thread's that keeps its room: a hit,
+  // the common case, then allocates nothing.
+  thread_local QString text;
+  text.resize(0);
   for (const TTextRun& run : runs) {
-    key.Text.append(QChar(run.Bold ? u'B' : u'R'));
-    key.Text.append(QChar(char16_t(run.Text.size() >> 16)));
-    key.Text.append(QChar(char16_t(run.Text.size() & 0xFFFF)));
-    key.Text.append(run.Text);
+    text.append(QChar(run.Bold ? u'B' : u'R'));
+    text.append(QChar(char16_t(run.Text.size() >> 16)));
+    text.append(QChar(char16_t(run.Text.size() & 0xFFFF)));
+    text.append(run.Text);
   }
+  TKey key;
+  key.Text = text;
   key.Family = family;
   key.ScaleX = world.m11() * emSize;
   key.ScaleY = world.m22() * emSize;
