@@ -21,13 +21,6 @@ namespace {
 // Blocks larger than this many device pixels are not kept (and are filled as outlines):
 // no chart text comes near it, and one entry must not push out thousands.
 constexpr qint64 kMaxMaskPixels = qint64(1) << 18;
-// The sub-pixel phase of a block's origin is kept exactly, not in steps. The raster engine
-// rounds every outline point to 1/64 pixel after placing it, so a block drawn at a phase
-// that is off by even 1/128 pixel rounds many points the other way (measured: up to 7
-// levels of 255 at zoom 80, 4 with phases in 1/65536 pixel), and quarter pixels, exact
-// only at zooms that keep whole world positions on quarter pixels, move edges by up to
-// 1/8 pixel elsewhere. Exact phases cost no hits where it matters: a caption keeps its
-// phase while the chart is dragged by whole pixels.
 // Origins further out on the device than this are off every image.
 constexpr double kMaxDeviceCoordinate = 1e8;
 // The bookkeeping of one entry beyond its coverage and key texts: list node, hash node,
@@ -53,8 +46,8 @@ struct TKey {
   double PhaseX = 0;  // of the origin on the device, in [0, 1)
   double PhaseY = 0;
   bool operator==(const TKey& o) const {
-    return PhaseX == o.PhaseX && PhaseY == o.PhaseY && ScaleX == o.ScaleX && ScaleY == o.ScaleY && Text == o.Text &&
-           Family == o.Family;
+    return PhaseX == o.PhaseX && PhaseY == o.PhaseY && ScaleX == o.ScaleX &&
+           ScaleY == o.ScaleY && Text == o.Text && Family == o.Family;
   }
 };
 
@@ -290,7 +283,8 @@ void DrawThrough(QPainter& painter, const TMask& mask, int x0, int y0, uint ink)
 bool Servable(const QPainter& painter, const QTransform& world) {
   return world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
          std::isfinite(world.m11()) && std::isfinite(world.m22()) &&
-         painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled();
+         painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled() &&
+         painter.device() && painter.device()->devicePixelRatio() == 1;
 }
 
 }  // namespace
@@ -325,6 +319,12 @@ bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> ru
   key.Family = family;
   key.ScaleX = world.m11() * emSize;
   key.ScaleY = world.m22() * emSize;
+  // The phase is kept exactly, not in steps. The raster engine rounds every outline point
+  // to 1/64 pixel once it is placed, so a block drawn at a phase off by even 1/128 pixel
+  // rounds many points the other way (up to 7 levels of 255 at zoom 80); quarter pixels,
+  // exact only where the zoom keeps whole world positions on quarter pixels, move edges
+  // by up to 1/8 pixel elsewhere. Exact phases cost no hits where it matters: a caption
+  // keeps its phase while the chart is dragged by whole pixels.
   key.PhaseX = deviceX - wholeX;
   key.PhaseY = deviceY - wholeY;
   const QTransform device(world.m11(), 0, 0, world.m22(), key.PhaseX, key.PhaseY);

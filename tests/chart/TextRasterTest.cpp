@@ -225,7 +225,7 @@ TEST_F(TextRasterTest, OpaqueAndTranslucentInksMatchTheOutlineFill) {
     }
 }
 
-TEST_F(TextRasterTest, TurnedMirroredOrUnsmoothedPaintersAreLeftToTheOutlines) {
+TEST_F(TextRasterTest, TurnedMirroredUnsmoothedOrFinerPaintersAreLeftToTheOutlines) {
   QImage image = Blank();
   const QString text = QStringLiteral("123");
   struct TCase {
@@ -248,6 +248,13 @@ TEST_F(TextRasterTest, TurnedMirroredOrUnsmoothedPaintersAreLeftToTheOutlines) {
                                     QPointF(60, 60), Qt::black),
               c.Serves);
   }
+  // An image of two device pixels per unit scales below the world transform.
+  QImage fine = Blank();
+  fine.setDevicePixelRatio(2);
+  QPainter painter(&fine);
+  painter.setRenderHint(QPainter::Antialiasing);
+  EXPECT_FALSE(FillCentredTextRaster(painter, {{text, false}}, QStringLiteral("Tahoma"), 9,
+                                     QPointF(60, 60), Qt::black));
 }
 
 TEST_F(TextRasterTest, TheLeastRecentlyUsedGoFirst) {
@@ -293,10 +300,15 @@ TEST_F(TextRasterTest, SeveralThreadsPaintingInBandsGetTheirOwnPixels) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 3; ++round) {
         QImage image = Blank();
-        // Three bands, each with its own painter and clip, as a banded frame paints.
-        for (int band = 0; band < 3; ++band) {
-          const QRect clip(0, band * H / 3, W, H / 3);
-          Paint(image, t, 0, kTexts, colour, true, &clip);
+        // Three bands, each with its own painter and clip, as a banded frame paints; every
+        // other thread paints its image whole.
+        if (t % 2 == 0) {
+          Paint(image, t, 0, kTexts, colour, true);
+        } else {
+          for (int band = 0; band < 3; ++band) {
+            const QRect clip(0, band * H / 3, W, H / 3);
+            Paint(image, t, 0, kTexts, colour, true, &clip);
+          }
         }
         painted[size_t(t)] = image;
       }
