@@ -21,6 +21,9 @@ namespace {
 // Blocks larger than this many device pixels are not kept (and are filled as outlines):
 // no chart text comes near it, and one entry must not push out thousands.
 constexpr qint64 kMaxMaskPixels = qint64(1) << 18;
+// Images larger than this (exports) paint each text once: caching their texts would only
+// add to the export's memory.
+constexpr qint64 kMaxCachedDevicePixels = qint64(4096) * 4096;
 // Origins further out on the device than this are off every image.
 constexpr double kMaxDeviceCoordinate = 1e8;
 // The bookkeeping of one entry beyond its coverage and key texts: list node, hash node,
@@ -281,10 +284,12 @@ void DrawThrough(QPainter& painter, const TMask& mask, int x0, int y0, uint ink)
 }
 
 bool Servable(const QPainter& painter, const QTransform& world) {
+  const QPaintDevice* device = painter.device();
   return world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
          std::isfinite(world.m11()) && std::isfinite(world.m22()) &&
          painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled() &&
-         painter.device() && painter.device()->devicePixelRatio() == 1;
+         device && device->devicePixelRatio() == 1 &&
+         qint64(device->width()) * device->height() <= kMaxCachedDevicePixels;
 }
 
 }  // namespace

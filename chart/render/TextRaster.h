@@ -24,8 +24,9 @@ struct TTextRun {
 // device, kept in a cache shared by
 // every painting thread, and composited at the block's device position.
 // False, with nothing drawn, when the cache cannot serve: caching off, a world transform
-// that rotates, shears or mirrors, no antialiasing, a brush that is not one solid colour,
-// or a block too large to keep. The caller then fills the outlines itself.
+// that rotates, shears or mirrors, no antialiasing, a device with a pixel ratio or larger
+// than 4096 x 4096 pixels (an export paints each text once), or a block too large to
+// keep. The caller then fills the outlines itself.
 bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
                            const QString& family, qreal emSize, QPointF origin,
                            const QColor& colour);

@@ -225,7 +225,7 @@ TEST_F(TextRasterTest, OpaqueAndTranslucentInksMatchTheOutlineFill) {
     }
 }
 
-TEST_F(TextRasterTest, TurnedMirroredUnsmoothedOrFinerPaintersAreLeftToTheOutlines) {
+TEST_F(TextRasterTest, TurnedMirroredUnsmoothedFinerOrExportPaintersAreLeftToTheOutlines) {
   QImage image = Blank();
   const QString text = QStringLiteral("123");
   struct TCase {
@@ -248,13 +248,17 @@ TEST_F(TextRasterTest, TurnedMirroredUnsmoothedOrFinerPaintersAreLeftToTheOutlin
                                     QPointF(60, 60), Qt::black),
               c.Serves);
   }
-  // An image of two device pixels per unit scales below the world transform.
+  // An image of two device pixels per unit scales below the world transform; an export's
+  // image shows each text once.
   QImage fine = Blank();
   fine.setDevicePixelRatio(2);
-  QPainter painter(&fine);
-  painter.setRenderHint(QPainter::Antialiasing);
-  EXPECT_FALSE(FillCentredTextRaster(painter, {{text, false}}, QStringLiteral("Tahoma"), 9,
-                                     QPointF(60, 60), Qt::black));
+  QImage exported(4200, 4100, QImage::Format_Mono);
+  for (QImage* device : {&fine, &exported}) {
+    QPainter painter(device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    EXPECT_FALSE(FillCentredTextRaster(painter, {{text, false}}, QStringLiteral("Tahoma"), 9,
+                                       QPointF(60, 60), Qt::black));
+  }
 }
 
 TEST_F(TextRasterTest, TheLeastRecentlyUsedGoFirst) {
