@@ -260,7 +260,7 @@ void BlendInto(QImage& image, const TMask& mask, int x0, int y0, uint ink) {
   }
 }
 
-// The same through the painter, for clipped painters and other devices and modes.
+// The same through the painter, which clips.
 void DrawThrough(QPainter& painter, const TMask& mask, int x0, int y0, uint ink) {
   const QImage& coverage = mask.Coverage;
   thread_local QImage inked;
@@ -283,13 +283,19 @@ void DrawThrough(QPainter& painter, const TMask& mask, int x0, int y0, uint ink)
   painter.setWorldTransform(world);
 }
 
+// The cache composites as the raster engine fills a solid span in source-over mode on a
+// premultiplied image; elsewhere its arithmetic could differ.
 bool Servable(const QPainter& painter, const QTransform& world) {
   const QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image) return false;
+  const auto* image = static_cast<const QImage*>(device);
   return world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
          std::isfinite(world.m11()) && std::isfinite(world.m22()) &&
          painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled() &&
-         device && device->devicePixelRatio() == 1 &&
-         qint64(device->width()) * device->height() <= kMaxCachedDevicePixels;
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         painter.opacity() == 1.0 && image->format() == QImage::Format_ARGB32_Premultiplied &&
+         image->devicePixelRatio() == 1 &&
+         qint64(image->width()) * image->height() <= kMaxCachedDevicePixels;
 }
 
 }  // namespace
@@ -341,17 +347,10 @@ bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> ru
   if (ink == 0) return true;
   const int x0 = int(wholeX) + mask->Left;
   const int y0 = int(wholeY) + mask->Top;
-  QPaintDevice* target = painter.device();
-  if (target && target->devType() == QInternal::Image && !painter.hasClipping() &&
-      painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-      painter.opacity() == 1.0) {
-    auto* image = static_cast<QImage*>(target);
-    if (image->format() == QImage::Format_ARGB32_Premultiplied) {
-      BlendInto(*image, *mask, x0, y0, ink);
-      return true;
-    }
-  }
-  DrawThrough(painter, *mask, x0, y0, ink);
+  if (painter.hasClipping())
+    DrawThrough(painter, *mask, x0, y0, ink);
+  else
+    BlendInto(*static_cast<QImage*>(painter.device()), *mask, x0, y0, ink);
   return true;
 }
 

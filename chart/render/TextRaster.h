@@ -24,9 +24,10 @@ struct TTextRun {
 // device, kept in a cache shared by
 // every painting thread, and composited at the block's device position.
 // False, with nothing drawn, when the cache cannot serve: caching off, a world transform
-// that rotates, shears or mirrors, no antialiasing, a device with a pixel ratio or larger
-// than 4096 x 4096 pixels (an export paints each text once), or a block too large to
-// keep. The caller then fills the outlines itself.
+// that rotates, shears or mirrors, no antialiasing, a composition mode other than
+// source-over or an opacity, a device that is not a premultiplied ARGB image of pixel
+// ratio 1 and at most 4096 x 4096 pixels (an export paints each text once), or a block
+// too large to keep. The caller then fills the outlines itself.
 bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
                            const QString& family, qreal emSize, QPointF origin,
                            const QColor& colour);

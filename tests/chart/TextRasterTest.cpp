@@ -132,19 +132,21 @@ TEST_F(TextRasterChartTest, CachedTextsMatchTheirOutlineFillsOnEveryLayout) {
 }
 
 TEST_F(TextRasterChartTest, ABoundedCacheKeepsItsBoundAndPaintsTheSame) {
-  Prepare(asSquareOf9, 40, 25);
-  const QImage unbounded = Render(true, 0, 0, 25);
   constexpr qsizetype kBudget = 96 * 1024;
   SetTextRasterBudget(kBudget);
+  QImage bounded;
   for (const TScene& scene : {TScene{25, 0, 0}, TScene{25, 7, -3}, TScene{50, 0, 0},
                               TScene{100, -211, 97}, TScene{25, 0, 0}}) {
     Prepare(asSquareOf9, 40, scene.Zoom);
-    const QImage bounded = Render(true, scene.ScrollX, scene.ScrollY, scene.Zoom);
+    bounded = Render(true, scene.ScrollX, scene.ScrollY, scene.Zoom);
     const TTextRasterStats stats = TextRasterStats();
     EXPECT_LE(stats.Bytes, kBudget) << int(scene.Zoom);
     EXPECT_GT(stats.Entries, 0);
-    if (scene.Zoom == 25 && scene.ScrollX == 0) EXPECT_EQ(bounded, unbounded);
   }
+  // The last frame again, from a cache that holds all of it.
+  SetTextRasterBudget(kTextRasterBudget);
+  EXPECT_EQ(Render(true, 0, 0, 25), bounded);
+  EXPECT_GT(TextRasterStats().Bytes, kBudget);
 }
 
 // ---- The cache on its own ------------------------------------------------------------------
@@ -225,7 +227,7 @@ TEST_F(TextRasterTest, OpaqueAndTranslucentInksMatchTheOutlineFill) {
     }
 }
 
-TEST_F(TextRasterTest, TurnedMirroredUnsmoothedFinerOrExportPaintersAreLeftToTheOutlines) {
+TEST_F(TextRasterTest, PaintersTheCacheCannotMatchAreLeftToTheOutlines) {
   QImage image = Blank();
   const QString text = QStringLiteral("123");
   struct TCase {
@@ -248,16 +250,30 @@ TEST_F(TextRasterTest, TurnedMirroredUnsmoothedFinerOrExportPaintersAreLeftToThe
                                     QPointF(60, 60), Qt::black),
               c.Serves);
   }
-  // An image of two device pixels per unit scales below the world transform; an export's
-  // image shows each text once.
+  // Painters whose blending differs from the cache's, an image of two device pixels per
+  // unit (which scales below the world transform), and an export's image, which shows
+  // each text once.
   QImage fine = Blank();
   fine.setDevicePixelRatio(2);
-  QImage exported(4200, 4100, QImage::Format_Mono);
-  for (QImage* device : {&fine, &exported}) {
-    QPainter painter(device);
+  QImage exported(4200, 4100, QImage::Format_ARGB32_Premultiplied);
+  QImage straight = Blank().convertToFormat(QImage::Format_ARGB32);
+  struct TDevice {
+    QImage* Image;
+    QPainter::CompositionMode Mode;
+    qreal Opacity;
+  };
+  for (const TDevice& d : {TDevice{&fine, QPainter::CompositionMode_SourceOver, 1},
+                           TDevice{&exported, QPainter::CompositionMode_SourceOver, 1},
+                           TDevice{&straight, QPainter::CompositionMode_SourceOver, 1},
+                           TDevice{&image, QPainter::CompositionMode_Source, 1},
+                           TDevice{&image, QPainter::CompositionMode_SourceOver, 0.5}}) {
+    QPainter painter(d.Image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(d.Mode);
+    painter.setOpacity(d.Opacity);
     EXPECT_FALSE(FillCentredTextRaster(painter, {{text, false}}, QStringLiteral("Tahoma"), 9,
-                                       QPointF(60, 60), Qt::black));
+                                       QPointF(60, 60), Qt::black))
+        << d.Image->width() << " mode " << int(d.Mode) << " opacity " << d.Opacity;
   }
 }
 
