@@ -1,6 +1,6 @@
 // The heaviest frame with the text coverage cache off and on, while the chart is dragged
-// a few pixels per frame, with the cache's hit rate. Compare with BM_ReferenceFrame of the
-// same run.
+// a few pixels per frame, with the cache's hit rate during the drag, and the first frame
+// after a zoom change. Compare with BM_ReferenceFrame of the same run.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -42,6 +42,8 @@ void BM_DraggedHeaviestFrame(benchmark::State& state) {
   SetUpChart(chart);
   chart.resize(kWidth, kHeight);
   chart.LayoutCells(kWidth, kHeight, zoom, false);
+  // The frame the drag starts from is painted before; the cache holds it.
+  chart.RenderImage(kWidth, kHeight, 0, 0, zoom, true, true, false, false);
   ResetTextRasterCounts();
   int frame = 0;
   for (auto _ : state) {

@@ -255,7 +255,8 @@ void BlendInto(QImage& image, const TMask& mask, int x0, int y0, uint ink) {
       const uint c = source[x];
       if (c == 0) continue;
       const uint s = c == 255 ? ink : ByteMul(ink, c);
-      dest[x] = s + ByteMul(dest[x], 255 - (s >> 24));
+      const uint a = s >> 24;
+      dest[x] = a == 255 ? s : s + ByteMul(dest[x], 255 - a);
     }
   }
 }
