@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "chart/CellGeometry.h"
 #include "chart/ChartHelpers.h"
@@ -75,10 +76,10 @@ void StrokeCurrentPath(TRenderContext& context) {
   context.Graphics->strokePath(context.Path, context.Pen);
 }
 
-// The number and the caption of a cell centred on origin, turned by rotation when given;
-// unless boxShows, only when they reach the painted area.
+// The number and the caption of a cell centred on origin, turned by turn degrees about it
+// when given; unless boxShows, only when they reach the painted area.
 void FillCellTexts(TRenderContext& context, int index, QPointF origin, bool boxShows,
-                   const QTransform* rotation = nullptr) {
+                   std::optional<double> turn = std::nullopt) {
   if (context.PlanetImageDrawn) return;
   const TGannChart& chart = context.Chart;
   const TCell* cell = CellAt(chart, index);
@@ -86,9 +87,10 @@ void FillCellTexts(TRenderContext& context, int index, QPointF origin, bool boxS
   const QString number = CellNumberText(chart, index);
   const QString caption = CellCaptionText(chart, index);
   const QColor colour = ToQColor(CellTextColor(chart, *cell));
-  // Upright texts come from the coverage cache, which also skips what lies off the image.
-  if (!rotation && FillCentredTextRaster(*context.Graphics, {{number, false}, {caption, true}},
-                                         context.FontFamily, kTextSize, origin, colour)) {
+  if (turn) context.Matrix = RotationAbout(origin, *turn);
+  // The coverage cache, which also skips what lies off the image.
+  if (FillCentredTextRaster(*context.Graphics, {{number, false}, {caption, true}},
+                            context.FontFamily, kTextSize, origin, colour, turn.value_or(0))) {
     context.Path = QPainterPath();
     context.Brush = QBrush(colour);
     return;
@@ -97,7 +99,7 @@ void FillCellTexts(TRenderContext& context, int index, QPointF origin, bool boxS
   if (!number.isEmpty())
     AddCentredText(context.Path, number, context.FontFamily, kTextSize, false, origin);
   AddCentredText(context.Path, caption, context.FontFamily, kTextSize, true, origin);
-  if (rotation) context.Path = rotation->map(context.Path);
+  if (turn) context.Path = context.Matrix.map(context.Path);
   FillPath(context, CellTextColor(chart, *cell),
            boxShows || MayShow(context, context.Path.boundingRect()));
 }
@@ -396,8 +398,7 @@ void DrawCircleCells(TRenderContext& context) {
         DrawCellMoonPhase(context, index, point.x(), point.y());
         DrawCellPlanets(context, index, point.x(), point.y());
 
-        context.Matrix = RotationAbout(label, sinT > 0 ? t - 90 : t + 90);
-        FillCellTexts(context, index, label, shows, &context.Matrix);
+        FillCellTexts(context, index, label, shows, sinT > 0 ? t - 90 : t + 90);
       }
       // A ring with fewer cells than sectors would shift every later ring: the array is
       // read in whole rings only.

@@ -48,15 +48,16 @@ struct TKey {
   double ScaleY = 0;
   double PhaseX = 0;  // of the origin on the device, in [0, 1)
   double PhaseY = 0;
+  double Turn = 0;  // degrees
   bool operator==(const TKey& o) const {
     return PhaseX == o.PhaseX && PhaseY == o.PhaseY && ScaleX == o.ScaleX &&
-           ScaleY == o.ScaleY && Text == o.Text && Family == o.Family;
+           ScaleY == o.ScaleY && Turn == o.Turn && Text == o.Text && Family == o.Family;
   }
 };
 
 size_t qHash(const TKey& key, size_t seed = 0) {
   return qHashMulti(seed, key.Text, key.Family, key.ScaleX, key.ScaleY, key.PhaseX,
-                    key.PhaseY);
+                    key.PhaseY, key.Turn);
 }
 
 struct TEntry {
@@ -162,15 +163,19 @@ TScratch& Scratch(int width, int height) {
   return scratch;
 }
 
-// The coverage of the runs' outlines placed by device transform (scale, then the phase).
+// The coverage of the runs' outlines, turned by turn degrees, placed by device transform
+// (scale, then the phase).
 std::shared_ptr<const TMask> Rasterise(std::initializer_list<TTextRun> runs,
-                                       const QString& family, qreal emSize,
+                                       const QString& family, qreal emSize, qreal turn,
                                        const QTransform& device) {
   QPainterPath outlines;
   for (const TTextRun& run : runs)
     AddCentredText(outlines, run.Text, family, emSize, run.Bold, QPointF());
   auto mask = std::make_shared<TMask>();
   if (outlines.isEmpty()) return mask;
+  // Turned as a path, as the outline fill turns it, not by the painter: the raster engine
+  // flattens curves in the path's units.
+  if (turn != 0) outlines = RotationAbout(QPointF(), turn).map(outlines);
   const QRectF box = device.mapRect(outlines.controlPointRect());
   const double left = std::floor(box.left()) - 1;
   const double top = std::floor(box.top()) - 1;
@@ -221,7 +226,7 @@ std::shared_ptr<const TMask> Lookup(TKey&& key, std::initializer_list<TTextRun> 
     }
   }
   cache.Misses.fetch_add(1, std::memory_order_relaxed);
-  std::shared_ptr<const TMask> mask = Rasterise(runs, key.Family, emSize, device);
+  std::shared_ptr<const TMask> mask = Rasterise(runs, key.Family, emSize, key.Turn, device);
   if (!mask) return mask;
   const qsizetype bytes = EntryBytes(key, *mask);
   const qsizetype budget = ShardBudget(cache);
@@ -303,9 +308,10 @@ bool Servable(const QPainter& painter, const QTransform& world) {
 
 bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
                            const QString& family, qreal emSize, QPointF origin,
-                           const QColor& colour) {
+                           const QColor& colour, qreal turn) {
   TCache& cache = Cache();
-  if (!cache.Enabled.load(std::memory_order_relaxed) || !(emSize > 0) || !colour.isValid())
+  if (!cache.Enabled.load(std::memory_order_relaxed) || !(emSize > 0) || !colour.isValid() ||
+      !std::isfinite(turn))
     return false;
   const QTransform world = painter.worldTransform();
   if (!Servable(painter, world)) return false;
@@ -331,6 +337,7 @@ bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> ru
   key.Family = family;
   key.ScaleX = world.m11() * emSize;
   key.ScaleY = world.m22() * emSize;
+  key.Turn = turn;
   // The phase is kept exactly, not in steps. The raster engine rounds every outline point
   // to 1/64 pixel once it is placed, so a block drawn at a phase off by even 1/128 pixel
   // rounds many points the other way (up to 7 levels of 255 at zoom 80); quarter pixels,

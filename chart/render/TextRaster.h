@@ -1,5 +1,5 @@
-// Upright chart texts painted from cached coverage images instead of their glyph outlines.
-// A chart paints the same captions on every frame; filling their outlines costs tens of
+// Chart texts painted from cached coverage images instead of their glyph outlines. A chart
+// paints the same captions on every frame; filling their outlines costs tens of
 // microseconds each, copying a small coverage image a fraction of that.
 #pragma once
 
@@ -18,11 +18,12 @@ struct TTextRun {
   bool Bold = false;
 };
 
-// Fills the runs (each laid out by AddCentredText at emSize about origin, all in one fill)
-// in colour, as the painter's fillPath of their outlines would. The coverage of the block
-// is rasterised once per text, face, device scale and sub-pixel phase of the origin on the
-// device, kept in a cache shared by
-// every painting thread, and composited at the block's device position.
+// Fills the runs (each laid out by AddCentredText at emSize about origin, all in one fill,
+// then turned by turn degrees about origin as RotationAbout turns) in colour, as the
+// painter's fillPath of their outlines would. The coverage of the block is rasterised
+// once per text, face, turn, device scale and sub-pixel phase of the origin on the
+// device, kept in a cache shared by every painting thread, and composited at the block's
+// device position.
 // False, with nothing drawn, when the cache cannot serve: caching off, a world transform
 // that rotates, shears or mirrors, no antialiasing, a composition mode other than
 // source-over or an opacity, a device that is not a premultiplied ARGB image of pixel
@@ -30,7 +31,7 @@ struct TTextRun {
 // too large to keep. The caller then fills the outlines itself.
 bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
                            const QString& family, qreal emSize, QPointF origin,
-                           const QColor& colour);
+                           const QColor& colour, qreal turn = 0);
 
 // On in the program. Off (which also empties the cache), FillCentredTextRaster declines
 // every block.

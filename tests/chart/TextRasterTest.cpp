@@ -1,6 +1,6 @@
-// Upright texts painted from the coverage cache must look like their outline fills: the
-// same pixels but for a few levels on antialiased edges, within a bounded cache, from
-// several painting threads at once.
+// Texts painted from the coverage cache must look like their outline fills: the same
+// pixels but for a few levels on antialiased edges, within a bounded cache, from several
+// painting threads at once.
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -62,6 +62,8 @@ class TextRasterChartTest : public ChartRenderFixture {
     chart.FDataType = asPrice;
     chart.FPriceValue = 100;
     chart.FPriceIncrement = 0.25L;
+    // The rings' scale numbers and the hands' readings are turned texts.
+    ShowEveryRing(chart);
     ShowBothSnapshotsWithEveryAspect(chart);
     // Planet pictures on the cells of their degree, in place of those cells' texts.
     for (int i = 2; i <= 13; i += 2) {
@@ -123,10 +125,7 @@ TEST_F(TextRasterChartTest, CachedTextsMatchTheirOutlineFillsOnEveryLayout) {
                                 std::to_string(d.First.x()) + "," + std::to_string(d.First.y());
       EXPECT_LE(d.Largest, 4) << where;
       EXPECT_EQ(d.FullyCovered, 0) << where;
-      // Circle layouts turn every caption, so they keep their outlines.
-      if (CircleRingCells(layout.View) == 0) {
-        EXPECT_GT(stats.Hits + stats.Misses, 0) << where;
-      }
+      EXPECT_GT(stats.Hits + stats.Misses, 0) << where;
     }
   }
 }
