@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "chart/CellGeometry.h"
 #include "chart/ChartHelpers.h"
@@ -14,6 +15,7 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
+#include "chart/render/TextRaster.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -74,21 +76,30 @@ void StrokeCurrentPath(TRenderContext& context) {
   context.Graphics->strokePath(context.Path, context.Pen);
 }
 
-// The number and the caption of a cell centred on origin, turned by rotation when given;
-// unless boxShows, only when they reach the painted area.
+// The number and the caption of a cell centred on origin, turned by turn degrees about it
+// when given; unless boxShows, only when they reach the painted area.
 void FillCellTexts(TRenderContext& context, int index, QPointF origin, bool boxShows,
-                   const QTransform* rotation = nullptr) {
+                   std::optional<double> turn = std::nullopt) {
   if (context.PlanetImageDrawn) return;
   const TGannChart& chart = context.Chart;
   const TCell* cell = CellAt(chart, index);
   if (!cell) return;
-  context.Path = QPainterPath();
   const QString number = CellNumberText(chart, index);
+  const QString caption = CellCaptionText(chart, index);
+  const QColor colour = ToQColor(CellTextColor(chart, *cell));
+  if (turn) context.Matrix = RotationAbout(origin, *turn);
+  // The coverage cache, which also skips what lies off the image.
+  if (FillCentredTextRaster(*context.Graphics, {{number, false}, {caption, true}},
+                            context.FontFamily, kTextSize, origin, colour, turn.value_or(0))) {
+    context.Path = QPainterPath();
+    context.Brush = QBrush(colour);
+    return;
+  }
+  context.Path = QPainterPath();
   if (!number.isEmpty())
     AddCentredText(context.Path, number, context.FontFamily, kTextSize, false, origin);
-  AddCentredText(context.Path, CellCaptionText(chart, index), context.FontFamily, kTextSize,
-                 true, origin);
-  if (rotation) context.Path = rotation->map(context.Path);
+  AddCentredText(context.Path, caption, context.FontFamily, kTextSize, true, origin);
+  if (turn) context.Path = context.Matrix.map(context.Path);
   FillPath(context, CellTextColor(chart, *cell),
            boxShows || MayShow(context, context.Path.boundingRect()));
 }
@@ -387,8 +398,7 @@ void DrawCircleCells(TRenderContext& context) {
         DrawCellMoonPhase(context, index, point.x(), point.y());
         DrawCellPlanets(context, index, point.x(), point.y());
 
-        context.Matrix = RotationAbout(label, sinT > 0 ? t - 90 : t + 90);
-        FillCellTexts(context, index, label, shows, &context.Matrix);
+        FillCellTexts(context, index, label, shows, sinT > 0 ? t - 90 : t + 90);
       }
       // A ring with fewer cells than sectors would shift every later ring: the array is
       // read in whole rings only.

@@ -10,6 +10,7 @@
 #include "chart/render/Culling.h"
 #include "chart/GannChart.h"
 #include "chart/render/Draw.h"
+#include "chart/render/TextRaster.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -33,10 +34,17 @@ void FillRingLabel(TRenderContext& context, const QString& text, QPointF anchor,
   if (!MayShow(context, anchor, TextReach(text, 10))) return;
   const double s = std::sin(Radians(t));
   const bool lower = lowerInclusive ? s >= 0 : s > 0;
+  const double turn = lower ? t - 90 : t + 90;
+  context.Matrix = RotationAbout(anchor, turn);
+  if (context.Brush.style() == Qt::SolidPattern &&
+      FillCentredTextRaster(*context.Graphics, {{text, false}}, context.FontFamily, 10, anchor,
+                            context.Brush.color(), turn)) {
+    context.Path = QPainterPath();
+    return;
+  }
   context.Path = QPainterPath();
   context.Path.setFillRule(Qt::OddEvenFill);
   AddCentredText(context.Path, text, context.FontFamily, 10, false, anchor);
-  context.Matrix = RotationAbout(anchor, lower ? t - 90 : t + 90);
   context.Path = context.Matrix.map(context.Path);
   context.Graphics->fillPath(context.Path, context.Brush);
 }

@@ -1,0 +1,338 @@
+// Texts painted from the coverage cache must look like their outline fills: the same
+// pixels but for a few levels on antialiased edges, within a bounded cache, from several
+// painting threads at once.
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "chart/CellGeometry.h"
+#include "chart/render/Cells.h"
+#include "chart/render/TextRaster.h"
+#include "tests/ChartScenes.h"
+
+namespace {
+
+// Restores the cache's switch and budget (which also empties it).
+struct TRasterSettings {
+  ~TRasterSettings() {
+    SetTextRasterCaching(true);
+    SetTextRasterBudget(kTextRasterBudget);
+  }
+};
+
+struct TDifference {
+  int Pixels = 0;
+  int Largest = 0;       // over the four channels
+  int FullyCovered = 0;  // differing pixels that the outline fill covers wholly
+  QPoint First{-1, -1};
+};
+
+// Differences of cached against outline, where ink is what a wholly covered text pixel
+// of the outline image holds.
+TDifference Compare(const QImage& cached, const QImage& outline, QRgb ink) {
+  TDifference d;
+  EXPECT_EQ(cached.size(), outline.size());
+  if (cached.size() != outline.size()) return d;
+  for (int y = 0; y < cached.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(cached.constScanLine(y));
+    const auto* q = reinterpret_cast<const QRgb*>(outline.constScanLine(y));
+    for (int x = 0; x < cached.width(); ++x) {
+      if (p[x] == q[x]) continue;
+      if (d.Pixels++ == 0) d.First = QPoint(x, y);
+      if (q[x] == ink) ++d.FullyCovered;
+      for (int shift : {0, 8, 16, 24})
+        d.Largest = std::max(d.Largest, std::abs(int((p[x] >> shift) & 0xFF) -
+                                                 int((q[x] >> shift) & 0xFF)));
+    }
+  }
+  return d;
+}
+
+class TextRasterChartTest : public ChartRenderFixture {
+ protected:
+  void SetUp() override {
+    ChartRenderFixture::SetUp();
+    chart.FShowTools = true;
+    chart.FShowNumbers = true;
+    chart.FShowHighlight = true;
+    chart.FShowMarks = true;
+    chart.FDataType = asPrice;
+    chart.FPriceValue = 100;
+    chart.FPriceIncrement = 0.25L;
+    // The rings' scale numbers and the hands' readings are turned texts.
+    ShowEveryRing(chart);
+    ShowBothSnapshotsWithEveryAspect(chart);
+    // Planet pictures on the cells of their degree, in place of those cells' texts.
+    for (int i = 2; i <= 13; i += 2) {
+      chart.FRadix.Planets[size_t(i)].Projection = true;
+      chart.FTransit.Planets[size_t(i + 1 > 13 ? 1 : i + 1)].Projection = true;
+    }
+  }
+
+  void Prepare(TView view, int size, uint8_t zoom) {
+    Layout(view, size, zoom);
+    for (size_t i = 0; i < chart.FCells.size(); i += 7) chart.FCells[i].Mark = uint8_t(1 + i % 4);
+    chart.RecalculateCosmograms();
+  }
+
+  QImage Render(bool cached, int scrollX, int scrollY, uint8_t zoom) {
+    SetTextRasterCaching(cached);
+    return chart.RenderImage(W, H, scrollX, scrollY, zoom, true, true, false, false);
+  }
+
+  TRasterSettings settings_;
+};
+
+struct TLayoutCase {
+  TView View;
+  int Size;
+  THighlightFill Fill = asCross;
+};
+
+struct TScene {
+  uint8_t Zoom;
+  int ScrollX;
+  int ScrollY;
+};
+
+}  // namespace
+
+TEST_F(TextRasterChartTest, CachedTextsMatchTheirOutlineFillsOnEveryLayout) {
+  const TLayoutCase layouts[] = {
+      {asSquareOf9, 24},          {asSquareOf4, 14, asLevels}, {asPermanentSquare, 20},
+      {asCircleOf12, 10},         {asTetragon, 12},            {asPentagon, 12, asLevels},
+      {asHexagon, 14},            {asSeptagon, 10},            {asOctagon, 12, asLevels}};
+  // Whole world pixels fall on whole, half and quarter device pixels at the first four
+  // zooms, between them at the last two; the odd scroll amounts move every origin off the
+  // centre's.
+  const TScene scenes[] = {{100, 0, 0},  {50, 137, -91}, {25, -333, 251},
+                           {200, 71, 43}, {80, -45, 17},  {35, 19, -7}};
+  const QRgb ink = ToQColor(CellTextColor(chart, TCell{})).rgba();
+  for (const TLayoutCase& layout : layouts) {
+    for (const TScene& scene : scenes) {
+      chart.FHighlightFill = layout.Fill;
+      Prepare(layout.View, layout.Size, scene.Zoom);
+      ResetTextRasterCounts();
+      const QImage cached = Render(true, scene.ScrollX, scene.ScrollY, scene.Zoom);
+      const TTextRasterStats stats = TextRasterStats();
+      const QImage outline = Render(false, scene.ScrollX, scene.ScrollY, scene.Zoom);
+      const TDifference d = Compare(cached, outline, ink);
+      const std::string where = "view " + std::to_string(int(layout.View)) + " zoom " +
+                                std::to_string(int(scene.Zoom)) + " first at " +
+                                std::to_string(d.First.x()) + "," + std::to_string(d.First.y());
+      EXPECT_LE(d.Largest, 4) << where;
+      EXPECT_EQ(d.FullyCovered, 0) << where;
+      EXPECT_GT(stats.Hits + stats.Misses, 0) << where;
+    }
+  }
+}
+
+TEST_F(TextRasterChartTest, ABoundedCacheKeepsItsBoundAndPaintsTheSame) {
+  constexpr qsizetype kBudget = 96 * 1024;
+  SetTextRasterBudget(kBudget);
+  QImage bounded;
+  for (const TScene& scene : {TScene{25, 0, 0}, TScene{25, 7, -3}, TScene{50, 0, 0},
+                              TScene{100, -211, 97}, TScene{25, 0, 0}}) {
+    Prepare(asSquareOf9, 40, scene.Zoom);
+    bounded = Render(true, scene.ScrollX, scene.ScrollY, scene.Zoom);
+    const TTextRasterStats stats = TextRasterStats();
+    EXPECT_LE(stats.Bytes, kBudget) << int(scene.Zoom);
+    EXPECT_GT(stats.Entries, 0);
+  }
+  // The last frame again, from a cache that holds all of it.
+  SetTextRasterBudget(kTextRasterBudget);
+  EXPECT_EQ(Render(true, 0, 0, 25), bounded);
+  EXPECT_GT(TextRasterStats().Bytes, kBudget);
+}
+
+// ---- The cache on its own ------------------------------------------------------------------
+
+namespace {
+
+QString Caption(int i) { return QString::number(100 + i * 0.25, 'f', 2); }
+QString Number(int i) { return QString::number(i + 1) + QStringLiteral("\r\n\r\n"); }
+
+// Texts on a grid of origins at every quarter phase, painted by the cache or as outlines.
+class TextRasterTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 360;
+  static constexpr int H = 240;
+
+  static QTransform World(int variant) {
+    static const double scales[] = {1, 0.5, 0.25, 2};
+    const double s = scales[variant % 4];
+    return QTransform(s, 0, 0, s, 0.5 + (variant % 3) * 0.25, 0.5 + (variant % 5) * 0.25);
+  }
+
+  static QPointF Origin(int i, double scale) {
+    return QPointF((14 + (i % 12) * 28) / scale, (10 + (i / 12) * 22) / scale);
+  }
+
+  // Paints texts from..to with the world transform of variant; within band when given.
+  static void Paint(QImage& image, int variant, int from, int to, const QColor& colour,
+                    bool cached, const QRect* band = nullptr) {
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing);
+    if (band) painter.setClipRect(*band);
+    const QTransform world = World(variant);
+    painter.setWorldTransform(world);
+    for (int i = from; i < to; ++i) {
+      const QString number = Number(i);
+      const QString caption = QStringLiteral("\r\n") + Caption(i);
+      const QPointF origin = Origin(i % 120, world.m11());
+      if (cached &&
+          FillCentredTextRaster(painter, {{number, false}, {caption, true}},
+                                QStringLiteral("Tahoma"), 9, origin, colour))
+        continue;
+      QPainterPath path;
+      AddCentredText(path, number, QStringLiteral("Tahoma"), 9, false, origin);
+      AddCentredText(path, caption, QStringLiteral("Tahoma"), 9, true, origin);
+      painter.fillPath(path, colour);
+    }
+  }
+
+  static QImage Blank() {
+    QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(40, 90, 200, 255));
+    // A translucent stripe, so blending over partly transparent pixels is compared too.
+    for (int y = 100; y < 140; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < W; ++x) line[x] = qPremultiply(qRgba(250, 20, 20, 90));
+    }
+    return image;
+  }
+
+  TRasterSettings settings_;
+};
+
+}  // namespace
+
+TEST_F(TextRasterTest, OpaqueAndTranslucentInksMatchTheOutlineFill) {
+  for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255, 140), QColor(10, 200, 30, 7)})
+    for (int variant = 0; variant < 4; ++variant) {
+      SetTextRasterCaching(true);
+      QImage cached = Blank();
+      Paint(cached, variant, 0, 120, colour, true);
+      QImage outline = Blank();
+      Paint(outline, variant, 0, 120, colour, false);
+      // Only an opaque ink leaves one known value on wholly covered pixels.
+      const TDifference d = Compare(cached, outline, colour.alpha() == 255 ? colour.rgba() : 0u);
+      EXPECT_LE(d.Largest, 4) << "variant " << variant << " alpha " << colour.alpha();
+      EXPECT_EQ(d.FullyCovered, 0) << "variant " << variant;
+      EXPECT_GT(TextRasterStats().Entries, 0);
+    }
+}
+
+TEST_F(TextRasterTest, PaintersTheCacheCannotMatchAreLeftToTheOutlines) {
+  QImage image = Blank();
+  const QString text = QStringLiteral("123");
+  struct TCase {
+    QTransform World;
+    bool Antialiased;
+    bool Serves;
+  };
+  const TCase cases[] = {{QTransform::fromTranslate(0.5, 0.5), true, true},
+                         {QTransform::fromScale(0.37, 0.37), true, true},
+                         {QTransform().rotate(90), true, false},
+                         {QTransform().rotate(0.5), true, false},
+                         {QTransform().shear(0.2, 0), true, false},
+                         {QTransform::fromScale(-1, 1), true, false},
+                         {QTransform::fromTranslate(0.5, 0.5), false, false}};
+  for (const TCase& c : cases) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, c.Antialiased);
+    painter.setWorldTransform(c.World);
+    EXPECT_EQ(FillCentredTextRaster(painter, {{text, false}}, QStringLiteral("Tahoma"), 9,
+                                    QPointF(60, 60), Qt::black),
+              c.Serves);
+  }
+  // Painters whose blending differs from the cache's, an image of two device pixels per
+  // unit (which scales below the world transform), and an export's image, which shows
+  // each text once.
+  QImage fine = Blank();
+  fine.setDevicePixelRatio(2);
+  QImage exported(4200, 4100, QImage::Format_ARGB32_Premultiplied);
+  QImage straight = Blank().convertToFormat(QImage::Format_ARGB32);
+  struct TDevice {
+    QImage* Image;
+    QPainter::CompositionMode Mode;
+    qreal Opacity;
+  };
+  for (const TDevice& d : {TDevice{&fine, QPainter::CompositionMode_SourceOver, 1},
+                           TDevice{&exported, QPainter::CompositionMode_SourceOver, 1},
+                           TDevice{&straight, QPainter::CompositionMode_SourceOver, 1},
+                           TDevice{&image, QPainter::CompositionMode_Source, 1},
+                           TDevice{&image, QPainter::CompositionMode_SourceOver, 0.5}}) {
+    QPainter painter(d.Image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(d.Mode);
+    painter.setOpacity(d.Opacity);
+    EXPECT_FALSE(FillCentredTextRaster(painter, {{text, false}}, QStringLiteral("Tahoma"), 9,
+                                       QPointF(60, 60), Qt::black))
+        << d.Image->width() << " mode " << int(d.Mode) << " opacity " << d.Opacity;
+  }
+}
+
+TEST_F(TextRasterTest, TheLeastRecentlyUsedGoFirst) {
+  SetTextRasterBudget(64 * 1024);
+  const QString kept = QStringLiteral("kept 1234");
+  QImage image = Blank();
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing);
+  auto fill = [&](const QString& text) {
+    return FillCentredTextRaster(painter, {{text, false}}, QStringLiteral("Tahoma"), 9,
+                                 QPointF(50, 50), Qt::black);
+  };
+  ASSERT_TRUE(fill(kept));
+  ResetTextRasterCounts();
+  constexpr int kRounds = 400;
+  for (int i = 0; i < kRounds; ++i) {
+    ASSERT_TRUE(fill(Caption(i) + QStringLiteral(" x")));
+    ASSERT_TRUE(fill(kept));
+    EXPECT_LE(TextRasterStats().Bytes, 64 * 1024);
+  }
+  const TTextRasterStats stats = TextRasterStats();
+  // Every new text missed and pushed older ones out; the one used in between never went.
+  EXPECT_EQ(stats.Misses, kRounds);
+  EXPECT_EQ(stats.Hits, kRounds);
+  EXPECT_LT(stats.Entries, kRounds / 2);
+}
+
+TEST_F(TextRasterTest, SeveralThreadsPaintingInBandsGetTheirOwnPixels) {
+  constexpr int kThreads = 6;
+  constexpr int kTexts = 360;
+  const QColor colour(0, 0, 0);
+  std::vector<QImage> expected;
+  for (int t = 0; t < kThreads; ++t) {
+    QImage image = Blank();
+    Paint(image, t, 0, kTexts, colour, true);
+    expected.push_back(image);
+  }
+  // A small cache makes the threads evict each other's entries while they paint.
+  SetTextRasterBudget(48 * 1024);
+  std::vector<QImage> painted(kThreads, Blank());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        QImage image = Blank();
+        // Three bands, each with its own painter and clip, as a banded frame paints; every
+        // other thread paints its image whole.
+        if (t % 2 == 0) {
+          Paint(image, t, 0, kTexts, colour, true);
+        } else {
+          for (int band = 0; band < 3; ++band) {
+            const QRect clip(0, band * H / 3, W, H / 3);
+            Paint(image, t, 0, kTexts, colour, true, &clip);
+          }
+        }
+        painted[size_t(t)] = image;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(painted[size_t(t)], expected[size_t(t)]) << t;
+  EXPECT_LE(TextRasterStats().Bytes, 48 * 1024);
+}
