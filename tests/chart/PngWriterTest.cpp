@@ -4,13 +4,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include "chart/render/PngWriter.h"
+#include "tests/AddressSpaceLimit.h"
 
 namespace {
 
@@ -189,13 +188,7 @@ TEST_F(PngWriterTest, WritesOnTheCallingThreadWhereNoThreadStarts) {
   const QString path = Path("limited.png");
   EXPECT_EXIT(
       {
-        long long vm = 0;
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-          if (line.rfind("VmSize:", 0) == 0) vm = std::atoll(line.c_str() + 7) * 1024;
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = rlim_t(vm + (int64_t(6) << 20));
-        setrlimit(RLIMIT_AS, &limit);
+        LimitAddressSpaceTo(int64_t(6) << 20);
         const bool written = WritePng(image, path, TPngOptions{1, TPngFilter::Up, 4, 10});
         // The child runs in a folder of its own: it checks the file itself.
         QImage decoded;

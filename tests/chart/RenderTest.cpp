@@ -10,12 +10,11 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 
 #include "chart/render/ScreenPanels.h"
+#include "tests/AddressSpaceLimit.h"
 #include "tests/ChartScenes.h"
 #include "tests/chart/RenderFixture.h"
 
@@ -350,13 +349,7 @@ TEST_F(RenderTest, FailedBitmapAllocationIsReportedNotFatal) {
   const QString path = Path("big.png");
   EXPECT_EXIT(
       {
-        long long vm = 0;
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-          if (line.rfind("VmSize:", 0) == 0) vm = std::atoll(line.c_str() + 7) * 1024;
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = rlim_t(vm + (int64_t(256) << 20));
-        setrlimit(RLIMIT_AS, &limit);
+        LimitAddressSpaceTo(int64_t(256) << 20);
         std::_Exit(chart.SaveImage(path) ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
