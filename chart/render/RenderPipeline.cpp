@@ -1,9 +1,12 @@
 #include <QPaintEvent>
 #include <QPainter>
+#include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Painters.h"
 
@@ -37,6 +40,53 @@ void DrawChart(TRenderContext& context) {
   DrawZodiacSigns(context);
 }
 
+namespace {
+
+// Whole coordinates name pixel centres, as in the chart's coordinate rules; Qt puts them
+// on pixel corners, where a 1 px line would smear over two columns.
+const QTransform kPixelCentres = QTransform::fromTranslate(0.5, 0.5);
+
+// Nowhere near anything a chart can hold: a paint culled to it draws nothing but still
+// writes back every position.
+const QRectF kNowhere(1e300, 1e300, 0, 0);
+
+void SetUpPainter(QPainter& graphics) {
+  graphics.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                          QPainter::SmoothPixmapTransform);
+}
+
+// The scratch state every render starts the chart's painters with.
+void StartScene(TRenderContext& context, double radius) {
+  context.Pen = QPen(QColor::fromRgba(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+  context.Brush = QBrush(QColor::fromRgba(0x00FFFFFF));
+  context.Path = QPainterPath();
+  context.Path.setFillRule(Qt::OddEvenFill);
+  context.Matrix = QTransform();
+  context.FontFamily = QStringLiteral("Tahoma");
+  context.Radius = radius;
+}
+
+// Everything in world coordinates: rings, cells, figures, drawings.
+void PaintScene(TRenderContext& context, bool hideFigures) {
+  DrawChart(context);
+  if (!hideFigures) DrawFigures(context);
+  context.FontFamily = QStringLiteral("Comic Sans MS");
+  DrawObjects(context);
+}
+
+// The panels in device pixels, over the whole frame.
+void PaintPanels(TRenderContext& context) {
+  context.Graphics->setWorldTransform(kPixelCentres);
+  context.FontFamily = QStringLiteral("Tahoma");
+  if (context.ShowMoonPanel) DrawMoonPanel(context);
+  if (context.ShowCyclesPanel) DrawCycles(context);
+  if (context.ShowLayoutTools) DrawViewTools(context);
+  if (context.ShowFigureTools) DrawFigureTools(context);
+  ResetUndrawnToolSlots(context);
+}
+
+}  // namespace
+
 QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, uint8_t zoom,
                                bool showLayoutTools, bool showFigureTools, bool showMoonPanel,
                                bool showCyclesPanel) {
@@ -58,42 +108,91 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.ShowFigureTools = showFigureTools;
   context.ShowMoonPanel = showMoonPanel;
   context.ShowCyclesPanel = showCyclesPanel;
+  const QTransform world = ChartWorldTransform(width, height, scrollX, scrollY, zoom) * kPixelCentres;
+  const QColor background = QColor::fromRgba(FBackgroundColor);
+  const double radius = LayoutRadius();
+  const std::vector<TBand> bands = CutIntoBands(width, height, BandThreads());
+
+  if (bands.size() <= 1) {
+    QPainter graphics(&bitmap);
+    if (!graphics.isActive()) return QImage();
+    context.Graphics = &graphics;
+    SetUpPainter(graphics);
+    graphics.setCompositionMode(QPainter::CompositionMode_Source);
+    graphics.fillRect(bitmap.rect(), background);
+    graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    graphics.setWorldTransform(world);
+    SetUpCulling(context);
+    StartScene(context, radius);
+    PaintScene(context, FHideFigures);
+    PaintPanels(context);
+    graphics.end();
+    return bitmap;
+  }
+
+  // What the painters write back is written once, by a paint culled to nothing, before
+  // the bands read it. It leaves the scratch state the panels start from, as a whole
+  // frame's paint would.
+  {
+    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter graphics(&nowhere);
+    if (!graphics.isActive()) return QImage();
+    context.Bitmap = &nowhere;
+    context.Graphics = &graphics;
+    SetUpPainter(graphics);
+    graphics.setWorldTransform(world);
+    context.Visible = kNowhere;
+    context.ClipArea = kNowhere;
+    StartScene(context, radius);
+    PaintScene(context, FHideFigures);
+    graphics.end();
+    context.Bitmap = &bitmap;
+    context.Graphics = nullptr;
+  }
+
+  std::atomic<bool> failed{false};
+  uchar* const bits = bitmap.bits();
+  const qsizetype stride = bitmap.bytesPerLine();
+  const bool hideFigures = FHideFigures;
+  PaintBands(bands, [&](const TBand& band) {
+    // The band's rows of the frame, shared, not copied.
+    QImage rows(bits + band.Top * stride, width, band.Bottom - band.Top, stride,
+                QImage::Format_ARGB32_Premultiplied);
+    QPainter graphics(&rows);
+    if (!graphics.isActive()) {
+      failed = true;
+      return;
+    }
+    TRenderContext part(*this);
+    part.Bitmap = &rows;
+    part.Graphics = &graphics;
+    part.Width = width;
+    part.Height = height;
+    part.ScrollX = scrollX;
+    part.ScrollY = scrollY;
+    part.Zoom = zoom;
+    part.ShowLayoutTools = showLayoutTools;
+    part.ShowFigureTools = showFigureTools;
+    part.ShowMoonPanel = showMoonPanel;
+    part.ShowCyclesPanel = showCyclesPanel;
+    part.WritesBack = false;
+    part.BandTop = band.Top;
+    SetUpPainter(graphics);
+    graphics.setCompositionMode(QPainter::CompositionMode_Source);
+    graphics.fillRect(rows.rect(), background);
+    graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    graphics.setWorldTransform(world * QTransform::fromTranslate(0, -band.Top));
+    SetUpCulling(part);
+    StartScene(part, radius);
+    PaintScene(part, hideFigures);
+  });
+  if (failed) return QImage();
 
   QPainter graphics(&bitmap);
   if (!graphics.isActive()) return QImage();
   context.Graphics = &graphics;
-  graphics.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                          QPainter::SmoothPixmapTransform);
-  graphics.setCompositionMode(QPainter::CompositionMode_Source);
-  graphics.fillRect(bitmap.rect(), QColor::fromRgba(FBackgroundColor));
-  graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
-  // Whole coordinates name pixel centres, as in the chart's coordinate rules; Qt puts
-  // them on pixel corners, where a 1 px line would smear over two columns.
-  const QTransform pixelCentres = QTransform::fromTranslate(0.5, 0.5);
-  graphics.setWorldTransform(ChartWorldTransform(width, height, scrollX, scrollY, zoom) * pixelCentres);
-  SetUpCulling(context);
-
-  context.Pen = QPen(QColor::fromRgba(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-  context.Brush = QBrush(QColor::fromRgba(0x00FFFFFF));
-  context.Path = QPainterPath();
-  context.Path.setFillRule(Qt::OddEvenFill);
-  context.Matrix = QTransform();
-  context.FontFamily = QStringLiteral("Tahoma");
-  context.Radius = LayoutRadius();
-
-  DrawChart(context);
-  if (!FHideFigures) DrawFigures(context);
-  context.FontFamily = QStringLiteral("Comic Sans MS");
-  DrawObjects(context);
-
-  graphics.setWorldTransform(pixelCentres);
-  context.FontFamily = QStringLiteral("Tahoma");
-  if (showMoonPanel) DrawMoonPanel(context);
-  if (showCyclesPanel) DrawCycles(context);
-  if (showLayoutTools) DrawViewTools(context);
-  if (showFigureTools) DrawFigureTools(context);
-  ResetUndrawnToolSlots(context);
+  SetUpPainter(graphics);
+  PaintPanels(context);
   graphics.end();
   return bitmap;
 }

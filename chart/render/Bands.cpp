@@ -1,0 +1,104 @@
+#include "chart/render/Bands.h"
+
+#include <sys/resource.h>
+
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Below this a band costs more in the work every band repeats (walking the cells and
+// shapes to cull them) than its rows save.
+constexpr int kMinBandRows = 32;
+// A band's pixels at most: the scratch image each thread keeps for translucent shapes is
+// a band's size, and an export of 14,000 px squared needs many small bands.
+constexpr qint64 kMaxBandPixels = qint64(1) << 20;
+
+// Made once, never shrunk: a frame should not wait for threads to start.
+QThreadPool& OwnPool() {
+  static QThreadPool* pool = [] {
+    auto* made = new QThreadPool;
+    made->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    made->setExpiryTimeout(-1);
+    return made;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+TBandSettings& BandSettings() {
+  static TBandSettings settings;
+  return settings;
+}
+
+int BandThreads() {
+  // Each new thread reserves address space for its own stack and malloc arena (64 MB);
+  // a process held to a limit of address space paints on its own thread, where a failed
+  // allocation is reported rather than met inside the font library.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return 1;
+  const int threads = BandSettings().Threads;
+  return threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+}
+
+std::vector<TBand> CutIntoBands(int width, int height, int threads) {
+  if (height <= 0) return {};
+  int count = 1;
+  if (threads > 1 && height >= 2 * kMinBandRows) {
+    const qint64 byPixels = (qint64(std::max(width, 1)) * height + kMaxBandPixels - 1) / kMaxBandPixels;
+    const qint64 wanted =
+        std::max<qint64>(qint64(threads) * std::max(1, BandSettings().BandsPerThread), byPixels);
+    count = int(std::clamp<qint64>(wanted, 1, height / kMinBandRows));
+  }
+  std::vector<TBand> bands;
+  bands.reserve(size_t(count));
+  for (int k = 0; k < count; ++k)
+    bands.push_back({int(qint64(height) * k / count), int(qint64(height) * (k + 1) / count)});
+  return bands;
+}
+
+namespace {
+
+// Shared with the tasks: a task the pool starts late, after the frame is done, finds no
+// band left and touches nothing else.
+struct TBandJob {
+  const std::vector<TBand>* Bands = nullptr;
+  const std::function<void(const TBand&)>* Paint = nullptr;
+  std::atomic<size_t> Next{0};
+  QSemaphore Done;  // one release per band painted
+
+  // Paints bands until none is left.
+  void Work() {
+    const size_t count = Bands->size();
+    for (size_t i = Next++; i < count; i = Next++) {
+      (*Paint)((*Bands)[i]);
+      Done.release();
+    }
+  }
+};
+
+}  // namespace
+
+void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint) {
+  if (bands.empty()) return;
+  QThreadPool& pool = BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
+  const int threads = std::min<int>(BandThreads(), int(bands.size()));
+  // A render called on one of the pool's threads would wait for tasks queued behind it.
+  if (bands.size() == 1 || threads <= 1 || pool.contains(QThread::currentThread())) {
+    for (const TBand& band : bands) paint(band);
+    return;
+  }
+  auto job = std::make_shared<TBandJob>();
+  job->Bands = &bands;
+  job->Paint = &paint;
+  // The calling thread paints too: the frame is done even when the pool cannot start a
+  // thread (the pool then never runs the task, and says nothing).
+  for (int k = 1; k < threads; ++k) pool.start([job] { job->Work(); });
+  job->Work();
+  job->Done.acquire(int(bands.size()));
+}
