@@ -67,15 +67,15 @@ namespace {
 // Shared with the tasks: a task the pool starts late, after the frame is done, finds no
 // band left and touches nothing else.
 struct TBandJob {
-  const std::vector<TBand>* Bands = nullptr;
+  const std::vector<TBand>* Bands = nullptr;  // valid while a band is left
   const std::function<void(const TBand&)>* Paint = nullptr;
+  size_t Count = 0;
   std::atomic<size_t> Next{0};
   QSemaphore Done;  // one release per band painted
 
   // Paints bands until none is left.
   void Work() {
-    const size_t count = Bands->size();
-    for (size_t i = Next++; i < count; i = Next++) {
+    for (size_t i = Next++; i < Count; i = Next++) {
       (*Paint)((*Bands)[i]);
       Done.release();
     }
@@ -96,6 +96,7 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
   auto job = std::make_shared<TBandJob>();
   job->Bands = &bands;
   job->Paint = &paint;
+  job->Count = bands.size();
   // The calling thread paints too: the frame is done even when the pool cannot start a
   // thread (the pool then never runs the task, and says nothing).
   for (int k = 1; k < threads; ++k) pool.start([job] { job->Work(); });

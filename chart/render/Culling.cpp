@@ -156,6 +156,16 @@ QRectF FrameWorld(const TRenderContext& context) {
 }
 
 void SetUpCulling(TRenderContext& context) {
+  if (!context.Graphics) {
+    context.Visible = kEverything;
+    context.ClipArea = kEverything;
+    return;
+  }
+  const QPaintDevice* target = context.Graphics->device();
+  SetUpCulling(context, QRectF(0, 0, target->width(), target->height()));
+}
+
+void SetUpCulling(TRenderContext& context, const QRectF& rows) {
   context.Visible = kEverything;
   context.ClipArea = kEverything;
   if (!context.Graphics) return;
@@ -163,8 +173,6 @@ void SetUpCulling(TRenderContext& context) {
   if (!PlainTransform(world)) return;
   // Shapes are skipped by the painter's own rows (a band's), but cut where a painter of
   // the whole frame cuts them, so that a band draws the same edges.
-  const QPaintDevice* target = context.Graphics->device();
-  const QRectF rows(0, 0, target->width(), target->height());
   const QRectF frame(0, 0, context.Width, context.Height);
   if (RenderCulling().Skip)
     context.Visible = world.inverted().mapRect(

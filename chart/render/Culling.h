@@ -30,6 +30,8 @@ TRenderCulling& RenderCulling();
 // from the painter's world transform; called by the render once the transform is set. Without a plain zoom-and-shift transform both
 // cover everything.
 void SetUpCulling(TRenderContext& context);
+// The same with Visible set by rows, in the painter's device pixels, in place of its device.
+void SetUpCulling(TRenderContext& context, const QRectF& rows);
 
 // The painter's world transform as a painter of the whole frame has it (a band's painter
 // is shifted by its first row), and the world area that frame shows.

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTransform>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "chart/Types.h"
 
@@ -63,6 +65,9 @@ struct TRenderContext {
   bool WritesBack = true;
   // The frame's row at the top of the painter's device: 0 but in a band.
   int BandTop = 0;
+  // For the bands of a square layout: the cells that may show anywhere in the frame, in
+  // order (SquareCellsInView), so that each band walks these rather than every cell.
+  const std::vector<uint32_t>* FrameCells = nullptr;
   template <class T>
   void WriteBack(T& field, const T& value) const {
     if (WritesBack) field = value;

@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "chart/ChartHelpers.h"
@@ -49,6 +50,18 @@ const QTransform kPixelCentres = QTransform::fromTranslate(0.5, 0.5);
 // Nowhere near anything a chart can hold: a paint culled to it draws nothing but still
 // writes back every position.
 const QRectF kNowhere(1e300, 1e300, 0, 0);
+
+// Rows a band paints beyond its own on either side.
+constexpr int kBandOverlap = 4;
+
+// A view of width x height of the thread's band image, kept from frame to frame.
+QImage BandImage(int width, int height) {
+  thread_local QImage image;
+  if (image.width() != width || image.height() < height)
+    image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  return QImage(image.bits(), width, height, image.bytesPerLine(), image.format());
+}
 
 void SetUpPainter(QPainter& graphics) {
   graphics.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -130,6 +143,8 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     return bitmap;
   }
 
+  std::vector<uint32_t> frameCells;
+  bool haveFrameCells = false;
   // What the painters write back is written once, by a paint culled to nothing, before
   // the bands read it. It leaves the scratch state the panels start from, as a whole
   // frame's paint would.
@@ -141,6 +156,11 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     context.Graphics = &graphics;
     SetUpPainter(graphics);
     graphics.setWorldTransform(world);
+    if (FShowLayout && (FView == asSquareOf4 || FView == asSquareOf9 || FView == asPermanentSquare)) {
+      SetUpCulling(context, QRectF(0, 0, width, height));
+      frameCells = SquareCellsInView(context);
+      haveFrameCells = true;
+    }
     context.Visible = kNowhere;
     context.ClipArea = kNowhere;
     StartScene(context, radius);
@@ -155,9 +175,16 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   const qsizetype stride = bitmap.bytesPerLine();
   const bool hideFigures = FHideFigures;
   PaintBands(bands, [&](const TBand& band) {
-    // The band's rows of the frame, shared, not copied.
-    QImage rows(bits + band.Top * stride, width, band.Bottom - band.Top, stride,
-                QImage::Format_ARGB32_Premultiplied);
+    // A band paints a few rows beyond its own and keeps only its own: where Qt cuts a
+    // shape at the edge of a device, the cut changes the pixels next to it.
+    const int top = std::max(0, band.Top - kBandOverlap);
+    const int bottom = std::min(height, band.Bottom + kBandOverlap);
+    QImage rows = BandImage(width, bottom - top);
+    if (rows.isNull()) {
+      failed = true;
+      return;
+    }
+    {
     QPainter graphics(&rows);
     if (!graphics.isActive()) {
       failed = true;
@@ -176,15 +203,20 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     part.ShowMoonPanel = showMoonPanel;
     part.ShowCyclesPanel = showCyclesPanel;
     part.WritesBack = false;
-    part.BandTop = band.Top;
+    part.BandTop = top;
+    if (haveFrameCells) part.FrameCells = &frameCells;
     SetUpPainter(graphics);
     graphics.setCompositionMode(QPainter::CompositionMode_Source);
     graphics.fillRect(rows.rect(), background);
     graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    graphics.setWorldTransform(world * QTransform::fromTranslate(0, -band.Top));
+    graphics.setWorldTransform(world * QTransform::fromTranslate(0, -top));
     SetUpCulling(part);
     StartScene(part, radius);
     PaintScene(part, hideFigures);
+    }
+    const qsizetype line = qsizetype(width) * 4;
+    for (int y = band.Top; y < band.Bottom; ++y)
+      std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(line));
   });
   if (failed) return QImage();
 
