@@ -2,11 +2,13 @@
 
 #include <sys/resource.h>
 
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -17,6 +19,9 @@ constexpr int kMinBandRows = 32;
 // A band's pixels at most: the scratch image each thread keeps for translucent shapes is
 // a band's size, and an export of 14,000 px squared needs many small bands.
 constexpr qint64 kMaxBandPixels = qint64(1) << 20;
+
+// How long the calling thread waits for a band before it paints one itself.
+constexpr int kCallerPatienceMs = 250;
 
 // Made once, never shrunk: a frame should not wait for threads to start.
 QThreadPool& OwnPool() {
@@ -65,19 +70,30 @@ std::vector<TBand> CutIntoBands(int width, int height, int threads) {
 namespace {
 
 // Shared with the tasks: a task the pool starts late, after the frame is done, finds no
-// band left and touches nothing else.
+// band left and touches nothing else. Synchronised with the standard library's mutex and
+// atomics rather than Qt's, whose futexes a thread sanitizer cannot see through.
 struct TBandJob {
   const std::vector<TBand>* Bands = nullptr;  // valid while a band is left
   const std::function<void(const TBand&)>* Paint = nullptr;
   size_t Count = 0;
   std::atomic<size_t> Next{0};
-  QSemaphore Done;  // one release per band painted
+  std::mutex Mutex;
+  std::condition_variable Finished;
+  size_t Painted = 0;  // under Mutex
 
+  bool Claim(size_t& band) {
+    band = Next.fetch_add(1, std::memory_order_acq_rel);
+    return band < Count;
+  }
+  void Painted1() {
+    std::lock_guard lock(Mutex);
+    if (++Painted == Count) Finished.notify_all();
+  }
   // Paints bands until none is left.
   void Work() {
-    for (size_t i = Next++; i < Count; i = Next++) {
+    for (size_t i = 0; Claim(i);) {
       (*Paint)((*Bands)[i]);
-      Done.release();
+      Painted1();
     }
   }
 };
@@ -97,9 +113,28 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
   job->Bands = &bands;
   job->Paint = &paint;
   job->Count = bands.size();
-  // The calling thread paints too: the frame is done even when the pool cannot start a
-  // thread (the pool then never runs the task, and says nothing).
-  for (int k = 1; k < threads; ++k) pool.start([job] { job->Work(); });
-  job->Work();
-  job->Done.acquire(int(bands.size()));
+  // Publishes the frame's state, written before, to the threads that claim a band.
+  job->Next.store(0, std::memory_order_release);
+  const bool callerPaints = BandSettings().CallerPaints;
+  for (int k = callerPaints ? 1 : 0; k < threads; ++k) pool.start([job] { job->Work(); });
+  if (callerPaints) job->Work();
+  // Unless it paints, the calling thread waits: its own spans would be handed to Qt's pool,
+  // behind the bands. It takes a band only when none has been painted for a while, so the
+  // frame is done even when the pool cannot start a thread (it then never runs the task,
+  // and says nothing).
+  std::unique_lock lock(job->Mutex);
+  while (job->Painted < job->Count) {
+    const size_t before = job->Painted;
+    if (job->Finished.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
+                               [&] { return job->Painted == job->Count; }))
+      break;
+    if (job->Painted != before) continue;
+    lock.unlock();
+    size_t i = 0;
+    if (job->Claim(i)) {
+      paint(bands[i]);
+      job->Painted1();
+    }
+    lock.lock();
+  }
 }

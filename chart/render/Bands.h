@@ -19,6 +19,8 @@ struct TBandSettings {
   // Bands per thread: bands are taken in turn, so a thread that finishes early takes
   // another and a band of many shapes holds up no one.
   int BandsPerThread = 3;
+  // Whether the calling thread paints bands as well, or waits for the pool's threads.
+  bool CallerPaints = false;
 };
 TBandSettings& BandSettings();
 
@@ -36,6 +38,6 @@ struct TBand {
 // that each keeps the scratch images of its thread small.
 std::vector<TBand> CutIntoBands(int width, int height, int threads);
 
-// Runs paint on each band, on the pool's threads and the calling thread, and returns when
-// all have finished. With one band, paint runs on the calling thread alone.
+// Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
+// returns when all have finished. With one band, paint runs on the calling thread alone.
 void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint);
