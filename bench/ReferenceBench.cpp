@@ -99,7 +99,8 @@ void BM_HeaviestFrame(benchmark::State& state) {
   const TBandSettings saved = BandSettings();
   BandSettings().Threads = int(state.range(1));
   BandSettings().Pool = state.range(2) == 0 ? TBandPool::Qt : TBandPool::Own;
-  if (std::getenv("BENCH_CALLER_PAINTS")) BandSettings().CallerPaints = true;
+  if (const char* caller = std::getenv("BENCH_CALLER_PAINTS"))
+    BandSettings().CallerPaints = *caller == '1';
   if (const char* perThread = std::getenv("BENCH_BANDS_PER_THREAD"))
     BandSettings().BandsPerThread = std::max(1, std::atoi(perThread));
   TGannChart chart;

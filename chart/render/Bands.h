@@ -20,7 +20,7 @@ struct TBandSettings {
   // another and a band of many shapes holds up no one.
   int BandsPerThread = 3;
   // Whether the calling thread paints bands as well, or waits for the pool's threads.
-  bool CallerPaints = false;
+  bool CallerPaints = true;
 };
 TBandSettings& BandSettings();
 

@@ -161,6 +161,9 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
       frameCells = SquareCellsInView(context);
       haveFrameCells = true;
     }
+    // No cell writes anything back.
+    const std::vector<uint32_t> noCells;
+    if (haveFrameCells) context.FrameCells = &noCells;
     context.Visible = kNowhere;
     context.ClipArea = kNowhere;
     StartScene(context, radius);
@@ -168,6 +171,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     graphics.end();
     context.Bitmap = &bitmap;
     context.Graphics = nullptr;
+    context.FrameCells = nullptr;
   }
 
   std::atomic<bool> failed{false};
