@@ -87,6 +87,38 @@ void PaintScene(TRenderContext& context, bool hideFigures) {
   DrawObjects(context);
 }
 
+// The frame that context paints, into part.
+void CopyFrame(TRenderContext& part, const TRenderContext& context) {
+  part.Width = context.Width;
+  part.Height = context.Height;
+  part.ScrollX = context.ScrollX;
+  part.ScrollY = context.ScrollY;
+  part.Zoom = context.Zoom;
+  part.ShowLayoutTools = context.ShowLayoutTools;
+  part.ShowFigureTools = context.ShowFigureTools;
+  part.ShowMoonPanel = context.ShowMoonPanel;
+  part.ShowCyclesPanel = context.ShowCyclesPanel;
+}
+
+// Paints the scene of a band into rows, the frame's rows from part.BandTop on.
+bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
+               const QColor& background, double radius, bool hideFigures) {
+  if (rows.isNull()) return false;
+  QPainter graphics(&rows);
+  if (!graphics.isActive()) return false;
+  part.Bitmap = &rows;
+  part.Graphics = &graphics;
+  SetUpPainter(graphics);
+  graphics.setCompositionMode(QPainter::CompositionMode_Source);
+  graphics.fillRect(rows.rect(), background);
+  graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  graphics.setWorldTransform(world * QTransform::fromTranslate(0, -part.BandTop));
+  SetUpCulling(part);
+  StartScene(part, radius);
+  PaintScene(part, hideFigures);
+  return true;
+}
+
 // The panels in device pixels, over the whole frame.
 void PaintPanels(TRenderContext& context) {
   context.Graphics->setWorldTransform(kPixelCentres);
@@ -175,52 +207,26 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   }
 
   std::atomic<bool> failed{false};
+  const bool hideFigures = FHideFigures;
+  // Taken once: scanLine() on the frame would count a detach in every thread.
   uchar* const bits = bitmap.bits();
   const qsizetype stride = bitmap.bytesPerLine();
-  const bool hideFigures = FHideFigures;
   PaintBands(bands, [&](const TBand& band) {
     // A band paints a few rows beyond its own and keeps only its own: where Qt cuts a
-    // shape at the edge of a device, the cut changes the pixels next to it.
+    // shape at the edge of its device, the cut changes the pixels next to it.
     const int top = std::max(0, band.Top - kBandOverlap);
-    const int bottom = std::min(height, band.Bottom + kBandOverlap);
-    QImage rows = BandImage(width, bottom - top);
-    if (rows.isNull()) {
-      failed = true;
-      return;
-    }
-    {
-    QPainter graphics(&rows);
-    if (!graphics.isActive()) {
-      failed = true;
-      return;
-    }
+    QImage rows = BandImage(width, std::min(height, band.Bottom + kBandOverlap) - top);
     TRenderContext part(*this);
-    part.Bitmap = &rows;
-    part.Graphics = &graphics;
-    part.Width = width;
-    part.Height = height;
-    part.ScrollX = scrollX;
-    part.ScrollY = scrollY;
-    part.Zoom = zoom;
-    part.ShowLayoutTools = showLayoutTools;
-    part.ShowFigureTools = showFigureTools;
-    part.ShowMoonPanel = showMoonPanel;
-    part.ShowCyclesPanel = showCyclesPanel;
+    CopyFrame(part, context);
     part.WritesBack = false;
     part.BandTop = top;
-    if (haveFrameCells) part.FrameCells = &frameCells;
-    SetUpPainter(graphics);
-    graphics.setCompositionMode(QPainter::CompositionMode_Source);
-    graphics.fillRect(rows.rect(), background);
-    graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    graphics.setWorldTransform(world * QTransform::fromTranslate(0, -top));
-    SetUpCulling(part);
-    StartScene(part, radius);
-    PaintScene(part, hideFigures);
+    part.FrameCells = haveFrameCells ? &frameCells : nullptr;
+    if (!PaintRows(part, rows, world, background, radius, hideFigures)) {
+      failed = true;
+      return;
     }
-    const qsizetype line = qsizetype(width) * 4;
     for (int y = band.Top; y < band.Bottom; ++y)
-      std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(line));
+      std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(width) * 4);
   });
   if (failed) return QImage();
 
