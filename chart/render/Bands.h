@@ -16,9 +16,10 @@ enum class TBandPool { Qt, Own };
 struct TBandSettings {
   int Threads = 0;
   TBandPool Pool = TBandPool::Qt;
-  // Bands per thread: bands are taken in turn, so a thread that finishes early takes
-  // another and a band of many shapes holds up no one.
-  int BandsPerThread = 3;
+  // Bands per thread. More balance the threads' work, but every band repeats the work of
+  // walking and flattening the shapes that cross it (rings, figures, long lines), and
+  // that outweighs the balance: one each paints fastest and burns least.
+  int BandsPerThread = 1;
   // Whether the calling thread paints bands as well, or waits for the pool's threads.
   bool CallerPaints = true;
 };
