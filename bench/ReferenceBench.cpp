@@ -93,7 +93,9 @@ void SetUpHeaviestChart(TGannChart& chart) {
 // the properties (the screen frame, with the view and figure tool panels). Arguments: the
 // zoom; the painting threads (1, or 0 for all cores); where the bands run (0 on Qt's
 // global pool, whose threads paint their own spans, 1 on a pool of ours, whose threads
-// hand large span batches on to Qt's).
+// hand large span batches on to Qt's). Times are wall-clock: the threads' CPU time is not
+// the calling thread's. For tuning, BENCH_BANDS_PER_THREAD sets the bands per thread and
+// BENCH_CALLER_PAINTS=0 keeps the calling thread out of the bands.
 void BM_HeaviestFrame(benchmark::State& state) {
   const uint8_t zoom = uint8_t(state.range(0));
   const TBandSettings saved = BandSettings();
