@@ -9,9 +9,12 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "chart/GannChart.h"
+#include "chart/render/Bands.h"
 #include "tests/ChartScenes.h"
 
 namespace {
@@ -87,9 +90,21 @@ void SetUpHeaviestChart(TGannChart& chart) {
 }
 
 // The repaint of a drag: the cells keep their layout, each frame paints everything from
-// the properties (the screen frame, with the view and figure tool panels).
+// the properties (the screen frame, with the view and figure tool panels). Arguments: the
+// zoom; the painting threads (1, or 0 for all cores); where the bands run (0 on Qt's
+// global pool, whose threads paint their own spans, 1 on a pool of ours, whose threads
+// hand large span batches on to Qt's). Times are wall-clock: the threads' CPU time is not
+// the calling thread's. For tuning, BENCH_BANDS_PER_THREAD sets the bands per thread and
+// BENCH_CALLER_PAINTS=0 keeps the calling thread out of the bands.
 void BM_HeaviestFrame(benchmark::State& state) {
   const uint8_t zoom = uint8_t(state.range(0));
+  const TBandSettings saved = BandSettings();
+  BandSettings().Threads = int(state.range(1));
+  BandSettings().Pool = state.range(2) == 0 ? TBandPool::Qt : TBandPool::Own;
+  if (const char* caller = std::getenv("BENCH_CALLER_PAINTS"))
+    BandSettings().CallerPaints = *caller == '1';
+  if (const char* perThread = std::getenv("BENCH_BANDS_PER_THREAD"))
+    BandSettings().BandsPerThread = std::max(1, std::atoi(perThread));
   TGannChart chart;
   SetUpHeaviestChart(chart);
   chart.resize(kWidth, kHeight);
@@ -100,9 +115,20 @@ void BM_HeaviestFrame(benchmark::State& state) {
   }
   state.counters["cells"] = double(chart.FCells.size());
   state.counters["aspects"] = double(chart.FAspects.size());
+  state.counters["threads"] = double(BandThreads());
+  BandSettings() = saved;
 }
 
-BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeaviestFrame)->ArgName("zoom")->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeaviestFrame)
+    ->ArgNames({"zoom", "threads", "ownpool"})
+    ->Args({100, 1, 0})
+    ->Args({100, 0, 0})
+    ->Args({100, 0, 1})
+    ->Args({25, 1, 0})
+    ->Args({25, 0, 0})
+    ->Args({25, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -73,13 +73,16 @@ QImage& ScratchImage() {
   return image;
 }
 
-QImage& Scratch(int width, int height) {
+// A view of the thread's scratch image of width x height: the bands of a frame differ in
+// height by a row, and a thread that paints several must not allocate for each.
+QImage Scratch(int width, int height) {
   QImage& image = ScratchImage();
-  if (image.width() != width || image.height() != height) {
+  if (image.width() != width || image.height() < height) {
     image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (!image.isNull()) image.fill(0);
+    if (image.isNull()) return image;
+    image.fill(0);
   }
-  return image;
+  return QImage(image.bits(), width, height, image.bytesPerLine(), image.format());
 }
 
 // The columns of each device row that the polygons (device coordinates) can touch,
@@ -144,22 +147,42 @@ TRenderCulling& RenderCulling() {
   return culling;
 }
 
+QTransform FrameTransform(const TRenderContext& context) {
+  return context.Graphics->worldTransform() * QTransform::fromTranslate(0, context.BandTop);
+}
+
+QRectF FrameWorld(const TRenderContext& context) {
+  return FrameTransform(context).inverted().mapRect(QRectF(0, 0, context.Width, context.Height));
+}
+
 void SetUpCulling(TRenderContext& context) {
+  if (!context.Graphics) {
+    context.Visible = kEverything;
+    context.ClipArea = kEverything;
+    return;
+  }
+  const QPaintDevice* target = context.Graphics->device();
+  SetUpCulling(context, QRectF(0, 0, target->width(), target->height()));
+}
+
+void SetUpCulling(TRenderContext& context, const QRectF& rows) {
   context.Visible = kEverything;
   context.ClipArea = kEverything;
   if (!context.Graphics) return;
   const QTransform world = context.Graphics->worldTransform();
   if (!PlainTransform(world)) return;
-  const QTransform inverse = world.inverted();
-  const QRectF device(0, 0, context.Width, context.Height);
+  // Shapes are skipped by the painter's own rows (a band's), but cut where a painter of
+  // the whole frame cuts them, so that a band draws the same edges.
+  const QRectF frame(0, 0, context.Width, context.Height);
   if (RenderCulling().Skip)
-    context.Visible = inverse.mapRect(
-        device.adjusted(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin));
+    context.Visible = world.inverted().mapRect(
+        rows.adjusted(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin));
   if (RenderCulling().Clip)
     context.ClipArea =
-        inverse
-            .mapRect(device.adjusted(-kClipDeviceMargin, -kClipDeviceMargin, kClipDeviceMargin,
-                                     kClipDeviceMargin))
+        FrameTransform(context)
+            .inverted()
+            .mapRect(frame.adjusted(-kClipDeviceMargin, -kClipDeviceMargin, kClipDeviceMargin,
+                                    kClipDeviceMargin))
             .adjusted(-kClipWorldMargin, -kClipWorldMargin, kClipWorldMargin, kClipWorldMargin);
 }
 
@@ -356,7 +379,7 @@ void PaintTranslucent(TRenderContext& context, const QPainterPath& reach, const 
   }
   const int width = image->width();
   const int height = image->height();
-  QImage& scratch = Scratch(width, height);
+  QImage scratch = Scratch(width, height);
   if (scratch.isNull()) {
     paint(target, colour);
     return;

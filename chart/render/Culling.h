@@ -26,10 +26,17 @@ struct TRenderCulling {
 };
 TRenderCulling& RenderCulling();
 
-// Sets context.Visible and context.ClipArea from the painter's world transform; called by
-// the render once the transform is set. Without a plain zoom-and-shift transform both
+// Sets context.Visible (the painter's rows) and context.ClipArea (round the whole frame)
+// from the painter's world transform; called by the render once the transform is set. Without a plain zoom-and-shift transform both
 // cover everything.
 void SetUpCulling(TRenderContext& context);
+// The same with Visible set by rows, in the painter's device pixels, in place of its device.
+void SetUpCulling(TRenderContext& context, const QRectF& rows);
+
+// The painter's world transform as a painter of the whole frame has it (a band's painter
+// is shifted by its first row), and the world area that frame shows.
+QTransform FrameTransform(const TRenderContext& context);
+QRectF FrameWorld(const TRenderContext& context);
 
 // False when nothing inside the world box can reach the painted area.
 bool MayShow(const TRenderContext& context, const QRectF& box);

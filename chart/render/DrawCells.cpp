@@ -325,7 +325,10 @@ void DrawSquareCells(TRenderContext& context) {
   const TGannChart& chart = context.Chart;
   const QRectF visible = VisibleWorld(context);
   const double d = chart.FShowNumbers ? 12 : 6;
-  for (size_t i = 0; i < chart.FCells.size(); ++i) {
+  const std::vector<uint32_t>* only = context.FrameCells;
+  const size_t count = only ? only->size() : chart.FCells.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = only ? (*only)[k] : k;
     const TCell& cell = chart.FCells[i];
     const QRectF rect(cell.Rect.X, cell.Rect.Y, cell.Rect.Width, cell.Rect.Height);
     if (!visible.intersects(rect.adjusted(-1, -1, 1, 1))) continue;
@@ -611,7 +614,10 @@ void DrawPlanetOutlines(TRenderContext& context) {
     const bool circle = CircleRingCells(chart.FView) > 0;
     const bool polygon = PolygonCorners(chart.FView) > 0;
     const QRectF visible = VisibleWorld(context);
-    for (size_t i = 0; i < chart.FCells.size(); ++i) {
+    const std::vector<uint32_t>* only = circle || polygon ? nullptr : context.FrameCells;
+    const size_t count = only ? only->size() : chart.FCells.size();
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = only ? (*only)[k] : k;
       const TCell& cell = chart.FCells[i];
       if (!OutlineMayShow(context, visible, cell, circle, polygon)) continue;
       if (!PlanetOutlineOnCell(chart, int(i))) continue;
@@ -632,6 +638,18 @@ void DrawPlanetOutlines(TRenderContext& context) {
     }
   }
   context.Pen.setWidthF(1);
+}
+
+std::vector<uint32_t> SquareCellsInView(const TRenderContext& context) {
+  const QRectF visible = VisibleWorld(context);
+  std::vector<uint32_t> cells;
+  const std::vector<TCell>& all = context.Chart.FCells;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const auto& r = all[i].Rect;
+    if (visible.intersects(QRectF(r.X, r.Y, r.Width, r.Height).adjusted(-2, -2, 2, 2)))
+      cells.push_back(uint32_t(i));
+  }
+  return cells;
 }
 
 void DrawCells(TRenderContext& context) {

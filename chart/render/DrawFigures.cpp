@@ -89,7 +89,7 @@ void DrawKnob(TRenderContext& context, double t0, TColor color, TPoint& handle) 
     DrawLineCulled(context, context.Pen, PointAt(context, R + RO, t0), PointAt(context, R + LO, t0));
   const QPointF knob = PointAt(context, R + RO + 1.25, t0);
   SetBrush(context, MixColors(color, chart.FBackgroundColor));
-  handle = ZoomedPointAt(context, R + RO + 1.25, t0);
+  context.WriteBack(handle, ZoomedPointAt(context, R + RO + 1.25, t0));
   if (!MayShow(context, knob, 6)) return;
   context.Path = QPainterPath();
   context.Path.addEllipse(QRectF(knob.x() - 4, knob.y() - 4, 8, 8));

@@ -97,7 +97,7 @@ void DrawCounter(TRenderContext& context, double B) {
   if (span != 0) {
     DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B, t(cs)));
     DrawTag(context, B + 15, t(cs), TTagForm::Outward, false, tagFill, DegreeText(cs), contrast);
-    chart.FCounterStartHandle = ZoomedPointAt(context, B + 15, t(cs));
+    context.WriteBack(chart.FCounterStartHandle, ZoomedPointAt(context, B + 15, t(cs)));
   }
 
   DrawHandArrow(context, B, t(ce), color);
@@ -105,10 +105,10 @@ void DrawCounter(TRenderContext& context, double B) {
   if (span != 0)
     DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B, t(ce)));
   DrawTag(context, B + 15, t(ce), TTagForm::Outward, false, tagFill, DegreeText(ce), contrast);
-  chart.FCounterEndHandle = ZoomedPointAt(context, B + 15, t(ce));
+  context.WriteBack(chart.FCounterEndHandle, ZoomedPointAt(context, B + 15, t(ce)));
   // Both hands sit on one reading: the start handle goes with the end's, not with
   // wherever an earlier paint left it.
-  if (span == 0) chart.FCounterStartHandle = chart.FCounterEndHandle;
+  if (span == 0) context.WriteBack(chart.FCounterStartHandle, chart.FCounterEndHandle);
 
   if (span == 0) return;
   TChartPen arcPen(ChartPen(contrast));
@@ -143,7 +143,7 @@ void DrawProtractorMarker(TRenderContext& context, double B) {
   SetPen(context, color);
   DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, false, chart.FMarkerColor, DegreeText(m), color);
-  chart.FProtractorMarkerHandle = ZoomedPointAt(context, B + 15, t);
+  context.WriteBack(chart.FProtractorMarkerHandle, ZoomedPointAt(context, B + 15, t));
   if (chart.FShowSecondaryProtractor) {
     const double v = SecondaryScaleReading(m, chart.FSecondaryProtractorAngle,
                                            chart.FSecondaryProtractorReverse);
@@ -186,7 +186,7 @@ void DrawChronometerMarker(TRenderContext& context, double B) {
   DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, tall, chart.FMarkerColor,
           ChronometerReadingText(chart, m, year), color);
-  chart.FChronometerMarkerHandle = ZoomedPointAt(context, B + 15, t);
+  context.WriteBack(chart.FChronometerMarkerHandle, ZoomedPointAt(context, B + 15, t));
   if (chart.FShowSecondaryChronometer) {
     const double v = SecondaryScaleReading(m, chart.FSecondaryChronometerAngle,
                                            chart.FSecondaryChronometerReverse);

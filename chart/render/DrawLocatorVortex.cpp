@@ -75,7 +75,7 @@ void DrawBalloon(TRenderContext& context, TColor color, const char* image, doubl
     const QImage icon = LoadIcon(QString::fromLatin1(image));
     DrawImageAt(g, icon, QPoint(RoundToInt(D.x()) - 17, RoundToInt(D.y()) - 17));
   }
-  handle = ZoomedPointAt(context, E, d);
+  context.WriteBack(handle, ZoomedPointAt(context, E, d));
 
   context.Path = QPainterPath();
   context.Path.moveTo(cx, cy);
@@ -233,10 +233,7 @@ void DrawVortex(TRenderContext& context) {
   QPainter& g = *context.Graphics;
   const double turn = Radians(chart.FVortexAngle + 180.0);
   // The world area the image shows, with room for the pen: the arms are cut to it.
-  const QRectF clip = g.worldTransform()
-                          .inverted()
-                          .mapRect(QRectF(0, 0, context.Width, context.Height))
-                          .adjusted(-8, -8, 8, 8);
+  const QRectF clip = FrameWorld(context).adjusted(-8, -8, 8, 8);
   const double radius = double(chart.FVortexRadius);
   auto drawTrend = [&](TColor color, bool bear) {
     SetPen(context, WithAlpha(color, 150), 3);
@@ -251,7 +248,7 @@ void DrawVortex(TRenderContext& context) {
     drawTrend(chart.FVortexBearTrendColor, true);
 
   SetPen(context, WithAlpha(chart.FVortexAxesColor, 150), 3);
-  chart.FVortexStart = start;
+  context.WriteBack(chart.FVortexStart, start);
   const double R2 = 2 * context.Radius;
   const QPointF from(std::nearbyint(C.x()), std::nearbyint(C.y()));
   for (const int v : {45, 135, 225, 315, 90, 180, 270, 360}) {
@@ -259,7 +256,8 @@ void DrawVortex(TRenderContext& context) {
     const double ct = std::cos(Radians(t));
     const double st = std::sin(Radians(t));
     if (v == 360) {
-      chart.FVortexEnd = TPoint{RoundToInt(ct * R2 * z) + start.X, RoundToInt(st * R2 * z) + start.Y};
+      context.WriteBack(chart.FVortexEnd,
+                        TPoint{RoundToInt(ct * R2 * z) + start.X, RoundToInt(st * R2 * z) + start.Y});
       SetPen(context, WithAlpha(chart.FMarkerColor, 150), 3);
     }
     DrawLineCulled(context, context.Pen, from,

@@ -82,7 +82,10 @@ void DrawLabel(TRenderContext& context, TLabelObject& label, QPointF p1, const Q
   }
 
   if (label.Selected) DrawHandle(context, p1, chart.FBackgroundColor);
-  BuildLabelCallout(context, label.Path, label.From, measured, context.Zoom);
+  // The outline hit-testing reads; a paint that only reads builds it aside.
+  QPainterPath aside;
+  BuildLabelCallout(context, context.WritesBack ? label.Path : aside, label.From, measured,
+                    context.Zoom);
 }
 
 }  // namespace

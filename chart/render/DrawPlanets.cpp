@@ -273,7 +273,7 @@ void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, do
       DrawImageAt(*context.Graphics, image,
                   QPoint(RoundClamped<int>(p.x() - 8), RoundClamped<int>(p.y() - 8)));
     }
-    planet.Position = ZoomedPointAt(context, r, t);
+    context.WriteBack(planet.Position, ZoomedPointAt(context, r, t));
   }
 }
 
@@ -289,15 +289,19 @@ void DrawPlanetsAndAspects(TRenderContext& context) {
   context.RingOffset = offsets.BaseOffset;
   const double B = context.Radius + context.RingOffset;
 
-  chart.FAspects.clear();
+  // The aspect list is written back for hit-testing; a paint that only reads draws the
+  // list found before it.
+  if (context.WritesBack) chart.FAspects.clear();
   const auto kinds = AspectKinds(chart);
   if (!chart.FHideAspects) {
-    TListedPairs listed;
-    if (radix) FindAspects(context, chart.FRadix, chart.FRadix, listed);
-    if (transit) FindAspects(context, chart.FTransit, chart.FTransit, listed);
-    if (radix && transit) {
-      FindAspects(context, chart.FTransit, chart.FRadix, listed);
-      FindAspects(context, chart.FRadix, chart.FTransit, listed);
+    if (context.WritesBack) {
+      TListedPairs listed;
+      if (radix) FindAspects(context, chart.FRadix, chart.FRadix, listed);
+      if (transit) FindAspects(context, chart.FTransit, chart.FTransit, listed);
+      if (radix && transit) {
+        FindAspects(context, chart.FTransit, chart.FRadix, listed);
+        FindAspects(context, chart.FRadix, chart.FTransit, listed);
+      }
     }
     const double endRadius = B + (radix && transit ? 0 : 1.25);
     for (const auto& aspect : chart.FAspects) {

@@ -88,8 +88,8 @@ void DrawScaleRing(TRenderContext& context, const TScaleRing& ring) {
 
   if (!ringShows) {
     if (ring.Secondary && ring.SecondaryHandle)
-      *ring.SecondaryHandle = ZoomedPointAt(context, B - 7.5, t(ring.SecondaryAngle));
-    if (ring.Handle) *ring.Handle = ZoomedPointAt(context, B + 10, t(0));
+      context.WriteBack(*ring.SecondaryHandle, ZoomedPointAt(context, B - 7.5, t(ring.SecondaryAngle)));
+    if (ring.Handle) context.WriteBack(*ring.Handle, ZoomedPointAt(context, B + 10, t(0)));
     // What the last reading (a short one) leaves for the painters after this one.
     SetBrush(context, WithAlpha(text, 150));
     SetPen(context, grid);
@@ -125,7 +125,7 @@ void DrawScaleRing(TRenderContext& context, const TScaleRing& ring) {
         RadialLine(context, B, B - 7.5, t2);
         SetBrush(context, chart.FBackgroundColor);
         DrawDot(context, QPointF(context.X2, context.Y2), 6);
-        if (ring.SecondaryHandle) *ring.SecondaryHandle = ZoomedPointAt(context, B - 7.5, t2);
+        if (ring.SecondaryHandle) context.WriteBack(*ring.SecondaryHandle, ZoomedPointAt(context, B - 7.5, t2));
       }
       SetBrush(context, isLong ? text : WithAlpha(text, 150));
     }
@@ -148,7 +148,7 @@ void DrawScaleRing(TRenderContext& context, const TScaleRing& ring) {
       RadialLine(context, B, B + 10, t1);
       SetBrush(context, MixColors(ring.Color, chart.FBackgroundColor));
       DrawDot(context, QPointF(context.X2, context.Y2), 6);
-      if (ring.Handle) *ring.Handle = ZoomedPointAt(context, B + 10, t1);
+      if (ring.Handle) context.WriteBack(*ring.Handle, ZoomedPointAt(context, B + 10, t1));
     }
   }
   SetPen(context, grid);
@@ -262,7 +262,7 @@ void DrawCosmogramRing(TRenderContext& context) {
     if (!ringShows) {
       // Nothing of the ring shows: only its handle is placed, and the state the loop
       // would leave is set.
-      if (d == 0) chart.FCosmogramHandle = ZoomedPointAt(context, Z + 33.5, t(d));
+      if (d == 0) context.WriteBack(chart.FCosmogramHandle, ZoomedPointAt(context, Z + 33.5, t(d)));
       continue;
     }
     if (d % 15 == 0 && d % 30 != 0) {
@@ -277,7 +277,7 @@ void DrawCosmogramRing(TRenderContext& context) {
       RadialLine(context, inner, Z + 33.5, t(d));
       SetBrush(context, MixColors(grid, chart.FBackgroundColor));
       DrawDot(context, QPointF(context.X2, context.Y2), 6);
-      chart.FCosmogramHandle = ZoomedPointAt(context, Z + 33.5, t(d));
+      context.WriteBack(chart.FCosmogramHandle, ZoomedPointAt(context, Z + 33.5, t(d)));
     }
   }
   if (!ringShows) {

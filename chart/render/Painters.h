@@ -1,6 +1,9 @@
 // The painting passes of a render, in the order RenderTo calls them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "chart/render/RenderContext.h"
 
 // DrawChart: rings, cells, hands, planets and aspects, zodiac sign images.
@@ -9,6 +12,9 @@ void DrawProtractorRing(TRenderContext& context);
 void DrawChronometerRing(TRenderContext& context);
 void DrawCosmogramRing(TRenderContext& context);
 void DrawCells(TRenderContext& context);
+// The cells of a square layout that may show in context.Visible, in order; what either
+// pass over the cells draws lies within a cell's box widened by a few pixels.
+std::vector<uint32_t> SquareCellsInView(const TRenderContext& context);
 void DrawHands(TRenderContext& context);
 void DrawPlanetsAndAspects(TRenderContext& context);
 void DrawZodiacSigns(TRenderContext& context);

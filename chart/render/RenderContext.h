@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTransform>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "chart/Types.h"
 
@@ -23,7 +25,8 @@ struct TRenderContext {
   explicit TRenderContext(TGannChart& chart) : Chart(chart) {}
 
   TGannChart& Chart;
-  QImage* Bitmap = nullptr;       // Width x Height, premultiplied ARGB
+  // Premultiplied ARGB: the whole frame, Width x Height, or the rows of one band of it.
+  QImage* Bitmap = nullptr;
   QPainter* Graphics = nullptr;   // the surface every painter draws on
   int Width = 0;
   int Height = 0;
@@ -55,6 +58,20 @@ struct TRenderContext {
   // them (Culling.h).
   QRectF Visible{-1e15, -1e15, 2e15, 2e15};
   QRectF ClipArea{-1e15, -1e15, 2e15, 2e15};
+
+  // False in the bands of a frame painted on several threads: what a paint writes back
+  // into the chart for hit-testing (handles, planet positions, aspects, label outlines)
+  // was written once before them, and the bands only read it.
+  bool WritesBack = true;
+  // The frame's row at the top of the painter's device: 0 but in a band.
+  int BandTop = 0;
+  // For the bands of a square layout: the cells that may show anywhere in the frame, in
+  // order (SquareCellsInView), so that each band walks these rather than every cell.
+  const std::vector<uint32_t>* FrameCells = nullptr;
+  template <class T>
+  void WriteBack(T& field, const T& value) const {
+    if (WritesBack) field = value;
+  }
 
   // Centre of the rendered image in world coordinates.
   int CenterX() const { return Width / 2; }

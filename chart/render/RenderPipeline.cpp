@@ -1,9 +1,13 @@
 #include <QPaintEvent>
 #include <QPainter>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Painters.h"
 
@@ -37,6 +41,97 @@ void DrawChart(TRenderContext& context) {
   DrawZodiacSigns(context);
 }
 
+namespace {
+
+// Whole coordinates name pixel centres, as in the chart's coordinate rules; Qt puts them
+// on pixel corners, where a 1 px line would smear over two columns.
+const QTransform kPixelCentres = QTransform::fromTranslate(0.5, 0.5);
+
+// Nowhere near anything a chart can hold: a paint culled to it draws nothing but still
+// writes back every position.
+const QRectF kNowhere(1e300, 1e300, 0, 0);
+
+// Rows a band paints beyond its own on either side.
+constexpr int kBandOverlap = 4;
+
+// A view of width x height of the thread's band image, kept from frame to frame.
+QImage BandImage(int width, int height) {
+  thread_local QImage image;
+  if (image.width() != width || image.height() < height)
+    image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  return QImage(image.bits(), width, height, image.bytesPerLine(), image.format());
+}
+
+void SetUpPainter(QPainter& graphics) {
+  graphics.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                          QPainter::SmoothPixmapTransform);
+}
+
+// The scratch state every render starts the chart's painters with.
+void StartScene(TRenderContext& context, double radius) {
+  context.Pen = QPen(QColor::fromRgba(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+  context.Brush = QBrush(QColor::fromRgba(0x00FFFFFF));
+  context.Path = QPainterPath();
+  context.Path.setFillRule(Qt::OddEvenFill);
+  context.Matrix = QTransform();
+  context.FontFamily = QStringLiteral("Tahoma");
+  context.Radius = radius;
+}
+
+// Everything in world coordinates: rings, cells, figures, drawings.
+void PaintScene(TRenderContext& context, bool hideFigures) {
+  DrawChart(context);
+  if (!hideFigures) DrawFigures(context);
+  context.FontFamily = QStringLiteral("Comic Sans MS");
+  DrawObjects(context);
+}
+
+// The frame that context paints, into part.
+void CopyFrame(TRenderContext& part, const TRenderContext& context) {
+  part.Width = context.Width;
+  part.Height = context.Height;
+  part.ScrollX = context.ScrollX;
+  part.ScrollY = context.ScrollY;
+  part.Zoom = context.Zoom;
+  part.ShowLayoutTools = context.ShowLayoutTools;
+  part.ShowFigureTools = context.ShowFigureTools;
+  part.ShowMoonPanel = context.ShowMoonPanel;
+  part.ShowCyclesPanel = context.ShowCyclesPanel;
+}
+
+// Paints the scene of a band into rows, the frame's rows from part.BandTop on.
+bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
+               const QColor& background, double radius, bool hideFigures) {
+  if (rows.isNull()) return false;
+  QPainter graphics(&rows);
+  if (!graphics.isActive()) return false;
+  part.Bitmap = &rows;
+  part.Graphics = &graphics;
+  SetUpPainter(graphics);
+  graphics.setCompositionMode(QPainter::CompositionMode_Source);
+  graphics.fillRect(rows.rect(), background);
+  graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  graphics.setWorldTransform(world * QTransform::fromTranslate(0, -part.BandTop));
+  SetUpCulling(part);
+  StartScene(part, radius);
+  PaintScene(part, hideFigures);
+  return true;
+}
+
+// The panels in device pixels, over the whole frame.
+void PaintPanels(TRenderContext& context) {
+  context.Graphics->setWorldTransform(kPixelCentres);
+  context.FontFamily = QStringLiteral("Tahoma");
+  if (context.ShowMoonPanel) DrawMoonPanel(context);
+  if (context.ShowCyclesPanel) DrawCycles(context);
+  if (context.ShowLayoutTools) DrawViewTools(context);
+  if (context.ShowFigureTools) DrawFigureTools(context);
+  ResetUndrawnToolSlots(context);
+}
+
+}  // namespace
+
 QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, uint8_t zoom,
                                bool showLayoutTools, bool showFigureTools, bool showMoonPanel,
                                bool showCyclesPanel) {
@@ -58,42 +153,88 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.ShowFigureTools = showFigureTools;
   context.ShowMoonPanel = showMoonPanel;
   context.ShowCyclesPanel = showCyclesPanel;
+  const QTransform world = ChartWorldTransform(width, height, scrollX, scrollY, zoom) * kPixelCentres;
+  const QColor background = QColor::fromRgba(FBackgroundColor);
+  const double radius = LayoutRadius();
+  const std::vector<TBand> bands = CutIntoBands(width, height, BandThreads());
+
+  if (bands.size() <= 1) {
+    QPainter graphics(&bitmap);
+    if (!graphics.isActive()) return QImage();
+    context.Graphics = &graphics;
+    SetUpPainter(graphics);
+    graphics.setCompositionMode(QPainter::CompositionMode_Source);
+    graphics.fillRect(bitmap.rect(), background);
+    graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    graphics.setWorldTransform(world);
+    SetUpCulling(context);
+    StartScene(context, radius);
+    PaintScene(context, FHideFigures);
+    PaintPanels(context);
+    graphics.end();
+    return bitmap;
+  }
+
+  std::vector<uint32_t> frameCells;
+  bool haveFrameCells = false;
+  // What the painters write back is written once, by a paint culled to nothing, before
+  // the bands read it. It leaves the scratch state the panels start from, as a whole
+  // frame's paint would.
+  {
+    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter graphics(&nowhere);
+    if (!graphics.isActive()) return QImage();
+    context.Bitmap = &nowhere;
+    context.Graphics = &graphics;
+    SetUpPainter(graphics);
+    graphics.setWorldTransform(world);
+    if (FShowLayout && (FView == asSquareOf4 || FView == asSquareOf9 || FView == asPermanentSquare)) {
+      SetUpCulling(context, QRectF(0, 0, width, height));
+      frameCells = SquareCellsInView(context);
+      haveFrameCells = true;
+    }
+    // No cell writes anything back.
+    const std::vector<uint32_t> noCells;
+    if (haveFrameCells) context.FrameCells = &noCells;
+    context.Visible = kNowhere;
+    context.ClipArea = kNowhere;
+    StartScene(context, radius);
+    PaintScene(context, FHideFigures);
+    graphics.end();
+    context.Bitmap = &bitmap;
+    context.Graphics = nullptr;
+    context.FrameCells = nullptr;
+  }
+
+  std::atomic<bool> failed{false};
+  const bool hideFigures = FHideFigures;
+  // Taken once: scanLine() on the frame would count a detach in every thread.
+  uchar* const bits = bitmap.bits();
+  const qsizetype stride = bitmap.bytesPerLine();
+  PaintBands(bands, [&](const TBand& band) {
+    // A band paints a few rows beyond its own and keeps only its own: where Qt cuts a
+    // shape at the edge of its device, the cut changes the pixels next to it.
+    const int top = std::max(0, band.Top - kBandOverlap);
+    QImage rows = BandImage(width, std::min(height, band.Bottom + kBandOverlap) - top);
+    TRenderContext part(*this);
+    CopyFrame(part, context);
+    part.WritesBack = false;
+    part.BandTop = top;
+    part.FrameCells = haveFrameCells ? &frameCells : nullptr;
+    if (!PaintRows(part, rows, world, background, radius, hideFigures)) {
+      failed = true;
+      return;
+    }
+    for (int y = band.Top; y < band.Bottom; ++y)
+      std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(width) * 4);
+  });
+  if (failed) return QImage();
 
   QPainter graphics(&bitmap);
   if (!graphics.isActive()) return QImage();
   context.Graphics = &graphics;
-  graphics.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                          QPainter::SmoothPixmapTransform);
-  graphics.setCompositionMode(QPainter::CompositionMode_Source);
-  graphics.fillRect(bitmap.rect(), QColor::fromRgba(FBackgroundColor));
-  graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
-  // Whole coordinates name pixel centres, as in the chart's coordinate rules; Qt puts
-  // them on pixel corners, where a 1 px line would smear over two columns.
-  const QTransform pixelCentres = QTransform::fromTranslate(0.5, 0.5);
-  graphics.setWorldTransform(ChartWorldTransform(width, height, scrollX, scrollY, zoom) * pixelCentres);
-  SetUpCulling(context);
-
-  context.Pen = QPen(QColor::fromRgba(0x00FFFFFF), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-  context.Brush = QBrush(QColor::fromRgba(0x00FFFFFF));
-  context.Path = QPainterPath();
-  context.Path.setFillRule(Qt::OddEvenFill);
-  context.Matrix = QTransform();
-  context.FontFamily = QStringLiteral("Tahoma");
-  context.Radius = LayoutRadius();
-
-  DrawChart(context);
-  if (!FHideFigures) DrawFigures(context);
-  context.FontFamily = QStringLiteral("Comic Sans MS");
-  DrawObjects(context);
-
-  graphics.setWorldTransform(pixelCentres);
-  context.FontFamily = QStringLiteral("Tahoma");
-  if (showMoonPanel) DrawMoonPanel(context);
-  if (showCyclesPanel) DrawCycles(context);
-  if (showLayoutTools) DrawViewTools(context);
-  if (showFigureTools) DrawFigureTools(context);
-  ResetUndrawnToolSlots(context);
+  SetUpPainter(graphics);
+  PaintPanels(context);
   graphics.end();
   return bitmap;
 }

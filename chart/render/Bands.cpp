@@ -1,0 +1,140 @@
+#include "chart/render/Bands.h"
+
+#include <sys/resource.h>
+
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <memory>
+
+namespace {
+
+// Below this a band costs more in the work every band repeats (walking the cells and
+// shapes to cull them) than its rows save.
+constexpr int kMinBandRows = 32;
+// A band's pixels at most: the scratch image each thread keeps for translucent shapes is
+// a band's size, and an export of 14,000 px squared needs many small bands.
+constexpr qint64 kMaxBandPixels = qint64(1) << 20;
+
+// How long the calling thread waits for a band before it paints one itself.
+constexpr int kCallerPatienceMs = 250;
+
+// Made once, never shrunk: a frame should not wait for threads to start.
+QThreadPool& OwnPool() {
+  static QThreadPool* pool = [] {
+    auto* made = new QThreadPool;
+    made->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    made->setExpiryTimeout(-1);
+    return made;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+TBandSettings& BandSettings() {
+  static TBandSettings settings;
+  return settings;
+}
+
+int BandThreads() {
+  // Each new thread reserves address space for its own stack and malloc arena (64 MB);
+  // a process held to a limit of address space paints on its own thread, where a failed
+  // allocation is reported rather than met inside the font library.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return 1;
+  const int threads = BandSettings().Threads;
+  return threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+}
+
+std::vector<TBand> CutIntoBands(int width, int height, int threads) {
+  if (height <= 0) return {};
+  int count = 1;
+  if (threads > 1 && height >= 2 * kMinBandRows) {
+    const qint64 byPixels = (qint64(std::max(width, 1)) * height + kMaxBandPixels - 1) / kMaxBandPixels;
+    const qint64 wanted =
+        std::max<qint64>(qint64(threads) * std::max(1, BandSettings().BandsPerThread), byPixels);
+    count = int(std::clamp<qint64>(wanted, 1, height / kMinBandRows));
+  }
+  std::vector<TBand> bands;
+  bands.reserve(size_t(count));
+  for (int k = 0; k < count; ++k)
+    bands.push_back({int(qint64(height) * k / count), int(qint64(height) * (k + 1) / count)});
+  return bands;
+}
+
+namespace {
+
+// Shared with the tasks: a task the pool starts late, after the frame is done, finds no
+// band left and touches nothing else. Synchronised with the standard library's mutex and
+// atomics rather than Qt's, whose futexes a thread sanitizer cannot see through.
+struct TBandJob {
+  const std::vector<TBand>* Bands = nullptr;  // valid while a band is left
+  const std::function<void(const TBand&)>* Paint = nullptr;
+  size_t Count = 0;
+  std::atomic<size_t> Next{0};
+  std::mutex Mutex;
+  std::condition_variable Finished;
+  size_t Painted = 0;  // under Mutex
+
+  bool Claim(size_t& band) {
+    band = Next.fetch_add(1, std::memory_order_acq_rel);
+    return band < Count;
+  }
+  void Painted1() {
+    std::lock_guard lock(Mutex);
+    if (++Painted == Count) Finished.notify_all();
+  }
+  // Paints bands until none is left.
+  void Work() {
+    for (size_t i = 0; Claim(i);) {
+      (*Paint)((*Bands)[i]);
+      Painted1();
+    }
+  }
+};
+
+}  // namespace
+
+void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint) {
+  if (bands.empty()) return;
+  QThreadPool& pool = BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
+  const int threads = std::min<int>(BandThreads(), int(bands.size()));
+  // A render called on one of the pool's threads would wait for tasks queued behind it.
+  if (bands.size() == 1 || threads <= 1 || pool.contains(QThread::currentThread())) {
+    for (const TBand& band : bands) paint(band);
+    return;
+  }
+  auto job = std::make_shared<TBandJob>();
+  job->Bands = &bands;
+  job->Paint = &paint;
+  job->Count = bands.size();
+  // Publishes the frame's state, written before, to the threads that claim a band.
+  job->Next.store(0, std::memory_order_release);
+  const bool callerPaints = BandSettings().CallerPaints;
+  for (int k = callerPaints ? 1 : 0; k < threads; ++k) pool.start([job] { job->Work(); });
+  if (callerPaints) job->Work();
+  // Unless it paints, the calling thread waits: its own spans would be handed to Qt's pool,
+  // behind the bands. It takes a band only when none has been painted for a while, so the
+  // frame is done even when the pool cannot start a thread (it then never runs the task,
+  // and says nothing).
+  std::unique_lock lock(job->Mutex);
+  while (job->Painted < job->Count) {
+    const size_t before = job->Painted;
+    if (job->Finished.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
+                               [&] { return job->Painted == job->Count; }))
+      break;
+    if (job->Painted != before) continue;
+    lock.unlock();
+    size_t i = 0;
+    if (job->Claim(i)) {
+      paint(bands[i]);
+      job->Painted1();
+    }
+    lock.lock();
+  }
+}

@@ -1,0 +1,44 @@
+// A frame painted in horizontal bands on a fixed pool of threads: each band has its own
+// painter on the frame's own rows, so no pixel is written by two threads.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+// Where the band tasks run. Qt's raster engine hands large span batches of a painter to
+// QThreadPool::globalInstance(), unless the painting thread is one of that pool's own:
+// bands on that pool paint their spans themselves; bands on a pool of ours would each
+// hand theirs on to Qt's threads as well.
+enum class TBandPool { Qt, Own };
+
+// Switches for benchmarks and tests. Threads: 0 for QThread::idealThreadCount(), 1 paints
+// every frame in one band on the calling thread, as a single painter does.
+struct TBandSettings {
+  int Threads = 0;
+  TBandPool Pool = TBandPool::Qt;
+  // Bands per thread. More balance the threads' work, but every band repeats the work of
+  // walking and flattening the shapes that cross it (rings, figures, long lines), and
+  // that outweighs the balance: one each paints fastest and burns least.
+  int BandsPerThread = 1;
+  // Whether the calling thread paints bands as well, or waits for the pool's threads.
+  bool CallerPaints = true;
+};
+TBandSettings& BandSettings();
+
+// The threads a frame is painted on now.
+int BandThreads();
+
+// A band of rows [Top, Bottom) of a frame.
+struct TBand {
+  int Top = 0;
+  int Bottom = 0;
+};
+
+// How a frame of width x height is cut: one band when a single thread paints or the frame
+// has too few rows for several; otherwise bands of nearly equal height, enough of them
+// that each keeps the scratch images of its thread small.
+std::vector<TBand> CutIntoBands(int width, int height, int threads);
+
+// Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
+// returns when all have finished. With one band, paint runs on the calling thread alone.
+void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint);

@@ -1,0 +1,133 @@
+// A frame painted in bands on several threads must look like one painted by a single
+// painter, and write back the same positions for hit-testing. Qt's stroker of thin lines
+// cuts each line to its painter's device and steps it from there, so a thin line that
+// crosses bands lands a fraction of a pixel apart: a few levels on its antialiased
+// pixels, and a few pixels more where it crosses a seam. A missing or shifted shape, band
+// or panel differs by far more.
+#include <QImage>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "LoadedChartFixture.h"
+#include "chart/render/Bands.h"
+#include "chart/render/Culling.h"
+
+namespace {
+
+struct TBandSwitches {
+  TBandSettings Saved = BandSettings();
+  ~TBandSwitches() { BandSettings() = Saved; }
+};
+
+// How two frames differ: pixels that differ at all, pixels that differ by more than a few
+// levels in a channel, and the largest difference.
+struct TBandDifference {
+  int Pixels = 0;
+  int Beyond = 0;
+  int Largest = 0;
+};
+
+TBandDifference CompareFrames(const QImage& a, const QImage& b) {
+  TBandDifference d;
+  EXPECT_EQ(a.size(), b.size());
+  if (a.size() != b.size()) return d;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      if (p[x] == q[x]) continue;
+      ++d.Pixels;
+      int largest = 0;
+      for (int shift : {0, 8, 16, 24})
+        largest = std::max(largest, std::abs(int((p[x] >> shift) & 0xFF) - int((q[x] >> shift) & 0xFF)));
+      if (largest > 4) ++d.Beyond;
+      d.Largest = std::max(d.Largest, largest);
+    }
+  }
+  return d;
+}
+
+class BandsTest : public LoadedChartFixture {
+ protected:
+  QImage Render(int threads, TBandPool pool, const TScene& scene) {
+    BandSettings().Threads = threads;
+    BandSettings().Pool = pool;
+    // Thin bands: many seams, and more bands than threads.
+    BandSettings().BandsPerThread = 3;
+    return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true, true,
+                             true);
+  }
+
+  TBandSwitches switches_;
+};
+
+}  // namespace
+
+TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
+  chart.FShowCosmogram = true;
+  chart.FShowMoonPhases = true;
+  chart.FShowCycles = true;
+  BandSettings().BandsPerThread = 3;
+  ASSERT_GT(CutIntoBands(W, H, 4).size(), 8u);
+  int sceneIndex = 0;
+  for (const TLayoutCase& layout : kLayouts) {
+    for (const TScene& scene : kScenes) {
+      const std::string where = "view " + std::to_string(int(layout.View)) + " zoom " +
+                                std::to_string(int(scene.Zoom)) + " scroll " +
+                                std::to_string(scene.ScrollX) + "," + std::to_string(scene.ScrollY);
+      chart.FHighlightFill = layout.Fill;
+      Prepare(layout.View, layout.Size, scene.Zoom);
+      // Banded first: positions left by the previous scene must not survive it.
+      const TBandPool pool = sceneIndex++ % 2 == 0 ? TBandPool::Qt : TBandPool::Own;
+      const QImage banded = Render(4, pool, scene);
+      const std::vector<double> bandedPositions = WrittenBack();
+      const QImage single = Render(1, TBandPool::Qt, scene);
+      const TBandDifference d = CompareFrames(banded, single);
+      EXPECT_LE(d.Pixels, W * H / 20) << where;
+      EXPECT_LE(d.Beyond, 16) << where;
+      EXPECT_LE(d.Largest, 32) << where;
+      EXPECT_EQ(bandedPositions, WrittenBack()) << where;
+    }
+  }
+}
+
+TEST(BandCutTest, FramesAreCutIntoWholeBandsOrLeftWhole) {
+  struct TCase {
+    int Width, Height, Threads;
+    bool Several;
+  };
+  const TCase cases[] = {{800, 700, 1, false},  {800, 700, 4, true},   {800, 40, 8, false},
+                         {1920, 1080, 8, true}, {14106, 14106, 8, true}, {1, 100000, 8, true}};
+  for (const TCase& c : cases) {
+    const std::vector<TBand> bands = CutIntoBands(c.Width, c.Height, c.Threads);
+    ASSERT_FALSE(bands.empty());
+    EXPECT_EQ(bands.size() > 1, c.Several) << c.Width << "x" << c.Height;
+    EXPECT_EQ(bands.front().Top, 0);
+    EXPECT_EQ(bands.back().Bottom, c.Height);
+    for (size_t k = 0; k < bands.size(); ++k) {
+      EXPECT_LT(bands[k].Top, bands[k].Bottom);
+      if (k > 0) EXPECT_EQ(bands[k].Top, bands[k - 1].Bottom);
+      // A band's scratch images stay small however large the frame.
+      if (bands.size() > 1)
+        EXPECT_LE(qint64(c.Width) * (bands[k].Bottom - bands[k].Top), qint64(1) << 21);
+    }
+  }
+}
+
+// Every band runs once, also when the pool is busy with bands of another frame.
+TEST(BandPoolTest, EveryBandIsPaintedOnce) {
+  TBandSwitches saved;
+  for (const TBandPool pool : {TBandPool::Qt, TBandPool::Own}) {
+    BandSettings().Threads = 8;
+    BandSettings().Pool = pool;
+    const std::vector<TBand> bands = CutIntoBands(1000, 4000, 8);
+    std::vector<std::atomic<int>> painted(bands.size());
+    PaintBands(bands, [&](const TBand& band) {
+      const size_t k = size_t(&band - bands.data());
+      painted[k]++;
+    });
+    for (size_t k = 0; k < bands.size(); ++k) EXPECT_EQ(painted[k].load(), 1) << k;
+  }
+}
