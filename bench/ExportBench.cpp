@@ -25,23 +25,8 @@ namespace {
 // they need, every ring with its secondary scale, marker and counter, both snapshots with
 // every aspect, all figures and vectors (a 19,986 px square).
 void SetUpExport(TGannChart& chart, bool heaviest) {
-  chart.FNow = [] { return 45296.5; };  // Friday 5 January 2024, 12:00
-  chart.FView = asSquareOf9;
-  chart.FSize = 99;
-  chart.FDataType = asPrice;
-  chart.FPriceValue = 100;
-  chart.FPriceIncrement = 0.25L;
-  chart.FShowLayout = true;
-  chart.FShowNumbers = true;
-  chart.FShowHighlight = true;
-  chart.AllocateCells();
-  chart.UpdateHighlight();
-  if (heaviest) {
-    ShowEveryRing(chart);
-    ShowBothSnapshotsWithEveryAspect(chart);
-    ShowEveryFigureAndVector(chart);
-    chart.RecalculateCosmograms();
-  }
+  if (heaviest) SetUpHeaviestChart(chart);
+  else SetUpSquareOf9Prices(chart);
   chart.resize(1920, 1080);
   chart.LayoutCells(1920, 1080, 100, false);
   if (!heaviest) {

@@ -68,27 +68,6 @@ void BM_ReferenceFrame(benchmark::State& state) {
   }
 }
 
-// Square of 9 at Size 99 with numbers, every ring with its secondary scale, marker and
-// counter, both snapshots with spread planets and every aspect, all figures and vectors.
-void SetUpHeaviestChart(TGannChart& chart) {
-  chart.FNow = [] { return 45296.5; };  // Friday 5 January 2024, 12:00
-  chart.FView = asSquareOf9;
-  chart.FSize = 99;
-  chart.FDataType = asPrice;
-  chart.FPriceValue = 100;
-  chart.FPriceIncrement = 0.25L;
-  chart.FShowLayout = true;
-  chart.FShowNumbers = true;
-  chart.FShowHighlight = true;
-  chart.AllocateCells();
-  chart.UpdateHighlight();
-
-  ShowEveryRing(chart);
-  ShowBothSnapshotsWithEveryAspect(chart);
-  ShowEveryFigureAndVector(chart);
-  chart.RecalculateCosmograms();
-}
-
 // The repaint of a drag: the cells keep their layout, each frame paints everything from
 // the properties (the screen frame, with the view and figure tool panels). Arguments: the
 // zoom; the painting threads (1, or 0 for all cores); where the bands run (0 on Qt's

@@ -14,32 +14,12 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// The chart of BM_HeaviestFrame: Square of 9 at Size 99 with numbers, every ring, both
-// snapshots with every aspect, all figures and vectors.
-void SetUpChart(TGannChart& chart) {
-  chart.FNow = [] { return 45296.5; };
-  chart.FView = asSquareOf9;
-  chart.FSize = 99;
-  chart.FDataType = asPrice;
-  chart.FPriceValue = 100;
-  chart.FPriceIncrement = 0.25L;
-  chart.FShowLayout = true;
-  chart.FShowNumbers = true;
-  chart.FShowHighlight = true;
-  chart.AllocateCells();
-  chart.UpdateHighlight();
-  ShowEveryRing(chart);
-  ShowBothSnapshotsWithEveryAspect(chart);
-  ShowEveryFigureAndVector(chart);
-  chart.RecalculateCosmograms();
-}
-
 void BM_DraggedHeaviestFrame(benchmark::State& state) {
   const bool cached = state.range(0) != 0;
   const uint8_t zoom = uint8_t(state.range(1));
   SetTextRasterCaching(cached);
   TGannChart chart;
-  SetUpChart(chart);
+  SetUpHeaviestChart(chart);
   chart.resize(kWidth, kHeight);
   chart.LayoutCells(kWidth, kHeight, zoom, false);
   // The frame the drag starts from is painted before; the cache holds it.
@@ -75,7 +55,7 @@ void BM_FirstFrameAfterZoom(benchmark::State& state) {
   const bool cached = state.range(0) != 0;
   const uint8_t zoom = uint8_t(state.range(1));
   TGannChart chart;
-  SetUpChart(chart);
+  SetUpHeaviestChart(chart);
   chart.resize(kWidth, kHeight);
   chart.LayoutCells(kWidth, kHeight, zoom, false);
   for (auto _ : state) {

@@ -54,3 +54,29 @@ inline void ShowEveryFigureAndVector(TGannChart& chart) {
   chart.FShowVectors = true;
   for (int i = 1; i <= 12; ++i) chart.FVectors.push_back({QString::number(i * 27.5), true});
 }
+
+// Square of 9 at Size 99 with prices by quarter steps from 100, numbers and highlight.
+// Nothing is laid out yet.
+inline void SetUpSquareOf9Prices(TGannChart& chart) {
+  chart.FNow = [] { return 45296.5; };  // Friday 5 January 2024, 12:00
+  chart.FView = asSquareOf9;
+  chart.FSize = 99;
+  chart.FDataType = asPrice;
+  chart.FPriceValue = 100;
+  chart.FPriceIncrement = 0.25L;
+  chart.FShowLayout = true;
+  chart.FShowNumbers = true;
+  chart.FShowHighlight = true;
+  chart.AllocateCells();
+  chart.UpdateHighlight();
+}
+
+// The heaviest chart of the benchmarks: that square with every ring, both snapshots with
+// every aspect, all figures and vectors.
+inline void SetUpHeaviestChart(TGannChart& chart) {
+  SetUpSquareOf9Prices(chart);
+  ShowEveryRing(chart);
+  ShowBothSnapshotsWithEveryAspect(chart);
+  ShowEveryFigureAndVector(chart);
+  chart.RecalculateCosmograms();
+}
