@@ -21,34 +21,6 @@ struct TBandSwitches {
   ~TBandSwitches() { BandSettings() = Saved; }
 };
 
-// How two frames differ: pixels that differ at all, pixels that differ by more than a few
-// levels in a channel, and the largest difference.
-struct TBandDifference {
-  int Pixels = 0;
-  int Beyond = 0;
-  int Largest = 0;
-};
-
-TBandDifference CompareFrames(const QImage& a, const QImage& b) {
-  TBandDifference d;
-  EXPECT_EQ(a.size(), b.size());
-  if (a.size() != b.size()) return d;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      if (p[x] == q[x]) continue;
-      ++d.Pixels;
-      int largest = 0;
-      for (int shift : {0, 8, 16, 24})
-        largest = std::max(largest, std::abs(int((p[x] >> shift) & 0xFF) - int((q[x] >> shift) & 0xFF)));
-      if (largest > 4) ++d.Beyond;
-      d.Largest = std::max(d.Largest, largest);
-    }
-  }
-  return d;
-}
-
 class BandsTest : public LoadedChartFixture {
  protected:
   QImage Render(int threads, TBandPool pool, const TScene& scene) {
@@ -84,7 +56,7 @@ TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
       const QImage banded = Render(4, pool, scene);
       const std::vector<double> bandedPositions = WrittenBack();
       const QImage single = Render(1, TBandPool::Qt, scene);
-      const TBandDifference d = CompareFrames(banded, single);
+      const TDifference d = Compare(banded, single, 4);
       EXPECT_LE(d.Pixels, W * H / 20) << where;
       EXPECT_LE(d.Beyond, 16) << where;
       EXPECT_LE(d.Largest, 32) << where;

@@ -6,32 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "ImageDifference.h"
 #include "RenderFixture.h"
 #include "tests/ChartScenes.h"
-
-struct TDifference {
-  int Pixels = 0;
-  int Largest = 0;  // over the four channels
-  QPoint First{-1, -1};
-};
-
-inline TDifference Compare(const QImage& a, const QImage& b) {
-  TDifference d;
-  EXPECT_EQ(a.size(), b.size());
-  if (a.size() != b.size()) return d;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      if (p[x] == q[x]) continue;
-      if (d.Pixels++ == 0) d.First = QPoint(x, y);
-      for (int shift : {0, 8, 16, 24})
-        d.Largest = std::max(d.Largest, std::abs(int((p[x] >> shift) & 0xFF) -
-                                                 int((q[x] >> shift) & 0xFF)));
-    }
-  }
-  return d;
-}
 
 // Everything a paint can put on the chart, on a layout larger than the image.
 class LoadedChartFixture : public ChartRenderFixture {

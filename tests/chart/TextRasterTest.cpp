@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ImageDifference.h"
 #include "RenderFixture.h"
 #include "chart/CellGeometry.h"
 #include "chart/render/Cells.h"
@@ -22,34 +23,6 @@ struct TRasterSettings {
     SetTextRasterBudget(kTextRasterBudget);
   }
 };
-
-struct TDifference {
-  int Pixels = 0;
-  int Largest = 0;       // over the four channels
-  int FullyCovered = 0;  // differing pixels that the outline fill covers wholly
-  QPoint First{-1, -1};
-};
-
-// Differences of cached against outline, where ink is what a wholly covered text pixel
-// of the outline image holds.
-TDifference Compare(const QImage& cached, const QImage& outline, QRgb ink) {
-  TDifference d;
-  EXPECT_EQ(cached.size(), outline.size());
-  if (cached.size() != outline.size()) return d;
-  for (int y = 0; y < cached.height(); ++y) {
-    const auto* p = reinterpret_cast<const QRgb*>(cached.constScanLine(y));
-    const auto* q = reinterpret_cast<const QRgb*>(outline.constScanLine(y));
-    for (int x = 0; x < cached.width(); ++x) {
-      if (p[x] == q[x]) continue;
-      if (d.Pixels++ == 0) d.First = QPoint(x, y);
-      if (q[x] == ink) ++d.FullyCovered;
-      for (int shift : {0, 8, 16, 24})
-        d.Largest = std::max(d.Largest, std::abs(int((p[x] >> shift) & 0xFF) -
-                                                 int((q[x] >> shift) & 0xFF)));
-    }
-  }
-  return d;
-}
 
 class TextRasterChartTest : public ChartRenderFixture {
  protected:
@@ -119,7 +92,7 @@ TEST_F(TextRasterChartTest, CachedTextsMatchTheirOutlineFillsOnEveryLayout) {
       const QImage cached = Render(true, scene.ScrollX, scene.ScrollY, scene.Zoom);
       const TTextRasterStats stats = TextRasterStats();
       const QImage outline = Render(false, scene.ScrollX, scene.ScrollY, scene.Zoom);
-      const TDifference d = Compare(cached, outline, ink);
+      const TDifference d = Compare(cached, outline, 255, ink);
       const std::string where = "view " + std::to_string(int(layout.View)) + " zoom " +
                                 std::to_string(int(scene.Zoom)) + " first at " +
                                 std::to_string(d.First.x()) + "," + std::to_string(d.First.y());
@@ -219,7 +192,7 @@ TEST_F(TextRasterTest, OpaqueAndTranslucentInksMatchTheOutlineFill) {
       QImage outline = Blank();
       Paint(outline, variant, 0, 120, colour, false);
       // Only an opaque ink leaves one known value on wholly covered pixels.
-      const TDifference d = Compare(cached, outline, colour.alpha() == 255 ? colour.rgba() : 0u);
+      const TDifference d = Compare(cached, outline, 255, colour.alpha() == 255 ? colour.rgba() : 0u);
       EXPECT_LE(d.Largest, 4) << "variant " << variant << " alpha " << colour.alpha();
       EXPECT_EQ(d.FullyCovered, 0) << "variant " << variant;
       EXPECT_GT(TextRasterStats().Entries, 0);

@@ -1,0 +1,40 @@
+// How two paints of the same thing differ, pixel by pixel.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+struct TDifference {
+  int Pixels = 0;
+  int Largest = 0;       // over the four channels
+  int Beyond = 0;        // differing by more than the tolerance in some channel
+  int FullyCovered = 0;  // differing where b holds the ink given
+  QPoint First{-1, -1};
+};
+
+inline TDifference Compare(const QImage& a, const QImage& b, int tolerance = 255,
+                           std::optional<QRgb> ink = std::nullopt) {
+  TDifference d;
+  EXPECT_EQ(a.size(), b.size());
+  if (a.size() != b.size()) return d;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      if (p[x] == q[x]) continue;
+      if (d.Pixels++ == 0) d.First = QPoint(x, y);
+      if (ink && q[x] == *ink) ++d.FullyCovered;
+      int largest = 0;
+      for (int shift : {0, 8, 16, 24})
+        largest = std::max(largest, std::abs(int((p[x] >> shift) & 0xFF) - int((q[x] >> shift) & 0xFF)));
+      if (largest > tolerance) ++d.Beyond;
+      d.Largest = std::max(d.Largest, largest);
+    }
+  }
+  return d;
+}
