@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/ChartHelpers.h"
+#include "chart/render/Blend.h"
 
 namespace {
 
@@ -37,35 +38,6 @@ double EffectiveWidth(const QPen& pen) { return pen.widthF() > 0 ? pen.widthF() 
 
 double CapReach(const std::optional<TArrowCap>& cap, double width) {
   return cap ? (std::max(cap->Height, cap->Width / 2) + 1) * width : 0.0;
-}
-
-// The raster engine's BYTE_MUL: each channel of x times a / 255, rounded its way.
-inline uint ByteMul(uint x, uint a) {
-  uint t = (x & 0xff00ffu) * a;
-  t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-  t &= 0xff00ffu;
-  x = ((x >> 8) & 0xff00ffu) * a;
-  x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-  x &= 0xff00ff00u;
-  return x | t;
-}
-
-// The colour as the raster engine blends it: premultiplied, as it leaves a fully covered
-// pixel of a transparent image.
-uint PremultipliedInk(const QColor& colour) {
-  thread_local QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-  thread_local QRgb lastColour = 0;
-  thread_local uint lastInk = 0;
-  if (colour.rgba() == lastColour && lastInk != 0) return lastInk;
-  pixel.fill(0);
-  {
-    QPainter painter(&pixel);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(0, 0, 1, 1), colour);
-  }
-  lastColour = colour.rgba();
-  lastInk = reinterpret_cast<const uint*>(pixel.constScanLine(0))[0];
-  return lastInk;
 }
 
 QImage& ScratchImage() {
@@ -141,6 +113,25 @@ TRowSpans RowSpans(const QList<QPolygonF>& polygons, int width, int height) {
 }
 
 }  // namespace
+
+uint PremultipliedInk(const QColor& colour) {
+  if (colour.alpha() == 255) return colour.rgba();
+  thread_local QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+  thread_local QRgb lastColour = 0;
+  thread_local uint lastInk = 0;
+  thread_local bool known = false;
+  if (known && colour.rgba() == lastColour) return lastInk;
+  pixel.fill(0);
+  {
+    QPainter painter(&pixel);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(0, 0, 1, 1), colour);
+  }
+  lastColour = colour.rgba();
+  lastInk = reinterpret_cast<const uint*>(pixel.constScanLine(0))[0];
+  known = true;
+  return lastInk;
+}
 
 TRenderCulling& RenderCulling() {
   static TRenderCulling culling;

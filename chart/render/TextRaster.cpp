@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 
+#include "chart/render/Blend.h"
 #include "chart/render/Draw.h"
 
 namespace {
@@ -104,38 +105,6 @@ void ClearAll() {
 qsizetype EntryBytes(const TKey& key, const TMask& mask) {
   return kEntryOverhead + (key.Text.size() + key.Family.size()) * qsizetype(sizeof(QChar)) +
          (mask.Coverage.isNull() ? 0 : mask.Coverage.sizeInBytes());
-}
-
-// The raster engine's BYTE_MUL: each channel of x times a / 255, rounded its way.
-inline uint ByteMul(uint x, uint a) {
-  uint t = (x & 0xff00ffu) * a;
-  t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-  t &= 0xff00ffu;
-  x = ((x >> 8) & 0xff00ffu) * a;
-  x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-  x &= 0xff00ff00u;
-  return x | t;
-}
-
-// The colour premultiplied as the raster engine blends a solid brush of it: the pixel a
-// full fill leaves on a transparent image.
-uint PremultipliedInk(const QColor& colour) {
-  if (colour.alpha() == 255) return colour.rgba();
-  thread_local QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-  thread_local QRgb lastColour = 0;
-  thread_local uint lastInk = 0;
-  thread_local bool known = false;
-  if (known && colour.rgba() == lastColour) return lastInk;
-  pixel.fill(0);
-  {
-    QPainter painter(&pixel);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(0, 0, 1, 1), colour);
-  }
-  lastColour = colour.rgba();
-  lastInk = reinterpret_cast<const uint*>(pixel.constScanLine(0))[0];
-  known = true;
-  return lastInk;
 }
 
 // A transparent coverage image per painting thread with its painter kept open: opening a
