@@ -15,6 +15,7 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
+#include "chart/render/RectStroke.h"
 #include "chart/render/TextRaster.h"
 #include "resources/Icons.h"
 
@@ -338,7 +339,7 @@ void DrawSquareCells(TRenderContext& context) {
     const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
     DrawCellMoonPhase(context, index, x, y - d);
     DrawCellPlanets(context, index, x, y);
-    if (shows) StrokeCurrentPath(context);
+    if (shows) StrokeRect(*context.Graphics, context.Pen, rect);
     FillCellTexts(context, index, QPointF(x, y), shows);
   }
   const int h = RoundToInt(context.Radius / kRoot2);
