@@ -195,7 +195,7 @@ bool StrokeRect(QPainter& painter, const QPen& pen, const QRectF& rect) {
     painter.strokePath(RectPath(rect), pen);
     return false;
   };
-  const QTransform device = painter.combinedTransform();
+  const QTransform device = painter.deviceTransform();
   QPaintDevice* target = painter.device();
   if (!RectStrokeReplay() || !target || target->devType() != QInternal::Image ||
       !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster ||
@@ -207,7 +207,8 @@ bool StrokeRect(QPainter& painter, const QPen& pen, const QRectF& rect) {
       pen.widthF() * std::max(device.m11(), device.m22()) > 1 || pen.isCosmetic())
     return byQt();
   auto* image = static_cast<QImage*>(target);
-  if (image->format() != QImage::Format_ARGB32_Premultiplied) return byQt();
+  if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1)
+    return byQt();
 
   const double left = rect.left() * device.m11() + device.dx();
   const double top = rect.top() * device.m22() + device.dy();

@@ -59,6 +59,7 @@ struct TStrokeCase {
   double Width = 1;
   bool Clip = false;
   bool Replays = true;
+  qreal PixelRatio = 1;
 };
 
 }  // namespace
@@ -82,11 +83,13 @@ TEST(RectStrokeTest, ReplayPaintsWhatQtStrokes) {
       {1, 0.5, 0.5, {-20, 10, 60, 60}, 0xFF0000FF, 1, false, false},
       {1, 0.5, 0.5, {100, 100, 60, 60}, 0xFF0000FF, 1, false, false},
       {1, 0.5, 0.5, {20, 20, 60, 60}, 0xFF0000FF, 1, true, false},
+      {0.5, 0.5, 0.5, {20, 20, 60, 60}, 0xFF0000FF, 1, false, false, 2},
   };
   unsigned seed = 1;
   for (const TStrokeCase& c : cases) {
     const QImage background = Noise(140, 120, seed++);
     QImage images[2] = {background, background};
+    for (QImage& image : images) image.setDevicePixelRatio(c.PixelRatio);
     for (int replay : {0, 1}) {
       RectStrokeReplay() = replay == 1;
       QPainter painter(&images[replay]);
