@@ -16,8 +16,9 @@ namespace {
 
 // Room round the rectangle in a recording, device pixels: the pen is at most one wide.
 constexpr int kMargin = 3;
-// Keys kept per thread; a frame of square cells uses one per sub-pixel position.
-constexpr size_t kMaxKeys = 4096;
+// Keys kept per thread; a frame of square cells uses one per sub-pixel position, a few
+// at the zooms of whole quarters, a few hundred at others.
+constexpr size_t kMaxKeys = 1024;
 
 struct TKey {
   QRgb Colour;
@@ -40,8 +41,8 @@ struct TBlend {
   std::array<QRgb, 2> Colour;
 };
 
-// Empty Blends when the stroke did something other than one or two blends to a pixel:
-// such a stroke is left to Qt.
+// Not replayable when the stroke did more to some pixel than one or two source-over
+// blends, or reached the scratch's border: such a stroke is left to Qt.
 struct TRecording {
   bool Replayable = false;
   std::vector<TBlend> Pixels;
@@ -100,6 +101,11 @@ std::optional<TBlend> BlendsFor(const TLevels& levels, QRgb premultiplied) {
   return std::nullopt;
 }
 
+// A point under a scale and translation, computed as QTransform maps it.
+QPointF Mapped(const QTransform& t, QPointF p) {
+  return QPointF(t.m11() * p.x() + t.dx(), t.m22() * p.y() + t.dy());
+}
+
 QPainterPath RectPath(const QRectF& rect) {
   QPainterPath path;
   path.addRect(rect);
@@ -112,6 +118,14 @@ TRecording Record(const QPainter& painter, const QPen& pen, const QRectF& rect,
                   const QTransform& device, int originX, int originY, int width, int height) {
   const QTransform shifted(device.m11(), 0, 0, device.m22(), device.dx() - (originX - kMargin),
                            device.dy() - (originY - kMargin));
+  // The scratch must see the corners moved by whole pixels exactly, as every rectangle
+  // with the same key lies: else Qt could round them otherwise.
+  for (const QPointF corner : {rect.topLeft(), rect.bottomRight()}) {
+    const QPointF there = Mapped(shifted, corner);
+    const QPointF here = Mapped(device, corner);
+    if (there.x() != here.x() - (originX - kMargin) || there.y() != here.y() - (originY - kMargin))
+      return {};
+  }
   const QPainterPath path = RectPath(rect);
   QImage scratch(width, height, QImage::Format_ARGB32_Premultiplied);
   auto strokeOn = [&](int level) {
@@ -210,10 +224,10 @@ bool StrokeRect(QPainter& painter, const QPen& pen, const QRectF& rect) {
   if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1)
     return byQt();
 
-  const double left = rect.left() * device.m11() + device.dx();
-  const double top = rect.top() * device.m22() + device.dy();
-  const double right = rect.right() * device.m11() + device.dx();
-  const double bottom = rect.bottom() * device.m22() + device.dy();
+  const QPointF topLeft = Mapped(device, rect.topLeft());
+  const QPointF bottomRight = Mapped(device, rect.bottomRight());
+  const double left = topLeft.x(), top = topLeft.y();
+  const double right = bottomRight.x(), bottom = bottomRight.y();
   if (!(left >= kMargin && top >= kMargin && right <= image->width() - kMargin - 1 &&
         bottom <= image->height() - kMargin - 1 && right >= left && bottom >= top))
     return byQt();
