@@ -135,7 +135,9 @@ TRecording Record(const QPainter& painter, const QPen& pen, const QRectF& rect,
     p.setWorldTransform(shifted);
     p.strokePath(path, pen);
   };
-  auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(scratch.constScanLine(y))[x]; };
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const QRgb*>(scratch.constScanLine(y))[x];
+  };
   // The pixels the stroke changes on black, grey or white; every other one must keep
   // its level on every background.
   std::vector<bool> isTouched(size_t(width) * size_t(height), false);

@@ -147,8 +147,8 @@ TEST_F(RectStrokeFrameTest, FramesAreUnchangedByReplay) {
       QImage frames[2];
       for (int replay : {0, 1}) {
         RectStrokeReplay() = replay == 1;
-        frames[replay] =
-            chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true, false, false);
+        frames[replay] = chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true,
+                                           true, false, false);
       }
       const TDifference d = Compare(frames[1], frames[0]);
       EXPECT_EQ(d.Pixels, 0) << "view " << int(view) << " zoom " << int(scene.Zoom) << " scroll "
