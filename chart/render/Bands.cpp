@@ -100,76 +100,41 @@ struct TBandJob {
 
 }  // namespace
 
-namespace {
-
-QThreadPool& BandPool() {
-  return BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
-}
-
-// Waits until every band of job is painted. It takes a band only when none has been
-// painted for a while, so the frame is done even when the pool cannot start a thread (it
-// then never runs the task, and says nothing).
-void AwaitBands(TBandJob& job, const std::vector<TBand>& bands,
-                const std::function<void(const TBand&)>& paint) {
-  std::unique_lock lock(job.Mutex);
-  while (job.Painted < job.Count) {
-    const size_t before = job.Painted;
-    if (job.Finished.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
-                              [&] { return job.Painted == job.Count; }))
-      break;
-    if (job.Painted != before) continue;
-    lock.unlock();
-    size_t i = 0;
-    if (job.Claim(i)) {
-      paint(bands[i]);
-      job.Painted1();
-    }
-    lock.lock();
-  }
-}
-
-std::shared_ptr<TBandJob> StartJob(const std::vector<TBand>& bands,
-                                   const std::function<void(const TBand&)>& paint) {
-  auto job = std::make_shared<TBandJob>();
-  job->Bands = &bands;
-  job->Paint = &paint;
-  job->Count = bands.size();
-  // Publishes the frame's state, written before, to the threads that claim a band.
-  job->Next.store(0, std::memory_order_release);
-  return job;
-}
-
-}  // namespace
-
 void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint) {
   if (bands.empty()) return;
-  QThreadPool& pool = BandPool();
+  QThreadPool& pool = BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
   const int threads = std::min<int>(BandThreads(), int(bands.size()));
   // A render called on one of the pool's threads would wait for tasks queued behind it.
   if (bands.size() == 1 || threads <= 1 || pool.contains(QThread::currentThread())) {
     for (const TBand& band : bands) paint(band);
     return;
   }
-  auto job = StartJob(bands, paint);
+  auto job = std::make_shared<TBandJob>();
+  job->Bands = &bands;
+  job->Paint = &paint;
+  job->Count = bands.size();
+  // Publishes the frame's state, written before, to the threads that claim a band.
+  job->Next.store(0, std::memory_order_release);
   const bool callerPaints = BandSettings().CallerPaints;
   for (int k = callerPaints ? 1 : 0; k < threads; ++k) pool.start([job] { job->Work(); });
   if (callerPaints) job->Work();
   // Unless it paints, the calling thread waits: its own spans would be handed to Qt's pool,
-  // behind the bands.
-  AwaitBands(*job, bands, paint);
-}
-
-void PaintOnPoolThread(const std::function<void()>& paint) {
-  QThreadPool& pool = BandPool();
-  // Only Qt's own pool paints its spans itself; on one thread there is nothing to gain.
-  if (BandSettings().Pool != TBandPool::Qt || BandThreads() <= 1 ||
-      pool.contains(QThread::currentThread())) {
-    paint();
-    return;
+  // behind the bands. It takes a band only when none has been painted for a while, so the
+  // frame is done even when the pool cannot start a thread (it then never runs the task,
+  // and says nothing).
+  std::unique_lock lock(job->Mutex);
+  while (job->Painted < job->Count) {
+    const size_t before = job->Painted;
+    if (job->Finished.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
+                               [&] { return job->Painted == job->Count; }))
+      break;
+    if (job->Painted != before) continue;
+    lock.unlock();
+    size_t i = 0;
+    if (job->Claim(i)) {
+      paint(bands[i]);
+      job->Painted1();
+    }
+    lock.lock();
   }
-  const std::vector<TBand> one(1);
-  const std::function<void(const TBand&)> task = [&paint](const TBand&) { paint(); };
-  auto job = StartJob(one, task);
-  pool.start([job] { job->Work(); });
-  AwaitBands(*job, one, task);
 }

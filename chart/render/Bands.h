@@ -42,9 +42,3 @@ std::vector<TBand> CutIntoBands(int width, int height, int threads);
 // Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
 // returns when all have finished. With one band, paint runs on the calling thread alone.
 void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint);
-
-// Runs paint on one of Qt's pool threads and waits for it (or runs it on the calling
-// thread, after a while without a start, or when the frame is painted on one thread or
-// on a pool of ours). There the raster engine paints the spans of a large fill itself,
-// where the calling thread would hand them to the pool's threads and wait for each batch.
-void PaintOnPoolThread(const std::function<void()>& paint);

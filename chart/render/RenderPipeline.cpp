@@ -230,18 +230,13 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   });
   if (failed) return QImage();
 
-  bool painted = false;
-  PaintOnPoolThread([&] {
-    QPainter graphics(&bitmap);
-    if (!graphics.isActive()) return;
-    context.Graphics = &graphics;
-    SetUpPainter(graphics);
-    PaintPanels(context);
-    graphics.end();
-    context.Graphics = nullptr;
-    painted = true;
-  });
-  return painted ? bitmap : QImage();
+  QPainter graphics(&bitmap);
+  if (!graphics.isActive()) return QImage();
+  context.Graphics = &graphics;
+  SetUpPainter(graphics);
+  PaintPanels(context);
+  graphics.end();
+  return bitmap;
 }
 
 void TGannChart::RenderTo(QPainter& target, int width, int height, int scrollX, int scrollY,

@@ -132,9 +132,9 @@ TEST(BandPoolTest, EveryBandIsPaintedOnce) {
   }
 }
 
-// The panels are painted over the bands on a thread of Qt's pool: a chart with nothing
-// under its panels gives the very frame a single painter gives. Their icons are made once
-// per name, tint and state: a new tint or a hidden figure shows on the next frame.
+// The panels are painted over the bands once they are done: a chart with nothing under
+// its panels gives the very frame a single painter gives. Their icons are made once per
+// name, tint and state: a new tint or a hidden figure shows on the next frame.
 TEST(BandPanelsTest, PanelsMatchOnePainterExactlyAndFollowTheirButtons) {
   TBandSwitches switches;
   constexpr int kW = 160, kH = 440;
