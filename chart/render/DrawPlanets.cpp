@@ -50,26 +50,30 @@ std::array<TAspectKind, 9> AspectKinds(const TGannChart& c) {
 }
 
 // The unordered planet pairs each aspect of FAspects lists (itself and those merged into
-// its caption), index for index with FAspects.
+// its caption), with the whole degrees of its two planets, index for index with FAspects.
 using TPair = std::pair<int, int>;
-using TListedPairs = std::vector<std::vector<TPair>>;
+struct TListedAspect {
+  std::vector<TPair> Pairs;
+  double Degree1 = 0;
+  double Degree2 = 0;
+};
+using TListedAspects = std::vector<TListedAspect>;
 
 TPair Unordered(int a, int b) { return a <= b ? TPair{a, b} : TPair{b, a}; }
 
-double Degree(const TPlanet& planet) { return double(RoundedDegree(planet.Longitude)); }
-
-// The screen angle of a planet's whole degree on the cosmogram. The degree is reduced
-// modulo 360 in long double first, so that a longitude beyond the range of double still
-// gets a finite place.
-double PlanetAngle(const TGannChart& chart, const TPlanet& planet) {
-  const double degree = double(std::fmod(RoundedDegree(planet.Longitude), 360.0L));
+// The screen angle of a whole degree on the cosmogram. The degree is reduced modulo 360
+// in long double first, so that a longitude beyond the range of double still gets a
+// finite place.
+double DegreeAngle(const TGannChart& chart, long double rounded) {
+  const double degree = double(std::fmod(rounded, 360.0L));
   return ScreenAngle(chart.FCosmogramClockwise, chart.FCosmogramAngle, degree);
 }
 
-bool DegreesMatch(const TPlanet& a, const TPlanet& b) {
-  const double da = Degree(a), db = Degree(b);
-  return da == db || std::fabs(da - db) == 360;
+double PlanetAngle(const TGannChart& chart, const TPlanet& planet) {
+  return DegreeAngle(chart, RoundedDegree(planet.Longitude));
 }
+
+bool DegreesMatch(double da, double db) { return da == db || std::fabs(da - db) == 360; }
 
 bool IsQuoteAspect(const TAspect& aspect) {
   return aspect.Planet1.Index == PlanetQuote || aspect.Planet2.Index == PlanetQuote;
@@ -96,25 +100,43 @@ const QString& PlanetName(const TGannChart& chart, int index) {
   return chart.FPlanetNames[size_t(index)];
 }
 
+// A planet of a record as FindAspects compares it: its whole degree and where it lies.
+struct TPlacedPlanet {
+  double Degree = 0;
+  QPointF Point;
+};
+
+// A candidate aspect of kind between planet first of one record (whole degree d1) and
+// planet second of the other (d2).
+struct TCandidate {
+  uint8_t Kind = 0;
+  uint8_t State = 0;
+  const TPlanet* First = nullptr;
+  const TPlanet* Second = nullptr;
+  double Degree1 = 0;
+  double Degree2 = 0;
+};
+
 // True when FAspects already holds an aspect that candidate duplicates: the same kind
 // between the same two whole degrees. A different pair of planets of the same state is
 // added to that aspect's caption once, named in the order of its first line.
-bool MergeAspect(TGannChart& chart, TListedPairs& listed, const TAspect& candidate) {
+bool MergeAspect(TGannChart& chart, TListedAspects& listed, const TCandidate& candidate) {
   for (size_t k = 0; k < chart.FAspects.size(); ++k) {
     TAspect& e = *chart.FAspects[k];
     if (e.Kind != candidate.Kind) continue;
-    const bool same = DegreesMatch(e.Planet1, candidate.Planet1) &&
-                      DegreesMatch(e.Planet2, candidate.Planet2);
-    const bool swapped = DegreesMatch(e.Planet1, candidate.Planet2) &&
-                         DegreesMatch(e.Planet2, candidate.Planet1);
+    TListedAspect& entry = listed[k];
+    const bool same = DegreesMatch(entry.Degree1, candidate.Degree1) &&
+                      DegreesMatch(entry.Degree2, candidate.Degree2);
+    const bool swapped = DegreesMatch(entry.Degree1, candidate.Degree2) &&
+                         DegreesMatch(entry.Degree2, candidate.Degree1);
     if (!same && !swapped) continue;
     if (e.State == candidate.State) {
-      const TPair pair = Unordered(candidate.Planet1.Index, candidate.Planet2.Index);
-      std::vector<TPair>& pairs = listed[k];
+      const TPair pair = Unordered(candidate.First->Index, candidate.Second->Index);
+      std::vector<TPair>& pairs = entry.Pairs;
       if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
         pairs.push_back(pair);
-        const TPlanet& a = same ? candidate.Planet1 : candidate.Planet2;
-        const TPlanet& b = same ? candidate.Planet2 : candidate.Planet1;
+        const TPlanet& a = same ? *candidate.First : *candidate.Second;
+        const TPlanet& b = same ? *candidate.Second : *candidate.First;
         e.Caption += QStringLiteral("\r\n") + PlanetName(chart, a.Index) + u'-' +
                      PlanetName(chart, b.Index);
       }
@@ -124,41 +146,67 @@ bool MergeAspect(TGannChart& chart, TListedPairs& listed, const TAspect& candida
   return false;
 }
 
-void OfferAspect(TGannChart& chart, TListedPairs& listed, std::unique_ptr<TAspect> aspect) {
-  if (MergeAspect(chart, listed, *aspect)) return;
-  listed.push_back({Unordered(aspect->Planet1.Index, aspect->Planet2.Index)});
+// Adds the aspect candidate unless it merges into one found before; finish fills in
+// what only a new aspect needs (its disc and caption).
+template <class Finish>
+void OfferAspect(TGannChart& chart, TListedAspects& listed, const TCandidate& candidate,
+                 Finish&& finish) {
+  if (MergeAspect(chart, listed, candidate)) return;
+  auto aspect = std::make_unique<TAspect>();
+  aspect->Kind = candidate.Kind;
+  aspect->State = candidate.State;
+  aspect->Planet1 = *candidate.First;
+  aspect->Planet2 = *candidate.Second;
+  finish(*aspect);
+  listed.push_back({{Unordered(candidate.First->Index, candidate.Second->Index)},
+                    candidate.Degree1,
+                    candidate.Degree2});
   chart.FAspects.push_back(std::move(aspect));
 }
 
 // The aspects between the planets of one record (first and second the same) or between
 // the same bodies of two records, appended to FAspects.
 void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
-                 const TCosmogram& secondRecord, TListedPairs& listed) {
+                 const TCosmogram& secondRecord, TListedAspects& listed) {
   TGannChart& chart = context.Chart;
   const bool within = &firstRecord == &secondRecord;
   const uint8_t state = !within ? 2 : &firstRecord == &chart.FRadix ? 0 : 1;
-  const TCosmogram first = firstRecord;
-  const TCosmogram second = secondRecord;
+  const std::array<TPlanet, PlanetCount> first = firstRecord.Planets;
+  const std::array<TPlanet, PlanetCount> second = secondRecord.Planets;
   const int leftOut = LeftOutBody(chart.FCosmogramSystem);
   const TDateTime now = ChartNowToMinute(chart);
-  const long double moment1 = SnapshotMoment(first, now);
-  const long double moment2 = SnapshotMoment(second, now);
+  const long double moment1 = SnapshotMoment(firstRecord, now);
+  const long double moment2 = SnapshotMoment(secondRecord, now);
   const double hitRadius = (context.Radius + context.RingOffset) * context.Zoom / 100.0;
   const auto kinds = AspectKinds(chart);
   const uint8_t oppositionOrb = kinds[8].Orb;
 
+  // Each planet's whole degree and place, once rather than for every pair.
+  auto place = [&](const std::array<TPlanet, PlanetCount>& planets) {
+    std::array<TPlacedPlanet, PlanetCount> placed{};
+    for (size_t i = 0; i < planets.size(); ++i) {
+      if (int(i) == leftOut || !Placed(planets[i])) continue;
+      const long double rounded = RoundedDegree(planets[i].Longitude);
+      placed[i].Degree = double(rounded);
+      placed[i].Point = PointAt(context, hitRadius, DegreeAngle(chart, rounded));
+    }
+    return placed;
+  };
+  const std::array<TPlacedPlanet, PlanetCount> placed1 = place(first);
+  const std::array<TPlacedPlanet, PlanetCount> placed2 = place(second);
+
   for (int f = 0; f <= PlanetEris; ++f) {
-    const TPlanet& pf = first.Planets[size_t(f)];
+    const TPlanet& pf = first[size_t(f)];
     if (f == leftOut || !Placed(pf)) continue;
-    const QPointF p1 = PointAt(context, hitRadius, PlanetAngle(chart, pf));
+    const TPlacedPlanet& q1 = placed1[size_t(f)];
     const int lastSecond = f == PlanetQuote ? PlanetAverage : PlanetEris;
     for (int i = 0; i <= lastSecond; ++i) {
-      const TPlanet& pi = second.Planets[size_t(i)];
+      const TPlanet& pi = second[size_t(i)];
       if (i == leftOut || !Placed(pi)) continue;
       // Within a record a planet has no aspect with itself, whatever the orb.
       if (within && i == f) continue;
-      const QPointF p2 = PointAt(context, hitRadius, PlanetAngle(chart, pi));
-      double d = std::fabs(Degree(pf) - Degree(pi));
+      const TPlacedPlanet& q2 = placed2[size_t(i)];
+      double d = std::fabs(q1.Degree - q2.Degree);
       if (f == i)  // one body in two snapshots: its movement
         d = double(PlanetMovement(i, pf.Longitude, pi.Longitude, moment1, moment2));
       if (d > 180.0 + oppositionOrb) d = 360 - d;
@@ -166,29 +214,23 @@ void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
       const TAspectKind& conjunction = kinds[0];
       if (within && conjunction.Show && chart.FAspectPlanets[0][size_t(f)] && d >= 0 &&
           d <= conjunction.Orb) {
-        auto aspect = std::make_unique<TAspect>();
-        aspect->Kind = 0;
-        aspect->Planet1 = pf;
-        aspect->Planet2 = pi;
-        OfferAspect(chart, listed, std::move(aspect));
+        const TCandidate candidate{0, 0, &pf, &pi, q1.Degree, q2.Degree};
+        OfferAspect(chart, listed, candidate, [](TAspect&) {});
       }
       if (!within && f != i) continue;
       for (uint8_t k = 1; k < kinds.size(); ++k) {
         const TAspectKind& kind = kinds[k];
         if (!kind.Show || !chart.FAspectPlanets[k][size_t(f)]) continue;
         if (d < kind.Angle - kind.Orb || d > kind.Angle + kind.Orb) continue;
-        auto aspect = std::make_unique<TAspect>();
-        aspect->Kind = k;
-        aspect->State = state;
-        aspect->Planet1 = pf;
-        aspect->Planet2 = pi;
-        aspect->X = RoundClamped<int32_t>((p1.x() + p2.x()) / 2);
-        aspect->Y = RoundClamped<int32_t>((p1.y() + p2.y()) / 2);
-        aspect->Caption = *kind.Caption + QStringLiteral(": ") +
-                          QString::number(RoundClamped<int>(d)) + QChar(0x00B0) +
-                          QStringLiteral("\r\n") + PlanetName(chart, f) + u'-' +
-                          PlanetName(chart, i);
-        OfferAspect(chart, listed, std::move(aspect));
+        const TCandidate candidate{k, state, &pf, &pi, q1.Degree, q2.Degree};
+        OfferAspect(chart, listed, candidate, [&](TAspect& aspect) {
+          aspect.X = RoundClamped<int32_t>((q1.Point.x() + q2.Point.x()) / 2);
+          aspect.Y = RoundClamped<int32_t>((q1.Point.y() + q2.Point.y()) / 2);
+          aspect.Caption = *kind.Caption + QStringLiteral(": ") +
+                           QString::number(RoundClamped<int>(d)) + QChar(0x00B0) +
+                           QStringLiteral("\r\n") + PlanetName(chart, f) + u'-' +
+                           PlanetName(chart, i);
+        });
       }
     }
   }
@@ -295,7 +337,7 @@ void DrawPlanetsAndAspects(TRenderContext& context) {
   const auto kinds = AspectKinds(chart);
   if (!chart.FHideAspects) {
     if (context.WritesBack) {
-      TListedPairs listed;
+      TListedAspects listed;
       if (radix) FindAspects(context, chart.FRadix, chart.FRadix, listed);
       if (transit) FindAspects(context, chart.FTransit, chart.FTransit, listed);
       if (radix && transit) {

@@ -8,6 +8,10 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
 
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
@@ -35,6 +39,43 @@ QColor GammaBlend(TColor a, TColor b, double t) {
   const int alpha = ClampByte(RoundClamped<int64_t>(AlphaOf(a) + (AlphaOf(b) - AlphaOf(a)) * t));
   return QColor(channel(RedOf(a), RedOf(b)), channel(GreenOf(a), GreenOf(b)),
                 channel(BlueOf(a), BlueOf(b)), alpha);
+}
+
+// The panels repaint the same few icons in the same tints on every frame: each tinted
+// and greyed image is made once.
+QImage PanelIcon(const QString& name, std::optional<TColor> tint, bool greyed) {
+  struct TKey {
+    QString Name;
+    bool Tinted;
+    TColor Tint;
+    bool Greyed;
+    bool operator<(const TKey& other) const {
+      return std::tie(Name, Tinted, Tint, Greyed) <
+             std::tie(other.Name, other.Tinted, other.Tint, other.Greyed);
+    }
+  };
+  // Tints follow the user's colours; a long session of changes starts the cache afresh.
+  constexpr size_t kMaxIcons = 256;
+  static std::mutex mutex;
+  static std::map<TKey, QImage> cache;
+  TKey key{name, tint.has_value(), tint.value_or(0), greyed};
+  {
+    std::lock_guard lock(mutex);
+    const auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+  }
+  QImage image = LoadIcon(name);
+  if (!image.isNull()) {
+    if (tint) TintBitmap(image, *tint);
+    if (greyed) {
+      DesaturateBitmap(image, 192);
+      FadeBitmap(image, 50);
+    }
+  }
+  std::lock_guard lock(mutex);
+  if (cache.size() >= kMaxIcons) cache.clear();
+  cache.emplace(std::move(key), image);
+  return image;
 }
 
 }  // namespace
@@ -83,13 +124,8 @@ void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TC
 
 void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
                    std::optional<TColor> tint, bool greyed) {
-  QImage image = LoadIcon(name);
+  const QImage image = PanelIcon(name, tint, greyed);
   if (image.isNull()) return;
-  if (tint) TintBitmap(image, *tint);
-  if (greyed) {
-    DesaturateBitmap(image, 192);
-    FadeBitmap(image, 50);
-  }
   DrawImageAt(painter, image,
               QPoint(RoundClamped<int>(topLeft.x()), RoundClamped<int>(topLeft.y())));
 }

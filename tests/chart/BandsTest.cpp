@@ -103,3 +103,48 @@ TEST(BandPoolTest, EveryBandIsPaintedOnce) {
     for (size_t k = 0; k < bands.size(); ++k) EXPECT_EQ(painted[k].load(), 1) << k;
   }
 }
+
+// The panels are painted over the bands once they are done: a chart with nothing under
+// its panels gives the very frame a single painter gives. Their icons are made once per
+// name, tint and state: a new tint or a hidden figure shows on the next frame.
+TEST(BandPanelsTest, PanelsMatchOnePainterExactlyAndFollowTheirButtons) {
+  TBandSwitches switches;
+  constexpr int kW = 160, kH = 440;
+  TGannChart chart;
+  chart.resize(kW, kH);
+  chart.FNow = [] { return 45296.5; };
+  chart.FShowLayout = false;
+  chart.FShowProtractor = false;
+  chart.FShowChronometer = false;
+  chart.FHideFigures = true;  // the buttons still show whether each figure would be drawn
+  chart.LayoutCells(kW, kH, 100, false);
+  auto render = [&](int threads) {
+    BandSettings().Threads = threads;
+    BandSettings().Pool = TBandPool::Qt;
+    EXPECT_GT(CutIntoBands(kW, kH, BandThreads()).size(), threads > 1 ? 1u : 0u);
+    return chart.RenderImage(kW, kH, 0, 0, 100, true, true, false, false);
+  };
+  // The first figure button, on the right panel.
+  const QRect button(kW - 24 - 17, kH / 2 - 162 - 17, 34, 34);
+  struct TButton {
+    TColor Tint;
+    bool Shown;
+  };
+  const TButton states[] = {{0xFF0000FFu, true}, {0xFFFF0000u, true}, {0xFFFF0000u, false}};
+  std::vector<QImage> buttons;
+  for (const TButton& state : states) {
+    chart.FTriangleColor = state.Tint;
+    chart.FShowTriangle = state.Shown;
+    const QImage banded = render(4);
+    const QImage single = render(1);
+    ASSERT_FALSE(banded.isNull());
+    EXPECT_TRUE(banded == single) << "tint " << state.Tint << " shown " << state.Shown;
+    buttons.push_back(banded.copy(button));
+    const QByteArray dir = qgetenv("CHART_PICTURE_DIR");
+    if (!dir.isEmpty())
+      banded.save(QString::fromLocal8Bit(dir) + QStringLiteral("/panels%1.png").arg(buttons.size()));
+  }
+  EXPECT_TRUE(buttons[0] != buttons[1]) << "a new tint";
+  EXPECT_TRUE(buttons[1] != buttons[2]) << "a hidden figure";
+  EXPECT_TRUE(buttons[0] != buttons[2]);
+}

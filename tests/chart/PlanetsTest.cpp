@@ -78,6 +78,25 @@ TEST_F(PlanetsChart, PairsBetweenTheSameDegreesAreListedOnceEach) {
                                               "Mars-Moon", "Mars-Venus"}));
 }
 
+// 0 and 360 are different whole degrees that share a place: a quadrature from each to
+// 90 is the same aspect, met first in one order and then the other.
+TEST_F(PlanetsChart, DegreesAWholeTurnApartShareOneAspect) {
+  chart.FRadix.Visible = true;
+  ShowPlanet(chart.FRadix, PlanetSun, 0);
+  ShowPlanet(chart.FRadix, PlanetMoon, 90);
+  ShowPlanet(chart.FRadix, kVenus, 359.6L);
+  chart.FShowQuadrature = true;
+  chart.FShowConjunction = true;
+  const auto& aspects = Paint();
+  ASSERT_EQ(aspects.size(), 2u);
+  EXPECT_EQ(aspects[0]->Kind, 4);
+  EXPECT_EQ(Lines(*aspects[0]), QStringList({"Quadrature: 90\u00B0", "Sun-Moon", "Venus-Moon"}));
+  EXPECT_EQ(aspects[1]->Kind, 0);
+  EXPECT_EQ(aspects[1]->Planet1.Index, PlanetSun);
+  EXPECT_EQ(aspects[1]->Planet2.Index, kVenus);
+  EXPECT_TRUE(aspects[1]->Caption.isEmpty());
+}
+
 TEST_F(PlanetsChart, APlanetIsNeverInAspectWithItself) {
   for (bool transit : {false, true}) {
     TCosmogram& record = transit ? chart.FTransit : chart.FRadix;
