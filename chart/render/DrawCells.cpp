@@ -15,7 +15,6 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
-#include "chart/render/RectStroke.h"
 #include "chart/render/TextRaster.h"
 #include "resources/Icons.h"
 
@@ -182,8 +181,8 @@ bool Covers(const TRenderContext& context, const QPolygonF& polygon) {
 QString CellCaption(const TGannChart& chart, int index) {
   const TCell* cell = CellAt(chart, index);
   if (!cell) return QString();
-  // Built only for the types that show them: captions are made for every cell painted.
-  auto timePattern = [&] { return QStringLiteral("hh:nn") + LineBreak() + chart.FTimeFormat; };
+  const QString dateText = FormatDateTime(chart.FDateFormat, cell->Date, ChartFormatSettings);
+  const QString timePattern = QStringLiteral("hh:nn") + LineBreak() + chart.FTimeFormat;
   switch (chart.FDataType) {
     case asPrice:
       return FloatToStr(cell->Price);
@@ -191,15 +190,13 @@ QString CellCaption(const TGannChart& chart, int index) {
       return FormatDateTime((MoonPhasesShown(chart) ? LineBreak() : QString()) + chart.FDateFormat,
                             cell->Date, ChartFormatSettings);
     case asTime:
-      return FormatDateTime(timePattern(), cell->Time, ChartFormatSettings);
+      return FormatDateTime(timePattern, cell->Time, ChartFormatSettings);
     case asPriceAndDate:
-      return Format(QStringLiteral("%s\r\n%s"),
-                    {FloatToStr(cell->Price),
-                     FormatDateTime(chart.FDateFormat, cell->Date, ChartFormatSettings)});
+      return Format(QStringLiteral("%s\r\n%s"), {FloatToStr(cell->Price), dateText});
     case asPriceAndTime:
       return Format(QStringLiteral("%s\r\n%s"),
                     {FloatToStr(cell->Price),
-                     FormatDateTime(timePattern(), cell->Time, ChartFormatSettings)});
+                     FormatDateTime(timePattern, cell->Time, ChartFormatSettings)});
   }
   return QString();
 }
@@ -344,7 +341,7 @@ void DrawSquareCells(TRenderContext& context) {
     const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
     DrawCellMoonPhase(context, index, x, y - d);
     DrawCellPlanets(context, index, x, y);
-    if (shows) StrokeRect(*context.Graphics, context.Pen, rect);
+    if (shows) StrokeCurrentPath(context);
     FillCellTexts(context, index, QPointF(x, y), shows);
   }
   const int h = RoundToInt(context.Radius / kRoot2);
