@@ -35,6 +35,9 @@ class TGannChart;
 class TInputForm;
 class TMainForm;
 class TMessageForm;
+enum TMessageKind : uint8_t;
+enum TInputMode : uint8_t;
+enum TInputValueType : uint8_t;
 class TPropEditEx;
 class TQuotesFeeds;
 struct TCosmogram;
@@ -405,6 +408,13 @@ class TMainForm : public QMainWindow {
   // The dialogs the commands run, made on first use and kept.
   TInputForm* InputForm();
   TMessageForm* MessageForm();
+  // The shared message dialog asking text under title with OK and Cancel; true on OK.
+  bool AskMessage(TMessageKind kind, const QString& title, const QString& text);
+  // The shared input dialog set up for one question with OK and Cancel, its field empty;
+  // RunInputForm shows it and is true on OK.
+  TInputForm& SetUpInputForm(TInputMode mode, TInputValueType type, const QString& title,
+                             const QString& label);
+  bool RunInputForm(TInputForm& form);
   TConnectionSettingsForm* ConnectionSettingsForm();
   TAboutForm* AboutForm();
   // The toolbar's buttons are drawn as the style's tool buttons; off: plain edges and

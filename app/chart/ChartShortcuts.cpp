@@ -40,17 +40,9 @@ void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
     if (!chart.PtInToolPanels(p) && !chart.PtInCyclesPanel(p) && !chart.PtInMoonPhasesPanel(p)) {
       p.X += chart.FScrollX;
       p.Y += chart.FScrollY;
-      TInputForm& form = *InputForm();
-      form.Mode = imLabel;
-      form.ValueType = ivText;
-      form.setWindowTitle(FActionTranslate.AddLabel);
-      form.lblValue->setText(FInputFormTranslate.Text);
-      form.btnOK->setText(FActionTranslate.OK);
-      form.btnCancel->setText(FActionTranslate.Cancel);
-      form.edtValue->clear();
-      form.LoadIcon();
-      CenterForm(&form);
-      if (form.exec() == QDialog::Accepted) {
+      TInputForm& form =
+          SetUpInputForm(imLabel, ivText, FActionTranslate.AddLabel, FInputFormTranslate.Text);
+      if (RunInputForm(form)) {
         chart.FDrawingTool = dtNone;
         const int zoom = chart.Zoom() > 0 ? chart.Zoom() : 100;
         const TPoint anchor{LabelAnchor(chart.FLayoutWidth, p.X, zoom),
@@ -113,15 +105,8 @@ void TMainForm::GannChartKeyDown(TGannChart* /*sender*/, int& key, Qt::KeyboardM
       toolbar("DeleteChart");
     }
   } else if (key == Qt::Key_F8 && chart.ShowLayout() && chart.ShowMarks() && chart.HasMarks()) {
-    TMessageForm& form = *MessageForm();
-    form.MessageKind = mkQuestion;
-    form.setWindowTitle(FActionTranslate.ClearMarks);
-    form.lblMessage->setText(FMessageFormTranslate.ClearMarks);
-    form.btnOK->setText(FActionTranslate.OK);
-    form.btnCancel->setText(FActionTranslate.Cancel);
-    form.Prepare();
-    CenterForm(&form);
-    if (form.exec() == QDialog::Accepted) chart.ClearMarks();
+    if (AskMessage(mkQuestion, FActionTranslate.ClearMarks, FMessageFormTranslate.ClearMarks))
+      chart.ClearMarks();
   } else if (key == Qt::Key_A && cosmogramShown()) {
     ClickSidebarButton(QStringLiteral("DecreaseCosmogramDateValue"));
   } else if (key == Qt::Key_S && cosmogramShown()) {

@@ -329,17 +329,11 @@ int IndexOfHoliday(const TFlaggedStrings& list, const QString& text) {
 }  // namespace
 
 void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
-  TMessageForm& form = *MessageForm();
-  form.MessageKind = mkDelete;
-  form.setWindowTitle(FActionTranslate.DeleteHoliday);
-  form.lblMessage->setText(FormatMessage(
-      FMessageFormTranslate.DeleteHoliday,
-      FormatDateTime(QStringLiteral("ddddd"), HolidayRowDate(dayMonth), FFormatSettings)));
-  form.btnOK->setText(FActionTranslate.OK);
-  form.btnCancel->setText(FActionTranslate.Cancel);
-  form.Prepare();
-  CenterForm(&form);
-  if (form.exec() != QDialog::Accepted) return;
+  if (!AskMessage(mkDelete, FActionTranslate.DeleteHoliday,
+                  FormatMessage(FMessageFormTranslate.DeleteHoliday,
+                                FormatDateTime(QStringLiteral("ddddd"), HolidayRowDate(dayMonth),
+                                               FFormatSettings))))
+    return;
   // The button (and perhaps the selected row) is what goes: the rows are removed once
   // the click or key that led here has been handled.
   QTimer::singleShot(0, this, [this, dayMonth] {
@@ -362,19 +356,11 @@ void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
 // ---- Vectors -----------------------------------------------------------------------------------
 
 void TMainForm::AddVectorClick() {
-  TInputForm& form = *InputForm();
+  TInputForm& form =
+      SetUpInputForm(imAdd, ivNumber, FActionTranslate.AddVector, FInputFormTranslate.Value);
   form.Beeper = FBeeper.get();
-  form.Mode = imAdd;
-  form.ValueType = ivNumber;
-  form.setWindowTitle(FActionTranslate.AddVector);
-  form.lblValue->setText(FInputFormTranslate.Value);
-  form.btnOK->setText(FActionTranslate.OK);
-  form.btnCancel->setText(FActionTranslate.Cancel);
-  form.edtValue->clear();
   form.Values = GannChart->FVectors;
-  form.LoadIcon();
-  CenterForm(&form);
-  if (form.exec() != QDialog::Accepted) return;
+  if (!RunInputForm(form)) return;
   SelectSidebarRow(QStringLiteral("VectorsValues"));
   const TFlaggedStrings& old = GannChart->FVectors;
   for (size_t i = old.size(); i-- > 1;) {
@@ -388,15 +374,9 @@ void TMainForm::AddVectorClick() {
 }
 
 void TMainForm::DeleteVectorClick(const QString& angle) {
-  TMessageForm& form = *MessageForm();
-  form.MessageKind = mkDelete;
-  form.setWindowTitle(FActionTranslate.DeleteVector);
-  form.lblMessage->setText(FormatMessage(FMessageFormTranslate.DeleteVector, angle));
-  form.btnOK->setText(FActionTranslate.OK);
-  form.btnCancel->setText(FActionTranslate.Cancel);
-  form.Prepare();
-  CenterForm(&form);
-  if (form.exec() != QDialog::Accepted) return;
+  if (!AskMessage(mkDelete, FActionTranslate.DeleteVector,
+                  FormatMessage(FMessageFormTranslate.DeleteVector, angle)))
+    return;
   QTimer::singleShot(0, this, [this, angle] {
     if (FSidebar == nullptr) return;
     TFlaggedStrings& list = GannChart->FVectors;

@@ -120,17 +120,9 @@ void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
 void TMainForm::ToolbarAddChart() {
   TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
   if (chartRow != nullptr) chartRow->Select();
-  TInputForm& form = *InputForm();
-  form.Mode = imAdd;
-  form.ValueType = ivFileName;
-  form.setWindowTitle(FActionTranslate.AddChart);
-  form.lblValue->setText(FInputFormTranslate.Name);
-  form.btnOK->setText(FActionTranslate.OK);
-  form.btnCancel->setText(FActionTranslate.Cancel);
-  form.edtValue->clear();
-  form.LoadIcon();
-  CenterForm(&form);
-  if (form.exec() != QDialog::Accepted) return;
+  TInputForm& form =
+      SetUpInputForm(imAdd, ivFileName, FActionTranslate.AddChart, FInputFormTranslate.Name);
+  if (!RunInputForm(form)) return;
   const QString name = form.Value();
   if (!IsSafeStoredName(name)) return;
   if (QFileInfo(ChartPath(name, ".chr")).isFile())
@@ -144,15 +136,9 @@ void TMainForm::ToolbarDeleteChart() {
   if (chartRow == nullptr) return;
   chartRow->Select();
   const QString name = chartRow->ValueText();
-  TMessageForm& form = *MessageForm();
-  form.MessageKind = mkDelete;
-  form.setWindowTitle(FActionTranslate.DeleteChart);
-  form.lblMessage->setText(FormatMessage(FMessageFormTranslate.DeleteChart, name));
-  form.btnOK->setText(FActionTranslate.OK);
-  form.btnCancel->setText(FActionTranslate.Cancel);
-  form.Prepare();
-  CenterForm(&form);
-  if (form.exec() != QDialog::Accepted) return;
+  if (!AskMessage(mkDelete, FActionTranslate.DeleteChart,
+                  FormatMessage(FMessageFormTranslate.DeleteChart, name)))
+    return;
   if (!IsSafeStoredName(name) || !QFile::remove(ChartPath(name, ".chr"))) return;
   if (chartRow->EntryCount() <= 1) {
     chartRow->ClearEntries();
@@ -172,18 +158,11 @@ void TMainForm::ToolbarRenameChart() {
   if (chartRow == nullptr) return;
   chartRow->Select();
   const QString current = chartRow->ValueText();
-  TInputForm& form = *InputForm();
-  form.Mode = imEdit;
-  form.ValueType = ivFileName;
-  form.setWindowTitle(FActionTranslate.RenameChart);
-  form.lblValue->setText(FInputFormTranslate.Name);
+  TInputForm& form =
+      SetUpInputForm(imEdit, ivFileName, FActionTranslate.RenameChart, FInputFormTranslate.Name);
   form.tglCopy->SetCaption(FInputFormTranslate.Copy);
-  form.btnOK->setText(FActionTranslate.OK);
-  form.btnCancel->setText(FActionTranslate.Cancel);
   form.edtValue->setText(current);
-  form.LoadIcon();
-  CenterForm(&form);
-  if (form.exec() != QDialog::Accepted) return;
+  if (!RunInputForm(form)) return;
   const QString name = form.Value();
   if (name == current || !IsSafeStoredName(name)) return;
   const QString path = ChartPath(name, ".chr");

@@ -1,6 +1,9 @@
 // The toolbar's rows, its events, its texts and the dialogs its commands run.
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QUrl>
 
 #include "app/Main.h"
@@ -59,6 +62,37 @@ TInputForm* TMainForm::InputForm() {
 TMessageForm* TMainForm::MessageForm() {
   if (FMessageForm == nullptr) FMessageForm = new TMessageForm(this);
   return FMessageForm;
+}
+
+bool TMainForm::AskMessage(TMessageKind kind, const QString& title, const QString& text) {
+  TMessageForm& form = *MessageForm();
+  form.MessageKind = kind;
+  form.setWindowTitle(title);
+  form.lblMessage->setText(text);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.Prepare();
+  CenterForm(&form);
+  return form.exec() == QDialog::Accepted;
+}
+
+TInputForm& TMainForm::SetUpInputForm(TInputMode mode, TInputValueType type,
+                                      const QString& title, const QString& label) {
+  TInputForm& form = *InputForm();
+  form.Mode = mode;
+  form.ValueType = type;
+  form.setWindowTitle(title);
+  form.lblValue->setText(label);
+  form.btnOK->setText(FActionTranslate.OK);
+  form.btnCancel->setText(FActionTranslate.Cancel);
+  form.edtValue->clear();
+  return form;
+}
+
+bool TMainForm::RunInputForm(TInputForm& form) {
+  form.LoadIcon();
+  CenterForm(&form);
+  return form.exec() == QDialog::Accepted;
 }
 
 TConnectionSettingsForm* TMainForm::ConnectionSettingsForm() {
