@@ -266,6 +266,21 @@ constexpr uint64_t kPowersOf10[20] = {
     10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
     100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
 
+// r from the 18 significant digits of q times 10^e10, q rounded already: a carry to 10^18
+// moves into the exponent, trailing zeros go.
+void SetDigits(uint64_t q, int e10, TDecimal& r) {
+  if (q == kPowersOf10[18]) {
+    q = kPowersOf10[17];
+    ++e10;
+  }
+  while (q % 10 == 0) q /= 10;
+  char buf[20];
+  char* first = buf + sizeof buf;
+  for (; q != 0; q /= 10) *--first = char('0' + q % 10);
+  r.Digits.assign(first, buf + sizeof buf);
+  r.Exponent = e10 + 1;
+}
+
 // ax = m * 2^-s exactly; the 18 digits are ax * 10^p rounded half to even, p = 17 - e10,
 // and m * 10^p stays below 2^128 while 0 <= p <= 19. False outside that range, and in a
 // rounding mode other than the default, where printf would round differently.
@@ -296,16 +311,7 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
     uint64_t q = uint64_t(whole);
     const u128 rest = product & mask;
     if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-    if (q == kPowersOf10[18]) {
-      q = kPowersOf10[17];
-      ++e10;
-    }
-    while (q % 10 == 0) q /= 10;
-    char buf[20];
-    char* first = buf + sizeof buf;
-    for (; q != 0; q /= 10) *--first = char('0' + q % 10);
-    r.Digits.assign(first, buf + sizeof buf);
-    r.Exponent = e10 + 1;
+    SetDigits(q, e10, r);
     return true;
   }
   return false;
@@ -387,16 +393,7 @@ bool WideDecimal(long double ax, TDecimal& r) {
     if (fraction > half - margin && fraction < half + margin) return false;
     uint64_t q = uint64_t(whole);
     if (fraction > half) ++q;
-    if (q == kPowersOf10[18]) {
-      q = kPowersOf10[17];
-      ++e10;
-    }
-    while (q % 10 == 0) q /= 10;
-    char buf[20];
-    char* first = buf + sizeof buf;
-    for (; q != 0; q /= 10) *--first = char('0' + q % 10);
-    r.Digits.assign(first, buf + sizeof buf);
-    r.Exponent = e10 + 1;
+    SetDigits(q, e10, r);
     return true;
   }
   return false;
