@@ -8,15 +8,9 @@
 #include "app/Main.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "tests/app/QuietServices.h"
 
 namespace {
-
-class TQuietServices : public TMainFormServices {
- public:
-  void LoadLocations(TMainForm&) override {}
-  void LoadTickers(TMainForm&) override {}
-  void MinuteTimerTimer(TMainForm&) override {}
-};
 
 class ChartEventsTest : public ::testing::Test {
  protected:

@@ -19,16 +19,9 @@
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
+#include "tests/app/QuietServices.h"
 
 namespace {
-
-class TQuietServices : public TMainFormServices {
- public:
-  void LoadLocations(TMainForm&) override {}
-  void LoadTickers(TMainForm&) override {}
-  void MinuteTimerTimer(TMainForm&) override {}
-};
-
 
 class ChartShortcutsTest : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/app/QuietServices.h"
 
 namespace {
 
@@ -48,12 +49,9 @@ struct TDropDownLog {
   TFlaggedStrings EditorResult;
 };
 
-class TButtonServices : public TMainFormServices {
+class TButtonServices : public TQuietServices {
  public:
   explicit TButtonServices(TDropDownLog& log) : L(log) {}
-  void LoadLocations(TMainForm&) override {}
-  void LoadTickers(TMainForm&) override {}
-  void MinuteTimerTimer(TMainForm&) override {}
   void OpenList(TMainForm&, TPropItem* target) override { L.Calls.push_back("List " + target->Name().toStdString()); }
   void OpenEventList(TMainForm&, TPropItem* button) override {
     L.Calls.push_back("Event " + button->Name().toStdString());

@@ -6,15 +6,9 @@
 
 #include "app/Main.h"
 #include "dialogs/SmallControls.h"
+#include "tests/app/QuietServices.h"
 
 namespace {
-
-class TQuietServices : public TMainFormServices {
- public:
-  void LoadLocations(TMainForm&) override {}
-  void LoadTickers(TMainForm&) override {}
-  void MinuteTimerTimer(TMainForm&) override {}
-};
 
 // The timers are driven by the test: it checks that one runs, with its interval, and
 // then fires it through the window's services as the timer would.

@@ -19,18 +19,16 @@
 #include "dialogs/SmallControls.h"
 #include "platform/PropEdit.h"
 #include "tests/app/SidebarEditingFixture.h"
+#include "tests/app/QuietServices.h"
 
 namespace {
 
 constexpr int Sun = 1, Moon = 3, Mercury = 4, Jupiter = 8;
 const QString Degree = QStringLiteral("\u00B0");
 
-class TPointerServices : public TMainFormServices {
+class TPointerServices : public TQuietServices {
  public:
   explicit TPointerServices(std::vector<std::string>& calls) : L(calls) {}
-  void LoadLocations(TMainForm&) override {}
-  void LoadTickers(TMainForm&) override {}
-  void MinuteTimerTimer(TMainForm&) override {}
   void OpenList(TMainForm&, TPropItem* target) override { L.push_back("List " + target->Name().toStdString()); }
   void OpenPalette(TMainForm&, TPropItem* target, TColor) override {
     L.push_back("Palette " + target->Name().toStdString());
