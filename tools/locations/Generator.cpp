@@ -4,9 +4,10 @@
 //   locations_generator <cities list> <iso3166.tab> <flags folder> <output folder>
 //
 // The table starts at 01.01.1800 00:00 with the offset then in force and has one entry
-// per change of the offset up to the end of 2099, each at the wall time under the old
-// offset, all in whole minutes; when the last change leaves daylight time in force, a
-// final entry at 01.01.2100 00:00 returns to standard time.
+// per change of the offset up to the end of 2099, each at the exact wall time under the
+// old offset rounded to the minute (offsets are rounded to whole minutes); when the last
+// change leaves daylight time in force, a final entry at 01.01.2100 00:00 returns to
+// standard time.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -50,8 +51,13 @@ QString OffsetText(int minutes) {
   return QStringLiteral("%1%2:%3").arg(sign).arg(m / 60, 2, 10, QChar(u'0')).arg(m % 60, 2, 10, QChar(u'0'));
 }
 
-QString WallTime(const QDateTime& utc, int offsetMinutes) {
-  const QDateTime wall = utc.addSecs(qint64(offsetMinutes) * 60);
+// The wall time of a UT instant under an offset of whole seconds, to the nearest minute.
+// Changes from local mean time fall on seconds of UT: cutting those first would put a
+// change at midnight local on 23:59.
+QString WallTime(const QDateTime& utc, int offsetSeconds) {
+  QDateTime wall = utc.addSecs(offsetSeconds);
+  const int seconds = wall.time().second();
+  wall = wall.addSecs(seconds >= 30 ? 60 - seconds : -seconds);
   return wall.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
@@ -120,7 +126,8 @@ int main(int argc, char** argv) {
       entry.WriteAttributeString(QStringLiteral("Time"), time);
       entry.WriteAttributeString(QStringLiteral("Offset"), OffsetText(offset));
     };
-    int current = OffsetMinutes(zone.offsetFromUtc(first));
+    int currentSeconds = zone.offsetFromUtc(first);
+    int current = OffsetMinutes(currentSeconds);
     add(QStringLiteral("01.01.1800 00:00"), current);
     // transitions() stops where the file's explicit table ends (2037); nextTransition
     // goes on with the zone's rule, except from the table's last change itself.
@@ -130,11 +137,12 @@ int main(int argc, char** argv) {
         if (!change.atUtc.isValid()) change = zone.nextTransition(from.addSecs(gap));
       if (!change.atUtc.isValid() || change.atUtc >= end) break;
       from = change.atUtc;
-      const int next = OffsetMinutes(change.offsetFromUtc);
+      // The old offset to the second, also across changes that keep its whole minutes.
+      const int oldSeconds = currentSeconds;
+      currentSeconds = change.offsetFromUtc;
+      const int next = OffsetMinutes(currentSeconds);
       if (next == current) continue;
-      QDateTime at = change.atUtc;
-      at.setTime(QTime(at.time().hour(), at.time().minute()));
-      add(WallTime(at, current), next);
+      add(WallTime(change.atUtc, oldSeconds), next);
       current = next;
     }
     if (current != standard) {
