@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "astro/Cycles.h"
 #include "chart/GannChart.h"
 #include "tests/astro/AstroFixture.h"
 
 namespace {
+
+int64_t MSecs(TDateTime value) { return TimeStampToMSecs(DateTimeToTimeStamp(value)); }
 
 class Cycles : public ::testing::Test {
  protected:
@@ -15,6 +19,32 @@ class Cycles : public ::testing::Test {
   }
   std::unique_ptr<TLocation> FCity = UniversalCity();
   TGannChart FChart;
+
+  // A badge computed for the UT city: each date k lies on the cycle's side of the start
+  // day, after the one before it, where the ruler has moved by exactly k x angle.
+  void ExpectCycleDates(const TCycle& cycle, const TDateTime* dates, int angle, int count) {
+    const TDateTime start = dates[0];
+    const uint8_t system = FChart.FCosmogramSystem;
+    ASSERT_FALSE(cycle.NoData) << Text(start) << " ruler " << int(cycle.Ruler);
+    for (int k = 1; k <= count; ++k) {
+      SCOPED_TRACE(testing::Message() << "ruler " << int(cycle.Ruler) << " system " << int(system)
+                                      << " from " << Text(start) << (cycle.Reverse ? " back" : "")
+                                      << " by " << angle << ", k " << k);
+      // Reversed cycles reach back before 1899, where date-times do not compare as numbers.
+      const int64_t previous = MSecs(dates[k - 1]), current = MSecs(dates[k]);
+      ASSERT_TRUE(cycle.Reverse ? current < previous : current > previous) << Text(dates[k]);
+      // Outside the years of the ephemeris files a longitude depends on the calls before it
+      // by some hundredths of a degree: the search's and this one's may round apart.
+      if (current < MSecs(At("01.01.1800")) || current >= MSecs(At("01.01.2400"))) continue;
+      Extended longitude;
+      ASSERT_TRUE(PlanetLongitude(JulianDay(dates[k]), cycle.Ruler, PositionFlags(system), longitude));
+      const int64_t days = std::llabs(current - MSecs(start)) / MSecsPerDay;
+      EXPECT_EQ(CycleMovement(cycle.StartLongitude, longitude, cycle.Reverse, cycle.Ruler, days,
+                              RetrogradeWindow(cycle.Ruler, system == 1)),
+                k * angle)
+          << Text(dates[k]);
+    }
+  }
 };
 
 TEST_F(Cycles, SunTetragramForwardAndReversed) {
@@ -44,6 +74,33 @@ TEST_F(Cycles, MoonHexagram) {
   EXPECT_EQ(Text(FChart.FHexagramDates[1]), "09.03.2024 03:26");
   EXPECT_EQ(Text(FChart.FHexagramDates[5]), "27.03.2024 14:00");
   for (int k = 1; k < 5; ++k) EXPECT_LT(FChart.FHexagramDates[k], FChart.FHexagramDates[k + 1]);
+}
+
+// Geocentric Mercury runs through retrograde loops that its heliocentric period of 88
+// days knows nothing of: the walks are long, and some begin where the planet stands
+// behind its start longitude.
+TEST_F(Cycles, GeocentricMercuryBadgesThroughRetrogradeLoops) {
+  TCycle& pentagram = FChart.FPentagram;
+  pentagram.Ruler = 4;
+  pentagram.Date = At("05.03.2024");
+  CalculatePentagram(FChart, *FCity);
+  ASSERT_FALSE(pentagram.NoData);
+  const char* expected[] = {"05.03.2024 00:00", "04.06.2024 02:00", "11.07.2024 03:00",
+                            "11.10.2024 01:00", "13.01.2025 15:00"};
+  for (int k = 0; k <= 4; ++k) EXPECT_EQ(Text(FChart.FPentagramDates[k]), expected[k]) << k;
+
+  // From here the walk for the first quarter began 43 days out, with Mercury two degrees
+  // behind its start: it used to run back past the start day to 12.05.2012.
+  for (TCycle* cycle : {&FChart.FTetragram, &FChart.FPentagram, &FChart.FHexagram}) {
+    cycle->Ruler = 4;
+    cycle->Date = At("01.07.2012");
+  }
+  CalculateTetragram(FChart, *FCity);
+  CalculatePentagram(FChart, *FCity);
+  CalculateHexagram(FChart, *FCity);
+  ExpectCycleDates(FChart.FTetragram, FChart.FTetragramDates.data(), 90, 3);
+  ExpectCycleDates(FChart.FPentagram, FChart.FPentagramDates.data(), 72, 4);
+  ExpectCycleDates(FChart.FHexagram, FChart.FHexagramDates.data(), 60, 5);
 }
 
 TEST_F(Cycles, ReturnToTheStartLongitudeIsNoCycleDate) {
@@ -162,6 +219,52 @@ TEST_F(Cycles, SlowPlanetsLandOnTheTargetForEveryStartDay) {
         EXPECT_LT(std::fabs(std::fabs(dates[k] - day) - guess), 4 * 365) << Text(day) << " k " << k;
       }
     }
+  }
+}
+
+// Every ruler of either system has all its dates, forward and backward, for start days
+// spread over several years: only a ruler without data loses its badge.
+TEST_F(Cycles, EveryRulerOfEitherSystemFindsItsDates) {
+  SetEphemerisPath(QStringLiteral(MORVALITH_PROGRAM_DIR));  // Eris's element set
+  struct Badge {
+    TCycle& Cycle;
+    const TDateTime* Dates;
+    int Angle, Count;
+    void (*Calculate)(TGannChart&, const TLocation&);
+  } badges[] = {{FChart.FTetragram, FChart.FTetragramDates.data(), 90, 3, CalculateTetragram},
+                {FChart.FPentagram, FChart.FPentagramDates.data(), 72, 4, CalculatePentagram},
+                {FChart.FHexagram, FChart.FHexagramDates.data(), 60, 5, CalculateHexagram}};
+  for (uint8_t system : {0, 1}) {
+    FChart.FCosmogramSystem = system;
+    for (uint8_t ruler = 1; ruler <= 13; ++ruler) {
+      if (ruler == (system == 0 ? PlanetEarth : PlanetSun)) continue;  // the observer's own
+      // Pluto and Eris move little in a year, and their walks are the longest.
+      const int every = ruler >= 12 ? 730 : 173;
+      for (TDateTime day = At("03.01.2019"); day < At("01.01.2025"); day += every) {
+        for (bool reverse : {false, true}) {
+          for (Badge& b : badges) {
+            b.Cycle.Ruler = ruler;
+            b.Cycle.Date = day;
+            b.Cycle.Reverse = reverse;
+            b.Calculate(FChart, *FCity);
+            ExpectCycleDates(b.Cycle, b.Dates, b.Angle, b.Count);
+            if (HasFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Seen from the Earth the Earth stands still, and so does the Sun from the Sun: no walk
+// can end, so it stops at its bound and the badge has no dates.
+TEST_F(Cycles, TheObserversOwnBodyGivesNoBadge) {
+  for (auto [system, ruler] : {std::pair<uint8_t, uint8_t>{0, PlanetEarth}, {1, PlanetSun}}) {
+    FChart.FCosmogramSystem = system;
+    FChart.FHexagram.Ruler = ruler;
+    FChart.FHexagram.Date = At("05.03.2024");
+    CalculateHexagram(FChart, *FCity);
+    EXPECT_TRUE(FChart.FHexagram.NoData) << int(ruler);
   }
 }
 
