@@ -72,7 +72,8 @@ struct TChange {
 };
 
 // The database's changes from 1800 to 2099: its explicit list, then, past the list's end,
-// the zone's rule scanned week by week and each change narrowed down to the second.
+// the zone's rule scanned four weeks at a time (no rule changes the offset twice within
+// that) and each change narrowed down to the second.
 std::vector<TChange> DatabaseChanges(const QTimeZone& zone) {
   const QDateTime from(QDate(1800, 1, 1), QTime(0, 0), Qt::UTC);
   const QDateTime to(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
@@ -85,7 +86,7 @@ std::vector<TChange> DatabaseChanges(const QTimeZone& zone) {
     scanned = d.atUtc;
   }
   for (QDateTime a = scanned; a < to;) {
-    const QDateTime b = std::min(a.addDays(7), to);
+    const QDateTime b = std::min(a.addDays(28), to);
     const int before = zone.offsetFromUtc(a);
     if (zone.offsetFromUtc(b) == before) {
       a = b;
