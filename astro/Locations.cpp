@@ -253,6 +253,10 @@ void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
     offsets.emplace_back(bytes.toByteArray(), QString::fromUtf8(bytes));
     return offsets.back().second;
   };
+  size_t count = 0;
+  for (pugi::xml_node entry = timeZone.Handle().first_child(); entry; entry = entry.next_sibling())
+    count += entry.type() == pugi::node_element;
+  city.ReserveTimeZoneTable(count);
   int index = 0;
   for (pugi::xml_node entry = timeZone.Handle().first_child(); entry;
        entry = entry.next_sibling()) {

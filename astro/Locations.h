@@ -47,6 +47,7 @@ class TLocation {
   // The same with the entry read already: Local its minute instant, minutes its offset.
   void AppendEntry(int64_t local, int minutes, const QString& offset);
   void ClearTimeZoneTable();
+  void ReserveTimeZoneTable(size_t entries) { FTable.reserve(entries); }
   const std::vector<TTimeZoneEntry>& TimeZoneTable() const { return FTable; }
 
   // The offset in force at a local date-time (seconds dropped): the entry whose time it

@@ -23,19 +23,13 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
          file.write(bytes) == bytes.size();
 }
 
-// About 15 MB of short filler lines in the sections the interface reads, then every text
-// of the interface, so each lookup has the whole file before its answer.
+// About 15 MB of short filler lines at the head of the first section, then every text of
+// the interface: each lookup has most of the file before its answer.
 QByteArray BigIniBytes() {
-  QByteArray bytes;
+  QByteArray bytes = "[Common]\r\n";
   bytes.reserve(16 * 1000 * 1000);
-  const char* sections[] = {"Common", "Action", "Calendar", "Palette", "Holidays"};
-  for (int s = 0; s < 5; ++s) {
-    bytes += "[";
-    bytes += sections[s];
-    bytes += "]\r\n";
-    for (int i = 0; i < 210000; ++i) bytes += "F" + QByteArray::number(i) + "=ab cd\r\n";
-  }
-  const char* section = "";
+  for (int i = 0; i < 1050000; ++i) bytes += "F" + QByteArray::number(i) + "=ab cd\r\n";
+  const char* section = "Common";
   for (const TLanguageText& text : LanguageTexts) {
     if (qstrcmp(section, text.Section) != 0) {
       section = text.Section;
@@ -102,10 +96,12 @@ void BM_LoadBigLanguage(benchmark::State& state) {
     return;
   }
   const QStringList languages = {QStringLiteral("Big"), QStringLiteral("English")};
+  QString user;
   for (auto _ : state) {
     const TLoadedLanguage loaded = LoadLanguageTexts(dir.path(), QStringLiteral("Big"), languages);
-    benchmark::DoNotOptimize(loaded.Texts.Sidebar.size());
+    user = loaded.Texts.Main.User;
   }
+  if (user != QStringLiteral("User (x)")) state.SkipWithError("the file's texts were not read");
 }
 
 // A settings file as large: read, the ten keys of the exit written, the bytes made.

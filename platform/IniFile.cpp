@@ -136,20 +136,17 @@ uint64_t KeyHash(uint32_t section, uint64_t nameHash) {
   return nameHash ^ x ^ (x >> 31);
 }
 
-template <typename Entry>
-bool ByHash(const Entry& a, const Entry& b) {
-  return a.Hash < b.Hash;
-}
+constexpr auto ByHash = [](const auto& a, const auto& b) { return a.Hash < b.Hash; };
 
 template <typename Entry>
 std::pair<typename std::vector<Entry>::const_iterator, typename std::vector<Entry>::const_iterator>
 EqualHashes(const std::vector<Entry>& index, uint64_t hash) {
-  return std::equal_range(index.begin(), index.end(), Entry{hash}, ByHash<Entry>);
+  return std::equal_range(index.begin(), index.end(), Entry{hash}, ByHash);
 }
 
 template <typename Entry>
 void InsertSorted(std::vector<Entry>& index, const Entry& entry) {
-  index.insert(std::upper_bound(index.begin(), index.end(), entry, ByHash<Entry>), entry);
+  index.insert(std::upper_bound(index.begin(), index.end(), entry, ByHash), entry);
 }
 
 bool SameName(QByteArrayView stored, bool utf8, const QString& name) {
@@ -214,6 +211,14 @@ bool IsValidUtf8(QByteArrayView bytes) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* const end = p + bytes.size();
   while (p < end) {
+    if (end - p >= 8) {  // eight ASCII bytes at once
+      uint64_t eight;
+      memcpy(&eight, p, 8);
+      if (!(eight & 0x8080808080808080ULL)) {
+        p += 8;
+        continue;
+      }
+    }
     const uint8_t c = *p;
     if (c < 0x80) {
       ++p;
@@ -335,8 +340,8 @@ void TIniFile::BuildIndex() {
       FKeyIndex.push_back(
           {KeyHash(uint32_t(current), FoldedHash(parsed.Name, line.Utf8)), i, uint32_t(current)});
   }
-  std::stable_sort(FSectionIndex.begin(), FSectionIndex.end(), ByHash<TIndexEntry>);
-  std::stable_sort(FKeyIndex.begin(), FKeyIndex.end(), ByHash<TIndexEntry>);
+  std::stable_sort(FSectionIndex.begin(), FSectionIndex.end(), ByHash);
+  std::stable_sort(FKeyIndex.begin(), FKeyIndex.end(), ByHash);
 }
 
 bool TIniFile::SectionNamed(uint32_t section, const QString& name) const {

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,13 +209,14 @@ TEST(IniFile, KeepsItsIndexThroughWrites) {
       "\n"
       "[b]\n"
       "x=b1\n"
+      "[E]\n"
       "[a]\n"
       "late=a3\n"
       "[C]\n"
       "z=c1");
-  const char* queries[][2] = {{"A", "k"},    {"A", "late"}, {"B", "x"},  {"C", "z"},
-                              {"A", "top"},  {"A", "new"},  {"B", "y"},  {"C", "w"},
-                              {"D", "d"},    {"d", "D"},    {"A", "k2"}};
+  const char* queries[][2] = {{"A", "k"},   {"A", "late"}, {"B", "x"}, {"C", "z"},
+                              {"A", "top"}, {"A", "new"},  {"B", "y"}, {"C", "w"},
+                              {"D", "d"},   {"d", "D"},    {"A", "k2"}, {"E", "f"}, {"B", "f"}};
   const auto same = [&](const char* step) {
     SCOPED_TRACE(step);
     const TIniFile fresh = FromBytes(ini.Bytes());
@@ -229,8 +231,10 @@ TEST(IniFile, KeepsItsIndexThroughWrites) {
 
   ASSERT_TRUE(ini.WriteString("A", "new", "n"));  // a line inserted before later sections
   same("key added to the first section");
-  ASSERT_TRUE(ini.WriteString("b", "y", "b2"));
+  ASSERT_TRUE(ini.WriteString("b", "y", "b2"));  // just before an empty section
   same("key added to a middle section");
+  ASSERT_TRUE(ini.WriteString("e", "f", "e1"));
+  same("key added to the empty section");
   ASSERT_TRUE(ini.WriteString("C", "w", "c2"));  // after the line without an end
   same("key added to the last section");
   ASSERT_TRUE(ini.WriteString("D", "d", "d1"));
@@ -250,6 +254,8 @@ TEST(IniFile, KeepsItsIndexThroughWrites) {
       "[b]\n"
       "x=b1\n"
       "y=b2\n"
+      "[E]\n"
+      "f=e1\n"
       "[a]\n"
       "late=a3\n"
       "[C]\n"
@@ -258,6 +264,38 @@ TEST(IniFile, KeepsItsIndexThroughWrites) {
       "[D]\n"
       "d=d1\n"
       "e=d2\n"));
+}
+
+// Random files of a few names in both cases, duplicates, blanks, comments and both
+// encodings, and random writes: the index answers as a fresh read of the bytes does.
+TEST(IniFile, AnswersAfterRandomWritesAsAFreshRead) {
+  const QByteArray fragments[] = {"[A]", "[a]", "[B]", " [ b ] ", "[\xC4]", "[\xC3\xA4]", "k=1",
+                                  "K = 2", "m=\"3\"", "\xE4=4", "\xC3\x84=5", "", "  ", "; k=6",
+                                  "junk", "=7", "\xEF\xBB\xBFk=8"};
+  const QString sections[] = {"A", "b", u"ä"_qs, "C"};
+  const QString keys[] = {"k", "M", u"Ä"_qs, "n"};
+  const QByteArray ends[] = {"\n", "\r\n", ""};
+  std::mt19937 random(20261216);
+  const auto pick = [&random](const auto& list) {
+    return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+  };
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bytes;
+    const int lines = std::uniform_int_distribution<int>(0, 12)(random);
+    for (int i = 0; i < lines; ++i) bytes += pick(fragments) + (i + 1 < lines ? pick(ends) : "");
+    TIniFile ini = FromBytes(bytes);
+    for (int write = 0; write < 5; ++write) {
+      const QString section = pick(sections), key = pick(keys);
+      const QString value = QString::number(round * 10 + write) + pick(keys);
+      ASSERT_TRUE(ini.WriteString(section, key, value));
+      const TIniFile fresh = FromBytes(ini.Bytes());
+      ASSERT_EQ(ini.Value(section, key), value) << bytes.toStdString();
+      for (const QString& s : sections)
+        for (const QString& k : keys)
+          ASSERT_EQ(ini.Value(s, k), fresh.Value(s, k))
+              << bytes.toStdString() << " / " << s.toStdString() << "/" << k.toStdString();
+    }
+  }
 }
 
 TEST(IniFile, MatchesNamesBeyondAsciiWithoutRegardToCase) {
