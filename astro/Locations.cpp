@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 #include "chart/DateUtils.h"
 #include "resources/Icons.h"
@@ -13,6 +14,8 @@ QString CurrentCity;
 namespace {
 
 const QString UniversalOffset = QStringLiteral("+00:00");
+
+constexpr int64_t MSecsPerMinute = 60000;
 
 // Milliseconds of the time stamp, the time of day cut to its minute: what formatting as
 // "dd.mm.yyyy hh:nn:00" and reading back gives, without the text's year limits.
@@ -28,11 +31,58 @@ TDateTime ShiftByOffset(TDateTime value, int minutes) {
   return AddMinutes(AddHours(value, hours), minutes - hours * 60);
 }
 
+// The written forms of the files, "dd.mm.yyyy hh:nn" and a sign with "hh:mm", read
+// straight from their characters; the tolerant parser, which reads them the same, is
+// far slower and serves every other form.
+template <typename Char>
+int Digits(const Char* s, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    if (s[i] < Char('0') || s[i] > Char('9')) return -1;
+    value = value * 10 + int(s[i] - Char('0'));
+  }
+  return value;
+}
+
+template <typename Char>
+bool WrittenTime(const Char* s, size_t size, int64_t& instant) {
+  if (size != 16 || s[2] != Char('.') || s[5] != Char('.') || s[10] != Char(' ') ||
+      s[13] != Char(':'))
+    return false;
+  const int day = Digits(s, 2), month = Digits(s + 3, 2), year = Digits(s + 6, 4);
+  const int hour = Digits(s + 11, 2), minute = Digits(s + 14, 2);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month) ||
+      hour < 0 || hour > 23 || minute < 0 || minute > 59)
+    return false;
+  instant = CivilToDayNumber(year, month, day) * MSecsPerDay + (hour * 60 + minute) * MSecsPerMinute;
+  return true;
+}
+
+template <typename Char>
+bool WrittenOffset(const Char* s, size_t size, int& minutes) {
+  if (size != 6 || s[3] != Char(':')) return false;
+  const int hour = Digits(s + 1, 2), minute = Digits(s + 4, 2);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+  minutes = hour * 60 + minute;
+  if (s[0] == Char('-')) minutes = -minutes;
+  return true;
+}
+
+// An entry's Time: its minute instant.
+bool ReadEntryTime(const QString& time, int64_t& instant) {
+  if (WrittenTime(time.utf16(), size_t(time.size()), instant)) return true;
+  TDateTime local;
+  if (!TryParseDateTime(time + QStringLiteral(":00"), local)) return false;
+  instant = MinuteInstant(local);
+  return true;
+}
+
 }  // namespace
 
 bool ParseOffset(const QString& offset, int& minutes) {
   minutes = 0;
   if (offset.isEmpty()) return false;
+  if (WrittenOffset(offset.utf16(), size_t(offset.size()), minutes)) return true;
   TDateTime time;
   if (!TryParseDateTime(offset.mid(1) + QStringLiteral(":00"), time)) return false;
   int h, m, s, ms;
@@ -57,28 +107,31 @@ void UniversalToLocal(TDateTime& dateTime, const QString& offset) {
 void TLocation::SetTimeZone(const QString& value) { TimeZone = value.left(6); }
 
 bool TLocation::AddTimeZoneEntry(const QString& time, const QString& offset) {
-  TDateTime local;
+  int64_t local;
   int minutes;
-  if (!TryParseDateTime(time + QStringLiteral(":00"), local) || !ParseOffset(offset, minutes))
-    return false;
+  if (!ReadEntryTime(time, local) || !ParseOffset(offset, minutes)) return false;
+  AppendEntry(local, minutes, offset);
+  return true;
+}
+
+void TLocation::AppendEntry(int64_t local, int minutes, const QString& offset) {
   TTimeZoneEntry entry;
-  entry.Local = MinuteInstant(local);
+  entry.Local = local;
   // The entry's UT instant: its local time under the offset in force before it.
-  TDateTime universal = TimeStampToDateTime(MSecsToTimeStamp(entry.Local));
-  LocalToUniversal(universal, FTable.empty() ? UniversalOffset : FTable.back().Offset);
-  entry.Universal = MinuteInstant(universal);
+  entry.Universal = local - int64_t(FLastMinutes) * MSecsPerMinute;
   entry.Offset = offset;
   if (!FTable.empty()) {
     FLocalSorted = FLocalSorted && FTable.back().Local <= entry.Local;
     FUniversalSorted = FUniversalSorted && FTable.back().Universal <= entry.Universal;
   }
   FTable.push_back(std::move(entry));
-  return true;
+  FLastMinutes = minutes;
 }
 
 void TLocation::ClearTimeZoneTable() {
   FTable.clear();
   FLocalSorted = FUniversalSorted = true;
+  FLastMinutes = 0;
 }
 
 QString TLocation::Lookup(TColumn column, TDateTime value) const {
@@ -190,13 +243,35 @@ void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
   const TXmlNode timeZone = root.FindNode(QStringLiteral("TimeZone"));
   city.SetTimeZone(timeZone.ReadAttributeString(QStringLiteral("Value"), QStringLiteral("+00:00")));
   city.ClearTimeZoneTable();
+  // Most entries repeat one of a few offsets: their texts are shared.
+  std::vector<std::pair<QByteArray, QString>> offsets;
+  const auto offsetText = [&offsets](const char* raw, size_t size) -> const QString& {
+    const QByteArrayView bytes(raw, qsizetype(size));
+    for (const auto& known : offsets)
+      if (known.first == bytes) return known.second;
+    if (offsets.size() == 16) offsets.erase(offsets.begin());
+    offsets.emplace_back(bytes.toByteArray(), QString::fromUtf8(bytes));
+    return offsets.back().second;
+  };
+  size_t count = 0;
+  for (pugi::xml_node entry = timeZone.Handle().first_child(); entry; entry = entry.next_sibling())
+    count += entry.type() == pugi::node_element;
+  city.ReserveTimeZoneTable(count);
   int index = 0;
-  for (const TXmlNode& entry : timeZone.Nodes()) {
-    const QString time = entry.ReadAttributeString(QStringLiteral("Time"));
-    const QString offset = entry.ReadAttributeString(QStringLiteral("Offset"));
-    if (!city.AddTimeZoneEntry(time, offset)) {
+  for (pugi::xml_node entry = timeZone.Handle().first_child(); entry;
+       entry = entry.next_sibling()) {
+    if (entry.type() != pugi::node_element) continue;
+    const char* time = entry.attribute("Time").value();
+    const char* offset = entry.attribute("Offset").value();
+    const size_t timeSize = strlen(time), offsetSize = strlen(offset);
+    int64_t local;
+    int minutes;
+    if (WrittenTime(time, timeSize, local) && WrittenOffset(offset, offsetSize, minutes)) {
+      city.AppendEntry(local, minutes, offsetText(offset, offsetSize));
+    } else if (!city.AddTimeZoneEntry(QString::fromUtf8(time), QString::fromUtf8(offset))) {
       const QString message = QStringLiteral("%1: time-zone entry %2 (\"%3\", \"%4\") does not read; dropped")
-                                  .arg(fileName).arg(index + 1).arg(time, offset);
+                                  .arg(fileName).arg(index + 1)
+                                  .arg(QString::fromUtf8(time), QString::fromUtf8(offset));
       qWarning("%s", qPrintable(message));
       failures.append(message);
     }
@@ -217,11 +292,15 @@ TLocationsReport LoadLocations(const QString& programFolder) {
       continue;
     auto city = std::make_unique<TLocation>();
     QString error;
-    if (!city->Document.LoadFromFile(folder.filePath(file), &error)) {
-      report.Failures.append(QStringLiteral("%1: %2").arg(folder.filePath(file), error));
-      continue;
+    {
+      // Everything the run needs of the file is read out of it, so it is not kept.
+      TXmlDocument document;
+      if (!document.LoadFromFile(folder.filePath(file), &error)) {
+        report.Failures.append(QStringLiteral("%1: %2").arg(folder.filePath(file), error));
+        continue;
+      }
+      ReadLocation(*city, document.Root(), report.Failures, folder.filePath(file));
     }
-    ReadLocation(*city, city->Document.Root(), report.Failures, folder.filePath(file));
 
     const QString flag = folder.filePath(name + QStringLiteral(".png"));
     if (QFileInfo(flag).isFile()) city->Flag.load(flag);

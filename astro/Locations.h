@@ -26,9 +26,6 @@ class TLocation {
   TLocation(const TLocation&) = delete;
   TLocation& operator=(const TLocation&) = delete;
 
-  // The location file, kept for the run; empty for "User". Its table is read into
-  // TimeZoneTable when the city is loaded.
-  TXmlDocument Document;
   QString Country;
   int16_t LatitudeDegrees = 0;
   int16_t LatitudeMinutes = 0;
@@ -47,7 +44,10 @@ class TLocation {
   // Appends an entry of the table: Time "dd.mm.yyyy hh:nn" (local), Offset a sign and
   // hh:mm. False, and nothing added, when either does not read.
   bool AddTimeZoneEntry(const QString& time, const QString& offset);
+  // The same with the entry read already: Local its minute instant, minutes its offset.
+  void AppendEntry(int64_t local, int minutes, const QString& offset);
   void ClearTimeZoneTable();
+  void ReserveTimeZoneTable(size_t entries) { FTable.reserve(entries); }
   const std::vector<TTimeZoneEntry>& TimeZoneTable() const { return FTable; }
 
   // The offset in force at a local date-time (seconds dropped): the entry whose time it
@@ -68,6 +68,7 @@ class TLocation {
   std::vector<TTimeZoneEntry> FTable;
   bool FLocalSorted = true;
   bool FUniversalSorted = true;
+  int FLastMinutes = 0;  // the last entry's offset
 };
 
 // Name to city, owning the cities. Names are found without regard to case.
@@ -119,7 +120,8 @@ struct TLocationsReport {
 };
 
 // Reads a location document into city: country, coordinates, standard offset and the
-// table (entries that do not read are dropped and named in failures).
+// table (entries that do not read are dropped and named in failures). The city keeps
+// nothing of the document.
 void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
                   const QString& fileName = QString());
 

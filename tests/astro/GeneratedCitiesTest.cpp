@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTimeZone>
 #include <algorithm>
 
+#include "platform/Xml.h"
 #include "tests/astro/AstroFixture.h"
+#include "tests/astro/TolerantReading.h"
 
 namespace {
 
@@ -205,6 +208,36 @@ TEST_F(GeneratedCities, ConversionsAgreeWithTheTimeZoneDatabase) {
         ADD_FAILURE() << qPrintable(listed.Name) << " local " << qPrintable(wall.toString(Qt::ISODate));
         ++failures;
       }
+    }
+  }
+}
+
+// The written forms are read on a fast path: every entry of every generated file reads as
+// the tolerant parser reads it.
+TEST_F(GeneratedCities, EveryEntryReadsAsTheTolerantParserReadsIt) {
+  const QDir folder(QStringLiteral(MORVALITH_PROGRAM_DIR "/Locations"));
+  const QStringList files = folder.entryList({QStringLiteral("*.loc")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    TXmlDocument document;
+    ASSERT_TRUE(document.LoadFromFile(folder.filePath(file)));
+    std::vector<TTimeZoneEntry> expected;
+    int previous = 0;
+    for (const TXmlNode& entry : document.Root().FindNode(QStringLiteral("TimeZone")).Nodes()) {
+      const std::optional<TTimeZoneEntry> read =
+          TolerantEntry(entry.ReadAttributeString(QStringLiteral("Time")),
+                        entry.ReadAttributeString(QStringLiteral("Offset")), previous);
+      ASSERT_TRUE(read.has_value());
+      expected.push_back(*read);
+    }
+    const TLocation* city = Locations.Find(QFileInfo(file).completeBaseName());
+    ASSERT_NE(city, nullptr);
+    ASSERT_EQ(city->TimeZoneTable().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(city->TimeZoneTable()[i].Local, expected[i].Local) << i;
+      EXPECT_EQ(city->TimeZoneTable()[i].Universal, expected[i].Universal) << i;
+      EXPECT_EQ(city->TimeZoneTable()[i].Offset, expected[i].Offset) << i;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/astro/AstroFixture.h"
+#include "tests/astro/TolerantReading.h"
 
 namespace {
 
@@ -105,6 +106,38 @@ TEST(TimeZone, ATableOutOfOrderIsWalkedInFileOrder) {
   EXPECT_EQ(offset, "+00:00");
   city.GetTimeZoneOffset(offset, At("01.01.2011 00:00"));
   EXPECT_EQ(offset, "+00:00");
+}
+
+TEST(TimeZone, EntriesReadAsTheTolerantParserReadsThem) {
+  // The written forms and their neighbours: forms the fast reading takes, and forms it
+  // leaves to the tolerant parser, read or refused.
+  const char* times[] = {
+      "01.01.1800 00:00", "29.02.2000 23:59", "31.12.9999 23:59", "01.01.0001 00:00",
+      "30.12.1899 00:00", "29.12.1899 06:00", "1.1.1800 0:00",    "01.01.1800  00:00",
+      "01/01/1800 00:00", "01.01.1800 00:00:30", "29.02.1900 00:00", "31.04.2000 12:00",
+      "01.13.2000 00:00", "01.01.0000 00:00", "01.01.2000 24:00", "01.01.2000 23:60",
+      "01.01.2000 0a:00", " 01.01.2000 10:00", "",
+  };
+  const char* offsets[] = {"+05:45", "-00:30", "05:00", "x12:00", "+5:00", "+05:00:00",
+                           "+24:00", "+23:59", "-12:60", "+ab:cd", "+", ""};
+  for (const char* time : times) {
+    for (const char* offset : offsets) {
+      SCOPED_TRACE(std::string(time) + " / " + offset);
+      int previous = 90;
+      TLocation city;
+      ASSERT_TRUE(city.AddTimeZoneEntry(QStringLiteral("01.01.1700 00:00"), QStringLiteral("+01:30")));
+      const std::optional<TTimeZoneEntry> expected =
+          TolerantEntry(QString::fromLatin1(time), QString::fromLatin1(offset), previous);
+      ASSERT_EQ(city.AddTimeZoneEntry(QString::fromLatin1(time), QString::fromLatin1(offset)),
+                expected.has_value());
+      if (!expected) continue;
+      EXPECT_EQ(city.TimeZoneTable().back().Local, expected->Local);
+      EXPECT_EQ(city.TimeZoneTable().back().Universal, expected->Universal);
+      int minutes = 0;
+      EXPECT_TRUE(ParseOffset(QString::fromLatin1(offset), minutes));
+      EXPECT_EQ(minutes, previous);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "i18n/Language.h"
 #include "i18n/LanguageTexts.h"
 #include "i18n/SidebarTexts.h"
+#include "i18n/Translation.h"
 
 namespace {
 
@@ -124,6 +125,39 @@ TEST_F(LanguageFiles, Windows1252AndUtf8FilesGiveTheSameTexts) {
     EXPECT_EQ(language->Text("Message", "DeleteVector"),
               QStringLiteral("Vektor \"%s\u00B0\" l\u00F6schen?"));
   }
+}
+
+TEST_F(LanguageFiles, EachLineIsReadInItsOwnEncoding) {
+  // A UTF-8 file with one line added by an editor in Windows-1252: that line does not
+  // make the others read as Windows-1252.
+  const TLanguage language(Write(QStringLiteral("Mixed"),
+                                 "[Common]\r\nSize=Gr\xC3\xB6\xC3\x9F" "e\r\n"
+                                 "Visible=Sichtbar \xFC\r\n"
+                                 "[Holidays]\r\nMarch=M\xC3\xA4rz\r\n"));
+  EXPECT_EQ(Common(language, "Size"), QStringLiteral("Gr\u00F6\u00DFe"));
+  EXPECT_EQ(Common(language, "Visible"), QStringLiteral("Sichtbar \u00FC"));
+  EXPECT_EQ(language.Text("Holidays", "March"), QStringLiteral("M\u00E4rz"));
+}
+
+TEST_F(LanguageFiles, ALargeFileKeepsTheFirstOccurrences) {
+  // About 15 MB of short lines before the texts that count.
+  QByteArray bytes = "[Common]\r\n";
+  for (int i = 0; i < 1300000; ++i) bytes += "F" + QByteArray::number(i) + "=x\r\n";
+  bytes += "visible=First\r\nVISIBLE=Second\r\n"
+           "[Action]\r\nZoomOut=Kleiner\r\n"
+           "[COMMON]\r\nSize=Later section\r\n"
+           "[Action]\r\nZoomIn=Later section\r\n";
+  ASSERT_GT(bytes.size(), 14 * 1000 * 1000);
+  const TLanguage language(Write(QStringLiteral("Large"), bytes));
+  ASSERT_TRUE(language.Exists());
+  EXPECT_EQ(Common(language, "Visible"), QStringLiteral("First"));
+  EXPECT_EQ(Common(language, "f1299999"), QStringLiteral("x"));
+  EXPECT_EQ(Common(language, "Size"), QStringLiteral("Size"));
+  EXPECT_EQ(language.Text("Action", "ZoomOut"), QStringLiteral("Kleiner"));
+  EXPECT_EQ(language.Text("Action", "ZoomIn"), QStringLiteral("Zoom in"));
+  const TInterfaceTexts texts = ReadInterfaceTexts(language);
+  EXPECT_EQ(texts.Main.Loading, QStringLiteral("Loading..."));
+  EXPECT_EQ(texts.Action.Cancel, QStringLiteral("Cancel"));
 }
 
 TEST_F(LanguageFiles, ResolveMatchesListedNamesWithoutRegardToCase) {

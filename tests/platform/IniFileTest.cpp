@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,12 +149,168 @@ TEST(IniFile, RewritesOnlyTheKeysWritten) {
   EXPECT_EQ(again.Value("CommonSettings", "Chart"), u"Caf\u00E9"_qs);
 }
 
-TEST(IniFile, ConvertsToUtf8WhenAValueNeedsIt) {
+TEST(IniFile, JudgesTheEncodingOfEachLine) {
+  // Windows-1252 on one line, and on another bytes that are valid UTF-8 (a byte-order mark
+  // inside a server name). Judged on the whole file, the first line made the second read
+  // as Windows-1252 until a rewrite of the first made the file valid UTF-8.
+  const QByteArray quotesServer = "QuotesServer=063.0.0.\xEF\xBB\xBF" "1:8080\r\n";
+  TIniFile ini = FromBytes("[CommonSettings]\r\nFullScreen=N\xF1o\r\n"
+                           "[ConnectionSettings]\r\n" + quotesServer +
+                           "Login=Gr\xC3\xBC\xC3\x9F" "e\r\nPort=Gr\xFC\xDF" "e\r\n");
+  const QString server = u"063.0.0.\uFEFF1:8080"_qs;
+  EXPECT_EQ(ini.Value("CommonSettings", "FullScreen"), u"Nño"_qs);
+  EXPECT_EQ(ini.Value("ConnectionSettings", "QuotesServer"), server);
+  EXPECT_EQ(ini.Value("ConnectionSettings", "Login"), u"Grüße"_qs);
+  EXPECT_EQ(ini.Value("ConnectionSettings", "Port"), u"Grüße"_qs);
+
+  ASSERT_TRUE(ini.WriteString("CommonSettings", "FullScreen", "Yes"));
+  ASSERT_TRUE(ini.WriteString("ConnectionSettings", "Port", "8080"));
+  const QByteArray written = ini.Bytes();
+  EXPECT_EQ(written, "[CommonSettings]\r\nFullScreen=Yes\r\n[ConnectionSettings]\r\n" +
+                         quotesServer + "Login=Gr\xC3\xBC\xC3\x9F" "e\r\nPort=8080\r\n");
+  const TIniFile again = FromBytes(written);
+  EXPECT_EQ(again.Value("ConnectionSettings", "QuotesServer"), server);
+  EXPECT_EQ(again.Value("ConnectionSettings", "Login"), u"Grüße"_qs);
+
+  // A line opening with a byte-order mark: the mark is no text of the line.
+  EXPECT_EQ(FromBytes("[S]\n\xEF\xBB\xBFK=v\n").Value("S", "K"), u"v"_qs);
+  EXPECT_EQ(FromBytes("[S]\n\xEF\xBB\xBFK=\xFC\n").Value("S", "\u00EF\u00BB\u00BFK"),
+            u"\u00FC"_qs);
+}
+
+TEST(IniFile, WritesALineInTheFilesEncodingOnlyWhereItReadsBackTheSame) {
   TIniFile ini = FromBytes("; \xE4\n[S]\nK=1\n");
   ASSERT_EQ(ini.Encoding(), TIniEncoding::Windows1252);
-  EXPECT_TRUE(ini.WriteString("S", "K", u"Жук"_qs));
-  EXPECT_EQ(ini.Encoding(), TIniEncoding::Utf8);
-  EXPECT_EQ(ini.Bytes(), QByteArray("; \xC3\xA4\n[S]\nK=\xD0\x96\xD1\x83\xD0\xBA\n"));
+  struct Case {
+    QString value;
+    QByteArray line;
+  } cases[] = {
+      {u"Caf\u00E9"_qs, "K=Caf\xE9"},
+      {u"Жук"_qs, "K=\xD0\x96\xD1\x83\xD0\xBA"},        // not in the code page
+      {u"\u00C3\u00A9"_qs, "K=\xC3\x83\xC2\xA9"},        // its bytes would read as UTF-8
+      {u"plain"_qs, "K=plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    ASSERT_TRUE(ini.WriteString("S", "K", c.value));
+    EXPECT_EQ(ini.Bytes(), "; \xE4\n[S]\n" + c.line + "\n");
+    EXPECT_EQ(FromBytes(ini.Bytes()).Value("S", "K"), c.value);
+  }
+  EXPECT_EQ(ini.Encoding(), TIniEncoding::Windows1252);
+}
+
+TEST(IniFile, KeepsItsIndexThroughWrites) {
+  // Duplicate sections and keys, blank lines, keys before any section, no final line end.
+  TIniFile ini = FromBytes(
+      "top=1\n"
+      "[A]\n"
+      "k=a1\n"
+      "K=a2\n"
+      "\n"
+      "[b]\n"
+      "x=b1\n"
+      "[E]\n"
+      "[a]\n"
+      "late=a3\n"
+      "[C]\n"
+      "z=c1");
+  const char* queries[][2] = {{"A", "k"},   {"A", "late"}, {"B", "x"}, {"C", "z"},
+                              {"A", "top"}, {"A", "new"},  {"B", "y"}, {"C", "w"},
+                              {"D", "d"},   {"d", "D"},    {"A", "k2"}, {"E", "f"}, {"B", "f"}};
+  const auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const TIniFile fresh = FromBytes(ini.Bytes());
+    for (const auto& q : queries) {
+      SCOPED_TRACE(std::string(q[0]) + "/" + q[1]);
+      EXPECT_EQ(ini.Value(q[0], q[1]), fresh.Value(q[0], q[1]));
+    }
+  };
+  same("as read");
+  EXPECT_EQ(ini.Value("a", "K"), u"a1"_qs);
+  EXPECT_FALSE(ini.Value("A", "late"));
+
+  ASSERT_TRUE(ini.WriteString("A", "new", "n"));  // a line inserted before later sections
+  same("key added to the first section");
+  ASSERT_TRUE(ini.WriteString("b", "y", "b2"));  // just before an empty section
+  same("key added to a middle section");
+  ASSERT_TRUE(ini.WriteString("e", "f", "e1"));
+  same("key added to the empty section");
+  ASSERT_TRUE(ini.WriteString("C", "w", "c2"));  // after the line without an end
+  same("key added to the last section");
+  ASSERT_TRUE(ini.WriteString("D", "d", "d1"));
+  same("section added");
+  ASSERT_TRUE(ini.WriteString("a", "K", "A1"));  // the first "k", its name rewritten
+  ASSERT_TRUE(ini.WriteString("A", "k2", "x"));
+  ASSERT_TRUE(ini.WriteString("D", "e", "d2"));
+  same("more keys");
+  EXPECT_EQ(ini.Bytes(), QByteArray(
+      "top=1\n"
+      "[A]\n"
+      "K=A1\n"
+      "K=a2\n"
+      "new=n\n"
+      "k2=x\n"
+      "\n"
+      "[b]\n"
+      "x=b1\n"
+      "y=b2\n"
+      "[E]\n"
+      "f=e1\n"
+      "[a]\n"
+      "late=a3\n"
+      "[C]\n"
+      "z=c1\n"
+      "w=c2\n"
+      "[D]\n"
+      "d=d1\n"
+      "e=d2\n"));
+}
+
+// Random files of a few names in both cases, duplicates, blanks, comments and both
+// encodings, and random writes: the index answers as a fresh read of the bytes does.
+TEST(IniFile, AnswersAfterRandomWritesAsAFreshRead) {
+  const QByteArray fragments[] = {"[A]", "[a]", "[B]", " [ b ] ", "[\xC4]", "[\xC3\xA4]", "k=1",
+                                  "K = 2", "m=\"3\"", "\xE4=4", "\xC3\x84=5", "", "  ", "; k=6",
+                                  "junk", "=7", "\xEF\xBB\xBFk=8"};
+  const QString sections[] = {"A", "b", u"ä"_qs, "C"};
+  const QString keys[] = {"k", "M", u"Ä"_qs, "n"};
+  const QByteArray ends[] = {"\n", "\r\n", ""};
+  std::mt19937 random(20261216);
+  const auto pick = [&random](const auto& list) {
+    return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+  };
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bytes;
+    const int lines = std::uniform_int_distribution<int>(0, 12)(random);
+    for (int i = 0; i < lines; ++i) bytes += pick(fragments) + (i + 1 < lines ? pick(ends) : "");
+    TIniFile ini = FromBytes(bytes);
+    for (int write = 0; write < 5; ++write) {
+      const QString section = pick(sections), key = pick(keys);
+      const QString value = QString::number(round * 10 + write) + pick(keys);
+      ASSERT_TRUE(ini.WriteString(section, key, value));
+      const TIniFile fresh = FromBytes(ini.Bytes());
+      ASSERT_EQ(ini.Value(section, key), value) << bytes.toStdString();
+      for (const QString& s : sections)
+        for (const QString& k : keys)
+          ASSERT_EQ(ini.Value(s, k), fresh.Value(s, k))
+              << bytes.toStdString() << " / " << s.toStdString() << "/" << k.toStdString();
+    }
+  }
+}
+
+TEST(IniFile, MatchesNamesBeyondAsciiWithoutRegardToCase) {
+  const TIniFile ini = FromBytes(
+      "[\xC3\x9C" "ber]\n"            // "Über" in UTF-8
+      "Stra\xC3\x9F" "e=utf8\n"
+      "[\xC4nderung]\n"               // "Änderung" in Windows-1252
+      "\xD6l=ansi\n"
+      "[\xD0\x96\xD1\x83\xD0\xBA]\n"  // "Жук"
+      "\xF0\x9F\x98\x80=astral\n");
+  EXPECT_EQ(ini.Value(u"über"_qs, u"STRAßE"_qs), u"utf8"_qs);
+  EXPECT_EQ(ini.Value(u"ÜBER"_qs, u"straße"_qs), u"utf8"_qs);
+  EXPECT_EQ(ini.Value(u"änderung"_qs, u"öL"_qs), u"ansi"_qs);
+  EXPECT_EQ(ini.Value(u"жУК"_qs, QString::fromUcs4(U"\U0001F600")), u"astral"_qs);
+  EXPECT_FALSE(ini.Value(u"uber"_qs, u"Straße"_qs));
 }
 
 TEST(IniFile, RefusesWhatCannotBeWritten) {
