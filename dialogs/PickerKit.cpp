@@ -1,7 +1,7 @@
 #include "dialogs/PickerKit.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStringList>

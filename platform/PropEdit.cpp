@@ -1194,6 +1194,7 @@ void TPropEdit::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TPropEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FEditor && event->type() == QEvent::KeyRelease) FEditorKey = nullptr;
   if (watched == FEditor && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     QPointer<TPropEdit> self(this);
