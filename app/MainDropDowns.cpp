@@ -266,6 +266,8 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
   const bool picker = toolbar && row->Tag() == QLatin1String("Picker");
   const bool event = !toolbar && row->Tag() == QLatin1String("Event");
   FPopupOpen = true;
+  // A hint pending for the chart or a row would show over the drop-down.
+  if (HintShow != nullptr) Services().HideHintWindow(*this, true);
   TPropItem* target = row;
   if (event) target = grid->Items(WithoutFirst(row->Name(), "Event"));
   if (!target) target = row;
@@ -323,6 +325,7 @@ void TMainForm::OpenCalendarFor(TPropItem* row, std::optional<TDateTime> initial
   FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
   const QRect monitor = MonitorAtCursor();
   FPopupOpen = true;
+  if (HintShow != nullptr) Services().HideHintWindow(*this, true);
   if (TPropItem* selected = FSidebar->Selected(); selected && selected->ValueKind() == 7) FSidebar->CommitEdit(false);
   const TOpenerRow facts = RowFacts(FSidebar, row);
   CalendarForm->SetItem(row);
@@ -341,6 +344,7 @@ void TMainForm::OpenPlanetsOptionsFor(TPropItem* row, const QString& target) {
   FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
   const QRect monitor = MonitorAtCursor();
   FPopupOpen = true;
+  if (HintShow != nullptr) Services().HideHintWindow(*this, true);
   const TOpenerRow facts = RowFacts(FSidebar, row);
   PlanetsOptionsForm->Target = target;
   PlanetsOptionsForm->FillPlanets();
@@ -356,6 +360,7 @@ void TMainForm::OpenPaletteFor(TPropItem* row) {
   FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
   const QRect monitor = MonitorAtCursor();
   FPopupOpen = true;
+  if (HintShow != nullptr) Services().HideHintWindow(*this, true);
   const TOpenerRow facts = RowFacts(FSidebar, row);
   PaletteForm->SetItem(row);
   PaletteForm->CurrentColor = ColorByName(row->ValueText());
@@ -369,6 +374,10 @@ bool TMainForm::AppEventsMessage(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ContextMenu:
       return true;
+    case QEvent::WindowBlocked:
+      // A modal dialog opened: a pending hint would show over it.
+      if (HintShow != nullptr) Services().HideHintWindow(*this, true);
+      return false;
     case QEvent::MouseMove: {
       if (!watched->isWindowType()) return false;
       const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();

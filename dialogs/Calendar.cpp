@@ -28,10 +28,11 @@ bool FirstOfMonth(TDateTime value, TDateTime& first) {
 }  // namespace
 
 TCalendarForm::TCalendarForm(TPickerHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, PickerWindowFlags),
       FHost(host) {
   Container = SetUpPickerWindow(*this, QStringLiteral("CalendarForm"), QSize(169, 154));
   Calendar = NewPickerGrid(Container, QRect(1, 1, 167, 136), 17);
+  ForwardKeysToGrid(*this, *Calendar);
   Calendar->CaptionSelBackColor = clWindow;
   Calendar->DefaultCaptionOffset = 1;
   Calendar->DividerColor = LighterColor(clBtnShadow, 50);
@@ -109,8 +110,6 @@ TPropItem* TCalendarForm::Item() const {
 void TCalendarForm::Popup(QPoint screenPos) {
   move(screenPos);
   show();
-  raise();
-  activateWindow();
 }
 
 int TCalendarForm::CellNumber(const TPropItem* item) {

@@ -85,13 +85,20 @@ void TListBoxEx::PlaceScrollBar() {
 }
 
 void TListBoxEx::LayoutItems(bool scrollBarShown) {
-  const int rowWidth = std::max(0, width() - (scrollBarShown ? ScrollBarWidth() : 0));
   const QFontMetrics metrics(font());
+  for (int i = 0; i < FItems.Count(); ++i) {
+    TItemEx& item = FItems.Item(i);
+    item.TextWidth = metrics.horizontalAdvance(item.Text);
+  }
+  PlaceItems(scrollBarShown);
+}
+
+void TListBoxEx::PlaceItems(bool scrollBarShown) {
+  const int rowWidth = std::max(0, width() - (scrollBarShown ? ScrollBarWidth() : 0));
   int top = -FTopOffset;
   for (int i = 0; i < FItems.Count(); ++i) {
     TItemEx& item = FItems.Item(i);
     item.Bounds = QRect(0, top, rowWidth, item.Height);
-    item.TextWidth = metrics.horizontalAdvance(item.Text);
     top += item.Height + 1;
   }
   update();
@@ -143,21 +150,32 @@ void TListBoxEx::SetItemIndex(int index) {
   index = std::clamp(index, 0, FItems.Count() - 1);
   FItems.Item(index).Selected = true;
 
-  // Bringing the row into view is no pointer movement: the row stays selected even when
-  // the content slides under a resting pointer.
-  const bool keyScrolling = FKeyScrolling;
-  FKeyScrolling = true;
-  while (FItems.Item(index).Bounds.top() < 0) {
-    const int before = FFirstVisible;
-    Scroll(TListScroll::LineUp);
-    if (FFirstVisible == before) break;
+  // Into view at the first visible row that stepping line by line would reach, found in
+  // one pass: the row itself when it lies above the view, then the first row from which
+  // its bottom fits. That is no pointer movement: the row stays selected even when the
+  // content slides under a resting pointer.
+  const int count = FItems.Count();
+  if (count > FVisibleCount) {
+    const int maxFirst = count - FVisibleCount;
+    const int rowTop = GetItemTop(index);
+    const int rowBottom = rowTop + FItems.Item(index).Height;
+    int first = FFirstVisible;
+    int firstTop = FTopOffset;
+    if (rowTop < firstTop) {
+      first = index;
+      firstTop = rowTop;
+    }
+    while (first < maxFirst && rowBottom - firstTop > height()) {
+      firstTop += FItems.Item(first).Height + 1;
+      ++first;
+    }
+    if (first != FFirstVisible) {
+      const bool keyScrolling = FKeyScrolling;
+      FKeyScrolling = true;
+      Scroll(TListScroll::ThumbPosition, first);
+      FKeyScrolling = keyScrolling;
+    }
   }
-  while (FItems.Item(index).Bounds.top() + FItems.Item(index).Height > height()) {
-    const int before = FFirstVisible;
-    Scroll(TListScroll::LineDown);
-    if (FFirstVisible == before) break;
-  }
-  FKeyScrolling = keyScrolling;
 
   FMarquee->stop();
   TItemEx& item = FItems.Item(index);
@@ -196,7 +214,8 @@ void TListBoxEx::Scroll(TListScroll code, int position) {
   SetBarValue(next);
   FFirstVisible = next <= 0 ? 0 : next >= maxFirst ? maxFirst : next;
   FTopOffset = GetItemTop(FFirstVisible);
-  LayoutItems(true);
+  // The texts stay as they were measured: a scroll only moves the rows.
+  PlaceItems(true);
   // A hidden list has nothing under the pointer.
   if (!FKeyScrolling && isVisible()) PointerMoved(mapFromGlobal(CursorMover().Pos()));
 }

@@ -120,6 +120,8 @@ class TListBoxEx : public QWidget {
  private:
   // The hover selection at a point in client coordinates.
   void PointerMoved(QPoint point);
+  // LayoutItems without measuring the texts.
+  void PlaceItems(bool scrollBarShown);
   int ScrollBarWidth() const;
   bool ScrollBarShown() const;
   void PlaceScrollBar();

@@ -40,10 +40,11 @@ bool SetChartColor(TGannChart& chart, const QString& key, TColor color) {
 }
 
 TPaletteForm::TPaletteForm(TPickerHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, PickerWindowFlags),
       FHost(host) {
   Container = SetUpPickerWindow(*this, QStringLiteral("PaletteForm"), QSize(205, 120));
   Palette = NewPickerGrid(Container, QRect(1, 1, 203, 102), 17);
+  ForwardKeysToGrid(*this, *Palette);
   Palette->DividerColor = LighterColor(clBtnShadow, 50);
   Palette->RowDividerColor = Palette->DividerColor;
 
@@ -95,8 +96,6 @@ TPropItem* TPaletteForm::Item() const {
 void TPaletteForm::Popup(QPoint screenPos) {
   move(screenPos);
   show();
-  raise();
-  activateWindow();
 }
 
 void TPaletteForm::showEvent(QShowEvent* event) {

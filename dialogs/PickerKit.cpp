@@ -1,5 +1,7 @@
 #include "dialogs/PickerKit.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStringList>
@@ -106,6 +108,7 @@ uint32_t ColorToTColor(TColor color) {
 
 QFrame* SetUpPickerWindow(QWidget& window, const QString& name, QSize size) {
   window.setObjectName(name);
+  window.setAttribute(Qt::WA_NoMouseReplay);
   window.setFont(DialogFont());
   window.setFixedSize(size);
   QPalette pal = window.palette();
@@ -119,6 +122,45 @@ QFrame* SetUpPickerWindow(QWidget& window, const QString& name, QSize size) {
   frame->setGeometry(QRect(QPoint(0, 0), size));
   return frame;
 }
+
+namespace {
+
+class TKeyForwarder : public QObject {
+ public:
+  TKeyForwarder(QWidget& window, TPropEdit& grid) : QObject(&window), FWindow(window), FGrid(grid) {
+    window.installEventFilter(this);
+    grid.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &FGrid) {
+      // Remembered until its release, so that a press the grid leaves is not sent back
+      // to it when it comes up to the window.
+      if (event->type() == QEvent::KeyPress) FGridKey = event;
+      else if (event->type() == QEvent::KeyRelease) FGridKey = nullptr;
+      return false;
+    }
+    if (watched != &FWindow) return false;
+    if (event->type() == QEvent::KeyRelease) FGridKey = nullptr;
+    if (event->type() != QEvent::KeyPress) return false;
+    if (event == FGridKey) {
+      FGridKey = nullptr;
+      return false;
+    }
+    FGrid.setFocus(Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&FGrid, event);
+    return true;
+  }
+
+ private:
+  QWidget& FWindow;
+  TPropEdit& FGrid;
+  const QEvent* FGridKey = nullptr;
+};
+
+}  // namespace
+
+void ForwardKeysToGrid(QWidget& window, TPropEdit& grid) { new TKeyForwarder(window, grid); }
 
 TPropEditEx* NewPickerGrid(QWidget* container, QRect geometry, int itemHeight) {
   auto* grid = new TPropEditEx(container);

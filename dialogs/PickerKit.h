@@ -52,9 +52,18 @@ bool ReadTimeOfDay(const QString& text, TDateTime& time);
 TColor ColorFromTColor(uint32_t value);
 uint32_t ColorToTColor(TColor color);
 
+// A drop-down picker is a popup, as the list drop-down is: it takes the keyboard and
+// the pointer while it is open, whether or not the window system would activate it.
+inline constexpr Qt::WindowFlags PickerWindowFlags =
+    Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+
 // The body of a drop-down picker's window: its name, the dialog font, a fixed size, the
-// face colour and a one-pixel frame over the whole window, which holds the grid.
+// face colour and a one-pixel frame over the whole window, which holds the grid. The
+// click outside that closes the picker is not replayed.
 QFrame* SetUpPickerWindow(QWidget& window, const QString& name, QSize size);
+// From now on a key press that reaches the picker's window without passing its grid
+// (sent to the window itself) goes to the grid, which takes the focus.
+void ForwardKeysToGrid(QWidget& window, TPropEdit& grid);
 // What every picker's grid has: the face colour, no border, simple dividers, automatic
 // selection and no scroll bar, at geometry inside its container.
 TPropEditEx* NewPickerGrid(QWidget* container, QRect geometry, int itemHeight);

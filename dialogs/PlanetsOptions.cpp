@@ -35,10 +35,11 @@ bool* PlanetSetEntry(TGannChart& chart, const QString& target, int body) {
 }
 
 TPlanetsOptionsForm::TPlanetsOptionsForm(TPickerHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, PickerWindowFlags),
       FHost(host) {
   Container = SetUpPickerWindow(*this, QStringLiteral("PlanetsOptionsForm"), QSize(253, 35));
   Options = NewPickerGrid(Container, QRect(1, 1, 251, 34), 34);
+  ForwardKeysToGrid(*this, *Options);
   Options->RowDividerColor = clBtnShadow;
 
   Options->OnMouseMove = [this](TPropEdit*, TShiftState shift, int x, int y) {
@@ -91,8 +92,6 @@ void TPlanetsOptionsForm::LoadStates() {
 void TPlanetsOptionsForm::Popup(QPoint screenPos) {
   move(screenPos);
   show();
-  raise();
-  activateWindow();
 }
 
 void TPlanetsOptionsForm::showEvent(QShowEvent* event) {
@@ -169,6 +168,8 @@ void TPlanetsOptionsForm::closeEvent(QCloseEvent* event) {
 void TPlanetsOptionsForm::OptionsDraw(TPropItem* item, TPropStamp stamp, QPainter& canvas,
                                       QRect rect, TPropDrawState state) {
   if (stamp != peTail || item->Value().typeId() != QMetaType::Bool) return;
+  // The text colour the grid handed over, before the edges below take the pen.
+  const TColor textColor = TColor(canvas.pen().color().rgba());
   QImage image = LoadIcon(item->Name());
   const bool latched = item->Value().toBool();
   const bool pressed = !latched && (state & pePressed);
@@ -189,7 +190,7 @@ void TPlanetsOptionsForm::OptionsDraw(TPropItem* item, TPropStamp stamp, QPainte
   }
   if (image.isNull()) return;
   const int body = BodyOf(item);
-  TColor tint = TColor(canvas.pen().color().rgba());
+  TColor tint = textColor;
   if (body == 1 || body == 3) tint = ColorByName(QStringLiteral("Red"));
   else if (body == 2) tint = ColorByName(QStringLiteral("Blue"));
   TintPng(image, tint);

@@ -1148,7 +1148,9 @@ void TPropEdit::keyPressEvent(QKeyEvent* event) {
   }
   QPointer<TPropEdit> self(this);
   int key = event->key();
-  if (OnKeyDown) {
+  const bool seen = event == FEditorKey && FEditor->hasFocus();
+  FEditorKey = nullptr;
+  if (OnKeyDown && !seen) {
     OnKeyDown(this, key, ShiftOf(event->modifiers()));
     if (!self) return;
     if (key == 0) {
@@ -1192,14 +1194,17 @@ void TPropEdit::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TPropEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FEditor && event->type() == QEvent::KeyRelease) FEditorKey = nullptr;
   if (watched == FEditor && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     QPointer<TPropEdit> self(this);
     int key = k->key();
+    FEditorKey = nullptr;
     if (OnKeyDown) {
       OnKeyDown(this, key, ShiftOf(k->modifiers()));
       if (!self) return true;
       if (key == 0) return true;
+      FEditorKey = k;
     }
     if (HandleKey(key, k->modifiers(), true)) return true;
     const QString text = k->text();

@@ -435,6 +435,9 @@ class TPropEdit : public QAbstractScrollArea {
   bool FEditorLoading = false;
   bool FCommitting = false;
   bool FSpaceDown = false;
+  // The editor's key press that the key-down event has seen: when the editor leaves it
+  // and it comes up to the grid, the event is not raised for it a second time.
+  const QKeyEvent* FEditorKey = nullptr;
   TPropBorderStyle FBorderStyle = peSingle;
   TPropBorderStyle FEditBorderStyle = peSingle;
   int FButtonWidth = 16;

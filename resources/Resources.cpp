@@ -1,6 +1,7 @@
 #include "resources/Resources.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -9,10 +10,16 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtDebug>
+#include <QtEndian>
 
 namespace {
 
 constexpr char kNumericFontFamily[] = "DejaVu Sans Condensed";
+
+QByteArray ReadFont(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -23,6 +30,28 @@ static void InitEmbeddedResources() {
     return true;
   }();
   (void)initialized;
+}
+
+QByteArray EmboldenedFace(QByteArray font) {
+  // Offsets of the sfnt tables: the table directory after the 12-byte header, 16 bytes
+  // a table; OS/2 usWeightClass at 4 and fsSelection at 62, head macStyle at 44.
+  auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
+  auto u32 = [&](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
+  if (font.size() < 12) return font;
+  const int tables = u16(4);
+  for (int i = 0; i < tables; ++i) {
+    const qsizetype record = 12 + 16 * qsizetype(i);
+    if (record + 16 > font.size()) break;
+    const QByteArray tag = font.mid(record, 4);
+    const qsizetype offset = u32(record + 8);
+    if (tag == "OS/2" && offset + 64 <= font.size()) {
+      qToBigEndian<quint16>(500, font.data() + offset + 4);
+      qToBigEndian<quint16>(quint16(u16(offset + 62) & ~0x20u), font.data() + offset + 62);
+    } else if (tag == "head" && offset + 46 <= font.size()) {
+      qToBigEndian<quint16>(quint16(u16(offset + 44) & ~1u), font.data() + offset + 44);
+    }
+  }
+  return font;
 }
 
 QString NumericFontFamily() { return QString::fromLatin1(kNumericFontFamily); }
@@ -40,8 +69,11 @@ void RegisterApplicationFonts() {
   QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (QFontDatabase::addApplicationFont(path) < 0)
-      qWarning("RegisterApplicationFonts: cannot register %s", qPrintable(path));
+    const bool registered =
+        path.endsWith(QLatin1String("/tahomabd.ttf"))
+            ? QFontDatabase::addApplicationFontFromData(EmboldenedFace(ReadFont(path))) >= 0
+            : QFontDatabase::addApplicationFont(path) >= 0;
+    if (!registered) qWarning("RegisterApplicationFonts: cannot register %s", qPrintable(path));
   }
   // Substitutes are tried before the system's fallbacks, so these win over fontconfig.
   QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));

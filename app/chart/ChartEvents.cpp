@@ -1,4 +1,5 @@
 // Pushes and drags on the chart shown in the sidebar, and the chart's hover hint.
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
@@ -149,6 +150,8 @@ void TMainForm::GannChartMouseMove(TGannChart* /*sender*/, Qt::KeyboardModifiers
   if (!GannChart->geometry().contains(point) || (QGuiApplication::mouseButtons() & Qt::LeftButton))
     return;
   if (GannChart->FLeftButtonDown) return;
+  // Nothing of the chart shows over a modal dialog or a drop-down.
+  if (FPopupOpen || QApplication::activeModalWidget() != nullptr) return;
   const QString hint = GannChart->Hint();
   if (hint.isEmpty()) {
     HideHintWindow(true);

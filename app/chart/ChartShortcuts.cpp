@@ -68,14 +68,16 @@ void TMainForm::GannChartKeyDown(TGannChart* /*sender*/, int& key, Qt::KeyboardM
     const TCosmogram* cosmogram = chart.ActiveCosmogram();
     return !ctrl && chart.ShowCosmogram() && cosmogram != nullptr && cosmogram->Visible;
   };
-  // Qt reports characters: "-", "+" and "*" whichever key typed them; "=" alone is not "+".
+  // Qt reports characters. Zooming out is the minus key, so its shifted "_" counts too;
+  // zooming in and the reset are the characters "+" and "*" whichever key typed them, and
+  // "=" alone is not "+".
   if (key == Qt::Key_Insert) {
     toolbar("AddChart");
   } else if (key == Qt::Key_F2) {
     toolbar("RenameChart");
   } else if (key == Qt::Key_S && ctrl) {
     toolbar("SaveImage");
-  } else if (key == Qt::Key_Minus && !ctrl && !alt) {
+  } else if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && !ctrl && !alt) {
     toolbar("ZoomOut");
   } else if (key == Qt::Key_Plus && !ctrl && !alt) {
     toolbar("ZoomIn");

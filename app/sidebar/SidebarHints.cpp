@@ -1,6 +1,7 @@
 // The delayed hint of the toolbar, the sidebar and the chart: shown half a second after
 // the pointer settles on a target with a text, hidden five seconds later, and not shown
 // again for that target until the pointer has left it.
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,6 +24,12 @@ void TMainForm::ArmHint(int item, const QString& text) {
 }
 
 void TMainForm::ShowHintWindow() {
+  // Over a modal dialog no hint of the window shows; over a drop-down only the
+  // drop-down's own, which names a row.
+  if (QApplication::activeModalWidget() != nullptr || (FPopupOpen && FHintItem < 0)) {
+    HideHintWindow(true);
+    return;
+  }
   FHintShown = true;
   delete FHintWindow;
   auto* hint = new THint(nullptr);

@@ -96,6 +96,10 @@ TEST_F(ChartShortcutsTest, ZoomKeysAreTheCharactersTyped) {
       {"minus", Qt::Key_Minus, Qt::NoModifier, "-", 95},
       {"numpad minus", Qt::Key_Minus, Qt::KeypadModifier, "-", 95},
       {"Ctrl minus", Qt::Key_Minus, Qt::ControlModifier, "", 100},
+      // Shift with the minus key types "_": still the minus key.
+      {"US Shift and minus", Qt::Key_Underscore, Qt::ShiftModifier, "_", 95},
+      {"Ctrl Shift and minus", Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier, "", 100},
+      {"Alt Shift and minus", Qt::Key_Underscore, Qt::AltModifier | Qt::ShiftModifier, "_", 100},
       {"US Shift and =", Qt::Key_Plus, Qt::ShiftModifier, "+", 105},
       {"US = alone", Qt::Key_Equal, Qt::NoModifier, "=", 100},
       {"German plus", Qt::Key_Plus, Qt::NoModifier, "+", 105},

@@ -210,6 +210,39 @@ TEST_F(ListBoxExTest, BringingARowIntoViewIsNoPointerMove) {
   EXPECT_EQ(List.TopOffset(), 5 * kPitch);
 }
 
+// Rows of their own heights, as the city list has them: a row comes into view at the
+// first visible row that stepping one line at a time would reach.
+TEST_F(ListBoxExTest, RowsOfMixedHeightsComeIntoViewWhereLineStepsWouldBringThem) {
+  const int heights[] = {16, 33, 16, 33, 16, 16};  // tops 0, 17, 51, 68, 102, 119
+  for (int i = 0; i < 6; ++i) {
+    TItemEx item;
+    item.Height = heights[i];
+    item.Text = QStringLiteral("Row %1").arg(i);
+    List.Items().Add(QStringLiteral("Key%1").arg(i), item);
+  }
+  List.SetVisibleCount(3);
+  List.resize(160, 50);
+  List.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+  List.ResetScrollBar();
+  struct Case {
+    int Index;
+    int TopOffset;
+  } const cases[] = {
+      {2, 17},   // its bottom at 67 fits from row 1 on
+      {4, 68},   // from row 3, the last first row
+      {5, 68},   // no further than the last first row
+      {3, 68},   // already in view
+      {1, 17},   // above the view: it becomes the first
+      {0, 0},
+  };
+  for (const Case& c : cases) {
+    List.SetItemIndex(c.Index);
+    EXPECT_EQ(List.TopOffset(), c.TopOffset) << c.Index;
+    EXPECT_EQ(List.Items().Item(c.Index).Bounds.top(), List.GetItemTop(c.Index) - c.TopOffset);
+  }
+}
+
 TEST_F(ListBoxExTest, AListThatFitsHasNoScrollBarAndNeverScrolls) {
   Open(10);
   EXPECT_TRUE(List.ScrollBar().isHidden());

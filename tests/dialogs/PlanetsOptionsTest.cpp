@@ -126,6 +126,32 @@ TEST_F(PlanetsOptionsTest, HoverArmsTheHintWithTheTranslatedName) {
   EXPECT_EQ(Host.FHintItem, -1);
 }
 
+// The latched look fills the button light: a glyph in the text colour must stay dark
+// there, as on a plain button; Sun and Moon keep their red.
+TEST_F(PlanetsOptionsTest, GlyphsKeepTheTextColourOnLatchedButtons) {
+  TCosmogram& radix = *Host.ChartControl.ActiveCosmogram();
+  for (const int body : {1, 6}) radix.SummaryInclude[body] = true;  // Sun, Mars
+  Open("Summary");
+  const QImage image = Form.Options->viewport()->grab().toImage();
+  // The darkest pixel inside a button, clear of its edges.
+  auto darkest = [&](const char* body) {
+    const TPropItem* row = Form.Options->Items(QString::fromLatin1(body));
+    const QRect r = Form.Options->ButtonRect(row->Index()).adjusted(2, 2, -2, -2);
+    QRgb best = qRgb(255, 255, 255);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(image.pixel(x, y)) < qGray(best)) best = image.pixel(x, y);
+    return best;
+  };
+  for (const char* body : {"Mars", "Jupiter"}) {
+    SCOPED_TRACE(body);
+    EXPECT_LT(qGray(darkest(body)), 80);
+  }
+  const QRgb sun = darkest("Sun");
+  EXPECT_GT(qRed(sun), 150);
+  EXPECT_LT(qGreen(sun), 100);
+}
+
 TEST(PlanetSets, OneEntryPerTargetAndBody) {
   TGannChart chart;
   TransitActive = false;

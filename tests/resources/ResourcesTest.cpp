@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "resources/Resources.h"
@@ -44,6 +47,66 @@ TEST_F(FontsTest, TahomaResolvesToWineTahoma) {
   EXPECT_EQ(bold.family(), QStringLiteral("Tahoma"));
   EXPECT_EQ(bold.styleName(), QStringLiteral("Bold"));
   EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Tahoma")).contains(QStringLiteral("Bold")));
+}
+
+// The inked extent and the count of dark pixels of a text drawn black on white.
+struct TInk {
+  int Width = 0;
+  int Dark = 0;
+};
+
+TInk InkOf(const QString& family, int pixelSize, bool bold, const QString& text) {
+  QFont font(family);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  QImage image(300, 40, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPoint(2, 28), text);
+  painter.end();
+  TInk ink;
+  int left = image.width(), right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        ++ink.Dark;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ink.Width = right < left ? 0 : right - left + 1;
+  return ink;
+}
+
+// Wine's bold file alone draws strokes as thin as the regular ones: bold must show in
+// the pixels, wider and darker, at the sizes the window uses.
+TEST_F(FontsTest, BoldTahomaDrawsBolder) {
+  for (const int size : {11, 13}) {
+    SCOPED_TRACE(size);
+    const TInk regular = InkOf(QStringLiteral("Tahoma"), size, false, QStringLiteral("Morvalith Pro"));
+    const TInk bold = InkOf(QStringLiteral("Tahoma"), size, true, QStringLiteral("Morvalith Pro"));
+    EXPECT_GT(bold.Width, regular.Width * 11 / 10);
+    EXPECT_GT(bold.Dark, regular.Dark * 13 / 10);
+  }
+  // The regular face stays as it was.
+  QFont regular(QStringLiteral("Tahoma"));
+  regular.setPixelSize(11);
+  EXPECT_EQ(QFontMetrics(regular).horizontalAdvance(QStringLiteral("Morvalith Pro")), 64);
+}
+
+TEST(EmboldenedFace, MarksTheFaceMediumAndNotBoldAndLeavesShortDataAlone) {
+  QFile file(QStringLiteral(":/fonts/tahomabd.ttf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray original = file.readAll();
+  const QByteArray patched = EmboldenedFace(original);
+  ASSERT_EQ(patched.size(), original.size());
+  int changed = 0;
+  for (qsizetype i = 0; i < original.size(); ++i) changed += original[i] != patched[i];
+  EXPECT_GE(changed, 2);
+  EXPECT_LE(changed, 4);  // the weight class, fsSelection's bold bit, macStyle's bold bit
+  for (const QByteArray& broken : {QByteArray(), QByteArray("\0\1\0\0\0\x7f\0\0\0\0\0\0", 12), original.left(200)})
+    EXPECT_EQ(EmboldenedFace(broken).size(), broken.size());
 }
 
 TEST_F(FontsTest, ComicSansMsDrawsComicNeue) {
