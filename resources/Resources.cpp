@@ -1,6 +1,7 @@
 #include "resources/Resources.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -40,7 +41,11 @@ void RegisterApplicationFonts() {
   QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (QFontDatabase::addApplicationFont(path) < 0)
+    // From memory, not by path: a font known by a path is read again by every thread
+    // that first draws with it (the chart paints on several), a copy and fresh pages each.
+    QFile file(path);
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
       qWarning("RegisterApplicationFonts: cannot register %s", qPrintable(path));
   }
   // Substitutes are tried before the system's fallbacks, so these win over fontconfig.
