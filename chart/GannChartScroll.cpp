@@ -24,6 +24,9 @@ class TChartScrollBar : public QScrollBar {
   TChartScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Opaque: a bar that repaints (every range change does) paints itself alone. A bar
+    // seen through would have the whole chart frame rendered again beneath it.
+    setAutoFillBackground(true);
   }
 
  protected:

@@ -313,10 +313,26 @@ TPropEdit::~TPropEdit() {
 }
 
 TPropItem* TPropEdit::Items(const QString& key) const {
-  const QString trimmed = key.trimmed();
-  for (const auto& item : FItems)
-    if (item->FName.compare(trimmed, Qt::CaseInsensitive) == 0) return item.get();
-  return nullptr;
+  // A load looks up hundreds of keys among hundreds of rows: by hash, not by scan.
+  const auto it = FKeys.constFind(key.trimmed().toCaseFolded());
+  return it == FKeys.cend() ? nullptr : it.value();
+}
+
+void TPropEdit::KeyAdded(TPropItem* item) {
+  TPropItem*& first = FKeys[item->FKey];
+  if (!first || item->FIndex < first->FIndex) first = item;
+}
+
+void TPropEdit::KeyRemoved(TPropItem* item) {
+  const auto it = FKeys.find(item->FKey);
+  if (it == FKeys.end() || it.value() != item) return;
+  FKeys.erase(it);
+  // A second row of the same name becomes the one found.
+  for (const auto& other : FItems)
+    if (other->FKey == item->FKey) {
+      FKeys.insert(item->FKey, other.get());
+      break;
+    }
 }
 
 TPropItem* TPropEdit::Items(int index) const {
@@ -341,6 +357,7 @@ TPropItem* TPropEdit::CreateItem(const QString& caption, const QString& name,
   item->FOwner = this;
   item->FCaption = caption;
   item->FName = name;
+  item->FKey = name.toCaseFolded();
   item->FTag = tag;
   item->FStyle = style & ~PropStyle::Active;
   item->FMode = mode;
@@ -379,6 +396,7 @@ TPropItem* TPropEdit::CreateItem(const QString& caption, const QString& name,
   item->FParentIndex = parent;
   FItems.insert(FItems.begin() + position, item);
   Reindex(position);
+  KeyAdded(item.get());
   FHot = -1;
   FLayoutDirty = true;
   viewport()->update();
@@ -410,6 +428,7 @@ int TPropEdit::DeleteItem(const QString& key) {
   const int removed = end - start;
   const bool selectionGone = FSelected && FSelected->FIndex >= start && FSelected->FIndex < end;
   if (FPress && FPress->Item->FIndex >= start && FPress->Item->FIndex < end) FPress.reset();
+  std::vector<std::shared_ptr<TPropItem>> gone(FItems.begin() + start, FItems.begin() + end);
   for (int i = start; i < end; ++i) {
     FItems[i]->FOwner = nullptr;
     FItems[i]->FIndex = -1;
@@ -418,6 +437,7 @@ int TPropEdit::DeleteItem(const QString& key) {
   for (auto& other : FItems)
     if (other->FParentIndex >= end) other->FParentIndex -= removed;
   Reindex(start);
+  for (const auto& row : gone) KeyRemoved(row.get());
   FHot = -1;
   FLayoutDirty = true;
   viewport()->update();
@@ -437,6 +457,7 @@ void TPropEdit::Clear() {
     item->FIndex = -1;
   }
   FItems.clear();
+  FKeys.clear();
   FSelected = nullptr;
   FEditValue = QVariant();
   FHot = -1;
@@ -611,7 +632,10 @@ void TPropEdit::PlaceEditor() {
   FEditor->setTextMargins(0, 0, 0, 0);
   QPalette palette = FEditor->palette();
   palette.setColor(QPalette::Base, Q(BackColor));
+  palette.setColor(QPalette::Window, Q(BackColor));
   FEditor->setPalette(palette);
+  // Opaque: a caret blink repaints the editor and not the rows beneath it.
+  FEditor->setAutoFillBackground(true);
   FEditor->setGeometry(r);
   FEditor->show();
 }
@@ -1226,8 +1250,16 @@ bool TPropEdit::eventFilter(QObject* watched, QEvent* event) {
 
 void TPropEdit::SetHot(int index) {
   if (FHot == index) return;
+  const int old = FHot;
   FHot = index;
-  viewport()->update();
+  UpdateRow(old);
+  UpdateRow(index);
+}
+
+void TPropEdit::UpdateRow(int index) {
+  if (index < 0 || index >= int(FItems.size())) return;
+  const QRect r = ItemRect(index);
+  if (!r.isEmpty()) viewport()->update(r);
 }
 
 void TPropEdit::PressAt(QPoint point, Qt::MouseButton button) {
@@ -1266,6 +1298,7 @@ void TPropEdit::PressAt(QPoint point, Qt::MouseButton button) {
 void TPropEdit::mousePressEvent(QMouseEvent* event) {
   QPointer<TPropEdit> self(this);
   const QPoint p = event->position().toPoint();
+  FPointer = p;
   if (OnMouseDown) {
     OnMouseDown(this, event->button(), ShiftOf(event->modifiers(), event->buttons()), p.x(),
                 p.y());
@@ -1277,6 +1310,7 @@ void TPropEdit::mousePressEvent(QMouseEvent* event) {
 void TPropEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   QPointer<TPropEdit> self(this);
   const QPoint p = event->position().toPoint();
+  FPointer = p;
   if (OnMouseDown) {
     OnMouseDown(this, event->button(),
                 ShiftOf(event->modifiers(), event->buttons()) | ssDouble, p.x(), p.y());
@@ -1286,6 +1320,7 @@ void TPropEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TPropEdit::MouseMoveAt(QPoint point) {
+  FPointer = point;
   if (FDividerDrag) {
     SetDividerPosition(std::max(0, point.x()));
     return;
@@ -1294,7 +1329,8 @@ void TPropEdit::MouseMoveAt(QPoint point) {
   const TPropItem* item = Items(index);
   const bool overButton = item && item->Enabled() && ButtonRect(index).contains(point);
   SetHot(overButton ? index : -1);
-  if (FPress) viewport()->update();
+  // Only the pressed button's look follows the pointer.
+  if (FPress && FPress->Item) UpdateRow(FPress->Item->FIndex);
   const TPropItem* row = Items(index);
   const bool nearDivider = DividerSizing && row && !row->FixedCaptionWidth() &&
                            std::abs(point.x() - EffectiveDividerPosition()) <= 2;
@@ -1304,6 +1340,7 @@ void TPropEdit::MouseMoveAt(QPoint point) {
 void TPropEdit::mouseMoveEvent(QMouseEvent* event) {
   QPointer<TPropEdit> self(this);
   const QPoint p = event->position().toPoint();
+  FPointer = p;
   if (OnMouseMove) {
     OnMouseMove(this, ShiftOf(event->modifiers(), event->buttons()), p.x(), p.y());
     if (!self) return;
@@ -1314,6 +1351,7 @@ void TPropEdit::mouseMoveEvent(QMouseEvent* event) {
 void TPropEdit::mouseReleaseEvent(QMouseEvent* event) {
   QPointer<TPropEdit> self(this);
   const QPoint p = event->position().toPoint();
+  FPointer = p;
   if (OnMouseUp) {
     OnMouseUp(this, event->button(), ShiftOf(event->modifiers(), event->buttons()), p.x(), p.y());
     if (!self) return;
@@ -1362,6 +1400,7 @@ void TPropEdit::wheelEvent(QWheelEvent* event) {
 
 void TPropEdit::leaveEvent(QEvent* event) {
   QAbstractScrollArea::leaveEvent(event);
+  FPointer = QPoint(-1, -1);
   SetHot(-1);
 }
 
@@ -1408,7 +1447,7 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
   if (!item->Enabled()) base |= peInactive;
   int listIndex = -1;
   const QString display = DisplayValue(item, &listIndex);
-  const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+  const QPoint mouse = FPointer;
 
   auto cell = [&](TPropStamp stamp, const QRect& r, int mode, const TPropFont& f, TColor back) {
     if (r.isEmpty()) return;
@@ -1489,20 +1528,24 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
   }
 }
 
-void TPropEdit::PaintTo(QPainter& painter) {
+void TPropEdit::PaintTo(QPainter& painter) { PaintTo(painter, QRegion(viewport()->rect())); }
+
+void TPropEdit::PaintTo(QPainter& painter, const QRegion& area) {
   EnsureLayout();
   const QRect client = viewport()->rect();
-  painter.fillRect(client, Q(BackColor));
+  const QRegion region = area & client;
+  for (const QRect& part : region) painter.fillRect(part, Q(BackColor));
   for (int i = 0; i < int(FItems.size()); ++i) {
     const QRect r = ItemRect(i);
-    if (r.isEmpty() || !r.intersects(client)) continue;
+    if (r.isEmpty() || !region.intersects(r)) continue;
     PaintRow(painter, i, client);
   }
 }
 
-void TPropEdit::paintEvent(QPaintEvent*) {
+void TPropEdit::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  PaintTo(painter);
+  // A row's paint stays inside its rectangle, so the rows outside the region keep theirs.
+  PaintTo(painter, event->region());
   if (FLayoutDirty) viewport()->update();
 }
 

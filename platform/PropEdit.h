@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPointer>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <climits>
@@ -212,6 +213,7 @@ class TPropItem {
 
   TPropEdit* FOwner = nullptr;
   QString FName, FTag, FCaption, FEditMask, FNote;
+  QString FKey;  // the name case-folded, as lookups compare it
   QVariant FValue;
   unsigned FValueSerial = 0;  // counts stores, so a handler's own store wins
   int FIndex = -1;
@@ -303,6 +305,8 @@ class TPropEdit : public QAbstractScrollArea {
   void MouseMoveAt(QPoint point);
   // Paints the whole client area into painter at (0, 0).
   void PaintTo(QPainter& painter);
+  // Only the rows that meet area (client coordinates).
+  void PaintTo(QPainter& painter, const QRegion& area);
 
   // ---- Settings (the grid's defaults)
   TPropTrimming AutoTrimming = peTGeneral;
@@ -422,6 +426,10 @@ class TPropEdit : public QAbstractScrollArea {
   void ButtonClick(TPropItem* item);
   void PressAt(QPoint point, Qt::MouseButton button);
   void SetHot(int index);
+  void KeyAdded(TPropItem* item);
+  void KeyRemoved(TPropItem* item);
+  // Repaints the row's rectangle alone; nothing for a row that is not shown.
+  void UpdateRow(int index);
   void PaintRow(QPainter& painter, int index, const QRect& clip);
   QString DisplayValue(const TPropItem* item, int* listIndex) const;
   void FocusMoved(QWidget* old, QWidget* now);
@@ -444,9 +452,14 @@ class TPropEdit : public QAbstractScrollArea {
   int FDividerPosition = 70;
   TPropVisibility FScrollBar = peHidden;
   int FHot = -1;  // row whose button cell is under the pointer
+  // The pointer in client coordinates as the last mouse event had it; outside the client
+  // once it has left. Painting reads it instead of asking the window system per row.
+  QPoint FPointer{-1, -1};
   std::unique_ptr<TPress> FPress;
   bool FDividerDrag = false;
   bool FFocusInside = false;
+  // The first row of each case-folded name.
+  QHash<QString, TPropItem*> FKeys;
   mutable std::unique_ptr<TGeometry> FGeometry;
   mutable bool FLayoutDirty = true;
 };

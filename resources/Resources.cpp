@@ -69,11 +69,12 @@ void RegisterApplicationFonts() {
   QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
   while (it.hasNext()) {
     const QString path = it.next();
-    const bool registered =
-        path.endsWith(QLatin1String("/tahomabd.ttf"))
-            ? QFontDatabase::addApplicationFontFromData(EmboldenedFace(ReadFont(path))) >= 0
-            : QFontDatabase::addApplicationFont(path) >= 0;
-    if (!registered) qWarning("RegisterApplicationFonts: cannot register %s", qPrintable(path));
+    // From memory, not by path: a font known by a path is read again by every thread
+    // that first draws with it (the chart paints on several), a copy and fresh pages each.
+    QByteArray data = ReadFont(path);
+    if (path.endsWith(QLatin1String("/tahomabd.ttf"))) data = EmboldenedFace(data);
+    if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
+      qWarning("RegisterApplicationFonts: cannot register %s", qPrintable(path));
   }
   // Substitutes are tried before the system's fallbacks, so these win over fontconfig.
   QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));

@@ -56,7 +56,9 @@ bool ParseInt64(const QString& text, long long& value) {
 }  // namespace
 
 QString TChartDocumentContext::Text(const QString& path, const QString& attribute) const {
-  return ReadDocText(Node(path), attribute, Defaults.Text(DefaultsPath(path), attribute));
+  // The default is looked up only for a value the document lacks: most have theirs.
+  const QString text = ReadDocText(Node(path), attribute, QString());
+  return text.isEmpty() ? Defaults.Text(DefaultsPath(path), attribute) : text;
 }
 
 bool TChartDocumentContext::Bool(const QString& path, const QString& attribute) const {

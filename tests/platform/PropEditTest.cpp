@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/PropEdit.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -75,6 +77,24 @@ TEST_F(GridTest, ItemsFindsTrimmedKeysWithoutRegardToCase) {
   EXPECT_EQ(Grid->Items(""), nullptr);
   EXPECT_EQ(Grid->Items(7), nullptr);
   EXPECT_EQ(Grid->Items(-1), nullptr);
+}
+
+// Two rows of one name: the upper one is found, whichever came first, and the other once
+// the upper one goes with its group.
+TEST_F(GridTest, ItemsFindsTheUpperOfTwoRowsOfOneName) {
+  Grid->Add("", "G", kGroup);
+  TPropItem* lower = Grid->Add("", "Twin", kText);
+  TPropItem* upper = Grid->AddItem("", "TWIN", "G", PropMode::LastChild, kText);
+  ASSERT_LT(upper->Index(), lower->Index());
+  EXPECT_EQ(Grid->Items("twin"), upper);
+  EXPECT_EQ(Grid->DeleteItem("G"), 2);
+  EXPECT_EQ(Grid->Items("Twin"), lower);
+  EXPECT_EQ(Grid->DeleteItem("twin"), 1);
+  EXPECT_EQ(Grid->Items("Twin"), nullptr);
+  Grid->Add("", "Twin", kText);
+  EXPECT_EQ(Grid->Items("Twin")->Index(), 0);
+  Grid->Clear();
+  EXPECT_EQ(Grid->Items("Twin"), nullptr);
 }
 
 TEST_F(GridTest, PlacementModesBuildTheTreeInDisplayOrder) {
@@ -684,6 +704,97 @@ TEST_F(GridTest, ButtonCellIsClickedOnReleaseAndDrawnHotAndPressed) {
   Click(at);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(paintedState() & peInactive, unsigned(peInactive));
+}
+
+// The pressed look follows the pointer of the grid's own mouse events, wherever the
+// window system's cursor is.
+TEST_F(GridTest, PressedButtonFollowsThePointerOfTheLastMouseEvent) {
+  Grid->Add("", "Size", kText);
+  TPropItem* button = Grid->InsertItem("", "IncreaseSize", 16, kButton, "SpinUp");
+  button->SetButtonPaint(1);
+  TPropDrawState last = 0;
+  Grid->OnDraw = [&](TPropEdit*, TPropItem* item, TPropStamp stamp, QPainter&, QRect,
+                     TPropDrawState state, int, const QString&) {
+    if (item == button && stamp == peTail) last = state;
+  };
+  auto paintedState = [&] {
+    QImage image(Grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    Grid->PaintTo(painter);
+    return last;
+  };
+  const QPoint on = Grid->ButtonRect(button->Index()).center();
+  const QPoint off = Grid->CaptionRect(button->Index()).center();
+  QCursor::setPos(Grid->viewport()->mapToGlobal(on));
+  QTest::mousePress(Grid->viewport(), Qt::LeftButton, {}, on);
+  EXPECT_EQ(paintedState() & pePressed, unsigned(pePressed));
+  Grid->MouseMoveAt(off);
+  EXPECT_EQ(paintedState() & pePressed, 0u);
+  Grid->MouseMoveAt(on);
+  EXPECT_EQ(paintedState() & pePressed, unsigned(pePressed));
+  QTest::mouseRelease(Grid->viewport(), Qt::LeftButton, {}, on);
+}
+
+// Which rows the window's own paint events reach after a change.
+class RepaintTest : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    for (const char* key : {"A", "B", "C", "D", "E"}) {
+      Grid->Add(key, key, kText)->SetValue("1");
+      Grid->InsertItem("", QString(key) + "Up", 16, kButton, "SpinUp");
+    }
+    Grid->OnFetchStyle = [this](TPropEdit*, TPropItem* item, TPropFont&, TColor&, TPropFont&,
+                                TColor&, TPropFont&, TColor&) { Painted << item->Name(); };
+    Settle();
+  }
+  void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    Painted.clear();
+  }
+  QStringList PaintedAfter(const std::function<void()>& change) {
+    Settle();
+    change();
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    return Painted;
+  }
+  void MoveTo(QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(Grid->viewport()->mapToGlobal(p)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid->viewport(), &move);
+  }
+  QPoint ButtonOf(const char* key) const {
+    return Grid->ButtonRect(Grid->Items(QString(key) + "Up")->Index()).center();
+  }
+  QStringList Painted;
+};
+
+TEST_F(RepaintTest, HoverRepaintsTheRowsItEntersAndLeaves) {
+  ASSERT_EQ(PaintedAfter([] {}), QStringList());
+  EXPECT_EQ(PaintedAfter([&] { MoveTo(ButtonOf("B")); }), QStringList({"BUp"}));
+  QStringList both = PaintedAfter([&] { MoveTo(ButtonOf("D")); });
+  both.sort();
+  EXPECT_EQ(both, QStringList({"BUp", "DUp"}));
+  // Along the same button nothing changes.
+  EXPECT_EQ(PaintedAfter([&] { MoveTo(ButtonOf("D") + QPoint(1, 0)); }), QStringList());
+}
+
+TEST_F(RepaintTest, TheEditorsCaretRepaintsNoRow) {
+  Grid->Items("C")->Select();
+  Grid->FocusEditor();
+  ASSERT_TRUE(Grid->Editor()->isVisible());
+  // A blink updates the caret's rectangle of the editor.
+  EXPECT_EQ(PaintedAfter([&] { Grid->Editor()->update(QRect(0, 0, 2, Grid->Editor()->height())); }),
+            QStringList());
+  EXPECT_EQ(PaintedAfter([&] { Grid->Editor()->update(); }), QStringList());
+  // A change of the grid still repaints the rows around the editor.
+  EXPECT_TRUE(PaintedAfter([&] { Grid->viewport()->update(); }).contains("C"));
 }
 
 TEST_F(GridTest, PaintModesDecideWhoPaintsEachCell) {

@@ -1,0 +1,89 @@
+// The program's main window in a program folder of its own: the build's data files are
+// linked in, the chart documents are the benchmark's.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/Main.h"
+#include "app/documents/ProgramServices.h"
+#include "astro/Locations.h"
+#include "astro/Tickers.h"
+#include "chart/GannChart.h"
+#include "platform/PropEdit.h"
+
+// Counts the paint events a widget receives.
+class TPaintCount : public QObject {
+ public:
+  explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+class TBenchProgram {
+ public:
+  TBenchProgram() {
+    const QDir program(QStringLiteral(MORVALITH_PROGRAM_DIR));
+    for (const QString& entry : program.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (entry == u"Charts" || entry == u"Morvalith.ini" || entry == u"morvalith") continue;
+      QFile::link(program.filePath(entry), FFolder.filePath(entry));
+    }
+    QDir(FFolder.path()).mkpath(QStringLiteral("Charts"));
+  }
+  ~TBenchProgram() { Stop(); }
+
+  QString Folder() const { return FFolder.path() + u'/'; }
+
+  // Starts the window as the program does and waits until it is on screen.
+  TMainForm& Start(std::unique_ptr<TMainFormServices> services = nullptr) {
+    Stop();
+    Form = std::make_unique<TMainForm>(services ? std::move(services)
+                                                : std::make_unique<TProgramServices>(),
+                                       Folder());
+    Form->resize(1280, 800);
+    Form->show();
+    (void)QTest::qWaitForWindowExposed(Form.get());
+    Settle();
+    return *Form;
+  }
+
+  void Stop() {
+    if (!Form) return;
+    Form.reset();
+    Locations.Clear();
+    Tickers.reset();
+    TransitActive = false;
+    PlanetsModeBottom = false;
+  }
+
+  // Every pending event and paint delivered.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // Writes the current chart, with the given size, as the document name.
+  void SaveAs(const QString& name, uint8_t size) {
+    Form->GannChart->SetSize(size);
+    Form->FChartFileName = Folder() + QStringLiteral("Charts/") + name + QStringLiteral(".chr");
+    QString error;
+    Form->SaveChart(false, &error);
+  }
+
+  std::unique_ptr<TMainForm> Form;
+
+ private:
+  QTemporaryDir FFolder;
+};

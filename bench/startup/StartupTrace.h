@@ -1,0 +1,60 @@
+// The timeline of one start, for the start-up benchmark: each mark is a line "<name> <ns>"
+// on standard output with the CLOCK_MONOTONIC time, which the driver compares with the
+// time it started the process at.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+inline long long MonotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+inline void Mark(const char* name) {
+  std::printf("%s %lld\n", name, MonotonicNs());
+  std::fflush(stdout);
+}
+
+// Marks "mapped" when the window is first exposed, "paint" when the painted widget's first
+// paint begins and "painted" when the event loop turns after it (the frame is then with
+// the window system), then leaves at once: nothing of the shut-down is measured, and
+// nothing is saved.
+class TStartupWatch : public QObject {
+ public:
+  TStartupWatch(QWidget* window, QWidget* painted) : FWindow(window), FPainted(painted) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!FMapped && event->type() == QEvent::Expose && FWindow &&
+        watched == FWindow->windowHandle() && FWindow->windowHandle()->isExposed()) {
+      FMapped = true;
+      Mark("mapped");
+    }
+    if (!FPaint && event->type() == QEvent::Paint && watched == FPainted.data()) {
+      FPaint = true;
+      Mark("paint");
+      QTimer::singleShot(0, [] {
+        Mark("painted");
+        _exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> FWindow;
+  QPointer<QWidget> FPainted;
+  bool FMapped = false;
+  bool FPaint = false;
+};

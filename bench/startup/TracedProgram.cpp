@@ -1,0 +1,64 @@
+// The program as main.cpp starts it, in the build's program folder, with a mark after
+// each start-up step whose work the window hands to its services.
+#include <QApplication>
+
+#include "app/Main.h"
+#include "app/MainApplication.h"
+#include "app/documents/ProgramServices.h"
+#include "bench/startup/StartupTrace.h"
+#include "chart/GannChart.h"
+
+namespace {
+
+class TTracedServices : public TProgramServices {
+ public:
+  void AddToolbarRows(TMainForm& form) override {
+    Mark("toolbar-begin");
+    TProgramServices::AddToolbarRows(form);
+    Mark("toolbar");
+  }
+  void LoadLocations(TMainForm& form) override {
+    Mark("languages");
+    TProgramServices::LoadLocations(form);
+    Mark("locations");
+  }
+  void LoadTickers(TMainForm& form) override {
+    TProgramServices::LoadTickers(form);
+    Mark("tickers");
+  }
+  QStringList UpdateChartList(TMainForm& form) override {
+    QStringList list = TProgramServices::UpdateChartList(form);
+    Mark("chart-list");
+    return list;
+  }
+  void AddSidebarRows(TMainForm& form) override {
+    TProgramServices::AddSidebarRows(form);
+    Mark("sidebar");
+  }
+  void LoadLanguage(TMainForm& form, const QString& name) override {
+    Mark("settings");
+    TProgramServices::LoadLanguage(form, name);
+    Mark("language");
+  }
+  void LoadChart(TMainForm& form, const QString& name) override {
+    TProgramServices::LoadChart(form, name);
+    Mark("chart");
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Mark("main");
+  TApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
+  Mark("application");
+  MainInitialization();
+  Mark("initialized");
+  TMainForm mainForm(std::make_unique<TTracedServices>(), QStringLiteral(MORVALITH_PROGRAM_DIR));
+  Mark("created");
+  TStartupWatch watch(&mainForm, mainForm.GannChart);
+  mainForm.show();
+  Mark("shown");
+  return QApplication::exec();
+}
