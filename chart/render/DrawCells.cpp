@@ -16,6 +16,7 @@
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
 #include "chart/render/TextRaster.h"
+#include "chart/render/ThinOutlines.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -269,8 +270,8 @@ bool PlanetOutlineOnCell(const TGannChart& chart, int index) {
 
 // ---- Images -------------------------------------------------------------------------------
 
-QImage CellIcon(const QString& name, std::optional<TColor> tint, bool greyed) {
-  QImage image = LoadIcon(name);
+QImage CellIcon(const QString& name, std::optional<TColor> tint, bool greyed, qreal ratio) {
+  QImage image = LoadIcon(name, ratio);
   if (image.isNull()) return image;
   if (tint) TintBitmap(image, *tint);
   if (greyed) {
@@ -286,10 +287,14 @@ void DrawCellMoonPhase(TRenderContext& context, int index, double x, double y) {
   if (!cell || !MoonPhasesShown(chart)) return;
   QString name;
   chart.MoonPhaseName(cell->MoonPhase, name);
-  const QImage image = CellIcon(name + QStringLiteral("Icon"), CellTextColor(chart, *cell), false);
+  const QImage image = CellIcon(name + QStringLiteral("Icon"), CellTextColor(chart, *cell), false,
+                                context.PixelRatio);
   if (image.isNull()) return;
+  // Placed by its own size, whatever the pixels it was rastered with.
+  const QSize size = LoadIcon(name + QStringLiteral("Icon")).size();
   DrawImageAt(*context.Graphics, image,
-              QPoint(RoundToInt(x - image.width() / 2.0), RoundToInt(y - image.height() / 2.0)));
+              QPoint(RoundToInt(x - size.width() / 2.0), RoundToInt(y - size.height() / 2.0)),
+              QSizeF(size), context.PixelRatio);
 }
 
 void DrawCellPlanetImages(TRenderContext& context, const TCosmogram& cosmogram, bool active,
@@ -301,13 +306,15 @@ void DrawCellPlanetImages(TRenderContext& context, const TCosmogram& cosmogram, 
       CircleRingCells(chart.FView) > 0 ? QStringLiteral("Icon") : QStringLiteral("IconOdd");
   for (int planet = PlanetEris; planet >= PlanetSun; --planet) {
     if (planet == leftOut || !PlanetImageOnCell(chart, cosmogram, planet, index)) continue;
-    const QImage image =
-        CellIcon(QString::fromLatin1(PlanetNames[size_t(planet)]) + suffix, std::nullopt, !active);
+    const QString name = QString::fromLatin1(PlanetNames[size_t(planet)]) + suffix;
+    const QImage image = CellIcon(name, std::nullopt, !active, context.PixelRatio);
     // A missing picture is skipped: the cell then keeps its texts.
     if (image.isNull()) continue;
     context.PlanetImageDrawn = true;
+    const QSize size = LoadIcon(name).size();
     DrawImageAt(*context.Graphics, image,
-                QPoint(RoundToInt(x) - image.width() / 2, RoundToInt(y) - image.height() / 2));
+                QPoint(RoundToInt(x) - size.width() / 2, RoundToInt(y) - size.height() / 2),
+                QSizeF(size), context.PixelRatio);
   }
 }
 
@@ -341,7 +348,7 @@ void DrawSquareCells(TRenderContext& context) {
     const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
     DrawCellMoonPhase(context, index, x, y - d);
     DrawCellPlanets(context, index, x, y);
-    if (shows) StrokeCurrentPath(context);
+    if (shows && !StrokeThinRect(*context.Graphics, rect, context.Pen)) StrokeCurrentPath(context);
     FillCellTexts(context, index, QPointF(x, y), shows);
   }
   const int h = RoundToInt(context.Radius / kRoot2);
