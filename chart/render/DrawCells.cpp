@@ -182,8 +182,8 @@ bool Covers(const TRenderContext& context, const QPolygonF& polygon) {
 QString CellCaption(const TGannChart& chart, int index) {
   const TCell* cell = CellAt(chart, index);
   if (!cell) return QString();
-  const QString dateText = FormatDateTime(chart.FDateFormat, cell->Date, ChartFormatSettings);
-  const QString timePattern = QStringLiteral("hh:nn") + LineBreak() + chart.FTimeFormat;
+  // Each type formats only what it shows: every cell's caption is made on every frame.
+  auto timePattern = [&] { return QStringLiteral("hh:nn") + LineBreak() + chart.FTimeFormat; };
   switch (chart.FDataType) {
     case asPrice:
       return FloatToStr(cell->Price);
@@ -191,13 +191,15 @@ QString CellCaption(const TGannChart& chart, int index) {
       return FormatDateTime((MoonPhasesShown(chart) ? LineBreak() : QString()) + chart.FDateFormat,
                             cell->Date, ChartFormatSettings);
     case asTime:
-      return FormatDateTime(timePattern, cell->Time, ChartFormatSettings);
+      return FormatDateTime(timePattern(), cell->Time, ChartFormatSettings);
     case asPriceAndDate:
-      return Format(QStringLiteral("%s\r\n%s"), {FloatToStr(cell->Price), dateText});
+      return Format(QStringLiteral("%s\r\n%s"),
+                    {FloatToStr(cell->Price),
+                     FormatDateTime(chart.FDateFormat, cell->Date, ChartFormatSettings)});
     case asPriceAndTime:
       return Format(QStringLiteral("%s\r\n%s"),
                     {FloatToStr(cell->Price),
-                     FormatDateTime(timePattern, cell->Time, ChartFormatSettings)});
+                     FormatDateTime(timePattern(), cell->Time, ChartFormatSettings)});
   }
   return QString();
 }
@@ -341,14 +343,25 @@ void DrawSquareCells(TRenderContext& context) {
     if (!visible.intersects(rect.adjusted(-1, -1, 1, 1))) continue;
     const bool shows = MayShow(context, rect.adjusted(-2, -2, 2, 2));
     const int index = int(i);
-    context.Path = QPainterPath();
-    context.Path.addRect(rect);
-    if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill, shows);
+    // The rectangle's path only where Qt fills or strokes it: most cells have no fill,
+    // and their outline is blended here.
+    const auto fill = CellFillColor(chart, cell, true);
+    auto rectanglePath = [&] {
+      context.Path = QPainterPath();
+      context.Path.addRect(rect);
+    };
+    if (fill) {
+      rectanglePath();
+      FillPath(context, *fill, shows);
+    }
     const double x = std::ceil(double(cell.Rect.X) + double(cell.Rect.Width) / 2);
     const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
     DrawCellMoonPhase(context, index, x, y - d);
     DrawCellPlanets(context, index, x, y);
-    if (shows && !StrokeThinRect(*context.Graphics, rect, context.Pen)) StrokeCurrentPath(context);
+    if (shows && !StrokeThinRect(*context.Graphics, rect, context.Pen)) {
+      rectanglePath();
+      StrokeCurrentPath(context);
+    }
     FillCellTexts(context, index, QPointF(x, y), shows);
   }
   const int h = RoundToInt(context.Radius / kRoot2);
