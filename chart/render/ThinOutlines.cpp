@@ -119,10 +119,8 @@ bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen) {
       painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter.opacity() != 1.0)
     return false;
-  const double ratio = image->devicePixelRatio();
-  if (!(ratio >= 1)) return false;
-  QTransform t = painter.combinedTransform();
-  if (ratio != 1) t *= QTransform::fromScale(ratio, ratio);
+  // The painter's whole transform, the device's pixel ratio included, as its engine has it.
+  const QTransform t = painter.combinedTransform();
   if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m11() != t.m22() ||
       !std::isfinite(t.m11()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
     return false;

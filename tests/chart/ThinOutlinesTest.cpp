@@ -182,3 +182,22 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
   painter.setRenderHint(QPainter::Antialiasing);
   EXPECT_FALSE(StrokeThinRect(painter, QRectF(5, 5, 20, 20), GridPen(ink))) << "an RGB image";
 }
+
+TEST(ThinOutlinesTest, AnImageWithAPixelRatioIsOutlinedInItsDevicePixels) {
+  // Two device pixels to each unit: a zoom of 50 % there meets the device one to one, as
+  // a zoom of 25 % meets it at half a pixel.
+  for (double zoom : {0.5, 0.25}) {
+    QImage background = Background(120, 90, true);
+    background.setDevicePixelRatio(2);
+    QTransform world;
+    world.translate(0.25, 0.25);
+    world.scale(zoom, zoom);
+    const std::vector<QRectF> cells = Cells(-7, 3, 37, 6, 5);
+    const TOutlined outlined = Outline(background, world, GridPen(QColor(30, 30, 160)), cells);
+    EXPECT_TRUE(outlined.Served) << zoom;
+    const TDifference d = Compare(outlined.Ours, outlined.Qts);
+    EXPECT_LE(d.Largest, 1) << zoom << ": first at " << d.First.x() << ", " << d.First.y();
+    EXPECT_LE(d.Pixels, int(4 * cells.size())) << zoom;
+    EXPECT_NE(outlined.Ours, background) << zoom;
+  }
+}
