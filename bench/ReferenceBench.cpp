@@ -72,7 +72,8 @@ void BM_ReferenceFrame(benchmark::State& state) {
 // the properties (the screen frame, with the view and figure tool panels). Arguments: the
 // zoom; the painting threads (1, or 0 for all cores); where the bands run (0 on Qt's
 // global pool, whose threads paint their own spans, 1 on a pool of ours, whose threads
-// hand large span batches on to Qt's). Times are wall-clock: the threads' CPU time is not
+// hand large span batches on to Qt's); the device pixel ratio (2: a high-density screen,
+// four times the pixels for the same logical frame). Times are wall-clock: the threads' CPU time is not
 // the calling thread's. For tuning, BENCH_BANDS_PER_THREAD sets the bands per thread and
 // BENCH_CALLER_PAINTS=0 keeps the calling thread out of the bands.
 void BM_HeaviestFrame(benchmark::State& state) {
@@ -88,8 +89,10 @@ void BM_HeaviestFrame(benchmark::State& state) {
   SetUpHeaviestChart(chart);
   chart.resize(kWidth, kHeight);
   chart.LayoutCells(kWidth, kHeight, zoom, false);
+  const qreal ratio = qreal(state.range(3));
   for (auto _ : state) {
-    QImage image = chart.RenderImage(kWidth, kHeight, 0, 0, zoom, true, true, false, false);
+    QImage image =
+        chart.RenderImage(kWidth, kHeight, 0, 0, zoom, true, true, false, false, ratio);
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["cells"] = double(chart.FCells.size());
@@ -100,13 +103,15 @@ void BM_HeaviestFrame(benchmark::State& state) {
 
 BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HeaviestFrame)
-    ->ArgNames({"zoom", "threads", "ownpool"})
-    ->Args({100, 1, 0})
-    ->Args({100, 0, 0})
-    ->Args({100, 0, 1})
-    ->Args({25, 1, 0})
-    ->Args({25, 0, 0})
-    ->Args({25, 0, 1})
+    ->ArgNames({"zoom", "threads", "ownpool", "ratio"})
+    ->Args({100, 1, 0, 1})
+    ->Args({100, 0, 0, 1})
+    ->Args({100, 0, 1, 1})
+    ->Args({25, 1, 0, 1})
+    ->Args({25, 0, 0, 1})
+    ->Args({25, 0, 1, 1})
+    ->Args({100, 0, 0, 2})
+    ->Args({25, 0, 0, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -281,10 +281,12 @@ class TGannChart : public QWidget {
  public:
 
   // ---- Rendering (render/RenderPipeline.cpp). ----
-  // Renders the chart into a new Width x Height image; null when it cannot be had.
+  // Renders the chart into a new Width x Height image; null when it cannot be had. At a
+  // pixel ratio above 1 (a high-density screen) the image has that many device pixels to
+  // each of Width x Height and carries the ratio; the chart's coordinates stay the same.
   QImage RenderImage(int width, int height, int scrollX, int scrollY, uint8_t zoom,
                      bool showLayoutTools, bool showFigureTools, bool showMoonPanel,
-                     bool showCyclesPanel);
+                     bool showCyclesPanel, qreal pixelRatio = 1);
   void RenderTo(QPainter& target, int width, int height, int scrollX, int scrollY,
                 uint8_t zoom, bool showLayoutTools, bool showFigureTools,
                 bool showMoonPanel, bool showCyclesPanel);
@@ -415,6 +417,6 @@ class TGannChart : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The frame as the screen shows it now.
-  QImage RenderScreenImage();
+  // The frame as the screen shows it now, at the screen's pixel ratio.
+  QImage RenderScreenImage(qreal pixelRatio = 1);
 };

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <array>
+#include <cmath>
 
 #include "resources/Resources.h"
 
@@ -133,6 +134,33 @@ QImage LoadIcon(const QString& name) {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QMutexLocker lock(&cache.Mutex);
   cache.Images.insert(key, image);  // a miss is remembered as a null image
+  return image;
+}
+
+QImage LoadIcon(const QString& name, qreal ratio) {
+  const QImage plain = LoadIcon(name);
+  if (plain.isNull() || !(ratio > 1) || ratio > 8) return plain;
+  const QString key = name.toLower() + QLatin1Char('@') + QString::number(ratio, 'g', 17);
+  TIconCache& cache = IconCache();
+  {
+    QMutexLocker lock(&cache.Mutex);
+    const auto it = cache.Images.constFind(key);
+    if (it != cache.Images.constEnd()) return *it;
+  }
+  const QSize size(int(std::ceil(plain.width() * ratio - 1e-9)),
+                   int(std::ceil(plain.height() * ratio - 1e-9)));
+  QImage image = LoadResourceImage(name, size);
+  if (image.isNull()) {
+    image = plain;
+  } else {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+      image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The ratio the pixels have, so that the icon keeps its own size exactly in units.
+    image.setDevicePixelRatio(qreal(image.width()) / plain.width());
+  }
+  QMutexLocker lock(&cache.Mutex);
+  // The ratios a process meets are those of its screens: a handful.
+  cache.Images.insert(key, image);
   return image;
 }
 

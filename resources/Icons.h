@@ -14,6 +14,14 @@
 // change its pixels.
 QImage LoadIcon(const QString& name);
 
+// The same icon for a device of ratio device pixels to each of its own (a high-density
+// screen): its SVG rastered at ratio times its size (whole pixels, rounded up),
+// carrying the ratio of its pixels to its own size, so that a
+// painter draws it at the icon's own size in the device's units with every device pixel
+// its own. Kept per name and ratio. A ratio of 1 or less (or not a number) is
+// LoadIcon(name); so is a ratio beyond 8.
+QImage LoadIcon(const QString& name, qreal ratio);
+
 // The names of every embedded icon, in their own spelling, sorted without regard to case.
 QStringList IconNames();
 

@@ -56,7 +56,8 @@ void TSidebarCanvas::TextCentred(const QRectF& box, const QString& text) {
 }
 
 void TSidebarCanvas::Image(const QString& name, QPointF at, TImageLook look, TColor tint) {
-  QImage image = LoadIcon(name);
+  // At the device's pixel ratio: a high-density screen gets the icon sharp.
+  QImage image = LoadIcon(name, FPainter.device() ? FPainter.device()->devicePixelRatio() : 1);
   switch (look) {
     case TImageLook::Plain:
       break;
@@ -74,7 +75,7 @@ void TSidebarCanvas::Image(const QString& name, QPointF at, TImageLook look, TCo
   if (!image.isNull()) FPainter.drawImage(Origin() + at, image);
   Log({.Kind = TSidebarPaintRecord::Image, .Name = name, .Look = look,
        .Color = look == TImageLook::Tinted ? (tint | 0xFF000000u) : 0,
-       .Rect = QRectF(at, QSizeF(image.size()))});
+       .Rect = QRectF(at, image.deviceIndependentSize())});
 }
 
 void TSidebarCanvas::Fill(const QRectF& box, TColor color, bool antialiased) {

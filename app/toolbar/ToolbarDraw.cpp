@@ -11,6 +11,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "resources/Icons.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -65,16 +66,14 @@ void DrawButtonFrame(QPainter& canvas, const QRect& r, TToolbarLook look, bool v
   DrawEdge(canvas, r, look != tlHot);
 }
 
-// The icons are rendered once; callers change their own copies (QImage detaches).
-QImage Icon(const QString& name) {
-  static QHash<QString, QImage> cache;
-  auto it = cache.find(name);
-  if (it == cache.end()) it = cache.insert(name, LoadResourceImage(name));
-  return *it;
+// The icons are rendered once per pixel ratio of the canvas's device, so that a
+// high-density screen gets them sharp; callers change their own copies (QImage detaches).
+QImage Icon(const QString& name, const QPainter& canvas) {
+  return LoadIcon(name, canvas.device() ? canvas.device()->devicePixelRatio() : 1);
 }
 
-QImage Tinted(const QString& name) {
-  QImage image = Icon(name);
+QImage Tinted(const QString& name, const QPainter& canvas) {
+  QImage image = Icon(name, canvas);
   if (!image.isNull()) TintPng(image, clBtnText);
   return image;
 }
@@ -112,7 +111,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
 
   if (key == u"Chart" && stamp == peBody) {
     const bool selected = DrawNameGround(canvas, r, sender, item);
-    canvas.drawImage(QPoint(r.left() + 1, r.top() + 2), Icon(QStringLiteral("Bullet")));
+    canvas.drawImage(QPoint(r.left() + 1, r.top() + 2), Icon(QStringLiteral("Bullet"), canvas));
     canvas.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     displayValue);
     // The name fades out over the last 52 pixels.
@@ -164,12 +163,12 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
     const TToolbarLook look = pressed ? tlPressed : (state & peHighLighted) ? tlHot : tlPlain;
     DrawButtonFrame(canvas, r, look, FVisualStyles, sender);
     canvas.drawImage(pressed ? QPoint(r.left() + 1, r.top() + 3) : QPoint(r.left(), r.top() + 2),
-                     Tinted(QStringLiteral("Combobox")));
+                     Tinted(QStringLiteral("Combobox"), canvas));
     return;
   }
 
   FillToolbarBackground(canvas, r);
-  QImage icon = Icon(key);
+  QImage icon = Icon(key, canvas);
   const TDrawingTool tool = GannChart->FDrawingTool;
   const TToolbarLook look = ToolbarButtonLook(*item, state, tool, GannChart->ShowTools());
   DrawButtonFrame(canvas, r, look, FVisualStyles, sender);
@@ -184,7 +183,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
   }
   if (tag == u"Picker")
     canvas.drawImage(pressed ? QPoint(r.left() + 19, r.top() + 3) : QPoint(r.left() + 18, r.top() + 2),
-                     Tinted(QStringLiteral("Picker")));
+                     Tinted(QStringLiteral("Picker"), canvas));
   if (key == u"AddChart") {
     canvas.setPen(Q(item->Enabled() ? clBtnText : clGrayText));
     const QPoint at = pressed ? QPoint(r.left() + 20, r.top() + 4) : QPoint(r.left() + 19, r.top() + 3);

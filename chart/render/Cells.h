@@ -62,9 +62,10 @@ void DrawCellPlanets(TRenderContext& context, int index, double x, double y);
 // The images of one cosmogram on cell index; the inactive one's greyed.
 void DrawCellPlanetImages(TRenderContext& context, const TCosmogram& cosmogram, bool active,
                           int index, double x, double y);
-// The icon called name, tinted or greyed for this one use; null when there is no such
-// icon (the caller then draws nothing).
-QImage CellIcon(const QString& name, std::optional<TColor> tint, bool greyed);
+// The icon called name, tinted or greyed for this one use, rastered for ratio device
+// pixels to each of its own; null when there is no such icon (the caller then draws
+// nothing).
+QImage CellIcon(const QString& name, std::optional<TColor> tint, bool greyed, qreal ratio = 1);
 
 // ---- Polygon geometry (unzoomed layout pixels) -------------------------------------------
 

@@ -143,7 +143,8 @@ QTransform FrameTransform(const TRenderContext& context) {
 }
 
 QRectF FrameWorld(const TRenderContext& context) {
-  return FrameTransform(context).inverted().mapRect(QRectF(0, 0, context.Width, context.Height));
+  return FrameTransform(context).inverted().mapRect(
+      QRectF(0, 0, context.DeviceWidth(), context.DeviceHeight()));
 }
 
 void SetUpCulling(TRenderContext& context) {
@@ -164,7 +165,7 @@ void SetUpCulling(TRenderContext& context, const QRectF& rows) {
   if (!PlainTransform(world)) return;
   // Shapes are skipped by the painter's own rows (a band's), but cut where a painter of
   // the whole frame cuts them, so that a band draws the same edges.
-  const QRectF frame(0, 0, context.Width, context.Height);
+  const QRectF frame(0, 0, context.DeviceWidth(), context.DeviceHeight());
   if (RenderCulling().Skip)
     context.Visible = world.inverted().mapRect(
         rows.adjusted(-kVisibleMargin, -kVisibleMargin, kVisibleMargin, kVisibleMargin));

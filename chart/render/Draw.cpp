@@ -630,15 +630,27 @@ QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSi
 // ---- Images -----------------------------------------------------------------------------
 
 void DrawImageAt(QPainter& painter, const QImage& image, QPoint topLeft) {
+  DrawImageAt(painter, image, topLeft, QSizeF(image.width(), image.height()), 1);
+}
+
+qreal DeviceScale(const QPainter& painter) {
+  const QTransform world = painter.worldTransform();
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+  if (world.type() > QTransform::TxScale || world.m11() != world.m22()) return 1;
+  const qreal scale = world.m11() * ratio;
+  return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
+
+void DrawImageAt(QPainter& painter, const QImage& image, QPoint topLeft, QSizeF size,
+                 qreal pixelRatio) {
   if (image.isNull()) return;
   const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // The renderer puts whole coordinates on pixel centres; an image's top-left corner
   // belongs on a pixel corner, or every icon would be resampled half a pixel off.
   const QTransform world = painter.worldTransform();
-  painter.setWorldTransform(world * QTransform::fromTranslate(-0.5, -0.5));
-  painter.drawImage(QRectF(QPointF(topLeft), QSizeF(image.width(), image.height())), image,
-                    QRectF(image.rect()));
+  painter.setWorldTransform(world * QTransform::fromTranslate(-0.5 * pixelRatio, -0.5 * pixelRatio));
+  painter.drawImage(QRectF(QPointF(topLeft), size), image, QRectF(image.rect()));
   painter.setWorldTransform(world);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

@@ -163,3 +163,12 @@ QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSi
 // coordinates on pixel centres, as the renderer's does (it ends in a half-pixel
 // translation); the image's corner then falls on a pixel corner.
 void DrawImageAt(QPainter& painter, const QImage& image, QPoint topLeft);
+// The same with the image spread over size units (an icon rastered for a device of
+// several pixels to each unit), on a frame of pixelRatio device pixels to each of its
+// own, whose transform ends in a shift of half a frame pixel to the pixel centres.
+void DrawImageAt(QPainter& painter, const QImage& image, QPoint topLeft, QSizeF size,
+                 qreal pixelRatio);
+
+// The device pixels to each unit of the painter's coordinates, when its transform (with
+// the device's pixel ratio) is an even zoom and shift; 1 otherwise.
+qreal DeviceScale(const QPainter& painter);

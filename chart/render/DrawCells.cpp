@@ -16,6 +16,7 @@
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
 #include "chart/render/TextRaster.h"
+#include "chart/render/ThinOutlines.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -181,8 +182,8 @@ bool Covers(const TRenderContext& context, const QPolygonF& polygon) {
 QString CellCaption(const TGannChart& chart, int index) {
   const TCell* cell = CellAt(chart, index);
   if (!cell) return QString();
-  const QString dateText = FormatDateTime(chart.FDateFormat, cell->Date, ChartFormatSettings);
-  const QString timePattern = QStringLiteral("hh:nn") + LineBreak() + chart.FTimeFormat;
+  // Each type formats only what it shows: every cell's caption is made on every frame.
+  auto timePattern = [&] { return QStringLiteral("hh:nn") + LineBreak() + chart.FTimeFormat; };
   switch (chart.FDataType) {
     case asPrice:
       return FloatToStr(cell->Price);
@@ -190,13 +191,15 @@ QString CellCaption(const TGannChart& chart, int index) {
       return FormatDateTime((MoonPhasesShown(chart) ? LineBreak() : QString()) + chart.FDateFormat,
                             cell->Date, ChartFormatSettings);
     case asTime:
-      return FormatDateTime(timePattern, cell->Time, ChartFormatSettings);
+      return FormatDateTime(timePattern(), cell->Time, ChartFormatSettings);
     case asPriceAndDate:
-      return Format(QStringLiteral("%s\r\n%s"), {FloatToStr(cell->Price), dateText});
+      return Format(QStringLiteral("%s\r\n%s"),
+                    {FloatToStr(cell->Price),
+                     FormatDateTime(chart.FDateFormat, cell->Date, ChartFormatSettings)});
     case asPriceAndTime:
       return Format(QStringLiteral("%s\r\n%s"),
                     {FloatToStr(cell->Price),
-                     FormatDateTime(timePattern, cell->Time, ChartFormatSettings)});
+                     FormatDateTime(timePattern(), cell->Time, ChartFormatSettings)});
   }
   return QString();
 }
@@ -269,8 +272,8 @@ bool PlanetOutlineOnCell(const TGannChart& chart, int index) {
 
 // ---- Images -------------------------------------------------------------------------------
 
-QImage CellIcon(const QString& name, std::optional<TColor> tint, bool greyed) {
-  QImage image = LoadIcon(name);
+QImage CellIcon(const QString& name, std::optional<TColor> tint, bool greyed, qreal ratio) {
+  QImage image = LoadIcon(name, ratio);
   if (image.isNull()) return image;
   if (tint) TintBitmap(image, *tint);
   if (greyed) {
@@ -286,10 +289,14 @@ void DrawCellMoonPhase(TRenderContext& context, int index, double x, double y) {
   if (!cell || !MoonPhasesShown(chart)) return;
   QString name;
   chart.MoonPhaseName(cell->MoonPhase, name);
-  const QImage image = CellIcon(name + QStringLiteral("Icon"), CellTextColor(chart, *cell), false);
+  const QImage image = CellIcon(name + QStringLiteral("Icon"), CellTextColor(chart, *cell), false,
+                                context.PixelRatio);
   if (image.isNull()) return;
+  // Placed by its own size, whatever the pixels it was rastered with.
+  const QSize size = LoadIcon(name + QStringLiteral("Icon")).size();
   DrawImageAt(*context.Graphics, image,
-              QPoint(RoundToInt(x - image.width() / 2.0), RoundToInt(y - image.height() / 2.0)));
+              QPoint(RoundToInt(x - size.width() / 2.0), RoundToInt(y - size.height() / 2.0)),
+              QSizeF(size), context.PixelRatio);
 }
 
 void DrawCellPlanetImages(TRenderContext& context, const TCosmogram& cosmogram, bool active,
@@ -301,13 +308,15 @@ void DrawCellPlanetImages(TRenderContext& context, const TCosmogram& cosmogram, 
       CircleRingCells(chart.FView) > 0 ? QStringLiteral("Icon") : QStringLiteral("IconOdd");
   for (int planet = PlanetEris; planet >= PlanetSun; --planet) {
     if (planet == leftOut || !PlanetImageOnCell(chart, cosmogram, planet, index)) continue;
-    const QImage image =
-        CellIcon(QString::fromLatin1(PlanetNames[size_t(planet)]) + suffix, std::nullopt, !active);
+    const QString name = QString::fromLatin1(PlanetNames[size_t(planet)]) + suffix;
+    const QImage image = CellIcon(name, std::nullopt, !active, context.PixelRatio);
     // A missing picture is skipped: the cell then keeps its texts.
     if (image.isNull()) continue;
     context.PlanetImageDrawn = true;
+    const QSize size = LoadIcon(name).size();
     DrawImageAt(*context.Graphics, image,
-                QPoint(RoundToInt(x) - image.width() / 2, RoundToInt(y) - image.height() / 2));
+                QPoint(RoundToInt(x) - size.width() / 2, RoundToInt(y) - size.height() / 2),
+                QSizeF(size), context.PixelRatio);
   }
 }
 
@@ -334,14 +343,25 @@ void DrawSquareCells(TRenderContext& context) {
     if (!visible.intersects(rect.adjusted(-1, -1, 1, 1))) continue;
     const bool shows = MayShow(context, rect.adjusted(-2, -2, 2, 2));
     const int index = int(i);
-    context.Path = QPainterPath();
-    context.Path.addRect(rect);
-    if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill, shows);
+    // The rectangle's path only where Qt fills or strokes it: most cells have no fill,
+    // and their outline is blended here.
+    const auto fill = CellFillColor(chart, cell, true);
+    auto rectanglePath = [&] {
+      context.Path = QPainterPath();
+      context.Path.addRect(rect);
+    };
+    if (fill) {
+      rectanglePath();
+      FillPath(context, *fill, shows);
+    }
     const double x = std::ceil(double(cell.Rect.X) + double(cell.Rect.Width) / 2);
     const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
     DrawCellMoonPhase(context, index, x, y - d);
     DrawCellPlanets(context, index, x, y);
-    if (shows) StrokeCurrentPath(context);
+    if (shows && !StrokeThinRect(*context.Graphics, rect, context.Pen)) {
+      rectanglePath();
+      StrokeCurrentPath(context);
+    }
     FillCellTexts(context, index, QPointF(x, y), shows);
   }
   const int h = RoundToInt(context.Radius / kRoot2);

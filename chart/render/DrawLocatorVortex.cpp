@@ -72,8 +72,9 @@ void DrawBalloon(TRenderContext& context, TColor color, const char* image, doubl
   }
 
   if (discShows) {
-    const QImage icon = LoadIcon(QString::fromLatin1(image));
-    DrawImageAt(g, icon, QPoint(RoundToInt(D.x()) - 17, RoundToInt(D.y()) - 17));
+    const QImage icon = LoadIcon(QString::fromLatin1(image), context.PixelRatio);
+    DrawImageAt(g, icon, QPoint(RoundToInt(D.x()) - 17, RoundToInt(D.y()) - 17),
+                icon.deviceIndependentSize(), context.PixelRatio);
   }
   context.WriteBack(handle, ZoomedPointAt(context, E, d));
 

@@ -284,10 +284,11 @@ void DrawAspect(TRenderContext& context, const TAspect& aspect, const QString& i
   context.Path.addEllipse(QRectF(px - 11, py - 11, 21, 21));
   context.Graphics->fillPath(context.Path, context.Brush);
   context.Graphics->strokePath(context.Path, context.Pen);
-  QImage image = LoadIcon(imageName);
+  QImage image = LoadIcon(imageName, context.PixelRatio);
   if (image.isNull()) return;
   TintBitmap(image, ink);
-  DrawImageAt(*context.Graphics, image, QPoint(TruncClamped<int>(px - 8), TruncClamped<int>(py - 8)));
+  DrawImageAt(*context.Graphics, image, QPoint(TruncClamped<int>(px - 8), TruncClamped<int>(py - 8)),
+              image.deviceIndependentSize(), context.PixelRatio);
 }
 
 // The planets of one record from the last entry to the first, dot on the base circle and
@@ -309,11 +310,13 @@ void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, do
     const double r = !isTransit && chart.TransitVisible() ? B - lane : B + lane;
     const QPointF p = PointAt(context, r, t);
     QImage image;
-    if (MayShow(context, p, 12)) image = LoadIcon(QString::fromLatin1(PlanetNames[size_t(i)]));
+    if (MayShow(context, p, 12))
+      image = LoadIcon(QString::fromLatin1(PlanetNames[size_t(i)]), context.PixelRatio);
     if (!image.isNull()) {
       TintBitmap(image, tint);
       DrawImageAt(*context.Graphics, image,
-                  QPoint(RoundClamped<int>(p.x() - 8), RoundClamped<int>(p.y() - 8)));
+                  QPoint(RoundClamped<int>(p.x() - 8), RoundClamped<int>(p.y() - 8)),
+                  image.deviceIndependentSize(), context.PixelRatio);
     }
     context.WriteBack(planet.Position, ZoomedPointAt(context, r, t));
   }

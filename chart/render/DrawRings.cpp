@@ -297,10 +297,11 @@ void DrawZodiacSigns(TRenderContext& context) {
     const QPointF p = PointAt(context, Z + 10,
                               ScreenAngle(chart.FCosmogramClockwise, chart.FCosmogramAngle, 30 * k));
     if (!MayShow(context, p, 36)) continue;
-    QImage image = LoadIcon(QString::fromLatin1(ZodiacSignNames[size_t(k)]));
+    QImage image = LoadIcon(QString::fromLatin1(ZodiacSignNames[size_t(k)]), context.PixelRatio);
     if (image.isNull()) continue;
     TintBitmap(image, WithAlpha(ElementColor(chart, k), 50));
     DrawImageAt(*context.Graphics, image,
-                QPoint(RoundClamped<int>(p.x() - 24), RoundClamped<int>(p.y() - 24)));
+                QPoint(RoundClamped<int>(p.x() - 24), RoundClamped<int>(p.y() - 24)),
+                image.deviceIndependentSize(), context.PixelRatio);
   }
 }

@@ -30,6 +30,8 @@ struct TRenderContext {
   QPainter* Graphics = nullptr;   // the surface every painter draws on
   int Width = 0;
   int Height = 0;
+  // Device pixels to each unit of Width and Height: the painters' transforms include it.
+  qreal PixelRatio = 1;
   int ScrollX = 0;
   int ScrollY = 0;
   uint8_t Zoom = 100;
@@ -71,6 +73,13 @@ struct TRenderContext {
   template <class T>
   void WriteBack(T& field, const T& value) const {
     if (WritesBack) field = value;
+  }
+
+  // The frame's size in device pixels.
+  int DeviceWidth() const { return DeviceSize(Width, PixelRatio); }
+  int DeviceHeight() const { return DeviceSize(Height, PixelRatio); }
+  static int DeviceSize(int size, qreal ratio) {
+    return ratio == 1 ? size : int(double(size) * ratio + 0.5);
   }
 
   // Centre of the rendered image in world coordinates.

@@ -1,5 +1,6 @@
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -91,6 +92,7 @@ void PaintScene(TRenderContext& context, bool hideFigures) {
 void CopyFrame(TRenderContext& part, const TRenderContext& context) {
   part.Width = context.Width;
   part.Height = context.Height;
+  part.PixelRatio = context.PixelRatio;
   part.ScrollX = context.ScrollX;
   part.ScrollY = context.ScrollY;
   part.Zoom = context.Zoom;
@@ -119,9 +121,12 @@ bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
   return true;
 }
 
-// The panels in device pixels, over the whole frame.
+// The device pixels of a frame at a pixel ratio, after the frame's own transform.
+QTransform PixelRatioScale(qreal ratio) { return QTransform::fromScale(ratio, ratio); }
+
+// The panels in the frame's pixels, over the whole frame.
 void PaintPanels(TRenderContext& context) {
-  context.Graphics->setWorldTransform(kPixelCentres);
+  context.Graphics->setWorldTransform(kPixelCentres * PixelRatioScale(context.PixelRatio));
   context.FontFamily = QStringLiteral("Tahoma");
   if (context.ShowMoonPanel) DrawMoonPanel(context);
   if (context.ShowCyclesPanel) DrawCycles(context);
@@ -134,9 +139,16 @@ void PaintPanels(TRenderContext& context) {
 
 QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, uint8_t zoom,
                                bool showLayoutTools, bool showFigureTools, bool showMoonPanel,
-                               bool showCyclesPanel) {
+                               bool showCyclesPanel, qreal pixelRatio) {
   if (width <= 0 || height <= 0) return QImage();
-  QImage bitmap(width, height, QImage::Format_ARGB32_Premultiplied);
+  // Ratios below 1 would lose pixels the hit-tests rely on; beyond 4 no screen goes.
+  if (!(pixelRatio >= 1)) pixelRatio = 1;
+  pixelRatio = std::min<qreal>(pixelRatio, 4);
+  const int deviceWidth = TRenderContext::DeviceSize(width, pixelRatio);
+  const int deviceHeight = TRenderContext::DeviceSize(height, pixelRatio);
+  // The image carries its ratio only once painted: the painters work in its device
+  // pixels, their transforms scaled by the ratio.
+  QImage bitmap(deviceWidth, deviceHeight, QImage::Format_ARGB32_Premultiplied);
   if (bitmap.isNull()) return bitmap;  // the allocation failed
   // A zoom of 0 would make the world transform singular.
   if (zoom == 0) zoom = 1;
@@ -146,6 +158,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.Bitmap = &bitmap;
   context.Width = width;
   context.Height = height;
+  context.PixelRatio = pixelRatio;
   context.ScrollX = scrollX;
   context.ScrollY = scrollY;
   context.Zoom = zoom;
@@ -153,10 +166,11 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.ShowFigureTools = showFigureTools;
   context.ShowMoonPanel = showMoonPanel;
   context.ShowCyclesPanel = showCyclesPanel;
-  const QTransform world = ChartWorldTransform(width, height, scrollX, scrollY, zoom) * kPixelCentres;
+  const QTransform world = ChartWorldTransform(width, height, scrollX, scrollY, zoom) *
+                           kPixelCentres * PixelRatioScale(pixelRatio);
   const QColor background = QColor::fromRgba(FBackgroundColor);
   const double radius = LayoutRadius();
-  const std::vector<TBand> bands = CutIntoBands(width, height, BandThreads());
+  const std::vector<TBand> bands = CutIntoBands(deviceWidth, deviceHeight, BandThreads());
 
   if (bands.size() <= 1) {
     QPainter graphics(&bitmap);
@@ -172,6 +186,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     PaintScene(context, FHideFigures);
     PaintPanels(context);
     graphics.end();
+    bitmap.setDevicePixelRatio(pixelRatio);
     return bitmap;
   }
 
@@ -189,7 +204,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     SetUpPainter(graphics);
     graphics.setWorldTransform(world);
     if (FShowLayout && (FView == asSquareOf4 || FView == asSquareOf9 || FView == asPermanentSquare)) {
-      SetUpCulling(context, QRectF(0, 0, width, height));
+      SetUpCulling(context, QRectF(0, 0, deviceWidth, deviceHeight));
       frameCells = SquareCellsInView(context);
       haveFrameCells = true;
     }
@@ -215,7 +230,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     // A band paints a few rows beyond its own and keeps only its own: where Qt cuts a
     // shape at the edge of its device, the cut changes the pixels next to it.
     const int top = std::max(0, band.Top - kBandOverlap);
-    QImage rows = BandImage(width, std::min(height, band.Bottom + kBandOverlap) - top);
+    QImage rows = BandImage(deviceWidth, std::min(deviceHeight, band.Bottom + kBandOverlap) - top);
     TRenderContext part(*this);
     CopyFrame(part, context);
     part.WritesBack = false;
@@ -226,7 +241,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
       return;
     }
     for (int y = band.Top; y < band.Bottom; ++y)
-      std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(width) * 4);
+      std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(deviceWidth) * 4);
   });
   if (failed) return QImage();
 
@@ -236,6 +251,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   SetUpPainter(graphics);
   PaintPanels(context);
   graphics.end();
+  bitmap.setDevicePixelRatio(pixelRatio);
   return bitmap;
 }
 
@@ -251,15 +267,16 @@ void TGannChart::RenderTo(QPainter& target, int width, int height, int scrollX, 
   target.restore();
 }
 
-QImage TGannChart::RenderScreenImage() {
+QImage TGannChart::RenderScreenImage(qreal pixelRatio) {
   return RenderImage(FLayoutWidth, FLayoutHeight, FScrollX, FScrollY, FZoom,
                      FShowTools && FShowLayout, FShowTools && !FHideFigures,
-                     FShowCosmogram && FShowMoonPhases, FShowCosmogram && FShowCycles);
+                     FShowCosmogram && FShowMoonPhases, FShowCosmogram && FShowCycles,
+                     pixelRatio);
 }
 
 void TGannChart::paintEvent(QPaintEvent*) {
   if (FUpdating || FLayoutWidth < 0 || FLayoutHeight < 0) return;
-  QImage image = RenderScreenImage();
+  QImage image = RenderScreenImage(devicePixelRatioF());
   if (image.isNull()) return;
   if (hasFocus() && !FFullScreen) {
     QPainter focus(&image);

@@ -43,28 +43,31 @@ QColor GammaBlend(TColor a, TColor b, double t) {
 
 // The panels repaint the same few icons in the same tints on every frame: each tinted
 // and greyed image is made once.
-QImage PanelIcon(const QString& name, std::optional<TColor> tint, bool greyed) {
+// Each is rastered at the device pixels per panel pixel (ratio), so that a high-density
+// screen shows it sharp.
+QImage PanelIcon(const QString& name, std::optional<TColor> tint, bool greyed, qreal ratio) {
   struct TKey {
     QString Name;
     bool Tinted;
     TColor Tint;
     bool Greyed;
+    qreal Ratio;
     bool operator<(const TKey& other) const {
-      return std::tie(Name, Tinted, Tint, Greyed) <
-             std::tie(other.Name, other.Tinted, other.Tint, other.Greyed);
+      return std::tie(Name, Tinted, Tint, Greyed, Ratio) <
+             std::tie(other.Name, other.Tinted, other.Tint, other.Greyed, other.Ratio);
     }
   };
   // Tints follow the user's colours; a long session of changes starts the cache afresh.
   constexpr size_t kMaxIcons = 256;
   static std::mutex mutex;
   static std::map<TKey, QImage> cache;
-  TKey key{name, tint.has_value(), tint.value_or(0), greyed};
+  TKey key{name, tint.has_value(), tint.value_or(0), greyed, ratio};
   {
     std::lock_guard lock(mutex);
     const auto it = cache.find(key);
     if (it != cache.end()) return it->second;
   }
-  QImage image = LoadIcon(name);
+  QImage image = LoadIcon(name, ratio);
   if (!image.isNull()) {
     if (tint) TintBitmap(image, *tint);
     if (greyed) {
@@ -124,10 +127,13 @@ void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TC
 
 void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
                    std::optional<TColor> tint, bool greyed) {
-  const QImage image = PanelIcon(name, tint, greyed);
+  // The panels' transform is the frame's pixel ratio alone.
+  const qreal ratio = std::max<qreal>(DeviceScale(painter), 1);
+  const QImage image = PanelIcon(name, tint, greyed, ratio);
   if (image.isNull()) return;
   DrawImageAt(painter, image,
-              QPoint(RoundClamped<int>(topLeft.x()), RoundClamped<int>(topLeft.y())));
+              QPoint(RoundClamped<int>(topLeft.x()), RoundClamped<int>(topLeft.y())),
+              image.deviceIndependentSize(), ratio);
 }
 
 void HideToolSlots(TRenderContext& context, int first, int last) {

@@ -38,7 +38,9 @@ void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TC
 
 // Loads the icon called name, tints it when a tint is given, greys it (desaturated with
 // weight 192, then faded to 50 %) when greyed, and draws it at its natural size with
-// its top-left corner at the rounded topLeft. A missing icon is skipped.
+// its top-left corner at the rounded topLeft. On a frame of several device pixels to
+// each panel pixel (the painter's transform scales by the frame's pixel ratio) the icon
+// is rastered at that scale. A missing icon is skipped.
 void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
                    std::optional<TColor> tint, bool greyed);
 

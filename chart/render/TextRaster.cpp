@@ -50,16 +50,52 @@ struct TKey {
   double PhaseX = 0;  // of the origin on the device, in [0, 1)
   double PhaseY = 0;
   double Turn = 0;  // degrees
+  size_t Hash = 0;  // of all the above (KeyHash), kept so that no lookup hashes twice
   bool operator==(const TKey& o) const {
-    return PhaseX == o.PhaseX && PhaseY == o.PhaseY && ScaleX == o.ScaleX &&
+    return Hash == o.Hash && PhaseX == o.PhaseX && PhaseY == o.PhaseY && ScaleX == o.ScaleX &&
            ScaleY == o.ScaleY && Turn == o.Turn && Text == o.Text && Family == o.Family;
   }
 };
 
-size_t qHash(const TKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.Text, key.Family, key.ScaleX, key.ScaleY, key.PhaseX,
-                    key.PhaseY, key.Turn);
+// A multiply-and-rotate hash over the key's words: a cached block is looked up for every
+// text of every frame, and Qt's string hash, built to resist chosen keys, costs a good
+// part of a block's blend. The texts are the chart's own, not an attacker's.
+constexpr quint64 kHashMultiplier = 0x9E3779B97F4A7C15ull;
+
+inline quint64 Mix(quint64 h, quint64 word) {
+  h ^= word * kHashMultiplier;
+  h = (h << 29) | (h >> 35);
+  return h * 0xBF58476D1CE4E5B9ull;
 }
+
+quint64 MixBytes(quint64 h, const void* data, size_t bytes) {
+  const auto* p = static_cast<const uchar*>(data);
+  for (; bytes >= 8; bytes -= 8, p += 8) {
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    h = Mix(h, word);
+  }
+  quint64 tail = 0;
+  std::memcpy(&tail, p, bytes);
+  return Mix(h, tail ^ (quint64(bytes) << 56));
+}
+
+quint64 MixDouble(quint64 h, double value) {
+  quint64 word;
+  std::memcpy(&word, &value, 8);
+  return Mix(h, word);
+}
+
+size_t KeyHash(const TKey& key) {
+  quint64 h = MixBytes(quint64(key.Text.size()), key.Text.constData(),
+                       size_t(key.Text.size()) * sizeof(QChar));
+  h = MixBytes(h, key.Family.constData(), size_t(key.Family.size()) * sizeof(QChar));
+  for (double value : {key.ScaleX, key.ScaleY, key.PhaseX, key.PhaseY, key.Turn})
+    h = MixDouble(h, value);
+  return size_t(h ^ (h >> 32));
+}
+
+size_t qHash(const TKey& key, size_t seed = 0) { return key.Hash ^ seed; }
 
 struct TEntry {
   TKey Key;
@@ -67,19 +103,21 @@ struct TEntry {
   qsizetype Bytes = 0;
 };
 
-struct TShard {
+// Each on lines of its own: the threads that paint bands lock different shards, and the
+// hit counts are kept under the shard's lock, not in counters that every thread writes.
+struct alignas(64) TShard {
   QMutex Mutex;
   std::list<TEntry> Entries;  // most recently used first
   QHash<TKey, std::list<TEntry>::iterator> Index;
   qsizetype Bytes = 0;
+  qint64 Hits = 0;
+  qint64 Misses = 0;
 };
 
 struct TCache {
   std::array<TShard, kShards> Shards;
   std::atomic<bool> Enabled{true};
   std::atomic<qsizetype> Budget{kTextRasterBudget};
-  std::atomic<qint64> Hits{0};
-  std::atomic<qint64> Misses{0};
 };
 
 TCache& Cache() {
@@ -184,17 +222,17 @@ std::shared_ptr<const TMask> Rasterise(std::initializer_list<TTextRun> runs,
 std::shared_ptr<const TMask> Lookup(TKey&& key, std::initializer_list<TTextRun> runs,
                                     qreal emSize, const QTransform& device) {
   TCache& cache = Cache();
-  const size_t hash = qHash(key);
-  TShard& shard = cache.Shards[(hash >> 7) % kShards];
+  key.Hash = KeyHash(key);
+  TShard& shard = cache.Shards[(key.Hash >> 7) % kShards];
   {
     QMutexLocker lock(&shard.Mutex);
     if (auto it = shard.Index.constFind(key); it != shard.Index.constEnd()) {
       shard.Entries.splice(shard.Entries.begin(), shard.Entries, *it);
-      cache.Hits.fetch_add(1, std::memory_order_relaxed);
+      ++shard.Hits;
       return (*it)->Mask;
     }
+    ++shard.Misses;
   }
-  cache.Misses.fetch_add(1, std::memory_order_relaxed);
   std::shared_ptr<const TMask> mask = Rasterise(runs, key.Family, emSize, key.Turn, device);
   if (!mask) return mask;
   const qsizetype bytes = EntryBytes(key, *mask);
@@ -252,10 +290,21 @@ void DrawThrough(QPainter& painter, const TMask& mask, int x0, int y0, uint ink)
       dest[x] = c == 255 ? ink : c == 0 ? 0u : ByteMul(ink, c);
     }
   }
+  // Placed in device pixels: on a device with a pixel ratio the painter scales by it.
   const QTransform world = painter.worldTransform();
-  painter.setWorldTransform(QTransform());
+  const qreal ratio = painter.device()->devicePixelRatio();
+  painter.setWorldTransform(ratio == 1 ? QTransform() : QTransform::fromScale(1 / ratio, 1 / ratio));
   painter.drawImage(QPoint(x0, y0), inked, QRect(0, 0, coverage.width(), coverage.height()));
   painter.setWorldTransform(world);
+}
+
+// The painter's transform to device pixels: its world transform, then the device's pixel
+// ratio, as the painter applies them. Identity for a device that is not an image.
+QTransform DeviceTransform(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  const qreal ratio = device ? device->devicePixelRatio() : 1;
+  if (ratio == 1) return painter.worldTransform();
+  return painter.worldTransform() * QTransform::fromScale(ratio, ratio);
 }
 
 // The cache composites as the raster engine fills a solid span in source-over mode on a
@@ -264,12 +313,15 @@ bool Servable(const QPainter& painter, const QTransform& world) {
   const QPaintDevice* device = painter.device();
   if (!device || device->devType() != QInternal::Image) return false;
   const auto* image = static_cast<const QImage*>(device);
+  // Through a clip the block is drawn as an image placed by the inverse of the ratio,
+  // which must undo the ratio exactly.
+  const qreal ratio = image->devicePixelRatio();
+  if (!(ratio >= 1) || (painter.hasClipping() && (1 / ratio) * ratio != 1)) return false;
   return world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
          std::isfinite(world.m11()) && std::isfinite(world.m22()) &&
          painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled() &&
          painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
          painter.opacity() == 1.0 && image->format() == QImage::Format_ARGB32_Premultiplied &&
-         image->devicePixelRatio() == 1 &&
          qint64(image->width()) * image->height() <= kMaxCachedDevicePixels;
 }
 
@@ -282,7 +334,7 @@ bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> ru
   if (!cache.Enabled.load(std::memory_order_relaxed) || !(emSize > 0) || !colour.isValid() ||
       !std::isfinite(turn))
     return false;
-  const QTransform world = painter.worldTransform();
+  const QTransform world = DeviceTransform(painter);
   if (!Servable(painter, world)) return false;
   const double deviceX = world.m11() * origin.x() + world.dx();
   const double deviceY = world.m22() * origin.y() + world.dy();
@@ -346,10 +398,10 @@ void SetTextRasterBudget(qsizetype bytes) {
 TTextRasterStats TextRasterStats() {
   TCache& cache = Cache();
   TTextRasterStats stats;
-  stats.Hits = cache.Hits.load();
-  stats.Misses = cache.Misses.load();
   for (TShard& shard : cache.Shards) {
     QMutexLocker lock(&shard.Mutex);
+    stats.Hits += shard.Hits;
+    stats.Misses += shard.Misses;
     stats.Bytes += shard.Bytes;
     stats.Entries += shard.Index.size();
   }
@@ -357,6 +409,9 @@ TTextRasterStats TextRasterStats() {
 }
 
 void ResetTextRasterCounts() {
-  Cache().Hits.store(0);
-  Cache().Misses.store(0);
+  for (TShard& shard : Cache().Shards) {
+    QMutexLocker lock(&shard.Mutex);
+    shard.Hits = 0;
+    shard.Misses = 0;
+  }
 }

@@ -26,9 +26,11 @@ struct TTextRun {
 // device position.
 // False, with nothing drawn, when the cache cannot serve: caching off, a world transform
 // that rotates, shears or mirrors, no antialiasing, a composition mode other than
-// source-over or an opacity, a device that is not a premultiplied ARGB image of pixel
-// ratio 1 and at most 4096 x 4096 pixels (an export paints each text once), or a block
-// too large to keep. The caller then fills the outlines itself.
+// source-over or an opacity, a device that is not a premultiplied ARGB image of at most
+// 4096 x 4096 pixels (an export paints each text once), a pixel ratio below 1 (or one
+// whose inverse does not undo it, under a clip), or a block too large to keep. The
+// caller then fills the outlines itself. On an image with a pixel ratio the block is
+// rasterised at the device's scale.
 bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
                            const QString& family, qreal emSize, QPointF origin,
                            const QColor& colour, qreal turn = 0);

@@ -472,3 +472,22 @@ TEST(SidebarProgram, PaintsItselfAndFollowsItsScrollBar) {
 }
 
 }  // namespace
+
+TEST(SidebarCanvasImage, OnAHighDensityDeviceAnIconGetsEveryDevicePixelOfItsRaster) {
+  for (qreal ratio : {1.0, 2.0}) {
+    QImage device(int(60 * ratio), int(40 * ratio), QImage::Format_ARGB32_Premultiplied);
+    device.fill(Qt::transparent);
+    device.setDevicePixelRatio(ratio);
+    {
+      QPainter painter(&device);
+      TSidebarCanvas canvas(painter, QRect(10, 5, 40, 30), nullptr, QStringLiteral("Test"));
+      canvas.Image(QStringLiteral("StatusOn"), QPointF(3, 4));
+    }
+    QImage icon = LoadIcon(QStringLiteral("StatusOn"), ratio);
+    ASSERT_FALSE(icon.isNull());
+    icon.setDevicePixelRatio(1);
+    device.setDevicePixelRatio(1);
+    EXPECT_EQ(device.copy(QRect(int(13 * ratio), int(9 * ratio), icon.width(), icon.height())), icon)
+        << ratio;
+  }
+}

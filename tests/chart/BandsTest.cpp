@@ -65,6 +65,42 @@ TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
   }
 }
 
+TEST_F(BandsTest, AHighDensityFrameIsBandedAsOnePainterPaintsItAndHitTestsTheSame) {
+  chart.FShowCosmogram = true;
+  chart.FShowMoonPhases = true;
+  chart.FShowCycles = true;
+  BandSettings().BandsPerThread = 3;
+  const TLayoutCase layouts[] = {{asSquareOf9, 30}, {asCircleOf24, 20}, {asHexagon, 22}};
+  for (const TLayoutCase& layout : layouts) {
+    for (const TScene& scene : {kScenes[0], kScenes[2]}) {
+      const std::string where =
+          "view " + std::to_string(int(layout.View)) + " zoom " + std::to_string(int(scene.Zoom));
+      chart.FHighlightFill = layout.Fill;
+      Prepare(layout.View, layout.Size, scene.Zoom);
+      auto render = [&](int threads) {
+        BandSettings().Threads = threads;
+        return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true,
+                                 true, true, 2);
+      };
+      const QImage banded = render(4);
+      const std::vector<double> bandedPositions = WrittenBack();
+      const QImage single = render(1);
+      ASSERT_EQ(single.size(), QSize(2 * W, 2 * H)) << where;
+      EXPECT_EQ(single.devicePixelRatio(), 2) << where;
+      EXPECT_EQ(banded.devicePixelRatio(), 2) << where;
+      const TDifference d = Compare(banded, single, 4);
+      EXPECT_LE(d.Pixels, 4 * W * H / 20) << where;
+      EXPECT_LE(d.Beyond, 64) << where;
+      EXPECT_LE(d.Largest, 32) << where;
+      EXPECT_EQ(bandedPositions, WrittenBack()) << where;
+      // Hit-testing works in the chart's own units, whatever the screen's pixels.
+      BandSettings().Threads = 1;
+      chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true, true, true);
+      EXPECT_EQ(bandedPositions, WrittenBack()) << where;
+    }
+  }
+}
+
 TEST(BandCutTest, FramesAreCutIntoWholeBandsOrLeftWhole) {
   struct TCase {
     int Width, Height, Threads;

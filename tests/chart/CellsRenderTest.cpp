@@ -759,3 +759,46 @@ TEST_F(CellsRenderTest, ShortCellArraysAreReadInWholeRings) {
 }
 
 }  // namespace
+
+// ---- A high-density screen -------------------------------------------------------------------
+
+TEST_F(CellsRenderTest, AHighDensityFrameGivesEachPixelOfTheChartTwoByTwoDevicePixels) {
+  Layout(asSquareOf9, 4);
+  chart.FShowNumbers = true;
+  chart.FCells[1].Mark = MarkHigh;
+  chart.FCells[2].Found = true;
+  for (uint8_t zoom : {uint8_t(100), uint8_t(50)}) {
+    chart.LayoutCells(W, H, zoom, true);
+    const QImage plain = chart.RenderImage(W, H, 0, 0, zoom, false, false, false, false);
+    const QImage fine = chart.RenderImage(W, H, 0, 0, zoom, false, false, false, false, 2);
+    ASSERT_EQ(fine.size(), 2 * plain.size());
+    EXPECT_EQ(fine.devicePixelRatio(), 2);
+    EXPECT_EQ(fine.deviceIndependentSize(), QSizeF(W, H));
+    // Where the frame of one device pixel per unit is flat, the fine frame has the same
+    // colour on all four of the pixel's device pixels: nothing moved or changed size.
+    int flat = 0, differ = 0;
+    for (int y = 1; y < H - 1; ++y)
+      for (int x = 1; x < W - 1; ++x) {
+        const QRgb c = plain.pixel(x, y);
+        bool uniform = true;
+        for (int dy = -1; dy <= 1 && uniform; ++dy)
+          for (int dx = -1; dx <= 1 && uniform; ++dx) uniform = plain.pixel(x + dx, y + dy) == c;
+        if (!uniform) continue;
+        ++flat;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx)
+            if (fine.pixel(2 * x + dx, 2 * y + dy) != c) ++differ;
+      }
+    EXPECT_GT(flat, W * H / 2) << int(zoom);
+    EXPECT_EQ(differ, 0) << int(zoom);
+  }
+  // At zoom 100 a grid line of one unit covers two whole device columns, no more.
+  chart.LayoutCells(W, H, 100, true);
+  const QImage fine = chart.RenderImage(W, H, 0, 0, 100, false, false, false, false, 2);
+  const TRectF r = chart.FCells[0].Rect;
+  const int x = int(r.X), y = int(r.Y + r.Height / 2) + 3;
+  EXPECT_EQ(Rgb(fine.pixel(2 * x, 2 * y)), kGrid);
+  EXPECT_EQ(Rgb(fine.pixel(2 * x + 1, 2 * y)), kGrid);
+  EXPECT_NE(Rgb(fine.pixel(2 * x - 1, 2 * y)), kGrid);
+  EXPECT_NE(Rgb(fine.pixel(2 * x + 2, 2 * y)), kGrid);
+}

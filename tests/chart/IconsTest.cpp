@@ -1,9 +1,12 @@
 #include <QCursor>
 #include <QPixmap>
+#include <QPainter>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include "chart/render/ScreenPanels.h"
 #include "resources/Icons.h"
+#include "resources/Resources.h"
 
 namespace {
 
@@ -95,6 +98,84 @@ TEST(IconsTest, TintedArtIsDarkInkAndColouredArtHasColour) {
     } else {
       EXPECT_GT(ink.MaxChroma, 20) << icon.Name << " looks grey";
     }
+  }
+}
+
+// Pixels neither empty nor fully covered: the soft rim of the art.
+int PartlyCovered(const QImage& image) {
+  int partly = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const int a = qAlpha(image.pixel(x, y));
+      if (a > 0 && a < 255) ++partly;
+    }
+  return partly;
+}
+
+QImage WithoutRatio(QImage image) {
+  image.setDevicePixelRatio(1);
+  return image;
+}
+
+TEST(IconsTest, AtAPixelRatioAnIconIsItsSvgRasteredAtThatScale) {
+  // The renderer's icons and a few of the toolbar's and the sidebar's.
+  QStringList names = RendererIconNames();
+  names << QStringLiteral("Bullet") << QStringLiteral("Combobox") << QStringLiteral("Picker")
+        << QStringLiteral("StatusOn") << QStringLiteral("Collapsed");
+  int sharpRim = 0, upscaledRim = 0;
+  for (const QString& name : names) {
+    const QImage plain = LoadIcon(name);
+    ASSERT_FALSE(plain.isNull()) << name.toStdString();
+    const QImage sharp = LoadIcon(name, 2);
+    EXPECT_EQ(sharp.size(), 2 * plain.size()) << name.toStdString();
+    EXPECT_EQ(sharp.devicePixelRatio(), 2) << name.toStdString();
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(plain.size())) << name.toStdString();
+    EXPECT_EQ(sharp.format(), QImage::Format_ARGB32_Premultiplied) << name.toStdString();
+    EXPECT_EQ(WithoutRatio(sharp), LoadResourceImage(name, 2 * plain.size())) << name.toStdString();
+    sharpRim += PartlyCovered(sharp);
+    upscaledRim += PartlyCovered(plain.scaled(2 * plain.size(), Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation));
+  }
+  // Edges rastered at the device's scale are a pixel wide; an upscaled icon's are two.
+  EXPECT_LT(sharpRim, upscaledRim * 3 / 4);
+
+  const QImage sun = LoadIcon(QStringLiteral("SunIconOdd"));
+  // A ratio that is no high density, or none at all, gives the icon itself.
+  for (qreal ratio : {1.0, 0.5, 0.0, -2.0, 9.0, qQNaN(), qInf()})
+    EXPECT_EQ(LoadIcon(QStringLiteral("SunIconOdd"), ratio), sun) << ratio;
+  // Between whole ratios the pixels round up, and the icon keeps its own size.
+  const QImage between = LoadIcon(QStringLiteral("sunICONodd"), 1.5);
+  EXPECT_EQ(between.size(), QSize(29, 29));
+  EXPECT_NEAR(between.deviceIndependentSize().width(), 19, 1e-9);
+  EXPECT_TRUE(LoadIcon(QStringLiteral("NoSuchIcon"), 2).isNull());
+  // Kept per ratio, and a caller's changes stay its own.
+  QImage changed = LoadIcon(QStringLiteral("Trine"), 2);
+  changed.fill(Qt::red);
+  EXPECT_EQ(LoadIcon(QStringLiteral("Trine"), 2).pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(LoadIcon(QStringLiteral("Trine"), 3).size(), QSize(48, 48));
+}
+
+TEST(IconsTest, APanelIconOnAHighDensityFrameGetsEveryDevicePixelOfItsRaster) {
+  // The screen panels' transform on a frame of two device pixels to each of its own: the
+  // pixel centres, then the ratio.
+  for (qreal ratio : {1.0, 2.0}) {
+    QImage frame(int(120 * ratio), int(120 * ratio), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    {
+      QPainter painter(&frame);
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+      painter.setWorldTransform(QTransform::fromTranslate(0.5, 0.5) *
+                                QTransform::fromScale(ratio, ratio));
+      DrawPanelIcon(painter, QStringLiteral("CircleOf12"), QPointF(10, 20), std::nullopt, false);
+    }
+    const QImage icon = WithoutRatio(LoadIcon(QStringLiteral("CircleOf12"), ratio));
+    const QRect where(int(10 * ratio), int(20 * ratio), icon.width(), icon.height());
+    EXPECT_EQ(frame.copy(where), icon) << ratio;
+    // Nothing beside it: the icon is neither shifted nor spread.
+    const QImage outside = frame.copy(where.adjusted(-2, -2, 2, 2));
+    for (int x = 0; x < outside.width(); ++x)
+      for (int y : {0, 1, outside.height() - 2, outside.height() - 1})
+        EXPECT_EQ(qAlpha(outside.pixel(x, y)), 0) << ratio << " at " << x << "," << y;
   }
 }
 

@@ -103,6 +103,30 @@ TEST_F(TextRasterChartTest, CachedTextsMatchTheirOutlineFillsOnEveryLayout) {
   }
 }
 
+TEST_F(TextRasterChartTest, CachedTextsMatchTheirOutlineFillsOnAHighDensityFrame) {
+  const QRgb ink = ToQColor(CellTextColor(chart, TCell{})).rgba();
+  for (const TLayoutCase& layout :
+       {TLayoutCase{asSquareOf9, 24}, TLayoutCase{asCircleOf12, 10}, TLayoutCase{asHexagon, 14}})
+    for (const TScene& scene : {TScene{100, 0, 0}, TScene{35, 19, -7}}) {
+      Prepare(layout.View, layout.Size, scene.Zoom);
+      auto render = [&](bool cached) {
+        SetTextRasterCaching(cached);
+        return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true,
+                                 false, false, 2);
+      };
+      ResetTextRasterCounts();
+      const QImage cached = render(true);
+      const TTextRasterStats stats = TextRasterStats();
+      const QImage outline = render(false);
+      const TDifference d = Compare(cached, outline, 255, ink);
+      const std::string where =
+          "view " + std::to_string(int(layout.View)) + " zoom " + std::to_string(int(scene.Zoom));
+      EXPECT_LE(d.Largest, 4) << where;
+      EXPECT_EQ(d.FullyCovered, 0) << where;
+      EXPECT_GT(stats.Hits + stats.Misses, 0) << where;
+    }
+}
+
 TEST_F(TextRasterChartTest, ABoundedCacheKeepsItsBoundAndPaintsTheSame) {
   constexpr qsizetype kBudget = 96 * 1024;
   SetTextRasterBudget(kBudget);
@@ -167,14 +191,16 @@ class TextRasterTest : public ::testing::Test {
     }
   }
 
-  static QImage Blank() {
-    QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
+  // W x H units of ratio x ratio device pixels each.
+  static QImage Blank(int ratio = 1) {
+    QImage image(W * ratio, H * ratio, QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgba(40, 90, 200, 255));
     // A translucent stripe, so blending over partly transparent pixels is compared too.
-    for (int y = 100; y < 140; ++y) {
+    for (int y = 100 * ratio; y < 140 * ratio; ++y) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < W; ++x) line[x] = qPremultiply(qRgba(250, 20, 20, 90));
+      for (int x = 0; x < W * ratio; ++x) line[x] = qPremultiply(qRgba(250, 20, 20, 90));
     }
+    image.setDevicePixelRatio(ratio);
     return image;
   }
 
@@ -222,11 +248,10 @@ TEST_F(TextRasterTest, PaintersTheCacheCannotMatchAreLeftToTheOutlines) {
                                     QPointF(60, 60), Qt::black),
               c.Serves);
   }
-  // Painters whose blending differs from the cache's, an image of two device pixels per
-  // unit (which scales below the world transform), and an export's image, which shows
-  // each text once.
-  QImage fine = Blank();
-  fine.setDevicePixelRatio(2);
+  // Painters whose blending differs from the cache's, an image of fewer device pixels than
+  // units, and an export's image, which shows each text once.
+  QImage coarse = Blank();
+  coarse.setDevicePixelRatio(0.5);
   QImage exported(4200, 4100, QImage::Format_ARGB32_Premultiplied);
   QImage straight = Blank().convertToFormat(QImage::Format_ARGB32);
   struct TDevice {
@@ -234,7 +259,7 @@ TEST_F(TextRasterTest, PaintersTheCacheCannotMatchAreLeftToTheOutlines) {
     QPainter::CompositionMode Mode;
     qreal Opacity;
   };
-  for (const TDevice& d : {TDevice{&fine, QPainter::CompositionMode_SourceOver, 1},
+  for (const TDevice& d : {TDevice{&coarse, QPainter::CompositionMode_SourceOver, 1},
                            TDevice{&exported, QPainter::CompositionMode_SourceOver, 1},
                            TDevice{&straight, QPainter::CompositionMode_SourceOver, 1},
                            TDevice{&image, QPainter::CompositionMode_Source, 1},
@@ -308,4 +333,46 @@ TEST_F(TextRasterTest, SeveralThreadsPaintingInBandsGetTheirOwnPixels) {
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(painted[size_t(t)], expected[size_t(t)]) << t;
   EXPECT_LE(TextRasterStats().Bytes, 48 * 1024);
+}
+
+TEST_F(TextRasterTest, AHighDensityImageIsServedAtItsDeviceScale) {
+  const QRect band(0, 90, W, 60);  // units: the clip takes the painter's way
+  for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255, 140)})
+    for (int variant = 0; variant < 4; ++variant)
+      for (const QRect* clip : {static_cast<const QRect*>(nullptr), &band}) {
+        const std::string where = "variant " + std::to_string(variant) + " alpha " +
+                                  std::to_string(colour.alpha()) + (clip ? " clipped" : "");
+        SetTextRasterCaching(true);
+        ResetTextRasterCounts();
+        QImage cached = Blank(2);
+        Paint(cached, variant, 0, 120, colour, true, clip);
+        EXPECT_GT(TextRasterStats().Hits + TextRasterStats().Misses, 0) << where;
+        QImage outline = Blank(2);
+        Paint(outline, variant, 0, 120, colour, false, clip);
+        const TDifference d =
+            Compare(cached, outline, 255, colour.alpha() == 255 ? colour.rgba() : 0u);
+        EXPECT_LE(d.Largest, 4) << where;
+        EXPECT_EQ(d.FullyCovered, 0) << where;
+
+        // The same device pixels as a plain image under a transform twice as large: the
+        // block is rasterised for the device, not scaled up from one unit per pixel.
+        QImage plain = Blank(2);
+        plain.setDevicePixelRatio(1);
+        {
+          QPainter painter(&plain);
+          painter.setRenderHints(QPainter::Antialiasing);
+          if (clip) painter.setClipRect(QRect(0, band.top() * 2, W * 2, band.height() * 2));
+          const QTransform world = World(variant) * QTransform::fromScale(2, 2);
+          painter.setWorldTransform(world);
+          for (int i = 0; i < 120; ++i) {
+            const QString number = Number(i);
+            const QString caption = QStringLiteral("\r\n") + Caption(i);
+            ASSERT_TRUE(FillCentredTextRaster(painter, {{number, false}, {caption, true}},
+                                              QStringLiteral("Tahoma"), 9,
+                                              Origin(i, World(variant).m11()), colour));
+          }
+        }
+        cached.setDevicePixelRatio(1);
+        EXPECT_EQ(cached, plain) << where;
+      }
 }

@@ -1,0 +1,24 @@
+// Outlines of axis-aligned rectangles with a thin solid pen, blended straight into the
+// image. A square layout outlines thousands of cells on every frame, and each strokePath
+// costs a path, its conversion and the stroker's set-up, far more than the few dozen
+// pixels it blends.
+#pragma once
+
+class QPainter;
+class QPen;
+class QRectF;
+
+// Strokes rect (world coordinates) with pen into the painter's image, leaving the pixels
+// that painter.strokePath of the rectangle's path leaves: Qt draws a pen no wider than a
+// device pixel with its cosmetic stroker, as four antialiased lines (top, right, bottom,
+// left), each pixel's coverage scaled by the pen's width in device pixels; this walks
+// the same lines with the same fixed-point steps and blends each pixel as Qt blends a
+// solid span of that coverage, in the same order. (Qt may blend a long run of spans on
+// several threads, which can swap the order of the two blends of a corner pixel: a level
+// at most, there.)
+// False, with nothing drawn, where the painter would take another way: a device that is
+// not a premultiplied ARGB image, clipping, no antialiasing, a composition mode other
+// than source-over or an opacity, a transform other than an even zoom and shift, a pen
+// that is not a solid line of one colour with flat caps, a cosmetic pen, a pen wider than
+// a device pixel, or a rectangle that is empty or not finite.
+bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen);

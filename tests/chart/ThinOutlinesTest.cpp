@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRandomGenerator>
+#include <functional>
+
+#include "ImageDifference.h"
+#include "chart/render/ThinOutlines.h"
+
+namespace {
+
+// A background with every level of every channel somewhere, some of it translucent: the
+// blend's rounding shows on it.
+QImage Background(int width, int height, bool opaque) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QRandomGenerator random(7);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int a = opaque ? 255 : int(random.bounded(256));
+      image.setPixelColor(x, y, QColor(int(random.bounded(256)), int(random.bounded(256)),
+                                       int(random.bounded(256)), a));
+    }
+  return image;
+}
+
+QPen GridPen(const QColor& colour, double width = 1) {
+  return QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+}
+
+struct TOutlined {
+  QImage Ours;
+  QImage Qts;
+  bool Served = false;
+};
+
+// The same rectangles outlined by us and by Qt's strokePath on the same background.
+TOutlined Outline(const QImage& background, const QTransform& world, const QPen& pen,
+                  const std::vector<QRectF>& rects,
+                  const std::function<void(QPainter&)>& setUp = {}) {
+  TOutlined result{background.copy(), background.copy()};
+  result.Served = true;
+  {
+    QPainter ours(&result.Ours);
+    ours.setRenderHint(QPainter::Antialiasing);
+    ours.setWorldTransform(world);
+    if (setUp) setUp(ours);
+    for (const QRectF& r : rects) {
+      if (StrokeThinRect(ours, r, pen)) continue;
+      result.Served = false;
+      QPainterPath path;
+      path.addRect(r);
+      ours.strokePath(path, pen);
+    }
+  }
+  {
+    QPainter qt(&result.Qts);
+    qt.setRenderHint(QPainter::Antialiasing);
+    qt.setWorldTransform(world);
+    if (setUp) setUp(qt);
+    for (const QRectF& r : rects) {
+      QPainterPath path;
+      path.addRect(r);
+      qt.strokePath(path, pen);
+    }
+  }
+  return result;
+}
+
+// A grid of cells as a square layout lays them out, some across the image's edges.
+std::vector<QRectF> Cells(double left, double top, double size, int columns, int rows) {
+  std::vector<QRectF> cells;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column)
+      cells.emplace_back(left + column * size, top + row * size, size, size);
+  return cells;
+}
+
+}  // namespace
+
+TEST(ThinOutlinesTest, LeavesThePixelsOfQtsStroke) {
+  struct TCase {
+    const char* Name;
+    double Zoom;  // as the chart hands it over, in single precision
+    double Dx, Dy;
+    double CellLeft, CellTop, CellSize;
+    QColor Colour;
+    bool Opaque;
+  };
+  const TCase cases[] = {
+      {"zoom 100 on pixel centres", 1.0, 0.5, 0.5, -13, -9, 37, QColor(0, 0, 0), true},
+      {"zoom 25", 0.25, -200.5, -101.5, 3, 7, 37, QColor(40, 40, 40), true},
+      {"zoom 33, translucent ink", double(float(0.33)), 0.5, -0.25, -40, -40, 37,
+       QColor(200, 20, 90, 150), false},
+      {"zoom 57", double(float(0.57)), 3.3, 1.7, 1.25, 2.75, 36.5, QColor(0, 0, 255), false},
+      {"zoom 80, faint ink", double(float(0.8)), -0.5, 0.5, -5, -5, 37, QColor(255, 255, 255, 20),
+       true},
+      {"zoom 99", double(float(0.99)), 0.125, 0.875, 10, -30, 37, QColor(90, 90, 90, 255), false},
+  };
+  for (const TCase& c : cases) {
+    const QImage background = Background(160, 120, c.Opaque);
+    QTransform world;
+    world.translate(c.Dx, c.Dy);
+    world.scale(c.Zoom, c.Zoom);
+    const int reach = int(160 / c.Zoom / c.CellSize) + 3;
+    const std::vector<QRectF> cells = Cells(c.CellLeft, c.CellTop, c.CellSize, reach, reach);
+    const TOutlined outlined = Outline(background, world, GridPen(c.Colour), cells);
+    EXPECT_TRUE(outlined.Served) << c.Name;
+    // Qt may blend the two passes over a corner pixel in either order (its span threads):
+    // a level there at most; anything else shows as a line of differing pixels.
+    const TDifference d = Compare(outlined.Ours, outlined.Qts);
+    EXPECT_LE(d.Largest, 1) << c.Name << ": first at " << d.First.x() << ", " << d.First.y();
+    EXPECT_LE(d.Pixels, int(4 * cells.size())) << c.Name;
+  }
+}
+
+TEST(ThinOutlinesTest, LinesOnTheImagesEdgesAndBeyond) {
+  const QImage background = Background(64, 48, true);
+  const QTransform world = QTransform::fromTranslate(0.5, 0.5);
+  const std::vector<QRectF> rects = {
+      {-1, -1, 66, 50},   {-0.5, -0.5, 64, 48}, {-30, 10, 29, 10}, {63, 47, 5, 5},
+      {-10, -10, 5, 80},  {20, -200, 10, 400},  {10.2, 10.6, 0.3, 0.4}, {5, 5, 1000, 1},
+      {-1.7, 20, 3, 3.3}, {40, 46.9, 12, 0.6},
+  };
+  const TOutlined outlined = Outline(background, world, GridPen(QColor(10, 120, 10)), rects);
+  EXPECT_TRUE(outlined.Served);
+  const TDifference d = Compare(outlined.Ours, outlined.Qts);
+  EXPECT_LE(d.Largest, 1) << "first at " << d.First.x() << ", " << d.First.y();
+  EXPECT_LE(d.Pixels, int(4 * rects.size()));
+}
+
+TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
+  const QImage background = Background(40, 40, true);
+  const QTransform world = QTransform::fromTranslate(0.5, 0.5);
+  const QColor ink(0, 0, 0);
+  struct TCase {
+    const char* Name;
+    QTransform World;
+    QPen Pen;
+    QRectF Rect;
+    std::function<void(QPainter&)> SetUp;
+  };
+  QPen dashed = GridPen(ink);
+  dashed.setStyle(Qt::DashLine);
+  QPen cosmetic = GridPen(ink);
+  cosmetic.setCosmetic(true);
+  QPen square = GridPen(ink);
+  square.setCapStyle(Qt::SquareCap);
+  const TCase cases[] = {
+      {"a pen two pixels wide", world, GridPen(ink, 2), {5, 5, 20, 20}, {}},
+      {"zoom 200", world * QTransform::fromScale(2, 2), GridPen(ink), {5, 5, 10, 10}, {}},
+      {"a turn", QTransform().rotate(10), GridPen(ink), {5, 5, 20, 20}, {}},
+      {"uneven scales", QTransform::fromScale(0.5, 0.25), GridPen(ink), {5, 5, 20, 20}, {}},
+      {"a dash", world, dashed, {5, 5, 20, 20}, {}},
+      {"a cosmetic pen", world, cosmetic, {5, 5, 20, 20}, {}},
+      {"square caps", world, square, {5, 5, 20, 20}, {}},
+      {"an empty rectangle", world, GridPen(ink), {5, 5, 0, 20}, {}},
+      {"a rectangle of negative width", world, GridPen(ink), {25, 5, -20, 20}, {}},
+      {"a clip", world, GridPen(ink), {5, 5, 20, 20},
+       [](QPainter& p) { p.setClipRect(QRect(0, 0, 10, 10)); }},
+      {"no antialiasing", world, GridPen(ink), {5, 5, 20, 20},
+       [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, false); }},
+      {"an opacity", world, GridPen(ink), {5, 5, 20, 20}, [](QPainter& p) { p.setOpacity(0.5); }},
+      {"another composition", world, GridPen(ink), {5, 5, 20, 20},
+       [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
+  };
+  for (const TCase& c : cases) {
+    QImage image = background.copy();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setWorldTransform(c.World);
+    if (c.SetUp) c.SetUp(painter);
+    EXPECT_FALSE(StrokeThinRect(painter, c.Rect, c.Pen)) << c.Name;
+    painter.end();
+    EXPECT_EQ(image, background) << c.Name;
+  }
+  QImage rgb(40, 40, QImage::Format_RGB32);
+  rgb.fill(Qt::white);
+  QPainter painter(&rgb);
+  painter.setRenderHint(QPainter::Antialiasing);
+  EXPECT_FALSE(StrokeThinRect(painter, QRectF(5, 5, 20, 20), GridPen(ink))) << "an RGB image";
+}
+
+TEST(ThinOutlinesTest, AnImageWithAPixelRatioIsOutlinedInItsDevicePixels) {
+  // Two device pixels to each unit: a zoom of 50 % there meets the device one to one, as
+  // a zoom of 25 % meets it at half a pixel.
+  for (double zoom : {0.5, 0.25}) {
+    QImage background = Background(120, 90, true);
+    background.setDevicePixelRatio(2);
+    QTransform world;
+    world.translate(0.25, 0.25);
+    world.scale(zoom, zoom);
+    const std::vector<QRectF> cells = Cells(-7, 3, 37, 6, 5);
+    const TOutlined outlined = Outline(background, world, GridPen(QColor(30, 30, 160)), cells);
+    EXPECT_TRUE(outlined.Served) << zoom;
+    const TDifference d = Compare(outlined.Ours, outlined.Qts);
+    EXPECT_LE(d.Largest, 1) << zoom << ": first at " << d.First.x() << ", " << d.First.y();
+    EXPECT_LE(d.Pixels, int(4 * cells.size())) << zoom;
+    EXPECT_NE(outlined.Ours, background) << zoom;
+  }
+}
