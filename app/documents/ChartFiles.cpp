@@ -134,10 +134,10 @@ void TMainForm::LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurre
   const QString message = FLoadErrors.join(u'\n');
   FLoadErrors.clear();
   // During start-up the window reports its steps' failures together once it shows.
-  if (!isVisible()) {
-    if (!FStartupErrors.contains(message)) FStartupErrors.append(message);
-  }
-  else FServices->ShowError(*this, message);
+  if (isVisible())
+    FServices->ShowError(*this, message);
+  else if (!FStartupErrors.contains(message))
+    FStartupErrors.append(message);
 }
 
 void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent) {
