@@ -71,7 +71,10 @@ void TMainForm::RunStep(const std::function<void()>& step) {
   try {
     step();
   } catch (...) {
-    FStartupErrors.append(ErrorText(std::current_exception()));
+    // Steps that meet the same fault (a "Default" that cannot be created, when it is
+    // chosen and again when it is loaded) report it once.
+    const QString text = ErrorText(std::current_exception());
+    if (!FStartupErrors.contains(text)) FStartupErrors.append(text);
   }
 }
 

@@ -198,6 +198,21 @@ bool TryStrToDateTime(const QString& s, TDateTime& v) {
 
 TDateTime TimeOfDayOnly(TDateTime v) { return std::fabs(v - std::trunc(v)); }
 
+// Day and month of one or two digits and a year of four: hand-edited dates need not be
+// padded, and "10.30" stays a time.
+bool HasDateShape(const QString& s, QChar separator) {
+  const QStringList fields = s.split(separator);
+  if (fields.size() != 3) return false;
+  const qsizetype widths[3][2] = {{1, 2}, {1, 2}, {4, 4}};
+  for (int i = 0; i < 3; ++i) {
+    const QString& field = fields[i];
+    if (field.size() < widths[i][0] || field.size() > widths[i][1]) return false;
+    for (QChar c : field)
+      if (!IsAsciiDigit(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TTimeStamp DateTimeToTimeStamp(TDateTime value) {
@@ -344,11 +359,14 @@ bool TryParseDateTime(const QString& s, TDateTime& v) {
   }
   if (parts.size() == 1) {
     const QString& part = parts[0];
-    if (part.size() == 10)
-      return TryStrToDate(UnifySeparators(part, FormatSettings.DateSeparator), v);
-    const bool ok = TryStrToTime(UnifySeparators(part, FormatSettings.TimeSeparator), v);
-    v = TimeOfDayOnly(v);
-    return ok;
+    const QString date = UnifySeparators(part, FormatSettings.DateSeparator);
+    if (part.size() == 10 || HasDateShape(date, FormatSettings.DateSeparator))
+      return TryStrToDate(date, v);
+    // A text that is no time either keeps NowToMinute: day 0 would be taken for a date.
+    TDateTime time;
+    if (!TryStrToTime(UnifySeparators(part, FormatSettings.TimeSeparator), time)) return false;
+    v = TimeOfDayOnly(time);
+    return true;
   }
   if (parts.size() == 2) {
     const QString joined = UnifySeparators(parts[0], FormatSettings.DateSeparator) + u' ' +

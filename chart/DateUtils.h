@@ -68,6 +68,8 @@ bool TryParseFloat(const QString& s, Extended& v);
 Extended ParseFloat(const QString& s);
 
 QString UnifySeparators(const QString& s, QChar separator);
+// A date ("05.03.2024", also "5.3.2024"), a time alone (on day 0) or a date and a time,
+// separated by any of ". , : \ / - |". v is NowToMinute for a text that does not read.
 bool TryParseDateTime(const QString& s, TDateTime& v);
 TDateTime ParseDateTime(const QString& s);
 

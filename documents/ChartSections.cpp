@@ -1,5 +1,6 @@
 #include "documents/ChartSections.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "chart/Format.h"
@@ -10,19 +11,20 @@ namespace {
 
 QString PlanetName(int index) { return QString::fromUtf8(PlanetNames[size_t(index)]); }
 
-// Negation in 64 bits, so the most negative coordinate wraps instead of overflowing.
-int Negated(int v) { return static_cast<int>(static_cast<uint32_t>(-static_cast<int64_t>(v))); }
+// Documents hold points negated. A coordinate is held to ±(2^31 − 1) first, so that its
+// negation is a coordinate too, whatever a hand-edited document holds.
+int HeldNegated(long long v) { return static_cast<int>(-std::clamp<long long>(v, -INT32_MAX, INT32_MAX)); }
 
 void WritePoint(TXmlNode parent, const QString& name, TPoint p) {
   TXmlNode node = parent.NodeNew(name);
-  WriteDocInt(node, QStringLiteral("x"), Negated(p.X));
-  WriteDocInt(node, QStringLiteral("y"), Negated(p.Y));
+  WriteDocInt(node, QStringLiteral("x"), HeldNegated(p.X));
+  WriteDocInt(node, QStringLiteral("y"), HeldNegated(p.Y));
 }
 
 TPoint ReadPoint(const TXmlNode& parent, const QString& name) {
   const TXmlNode node = parent.RequiredNode(name);
-  return TPoint{Negated(ReadDocInt(node, QStringLiteral("x"), 0)),
-                Negated(ReadDocInt(node, QStringLiteral("y"), 0))};
+  return TPoint{HeldNegated(ReadDocInt64(node, QStringLiteral("x"), 0)),
+                HeldNegated(ReadDocInt64(node, QStringLiteral("y"), 0))};
 }
 
 }  // namespace
@@ -78,9 +80,13 @@ void WriteVectors(TXmlNode values, const TFlaggedStrings& vectors) {
 TFlaggedStrings ReadVectors(const TXmlNode& values) {
   TFlaggedStrings list;
   for (const TXmlNode& node : values.Nodes()) {
-    const Extended value = ReadDocReal(node, QStringLiteral("Value"), QStringLiteral("0"));
-    list.push_back({FloatToStr(value),
-                    ReadDocBool(node, QStringLiteral("Visible"), QStringLiteral("Yes"))});
+    const QString text = FloatToStr(ReadDocReal(node, QStringLiteral("Value"), QStringLiteral("0")));
+    // The text is the key of the vector's rows: a second entry of it could never be reached.
+    bool known = false;
+    for (const TFlaggedString& v : list)
+      if (v.Text == text) known = true;
+    if (known) continue;
+    list.push_back({text, ReadDocBool(node, QStringLiteral("Visible"), QStringLiteral("Yes"))});
   }
   return list;
 }

@@ -37,7 +37,7 @@ TFlaggedStrings ReadHolidays(const TXmlNode& values);
 void WriteVectors(TXmlNode values, const TFlaggedStrings& vectors);
 // The entries to append after the chart's own first one: Value (default "0") read as a
 // number and written again as the general number text; Flag = Visible (default "Yes").
-// Equal values are kept.
+// A value whose text was already read is skipped.
 TFlaggedStrings ReadVectors(const TXmlNode& values);
 
 // ---- Marks: Layout/Marks ---------------------------------------------------------------

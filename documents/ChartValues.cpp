@@ -1,5 +1,7 @@
 #include "documents/ChartValues.h"
 
+#include <climits>
+
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
@@ -29,6 +31,25 @@ QString DocInt(long long value) { return QString::number(value); }
 int DocToInt(const QString& text, int def) {
   int value = 0;
   return XmlTryStrToInt(text, value) ? value : def;
+}
+
+long long DocToInt64(const QString& text, long long def) {
+  const QString t = text.trimmed();
+  qsizetype i = 0;
+  const bool negative = i < t.size() && t[i] == u'-';
+  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+  if (i == t.size()) return def;
+  // Held as a negative magnitude, which reaches LLONG_MIN.
+  long long value = 0;
+  bool saturated = false;
+  for (; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c < u'0' || c > u'9') return def;
+    if (value < (LLONG_MIN + (c - u'0')) / 10) saturated = true;
+    if (!saturated) value = value * 10 - (c - u'0');
+  }
+  if (negative) return saturated ? LLONG_MIN : value;
+  return saturated || value == LLONG_MIN ? LLONG_MAX : -value;
 }
 
 QString DocReal(Extended value) { return XmlFloatToStr(value); }
@@ -74,6 +95,10 @@ bool ReadDocBool(const TXmlNode& node, const QString& attribute, const QString& 
 
 int ReadDocInt(const TXmlNode& node, const QString& attribute, int def) {
   return node.ReadAttributeInteger(attribute, def);
+}
+
+long long ReadDocInt64(const TXmlNode& node, const QString& attribute, long long def) {
+  return DocToInt64(node.ReadAttributeString(attribute), def);
 }
 
 Extended ReadDocReal(const TXmlNode& node, const QString& attribute, const QString& defaultText) {

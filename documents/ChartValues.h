@@ -25,6 +25,8 @@ bool DocToBool(const QString& text);
 QString DocInt(long long value);
 // Decimal integer text; def for anything else.
 int DocToInt(const QString& text, int def);
+// The same in 64 bits; a number beyond them saturates.
+long long DocToInt64(const QString& text, long long def);
 
 // At most six significant digits (XmlFloatToStr).
 QString DocReal(Extended value);
@@ -56,6 +58,7 @@ int DocToName(TNameTable names, const QString& text, int fallback = 0);
 QString ReadDocText(const TXmlNode& node, const QString& attribute, const QString& defaultText);
 bool ReadDocBool(const TXmlNode& node, const QString& attribute, const QString& defaultText);
 int ReadDocInt(const TXmlNode& node, const QString& attribute, int def);
+long long ReadDocInt64(const TXmlNode& node, const QString& attribute, long long def);
 Extended ReadDocReal(const TXmlNode& node, const QString& attribute, const QString& defaultText);
 TDateTime ReadDocDateTime(const TXmlNode& node, const QString& attribute,
                           const QString& defaultText);

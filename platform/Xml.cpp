@@ -1,7 +1,8 @@
 #include "platform/Xml.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -62,6 +63,40 @@ void AppendEscaped(std::string& out, const char* s, bool attribute) {
     }
     out += static_cast<char>(c);
   }
+}
+
+// The offset of the first byte that does not start a well-formed UTF-8 sequence (no
+// overlong forms, no surrogates, nothing beyond U+10FFFF), or -1. pugixml passes such
+// bytes through, and the texts would be lost when the document is written again.
+qsizetype FirstInvalidUtf8(const char* data, size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  size_t i = 0;
+  while (i < size) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      else if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      else if (c == 0xF4) high = 0x8F;
+    } else {
+      return qsizetype(i);
+    }
+    if (size - i < length || p[i + 1] < low || p[i + 1] > high) return qsizetype(i);
+    for (size_t k = 2; k < length; ++k)
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return qsizetype(i);
+    i += length;
+  }
+  return -1;
 }
 
 bool HasSecondElement(pugi::xml_node first) {
@@ -343,9 +378,16 @@ bool TXmlDocument::LoadFromBytes(const QByteArray& utf8, QString* error) {
     data += 3;
     size -= 3;
   }
+  QString message;
+  const qsizetype invalid = FirstInvalidUtf8(data, size);
+  if (invalid >= 0) {
+    FDoc.reset();
+    if (error)
+      *error = QStringLiteral("XML error at offset %1: the text is not valid UTF-8").arg(invalid);
+    return false;
+  }
   const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata_single;
   const pugi::xml_parse_result result = FDoc.load_buffer(data, size, flags, pugi::encoding_utf8);
-  QString message;
   if (!result)
     message = QStringLiteral("XML error at offset %1: %2")
                   .arg(result.offset)
@@ -399,13 +441,5 @@ QByteArray TXmlDocument::WriteToBytes() const {
 QString TXmlDocument::WriteToString() const { return QString::fromUtf8(WriteToBytes()); }
 
 bool TXmlDocument::SaveToFile(const QString& path, QString* error) const {
-  QSaveFile file(path);
-  // Where no temporary file can be made beside the target, write the target itself.
-  file.setDirectWriteFallback(true);
-  const QByteArray bytes = WriteToBytes();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, WriteToBytes(), error);
 }

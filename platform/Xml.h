@@ -102,9 +102,9 @@ class TXmlDocument {
   // The root element; null for an empty document.
   TXmlNode Root() const;
 
-  // Reading replaces the whole document. A text that is not well-formed XML or has no
-  // root element fails with a message and leaves the document empty. A byte-order mark
-  // at the start is skipped.
+  // Reading replaces the whole document. A text that is not well-formed XML, is not
+  // valid UTF-8 or has no root element fails with a message and leaves the document
+  // empty. A byte-order mark at the start is skipped.
   bool LoadFromBytes(const QByteArray& utf8, QString* error = nullptr);
   bool LoadFromString(const QString& text, QString* error = nullptr);
   bool LoadFromFile(const QString& path, QString* error = nullptr);

@@ -752,29 +752,6 @@ void AddCosmogram(TSteps& s) {
 
 // ---- Figures -----------------------------------------------------------------------------
 
-// The vector rows: a second entry of an equal value gets a pair of its own.
-void AddVectorRowPair(TContext& d, const QString& text, bool firstFlag) {
-  TPropEditEx* sidebar = d.Form.FSidebar;
-  if (sidebar == nullptr || sidebar->Items(QStringLiteral("VectorsValues")) == nullptr) return;
-  const QString key = QStringLiteral("VectorValue") + text;
-  if (sidebar->Items(key) == nullptr) {
-    AddVectorRows(*sidebar, text, firstFlag);
-    return;
-  }
-  TPropItem* item = sidebar->AddItem(text, key, QStringLiteral("VectorsValues"), PropMode::LastChild,
-                                     268, QStringLiteral("Switchbox"));
-  item->SetValueIndent(23);
-  item->SetValuePaint(ppBackground);
-  item->SetDividerVisibility(peHidden);
-  item->SetValue(firstFlag);
-  TPropItem* button = sidebar->AddItem(QString(), QStringLiteral("DeleteVector") + text,
-                                       QStringLiteral("VectorsValues"),
-                                       PropMode::LastChild | PropMode::Inline, 33554688,
-                                       QStringLiteral("Delete"));
-  button->SetButtonPaint(ppOwner);
-  button->SetVisible(false);
-}
-
 #define FIGURE(Fig)                                                                              \
   {                                                                                              \
     const QString X = QStringLiteral("Figures/" #Fig);                                           \
@@ -811,15 +788,11 @@ void AddFigures(TSteps& s) {
   s.push_back({F,
                [VV](TContext& d) {
                  TFlaggedStrings& vectors = d.Chart.FVectors;
+                 TPropEditEx* sidebar = d.Form.FSidebar;
+                 const bool rows = sidebar && sidebar->Items(QStringLiteral("VectorsValues"));
                  for (const TFlaggedString& v : ReadVectors(d.Node(VV))) {
                    vectors.push_back(v);
-                   bool first = v.Flag;
-                   for (size_t i = 1; i < vectors.size(); ++i)
-                     if (vectors[i].Text == v.Text) {
-                       first = vectors[i].Flag;
-                       break;
-                     }
-                   AddVectorRowPair(d, v.Text, first);
+                   if (rows) AddVectorRows(*sidebar, v.Text, v.Flag);
                  }
                },
                [VV](TContext& d) { WriteVectors(d.Node(VV), d.Chart.FVectors); }});

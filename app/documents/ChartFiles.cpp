@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <algorithm>
 #include <exception>
 
@@ -53,9 +52,7 @@ namespace {
 
 // Whole or not at all: the old file stays until the new text is complete on disk.
 bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* error) {
-  QSaveFile file(path);
-  const QByteArray bytes = doc.WriteToBytes();
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+  if (doc.SaveToFile(path)) return true;
   if (error) *error = QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));
   return false;
 }
@@ -107,6 +104,9 @@ bool TMainForm::RenameChart(const QString& NewName, bool Copy, QString* error) {
   const QString path = ChartFileName(NewName);
   if (QFileInfo::exists(path)) return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
   if (Copy) {
+    // Without a document of its own (one that could not be read) there is nothing to copy.
+    if (FChartFileName.isEmpty())
+      return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
     if (!SaveChart(false, error)) return false;
     if (!QFile::copy(FChartFileName, path))
       return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
@@ -134,8 +134,10 @@ void TMainForm::LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurre
   const QString message = FLoadErrors.join(u'\n');
   FLoadErrors.clear();
   // During start-up the window reports its steps' failures together once it shows.
-  if (!isVisible()) FStartupErrors.append(message);
-  else FServices->ShowError(*this, message);
+  if (isVisible())
+    FServices->ShowError(*this, message);
+  else if (!FStartupErrors.contains(message))
+    FStartupErrors.append(message);
 }
 
 void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent) {

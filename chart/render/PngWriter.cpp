@@ -15,6 +15,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include "platform/AtomicFile.h"
+
 namespace {
 
 constexpr qsizetype kBandBytes = qsizetype(1) << 20;
@@ -318,8 +320,10 @@ bool WritePng(const QImage& image, const QString& fileName, const TPngOptions& o
   int threads = options.Threads > 0 ? options.Threads : int(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, layout.BandCount);
 
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // A write that fails part-way leaves an earlier image of that name as it was.
+  TAtomicFile out(fileName);
+  if (!out.Open()) return false;
+  QFile& file = out.File();
   bool ok = WriteHeader(file, image);
   uLong adler = 1;
   try {
@@ -333,7 +337,5 @@ bool WritePng(const QImage& image, const QString& fileName, const TPngOptions& o
     PutBigEndian(trailer, uint32_t(adler));
     ok = WriteChunk(file, "IDAT", trailer, 4) && WriteChunk(file, "IEND", nullptr, 0);
   }
-  ok = ok && file.flush();
-  file.close();
-  return ok && file.error() == QFileDevice::NoError;
+  return ok && out.Commit();
 }

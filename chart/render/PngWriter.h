@@ -15,8 +15,9 @@ struct TPngOptions {
   int BandRows = 0;                    // rows deflated as one piece; 0: about 1 MB of them
 };
 
-// Writes an 8-bit RGB PNG of an RGB32 or premultiplied ARGB32 image straight to the file,
-// its alpha dropped (premultiplied colours stay as over black). Horizontal bands are
+// Writes an 8-bit RGB PNG of an RGB32 or premultiplied ARGB32 image, its alpha dropped
+// (premultiplied colours stay as over black), through a temporary file that replaces
+// fileName only when complete. Horizontal bands are
 // filtered and deflated on several threads and joined as one zlib stream; only a few
 // compressed bands are held at a time. False when the image is of another format or the
 // file cannot be written.

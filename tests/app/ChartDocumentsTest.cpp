@@ -396,16 +396,18 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
          EXPECT_EQ(c.ConjunctionOrb(), 10);
          EXPECT_EQ(f.FSidebar->Items("ConjunctionStyle")->Value().toString(), "Dash");
        }},
-      {"vectors 50 and 50, a comma",
+      {"vectors 50 and 50.0, a comma",
        {{"Clockwise=\"Yes\" Angle=\"0\">\r\n\t\t\t<Values",
-         "Clockwise=\"Yes\" Angle=\"0\"><Values><Vector Value=\"50\"/><Vector Value=\"50\" Visible=\"No\"/>"
+         "Clockwise=\"Yes\" Angle=\"0\"><Values><Vector Value=\"50\" Visible=\"No\"/><Vector Value=\"50.0\"/>"
          "<V Value=\"1,5\"/></Values>\r\n\t\t\t<Values"}},
        [](TGannChart& c, TMainForm& f) {
-         EXPECT_EQ(c.FVectors, (TFlaggedStrings{{"0", c.FVectors[0].Flag}, {"50", true}, {"50", false}, {"1.5", true}}));
+         EXPECT_EQ(c.FVectors, (TFlaggedStrings{{"0", c.FVectors[0].Flag}, {"50", false}, {"1.5", true}}));
          int rows = 0;
          for (int i = 0; i < f.FSidebar->ItemCount(); ++i)
            rows += f.FSidebar->Items(i)->Name() == "VectorValue50";
-         EXPECT_EQ(rows, 2);
+         EXPECT_EQ(rows, 1);
+         EXPECT_FALSE(f.FSidebar->Items("VectorValue50")->Value().toBool());
+         EXPECT_NE(f.FSidebar->Items("DeleteVector1.5"), nullptr);
        }},
       {"a missing and a foreign colour",
        {{"<Grid>Smoke</Grid>", ""}, {"<Marker>Cream</Marker>", "<Marker>white</Marker>"},
@@ -673,6 +675,104 @@ TEST_F(ChartDocumentsTest, TheChartTheSettingsNameOpensAtStartUp) {
   const std::optional<TSettings> after = ReadSettingsFile(ini, DefaultSecretKeyFolder());
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(after->Chart, "Named");
+}
+
+}  // namespace
+
+namespace {
+
+// Hand-edited dates need not be padded; they read, show and are saved as the program
+// writes them.
+TEST_F(ChartDocumentsTest, UnpaddedDatesReadAndAreSavedPadded) {
+  StartForm();
+  const QString today = DocToday(NowToMinute());
+  TGannChart& c = Load({{"<Date Expanded=\"Yes\" Today=\"Yes\" Value=\"" + today + "\"",
+                         "<Date Expanded=\"Yes\" Today=\"No\" Value=\"5.3.2024\""},
+                        {"<Time Expanded=\"Yes\" Now=\"No\" Value=\"" + today + " 00:00\"",
+                         "<Time Expanded=\"Yes\" Now=\"No\" Value=\"5.03.2024 9:30\""},
+                        {"Date=\"" + today + "\" Time", "Date=\"05.3.2024\" Time"}});
+  EXPECT_EQ(c.DateValue(), Day(2024, 3, 5));
+  EXPECT_EQ(c.TimeValue(), Day(2024, 3, 5) + 9.5 / 24);
+  EXPECT_EQ(c.VortexDate(), Day(2024, 3, 5));
+  EXPECT_EQ(Side("DateValue")->Value().toString(), "05.03.2024");
+  EXPECT_EQ(Side("FindDate")->Value().toString(), "05.03.2024");
+  EXPECT_EQ(Side("TimeValue")->Value().toString(), "05.03.2024 09:30");
+  ASSERT_TRUE(Form->SaveChart(false));
+  const QByteArray saved = Read("Test");
+  EXPECT_TRUE(saved.contains("Today=\"No\" Value=\"05.03.2024\"")) << saved.left(400).toStdString();
+  EXPECT_TRUE(saved.contains("Now=\"No\" Value=\"05.03.2024 09:30\""));
+  EXPECT_FALSE(saved.contains("1899"));
+  EXPECT_TRUE(Errors.empty());
+}
+
+// Texts that are not UTF-8 make the document unreadable like any broken one: it is not
+// written back with its texts replaced.
+TEST_F(ChartDocumentsTest, DocumentsThatAreNotUtf8FallBackAndStayAsTheyWere) {
+  StartForm();
+  QByteArray broken = Document({{"<Drawings/>", "<Drawings><Label Text=\"@\"><Position x=\"1\" y=\"2\"/></Label></Drawings>"}});
+  broken.replace("City=\"New York\"", "City=\"K\xf6ln\"");
+  broken.replace("Text=\"@\"", "Text=\"K\xf6ln \x80\"");
+  Write("Latin", broken);
+  Form->LoadChart("Latin", false, false);
+  EXPECT_EQ(ToolbarChart(), "Default");
+  EXPECT_EQ(Form->FChartFileName, ChartPath("Default"));
+  EXPECT_TRUE(Form->GannChart->FDrawings.empty());
+  Form->LoadChart("Default", true, false);
+  Form->close();
+  EXPECT_EQ(Read("Latin"), broken);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// Names up to the file system's 255 bytes list, load and save; the temporary file of the
+// save has a short name of its own.
+TEST_F(ChartDocumentsTest, TheLongestChartNameIsSaved) {
+  StartForm();
+  const QString name = QString(251, u'n');
+  ASSERT_EQ(QFile::encodeName(name + ".chr").size(), 255);
+  Write(name, Document());
+  EXPECT_TRUE(ListChartNames(Folder.path() + "/Charts").contains(name));
+  Form->LoadChart(name, false, false);
+  ASSERT_EQ(ToolbarChart(), name);
+  Form->GannChart->SetSize(23);
+  QString error;
+  EXPECT_TRUE(Form->SaveChart(false, &error)) << error.toStdString();
+  Form->close();
+  EXPECT_TRUE(Read(name).contains("Size=\"23\""));
+  EXPECT_EQ(QDir(Folder.path() + "/Charts").entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"Default.chr", name + ".chr"}));
+}
+
+// Each failure once, naming the file it concerns.
+TEST_F(ChartDocumentsTest, AChartsFolderThatIsAFileIsReportedOnce) {
+  ASSERT_TRUE(QDir(Folder.path() + "/Charts").removeRecursively());
+  QFile file(Folder.path() + "/Charts");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  StartForm();
+  EXPECT_EQ(Form->FStartupErrors, QStringList{"Unable to write to " + ChartPath("Default")});
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QApplication::processEvents();
+  EXPECT_EQ(Errors, std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString()});
+  Form->close();
+  EXPECT_TRUE(QFileInfo(Folder.path() + "/Charts").isFile());
+}
+
+TEST_F(ChartDocumentsTest, CopyingAChartWithoutADocumentNamesTheCopy) {
+  StartForm();
+  const QByteArray broken = "<Chart><Layout";
+  Write("Default", broken);
+  Form->LoadChart("Default", false, false);
+  ASSERT_TRUE(Form->FChartFileName.isEmpty());
+  QString error;
+  EXPECT_FALSE(Form->RenameChart("Rescued", true, &error));
+  EXPECT_EQ(error, "Unable to write to " + ChartPath("Rescued"));
+  EXPECT_FALSE(Form->RenameChart("Moved", false, &error));
+  EXPECT_EQ(error, "Unable to write to " + ChartPath("Moved"));
+  EXPECT_FALSE(QFileInfo::exists(ChartPath("Rescued")));
+  EXPECT_TRUE(Form->FChartFileName.isEmpty());
+  Form->close();
+  EXPECT_EQ(Read("Default"), broken);
 }
 
 }  // namespace

@@ -239,9 +239,6 @@ class ParseDateTimeTest : public ::testing::Test {
  protected:
   // NowToMinute read around the call, for results that fall back to it.
   bool IsNowToMinute(TDateTime v) const { return v == before || v == after; }
-  bool IsTimeOfDayNow(TDateTime v) const {
-    return v == before - std::trunc(before) || v == after - std::trunc(after);
-  }
   void Parse(const char* text, bool& ok, TDateTime& v) {
     before = NowToMinute();
     ok = TryParseDateTime(QString::fromUtf8(text), v);
@@ -274,6 +271,12 @@ TEST_F(ParseDateTimeTest, TextsThatRead) {
       {"05.03.2024 00:00", Date(2024, 3, 5)},
       {"01.02.1850 06:00", Date(1850, 2, 1) - 0.25},
       {"1.2.2020 6.00", Date(2020, 2, 1) + 0.25},
+      // Dates edited by hand need not be padded.
+      {"5.3.2024", Date(2024, 3, 5)},
+      {"05.3.2024", Date(2024, 3, 5)},
+      {"5/03/2024", Date(2024, 3, 5)},
+      {"1.1.1904", Date(1904, 1, 1)},
+      {"1.2.0030", Date(30, 2, 1)},
   };
   for (const auto& c : cases) {
     bool ok;
@@ -285,26 +288,13 @@ TEST_F(ParseDateTimeTest, TextsThatRead) {
   }
 }
 
-TEST_F(ParseDateTimeTest, FailedTimesLeaveTheTimeOfDay) {
-  // One part that is not ten characters is read as a time of day.
-  for (const char* text : {"1.2.2020", "25:00", "10:60", "x", "10:30:15:5000", "01.02.20201", "13:00 pm"}) {
-    bool ok;
-    TDateTime v;
-    Parse(text, ok, v);
-    if (std::string(text) == "13:00 pm") {
-      EXPECT_FALSE(ok) << text;  // two parts: "13:00" is no date
-      EXPECT_TRUE(IsNowToMinute(v)) << text;
-      continue;
-    }
-    EXPECT_FALSE(ok) << text;
-    EXPECT_TRUE(IsTimeOfDayNow(v)) << text << " " << Text(v).toStdString();
-  }
-}
-
 TEST_F(ParseDateTimeTest, FailedDatesLeaveNowToMinute) {
+  // Neither a date nor a time: never the time of day on day 0, which reads as 30.12.1899.
   for (const char* text : {"", "   ", "01.02.2020 10:00 x", "31.02.2020", "00.01.2020",
                            "01.13.2020", "ab.cd.efgh", "01.02.2020 25:00",
-                           "01.02.2020 10:00:00:00:00", "10:00 01.02.2020"}) {
+                           "01.02.2020 10:00:00:00:00", "10:00 01.02.2020", "5.13.2024",
+                           "31.2.2024", "5.3.202", "123.4.2024", "01.02.20201", "25:00",
+                           "10:60", "x", "10:30:15:5000", "13:00 pm"}) {
     bool ok;
     TDateTime v;
     Parse(text, ok, v);

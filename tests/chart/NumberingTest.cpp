@@ -321,9 +321,10 @@ TEST(DateStepping, StartDateOffNonTradingDays) {
        "2024-01-07 00:00 Sun"},
       {Friday, 1, false, {{QStringLiteral("06.01"), true}, {QStringLiteral("05.01"), true}},
        "2024-01-06 00:00 Sat"},
-      // Entries that do not read as a date match nothing.
-      {Friday, 1, false, {{QStringLiteral("5.1"), true}, {QStringLiteral("xx.01"), true}},
+      // Entries that do not read as a date match nothing; one without padding reads.
+      {Friday, 1, false, {{QStringLiteral("xx.01"), true}, {QStringLiteral("5.1.2"), true}},
        "2024-01-05 00:00 Fri"},
+      {Friday, 1, false, {{QStringLiteral("5.1"), true}}, "2024-01-06 00:00 Sat"},
   };
   for (const Row& r : rows) {
     TNumberingSettings s = TradingDates(r.start, r.increment, asDay);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -10,6 +11,7 @@
 
 #include "chart/render/PngWriter.h"
 #include "tests/AddressSpaceLimit.h"
+#include "tests/FileSizeLimit.h"
 
 namespace {
 
@@ -175,6 +177,31 @@ TEST_F(PngWriterTest, RefusesWhatItCannotWriteAndReplacesAFile) {
   QImage decoded;
   ASSERT_TRUE(decoded.load(Path("image.png"), "PNG"));
   EXPECT_EQ(FirstDifference(decoded, Expected(image)), "");
+}
+
+// An export cut short part-way (here by a cap on the file size, as a full disk would)
+// leaves the image written before as it was, and nothing beside it; so does one that
+// cannot replace it. Names of 255 bytes are written.
+TEST_F(PngWriterTest, AFailedWriteKeepsTheEarlierImage) {
+  const QString name = QString(251, u'c') + ".png";
+  ASSERT_EQ(QFile::encodeName(name).size(), 255);
+  const QString path = dir.filePath(name);
+  ASSERT_TRUE(WritePng(Pattern(20, 10, QImage::Format_ARGB32_Premultiplied), path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray good = file.readAll();
+  file.close();
+  // The noise does not deflate below the cap.
+  const QImage large = Pattern(600, 400, QImage::Format_RGB32);
+  for (const int threads : {1, 4}) {
+    const TFileSizeLimit limit(64 * 1024);
+    EXPECT_FALSE(WritePng(large, path, TPngOptions{1, TPngFilter::Up, threads, 20})) << threads;
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), good);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+  ASSERT_TRUE(WritePng(large, path));
+  EXPECT_EQ(StreamFault(path, 600, 400), "");
 }
 
 // Where no thread can start (here: too little address space for a thread's stack), the

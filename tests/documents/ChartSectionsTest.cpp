@@ -73,7 +73,7 @@ TEST_F(ChartDocument, EveryDrawingKindKeepsItsKindAndOrder) {
   drawings.push_back(std::make_unique<TEllipseObject>(TPoint{1, 2}, TPoint{3, 4}, false, true));
   drawings.push_back(std::make_unique<TArrowObject>(TPoint{5, 6}, TPoint{7, 8}, false, true));
   drawings.push_back(std::make_unique<TDoubleArrowObject>(TPoint{0, 0}, TPoint{-1, -1}, false, true));
-  drawings.push_back(std::make_unique<TTriangleObject>(TPoint{INT_MIN, INT_MAX}, TPoint{9, 9}, false, true));
+  drawings.push_back(std::make_unique<TTriangleObject>(TPoint{-INT_MAX, INT_MAX}, TPoint{9, 9}, false, true));
   drawings.push_back(std::make_unique<TRectangleObject>(TPoint{10, 11}, TPoint{12, 13}, false, true));
   drawings.push_back(std::make_unique<TLineObject>(TPoint{14, 15}, TPoint{16, 17}, false, true));
   WriteDrawings(Node("Drawings"), drawings);
@@ -109,6 +109,43 @@ TEST(ChartDrawings, ReaderTolerance) {
   }
 }
 
+// Coordinates beyond 32 bits, or whose negation is not one, are held to ±(2^31 − 1).
+TEST(ChartDrawings, CoordinatesAreHeldToTheirRange) {
+  const struct {
+    const char* X;
+    int FromX;
+  } cases[] = {
+      {"2147483647", -INT_MAX},
+      {"-2147483647", INT_MAX},
+      {"-2147483648", INT_MAX},
+      {"2147483648", -INT_MAX},
+      {"99999999999", -INT_MAX},
+      {"-99999999999", INT_MAX},
+      {"99999999999999999999999", -INT_MAX},
+      {" -12 ", 12},
+      {"+7", -7},
+      {"1e3", 0},
+      {"4294967306", -INT_MAX},  // 2^32 + 10 does not wrap to 10
+  };
+  for (const auto& c : cases) {
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromString(QStringLiteral("<Drawings><Line><From x=\"%1\" y=\"5\"/><To/></Line></Drawings>")
+                                       .arg(QString::fromLatin1(c.X))));
+    const TDrawings read = ReadDrawings(doc.Root());
+    ASSERT_EQ(read.size(), 1u) << c.X;
+    EXPECT_EQ(read[0]->From, (TPoint{c.FromX, -5})) << c.X;
+  }
+  // The most negative coordinate held in memory is written as one that reads back.
+  TXmlDocument doc;
+  TDrawings list;
+  list.push_back(std::make_unique<TLineObject>(TPoint{INT_MIN, 0}, TPoint{0, INT_MIN}, false, true));
+  WriteDrawings(doc.CreateRoot("Drawings"), list);
+  EXPECT_EQ(doc.Root().FindNode("Line").FindNode("From").ReadAttributeString("x"), "2147483647");
+  const TDrawings read = ReadDrawings(doc.Root());
+  EXPECT_EQ(read[0]->From, (TPoint{-INT_MAX, 0}));
+  EXPECT_EQ(read[0]->To, (TPoint{0, -INT_MAX}));
+}
+
 TEST_F(ChartDocument, HolidaysRoundTripWithoutDoubles) {
   const TFlaggedStrings holidays = {{"01.05", true}, {"25.12", false}, {"1.1", true}, {"01.01", true}};
   WriteHolidays(Node("Layout/Holidays/Values"), holidays);
@@ -132,8 +169,8 @@ TEST_F(ChartDocument, VectorsSkipTheChartsOwnEntry) {
   EXPECT_EQ(template7.front(), (TFlaggedString{"23.6", true}));
   EXPECT_EQ(template7.back(), (TFlaggedString{"261.8", true}));
 
-  WriteVectors(Node("Figures/Vectors/Values"), {{"0", true}, {"50", true}, {"50", false}});
-  const TFlaggedStrings expected = {{"50", true}, {"50", false}};
+  WriteVectors(Node("Figures/Vectors/Values"), {{"0", true}, {"50", false}, {"30", true}});
+  const TFlaggedStrings expected = {{"50", false}, {"30", true}};
   EXPECT_EQ(ReadVectors(Reread("Figures/Vectors/Values")), expected);
 
   WriteVectors(Node("Figures/Vectors/Values"), {{"0", true}});
@@ -143,7 +180,8 @@ TEST_F(ChartDocument, VectorsSkipTheChartsOwnEntry) {
   ASSERT_TRUE(doc.LoadFromString(
       "<Values><Vector Value=\"0,5\"/><Vector Value=\"0.5\" Visible=\"No\"/><V/>"
       "<Vector Value=\"abc\"/></Values>"));
-  const TFlaggedStrings read = {{"0.5", true}, {"0.5", false}, {"0", true}, {"0", true}};
+  // An equal value, also written otherwise, keeps the first entry's flag.
+  const TFlaggedStrings read = {{"0.5", true}, {"0", true}};
   EXPECT_EQ(ReadVectors(doc.Root()), read);
 }
 

@@ -219,6 +219,37 @@ TEST(XmlDocument, RejectsBrokenInput) {
   }
 }
 
+// Bytes that are not UTF-8 would come back as replacement characters on the next save.
+TEST(XmlDocument, RejectsBytesThatAreNotUtf8) {
+  const struct {
+    const char* Label;
+    QByteArray Bytes;
+  } broken[] = {
+      {"Latin-1 in an attribute", "<R Text=\"K\xf6ln\"/>"},
+      {"a lone continuation byte", "<R>\x80</R>"},
+      {"a sequence cut short", "<R a=\"\xE2\x82\"/>"},
+      {"cut at the end", "<R/>\xE2\x82"},
+      {"overlong slash", "<R a=\"\xC0\xAF\"/>"},
+      {"overlong three bytes", "<R a=\"\xE0\x80\xAF\"/>"},
+      {"a surrogate", "<R a=\"\xED\xA0\x80\"/>"},
+      {"beyond U+10FFFF", "<R a=\"\xF4\x90\x80\x80\"/>"},
+      {"in an element name", "<R\xFF/>"},
+      {"in a comment", "<R><!-- \xFE --></R>"},
+  };
+  for (const auto& c : broken) {
+    TXmlDocument doc;
+    QString error;
+    EXPECT_FALSE(doc.LoadFromBytes(c.Bytes, &error)) << c.Label;
+    EXPECT_TRUE(error.contains("UTF-8")) << c.Label << ": " << error.toStdString();
+    EXPECT_TRUE(doc.Root().IsNull()) << c.Label;
+  }
+  // The longest and the highest forms still read.
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.LoadFromBytes("<R a=\"\xC2\x80\xDF\xBF\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\"/>"));
+  EXPECT_EQ(doc.Root().ReadAttributeString("a"),
+            QString::fromUtf8("\u0080\u07FF\uFFFD\U00010000\U0010FFFF"));
+}
+
 TEST(XmlDocument, ExpandsNoDeclaredEntities) {
   TXmlDocument doc;
   ASSERT_TRUE(doc.LoadFromBytes(
