@@ -33,23 +33,29 @@ int DocToInt(const QString& text, int def) {
   return XmlTryStrToInt(text, value) ? value : def;
 }
 
-long long DocToInt64(const QString& text, long long def) {
+bool TryDocToInt64(const QString& text, long long& value) {
   const QString t = text.trimmed();
   qsizetype i = 0;
   const bool negative = i < t.size() && t[i] == u'-';
   if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
-  if (i == t.size()) return def;
+  if (i == t.size()) return false;
   // Held as a negative magnitude, which reaches LLONG_MIN.
-  long long value = 0;
+  long long v = 0;
   bool saturated = false;
   for (; i < t.size(); ++i) {
     const char16_t c = t[i].unicode();
-    if (c < u'0' || c > u'9') return def;
-    if (value < (LLONG_MIN + (c - u'0')) / 10) saturated = true;
-    if (!saturated) value = value * 10 - (c - u'0');
+    if (c < u'0' || c > u'9') return false;
+    if (v < (LLONG_MIN + (c - u'0')) / 10) saturated = true;
+    if (!saturated) v = v * 10 - (c - u'0');
   }
-  if (negative) return saturated ? LLONG_MIN : value;
-  return saturated || value == LLONG_MIN ? LLONG_MAX : -value;
+  if (negative) value = saturated ? LLONG_MIN : v;
+  else value = saturated || v == LLONG_MIN ? LLONG_MAX : -v;
+  return true;
+}
+
+long long DocToInt64(const QString& text, long long def) {
+  long long value = 0;
+  return TryDocToInt64(text, value) ? value : def;
 }
 
 QString DocReal(Extended value) { return XmlFloatToStr(value); }

@@ -26,6 +26,7 @@ QString DocInt(long long value);
 // Decimal integer text; def for anything else.
 int DocToInt(const QString& text, int def);
 // The same in 64 bits; a number beyond them saturates.
+bool TryDocToInt64(const QString& text, long long& value);
 long long DocToInt64(const QString& text, long long def);
 
 // At most six significant digits (XmlFloatToStr).

@@ -29,30 +29,6 @@ QString DefaultsPath(const QString& path) {
   return path.isEmpty() ? QStringLiteral("Chart") : QStringLiteral("Chart/") + path;
 }
 
-// Decimal text with an optional sign and blanks; beyond 64 bits it saturates.
-bool ParseInt64(const QString& text, long long& value) {
-  const QString t = text.trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
-  if (i == t.size()) return false;
-  unsigned long long magnitude = 0;
-  bool overflow = false;
-  for (; i < t.size(); ++i) {
-    const char16_t c = t[i].unicode();
-    if (c < u'0' || c > u'9') return false;
-    if (magnitude > (ULLONG_MAX - (c - u'0')) / 10) overflow = true;
-    else magnitude = magnitude * 10 + (c - u'0');
-  }
-  if (negative)
-    value = overflow || magnitude > 1ULL + LLONG_MAX ? LLONG_MIN
-                                                     : static_cast<long long>(0ULL - magnitude);
-  else
-    value = overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
-                                                                              : static_cast<long long>(magnitude);
-  return true;
-}
-
 }  // namespace
 
 QString TChartDocumentContext::Text(const QString& path, const QString& attribute) const {
@@ -67,8 +43,8 @@ bool TChartDocumentContext::Bool(const QString& path, const QString& attribute) 
 
 long long TChartDocumentContext::Int(const QString& path, const QString& attribute) const {
   long long value = 0;
-  if (ParseInt64(Text(path, attribute), value)) return value;
-  if (ParseInt64(Defaults.Text(DefaultsPath(path), attribute), value)) return value;
+  if (TryDocToInt64(Text(path, attribute), value)) return value;
+  if (TryDocToInt64(Defaults.Text(DefaultsPath(path), attribute), value)) return value;
   return 0;
 }
 
