@@ -1,14 +1,19 @@
 #include "app/Main.h"
 #include "app/MainApplication.h"
+#include "app/StartupWarmUp.h"
 #include "app/documents/ProgramServices.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
+  // The first frame's icons are rastered while the window is built, and the chart's band
+  // threads make their fonts while the sidebar and the toolbar paint.
+  const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
   int result = 0;
   {
     TMainForm mainForm(std::make_unique<TProgramServices>());
+    WarmChartThreads();
     mainForm.show();
     result = QApplication::exec();
   }

@@ -164,6 +164,13 @@ QImage LoadIcon(const QString& name, qreal ratio) {
   return image;
 }
 
+std::future<void> WarmIcons(QStringList names, qreal ratio) {
+  InitIconResources();
+  return std::async(std::launch::async, [names = std::move(names), ratio] {
+    for (const QString& name : names) LoadIcon(name, ratio);
+  });
+}
+
 QStringList IconNames() {
   InitIconResources();
   QStringList names;

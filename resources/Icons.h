@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <span>
 
 // The embedded icon called name ("SunIcon", "sunicon"), drawn at its own size (the
@@ -21,6 +22,12 @@ QImage LoadIcon(const QString& name);
 // its own. Kept per name and ratio. A ratio of 1 or less (or not a number) is
 // LoadIcon(name); so is a ratio beyond 8.
 QImage LoadIcon(const QString& name, qreal ratio);
+
+// Rasters the icons called names for ratio, in their order, into the cache that
+// LoadIcon(name, ratio) serves from, on a thread of its own: a start-up does it while the
+// main thread builds the window. The future is done when all are; it waits on its
+// destruction.
+std::future<void> WarmIcons(QStringList names, qreal ratio);
 
 // The names of every embedded icon, in their own spelling, sorted without regard to case.
 QStringList IconNames();

@@ -4,6 +4,7 @@
 
 #include "app/Main.h"
 #include "app/MainApplication.h"
+#include "app/StartupWarmUp.h"
 #include "app/documents/ProgramServices.h"
 #include "bench/startup/StartupTrace.h"
 #include "chart/GannChart.h"
@@ -53,9 +54,11 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
   Mark("application");
+  const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
   Mark("initialized");
   TMainForm mainForm(std::make_unique<TTracedServices>(), QStringLiteral(MORVALITH_PROGRAM_DIR));
+  WarmChartThreads();
   Mark("created");
   TStartupWatch watch(&mainForm, mainForm.GannChart);
   mainForm.show();

@@ -138,3 +138,31 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
     lock.lock();
   }
 }
+
+void WarmBandThreads(std::function<void()> warm) {
+  QThreadPool& pool = BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
+  const int threads = BandThreads();
+  if (threads <= 1 || pool.contains(QThread::currentThread())) return;
+  const int tasks = std::min(threads, pool.maxThreadCount()) - (BandSettings().CallerPaints ? 1 : 0);
+  if (tasks <= 0) return;
+  struct TWarmUp {
+    std::function<void()> Warm;
+    int Tasks = 0;
+    std::mutex Mutex;
+    std::condition_variable Arrived;
+    int Done = 0;  // under Mutex
+  };
+  auto shared = std::make_shared<TWarmUp>();
+  shared->Warm = std::move(warm);
+  shared->Tasks = tasks;
+  // Each task holds its thread until all have run (or a while has passed), so that no
+  // thread takes two and leaves another cold.
+  for (int k = 0; k < tasks; ++k)
+    pool.start([shared] {
+      shared->Warm();
+      std::unique_lock lock(shared->Mutex);
+      if (++shared->Done == shared->Tasks) shared->Arrived.notify_all();
+      shared->Arrived.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
+                               [&] { return shared->Done == shared->Tasks; });
+    });
+}

@@ -42,3 +42,8 @@ std::vector<TBand> CutIntoBands(int width, int height, int threads);
 // Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
 // returns when all have finished. With one band, paint runs on the calling thread alone.
 void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint);
+
+// Runs warm once on each thread that PaintBands would hand a band to, without waiting for
+// it: a process warms its band threads (their font engines) while it starts up, so that
+// its first frame does not pay for them. Nothing when frames are painted on one thread.
+void WarmBandThreads(std::function<void()> warm);

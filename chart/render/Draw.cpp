@@ -616,6 +616,15 @@ void AddCentredText(QPainterPath& path, const QString& text, const QString& fami
   path.addPath(place.map(block));
 }
 
+void WarmChartFaces() {
+  // Not through the line cache: another thread's lines would spare this one its engine.
+  for (const bool bold : {false, true}) {
+    const TOutlineFace face = Face(QStringLiteral("Tahoma"), bold);
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(), face.Font, QStringLiteral("0123456789"));
+  }
+}
+
 QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold) {
   const QStringList lines = TextLines(text);
   if (lines.isEmpty() || !(emSize > 0)) return QSizeF();

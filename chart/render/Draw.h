@@ -152,6 +152,11 @@ void BeginTextOutlineFrame();
 // The path elements the cache holds now.
 qsizetype TextOutlineCacheElements();
 
+// Makes the calling thread's font engines for the faces of the chart's cell texts (Tahoma,
+// regular and bold, at the outline size). Qt keeps font engines per thread; a band thread
+// that meets a face first in a frame builds its engine there, inside the frame.
+void WarmChartFaces();
+
 // Width of the widest line and height of the block of lines that AddCentredText lays out.
 QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold);
 

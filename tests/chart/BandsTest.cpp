@@ -5,6 +5,13 @@
 // pixels, and a few pixels more where it crosses a seam. A missing or shifted shape, band
 // or panel differs by far more.
 #include <QImage>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -138,6 +145,49 @@ TEST(BandPoolTest, EveryBandIsPaintedOnce) {
     });
     for (size_t k = 0; k < bands.size(); ++k) EXPECT_EQ(painted[k].load(), 1) << k;
   }
+}
+
+// Start-up warms the threads a frame's bands go to: each of them once, and not the calling
+// thread, which paints a band of its own; nothing when frames are painted on one thread.
+TEST(BandPoolTest, WarmingRunsOnceOnEachBandThread) {
+  TBandSwitches saved;
+  for (const TBandPool pool : {TBandPool::Qt, TBandPool::Own}) {
+    for (const bool callerPaints : {true, false}) {
+      BandSettings().Threads = 4;
+      BandSettings().Pool = pool;
+      BandSettings().CallerPaints = callerPaints;
+      const int expected =
+          std::min(4, QThreadPool::globalInstance()->maxThreadCount()) - (callerPaints ? 1 : 0);
+      std::mutex mutex;
+      std::map<QThread*, int> runs;
+      int total = 0;
+      WarmBandThreads([&] {
+        std::lock_guard lock(mutex);
+        ++runs[QThread::currentThread()];
+        ++total;
+      });
+      for (int waited = 0; waited < 5000; waited += 5) {
+        {
+          std::lock_guard lock(mutex);
+          if (total >= expected) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      std::lock_guard lock(mutex);
+      EXPECT_EQ(total, expected) << int(pool) << callerPaints;
+      EXPECT_EQ(int(runs.size()), expected) << int(pool) << callerPaints;
+      EXPECT_EQ(runs.count(QThread::currentThread()), 0u);
+    }
+  }
+  BandSettings() = saved.Saved;
+  BandSettings().Threads = 1;
+  std::atomic<int> ran{0};
+  for (const bool callerPaints : {true, false}) {
+    BandSettings().CallerPaints = callerPaints;
+    WarmBandThreads([&] { ++ran; });
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(ran.load(), 0);
 }
 
 // The panels are painted over the bands once they are done: a chart with nothing under

@@ -4,6 +4,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <future>
+
 #include "chart/render/ScreenPanels.h"
 #include "resources/Icons.h"
 #include "resources/Resources.h"
@@ -153,6 +156,29 @@ TEST(IconsTest, AtAPixelRatioAnIconIsItsSvgRasteredAtThatScale) {
   changed.fill(Qt::red);
   EXPECT_EQ(LoadIcon(QStringLiteral("Trine"), 2).pixelColor(0, 0).alpha(), 0);
   EXPECT_EQ(LoadIcon(QStringLiteral("Trine"), 3).size(), QSize(48, 48));
+}
+
+// Icons rastered ahead on another thread, while this one asks for the same, are the ones
+// LoadIcon makes itself; a name without an icon is passed over.
+TEST(IconsTest, IconsWarmedOnAnotherThreadAreTheOnesLoadIconMakes) {
+  QStringList names = RendererIconNames();
+  names.insert(3, QStringLiteral("NoSuchIcon"));
+  names << QStringLiteral("Bullet") << QStringLiteral("Collapsed");
+  constexpr qreal kRatio = 1.75;  // a ratio no other test rasters at
+  std::future<void> warmed = WarmIcons(names, kRatio);
+  for (auto it = names.crbegin(); it != names.crend(); ++it) LoadIcon(*it, kRatio);
+  warmed.get();
+  for (const QString& name : names) {
+    const QImage icon = LoadIcon(name, kRatio);
+    if (name == u"NoSuchIcon") {
+      EXPECT_TRUE(icon.isNull());
+      continue;
+    }
+    const QImage plain = LoadIcon(name);
+    const QSize size(int(std::ceil(plain.width() * kRatio)), int(std::ceil(plain.height() * kRatio)));
+    EXPECT_EQ(icon.deviceIndependentSize(), QSizeF(plain.size())) << name.toStdString();
+    EXPECT_EQ(WithoutRatio(icon), LoadResourceImage(name, size)) << name.toStdString();
+  }
 }
 
 TEST(IconsTest, APanelIconOnAHighDensityFrameGetsEveryDevicePixelOfItsRaster) {

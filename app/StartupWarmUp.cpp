@@ -1,0 +1,44 @@
+#include "app/StartupWarmUp.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+#include "chart/render/Bands.h"
+#include "chart/render/Draw.h"
+#include "resources/Icons.h"
+
+namespace {
+
+// What the toolbar and the sidebar draw when the window first shows, in the order they
+// draw it, then what the chart may draw. An icon not yet done when it is first drawn is
+// rastered there, as it would be without this.
+QStringList FirstFrameIcons() {
+  QStringList names{
+      // Toolbar.
+      QStringLiteral("Bullet"), QStringLiteral("Combobox"), QStringLiteral("AddChart"),
+      QStringLiteral("DeleteChart"), QStringLiteral("RenameChart"), QStringLiteral("SaveImage"),
+      QStringLiteral("Cursor"), QStringLiteral("Lines"), QStringLiteral("Picker"),
+      QStringLiteral("Shapes"), QStringLiteral("Label"), QStringLiteral("ShowTools"),
+      QStringLiteral("ZoomOut"), QStringLiteral("ZoomIn"), QStringLiteral("FullScreen"),
+      QStringLiteral("ConnectionSettings"), QStringLiteral("About"),
+      // Sidebar.
+      QStringLiteral("Collapsed"), QStringLiteral("Expanded"), QStringLiteral("Layout"),
+      QStringLiteral("Checked"), QStringLiteral("SpinDown"), QStringLiteral("SpinUp"),
+      QStringLiteral("Price"), QStringLiteral("Find"), QStringLiteral("Highlight"),
+      QStringLiteral("Blank"), QStringLiteral("Protractor"), QStringLiteral("Counter"),
+      QStringLiteral("SecondaryScale"), QStringLiteral("Marker"), QStringLiteral("Chronometer"),
+      QStringLiteral("Cosmogram"), QStringLiteral("Location"), QStringLiteral("Open"),
+      QStringLiteral("Cycles")};
+  names += RendererIconNames();
+  return names;
+}
+
+}  // namespace
+
+std::future<void> WarmFirstFrameIcons() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return WarmIcons(FirstFrameIcons(), screen ? screen->devicePixelRatio() : 1);
+}
+
+void WarmChartThreads() { WarmBandThreads(&WarmChartFaces); }
