@@ -42,3 +42,11 @@ std::vector<TBand> CutIntoBands(int width, int height, int threads);
 // Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
 // returns when all have finished. With one band, paint runs on the calling thread alone.
 void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint);
+
+// Runs paint, the work of a single painter, and returns when it is done. Qt's raster
+// engine hands a painter's large span batches to its global pool unless the painting
+// thread is one of that pool's, and for one painter the hand-off costs more than it gains:
+// paint runs on an idle thread of the global pool while the calling thread waits, or on
+// the calling thread when it is a pool thread, no pool thread is idle, or the process is
+// held to a limit of address space. An exception paint throws reaches the caller.
+void PaintOnPoolThread(const std::function<void()>& paint);
