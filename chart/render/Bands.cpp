@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <memory>
 
@@ -41,12 +42,20 @@ TBandSettings& BandSettings() {
   return settings;
 }
 
-int BandThreads() {
-  // Each new thread reserves address space for its own stack and malloc arena (64 MB);
-  // a process held to a limit of address space paints on its own thread, where a failed
-  // allocation is reported rather than met inside the font library.
+namespace {
+
+// Each new thread reserves address space for its own stack and malloc arena (64 MB);
+// a process held to a limit of address space paints on its own thread, where a failed
+// allocation is reported rather than met inside the font library.
+bool AddressSpaceLimited() {
   rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return 1;
+  return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+}  // namespace
+
+int BandThreads() {
+  if (AddressSpaceLimited()) return 1;
   const int threads = BandSettings().Threads;
   return threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
 }
@@ -165,4 +174,39 @@ void WarmBandThreads(std::function<void()> warm) {
       shared->Arrived.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
                                [&] { return shared->Done == shared->Tasks; });
     });
+}
+
+void PaintOnPoolThread(const std::function<void()>& paint) {
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  if (AddressSpaceLimited() || pool.contains(QThread::currentThread())) {
+    paint();
+    return;
+  }
+  struct TWait {
+    std::mutex Mutex;
+    std::condition_variable Finished;
+    bool Done = false;
+    std::exception_ptr Error;
+  } wait;
+  // tryStart only takes a thread that runs the task at once, so the wait below cannot sit
+  // behind other tasks; the caller outlives the task, which touches nothing after Done.
+  const bool started = pool.tryStart([&paint, &wait] {
+    std::exception_ptr error;
+    try {
+      paint();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(wait.Mutex);
+    wait.Error = error;
+    wait.Done = true;
+    wait.Finished.notify_all();
+  });
+  if (!started) {
+    paint();
+    return;
+  }
+  std::unique_lock lock(wait.Mutex);
+  wait.Finished.wait(lock, [&] { return wait.Done; });
+  if (wait.Error) std::rethrow_exception(wait.Error);
 }

@@ -47,3 +47,11 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
 // it: a process warms its band threads (their font engines) while it starts up, so that
 // its first frame does not pay for them. Nothing when frames are painted on one thread.
 void WarmBandThreads(std::function<void()> warm);
+
+// Runs paint, the work of a single painter, and returns when it is done. Qt's raster
+// engine hands a painter's large span batches to its global pool unless the painting
+// thread is one of that pool's, and for one painter the hand-off costs more than it gains:
+// paint runs on an idle thread of the global pool while the calling thread waits, or on
+// the calling thread when it is a pool thread, no pool thread is idle, or the process is
+// held to a limit of address space. An exception paint throws reaches the caller.
+void PaintOnPoolThread(const std::function<void()>& paint);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -345,9 +347,25 @@ void FillPolygonCulled(TRenderContext& context, const QPolygonF& polygon, const 
   context.Graphics->fillPath(context.Path, brush);
 }
 
+namespace {
+
+// On a thread of Qt's global pool the raster engine blends its spans itself, in one pass:
+// nothing is handed off for the scratch image to save. A thread stays in or out of the
+// pool for its whole life.
+bool BlendsOwnSpans() {
+  thread_local const bool own = QThreadPool::globalInstance()->contains(QThread::currentThread());
+  return own;
+}
+
+}  // namespace
+
 void PaintTranslucent(TRenderContext& context, const QPainterPath& reach, const QColor& colour,
                       const std::function<void(QPainter&, const QColor&)>& paint) {
   QPainter& target = *context.Graphics;
+  if (BlendsOwnSpans()) {
+    paint(target, colour);
+    return;
+  }
   QImage* image = context.Bitmap;
   const int alpha = colour.alpha();
   const bool own = RenderCulling().Translucent && image && target.device() == image &&

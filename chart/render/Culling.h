@@ -76,7 +76,8 @@ void FillPolygonCulled(TRenderContext& context, const QPolygonF& polygon, const 
 // columns near it are visited. paint must cover each pixel once (one fill, one stroke of
 // a single line). Falls back to paint(*context.Graphics, colour) where the blending could
 // differ (opaque colours, other composition modes, clipping, images too large for a
-// scratch copy).
+// scratch copy), and on a thread of Qt's global pool, whose painters blend their spans
+// themselves.
 void PaintTranslucent(TRenderContext& context, const QPainterPath& reach, const QColor& colour,
                       const std::function<void(QPainter&, const QColor&)>& paint);
 

@@ -173,19 +173,26 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   const std::vector<TBand> bands = CutIntoBands(deviceWidth, deviceHeight, BandThreads());
 
   if (bands.size() <= 1) {
-    QPainter graphics(&bitmap);
-    if (!graphics.isActive()) return QImage();
-    context.Graphics = &graphics;
-    SetUpPainter(graphics);
-    graphics.setCompositionMode(QPainter::CompositionMode_Source);
-    graphics.fillRect(bitmap.rect(), background);
-    graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    graphics.setWorldTransform(world);
-    SetUpCulling(context);
-    StartScene(context, radius);
-    PaintScene(context, FHideFigures);
-    PaintPanels(context);
-    graphics.end();
+    bool painted = false;
+    const bool hideFigures = FHideFigures;
+    PaintOnPoolThread([&] {
+      QPainter graphics(&bitmap);
+      if (!graphics.isActive()) return;
+      context.Graphics = &graphics;
+      SetUpPainter(graphics);
+      graphics.setCompositionMode(QPainter::CompositionMode_Source);
+      graphics.fillRect(bitmap.rect(), background);
+      graphics.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      graphics.setWorldTransform(world);
+      SetUpCulling(context);
+      StartScene(context, radius);
+      PaintScene(context, hideFigures);
+      PaintPanels(context);
+      graphics.end();
+      context.Graphics = nullptr;
+      painted = true;
+    });
+    if (!painted) return QImage();
     bitmap.setDevicePixelRatio(pixelRatio);
     return bitmap;
   }

@@ -5,16 +5,18 @@
 // pixels, and a few pixels more where it crosses a seam. A missing or shifted shape, band
 // or panel differs by far more.
 #include <QImage>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
-#include <thread>
-#include <atomic>
-#include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoadedChartFixture.h"
@@ -233,4 +235,55 @@ TEST(BandPanelsTest, PanelsMatchOnePainterExactlyAndFollowTheirButtons) {
   EXPECT_TRUE(buttons[0] != buttons[1]) << "a new tint";
   EXPECT_TRUE(buttons[1] != buttons[2]) << "a hidden figure";
   EXPECT_TRUE(buttons[0] != buttons[2]);
+}
+
+// A single painter runs on an idle thread of Qt's global pool, so the raster engine keeps
+// its spans to itself; where no such thread can take it at once, on the caller, never
+// queued behind other work.
+TEST(PoolThreadTest, OnePainterRunsOnAnIdleGlobalPoolThreadOrOnTheCaller) {
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  const int savedMax = pool.maxThreadCount();
+  struct TRestore {
+    QThreadPool& Pool;
+    int Max;
+    ~TRestore() {
+      Pool.waitForDone();
+      Pool.setMaxThreadCount(Max);
+    }
+  } restore{pool, savedMax};
+  pool.setMaxThreadCount(std::max(savedMax, 2));
+
+  QThread* ranOn = nullptr;
+  bool onPoolThread = false;
+  PaintOnPoolThread([&] {
+    ranOn = QThread::currentThread();
+    onPoolThread = pool.contains(ranOn);
+  });
+  EXPECT_NE(ranOn, QThread::currentThread());
+  EXPECT_TRUE(onPoolThread);
+
+  EXPECT_THROW(PaintOnPoolThread([] { throw std::runtime_error("out of memory"); }),
+               std::runtime_error);
+
+  // From a pool thread it runs there at once, even with no other thread to spare.
+  pool.setMaxThreadCount(1);
+  std::atomic<bool> inline_{false};
+  pool.start([&] {
+    QThread* outer = QThread::currentThread();
+    PaintOnPoolThread([&] { inline_ = QThread::currentThread() == outer; });
+  });
+  pool.waitForDone();
+  EXPECT_TRUE(inline_);
+
+  // Every pool thread busy: the caller paints.
+  QSemaphore started, release;
+  pool.start([&] {
+    started.release();
+    release.acquire();
+  });
+  started.acquire();
+  ranOn = nullptr;
+  PaintOnPoolThread([&] { ranOn = QThread::currentThread(); });
+  release.release();
+  EXPECT_EQ(ranOn, QThread::currentThread());
 }

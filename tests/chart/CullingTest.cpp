@@ -2,6 +2,7 @@
 // same hit-test positions as a paint that draws everything.
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -154,6 +155,30 @@ TEST_F(TranslucentTest, OwnBlendingGivesQtsPixels) {
       EXPECT_TRUE(TranslucentScratchClean());
     }
   }
+}
+
+// A band on a thread of Qt's global pool leaves translucent shapes to its painter, which
+// blends them there without handing them off: the same pixels as the own blending of the
+// painting thread that is not the pool's.
+TEST_F(TranslucentTest, APoolThreadsPainterGivesTheOwnBlendingsPixels) {
+  const QTransform transform = QTransform::fromScale(0.25, 0.25) * QTransform::fromTranslate(0.5, 0.5);
+  auto shapes = [](TRenderContext& context) {
+    TChartPen pen(ChartPen(0x96FF2010, 3));
+    pen.EndCap = FilledArrowCap;
+    DrawLineCulled(context, pen, {-500, 100}, {1180, 980});
+    FillPolygonCulled(context, QPolygonF({{-3000, -100}, {800, 40}, {90, 4000}}),
+                      QBrush(ToQColor(0x3280FF40)));
+  };
+  const QImage own = Paint(true, transform, shapes);
+  QImage pooled;
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  pool.start([&] { pooled = Paint(true, transform, shapes); });
+  pool.waitForDone();
+  const TDifference d = Compare(own, pooled);
+  EXPECT_EQ(d.Pixels, 0) << "first at " << d.First.x() << "," << d.First.y() << ", largest "
+                         << d.Largest;
+  EXPECT_TRUE(own != Paint(true, transform, [](TRenderContext&) {})) << "the shapes show";
+  EXPECT_TRUE(TranslucentScratchClean());
 }
 
 // Path operations on a long line's outline dropped a piece of it at some angles; the head
