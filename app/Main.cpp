@@ -56,13 +56,17 @@ QTimer* NewTimer(QObject* owner, int interval) {
 
 }  // namespace
 
+QString ProgramFolderOf(const QString& programFolder) {
+  QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder;
+}
+
 TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString& programFolder,
                      QWidget* parent)
     : QMainWindow(parent),
       FServices(services ? std::move(services) : std::make_unique<TMainFormServices>()),
-      FProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() + u'/'
-                                             : programFolder) {
-  if (!FProgramFolder.endsWith(u'/')) FProgramFolder += u'/';
+      FProgramFolder(ProgramFolderOf(programFolder)) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Morvalith Pro"));
   QFont formFont(QStringLiteral("Tahoma"));

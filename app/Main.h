@@ -163,6 +163,10 @@ struct TLanguageEntry {
 // regard to case. Images are not loaded here.
 std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder);
 
+// The folder a TMainForm given programFolder reads from, with its final "/": the
+// program's own folder when programFolder is empty.
+QString ProgramFolderOf(const QString& programFolder);
+
 class TMainForm : public QMainWindow {
  public:
   // programFolder ends with a separator; empty: the folder of the executable.

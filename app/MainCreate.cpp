@@ -156,7 +156,7 @@ void TMainForm::ListLanguageRows() {
       language.Image = LoadResourceImage(QStringLiteral("English"));
     } else {
       const QString flag = FProgramFolder + QStringLiteral("Languages/") + language.Name + QStringLiteral(".png");
-      if (QFileInfo(flag).isFile()) language.Image.load(flag, "PNG");
+      if (QFileInfo(flag).isFile()) language.Image = ReadPngFile(flag);
     }
     widest = std::max(widest, metrics.horizontalAdvance(language.Name));
   }

@@ -3,7 +3,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
+#include <system_error>
 
+#include "app/Main.h"
+#include "astro/Locations.h"
 #include "chart/render/Bands.h"
 #include "chart/render/Draw.h"
 #include "resources/Icons.h"
@@ -35,6 +39,18 @@ QStringList FirstFrameIcons() {
 }
 
 }  // namespace
+
+std::future<void> ReadFontConfiguration() {
+  try {
+    return std::async(std::launch::async, [] { FcInit(); });
+  } catch (const std::system_error&) {
+    return {};  // no thread: the font database reads it when first asked
+  }
+}
+
+void PrefetchStartupFiles(const QString& programFolder) {
+  PrefetchLocations(ProgramFolderOf(programFolder));
+}
 
 std::future<void> WarmFirstFrameIcons() {
   const QScreen* screen = QGuiApplication::primaryScreen();

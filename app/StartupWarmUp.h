@@ -2,7 +2,17 @@
 // the window's first frame finds it done.
 #pragma once
 
+#include <QString>
 #include <future>
+
+// Reads the system's font configuration on a thread of its own while the application
+// connects to the display; the font database would read it when the first font is
+// registered. Call before the QApplication is made; the future waits for the thread.
+std::future<void> ReadFontConfiguration();
+
+// Reads the cities of the folder a TMainForm given programFolder starts from on a worker,
+// while the window is built up to its step that loads them.
+void PrefetchStartupFiles(const QString& programFolder = QString());
 
 // Rasters the icons of the toolbar and the sidebar that the first frame draws, at the
 // primary screen's pixel ratio, on a thread of its own. Needs the QGuiApplication; the

@@ -4,10 +4,13 @@
 #include "app/documents/ProgramServices.h"
 
 int main(int argc, char** argv) {
+  // Other threads read the font configuration while the application connects to the
+  // display, and the cities and the first frame's icons while the window is built; the
+  // chart's band threads make their fonts while the sidebar and the toolbar paint.
+  const std::future<void> fontConfiguration = ReadFontConfiguration();
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
-  // The first frame's icons are rastered while the window is built, and the chart's band
-  // threads make their fonts while the sidebar and the toolbar paint.
+  PrefetchStartupFiles();
   const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
   int result = 0;

@@ -4,9 +4,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <mutex>
+#include <system_error>
 
 #include "chart/DateUtils.h"
 #include "resources/Icons.h"
+#include "resources/Resources.h"
 
 TLocations Locations;
 QString CurrentCity;
@@ -279,16 +283,24 @@ void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
   }
 }
 
-TLocationsReport LoadLocations(const QString& programFolder) {
-  TLocationsReport report;
-  Locations.Clear();
+namespace {
+
+struct TLocationsRead {
+  TLocations List;
+  TLocationsReport Report;
+};
+
+TLocationsRead ReadLocations(const QString& programFolder) {
+  TLocationsRead read;
+  TLocations& list = read.List;
+  TLocationsReport& report = read.Report;
   const QDir folder(QDir(programFolder).filePath(QStringLiteral("Locations")));
   const QStringList files =
       folder.entryList({QStringLiteral("*.loc")}, QDir::Files | QDir::Hidden | QDir::System,
                        QDir::NoSort);
   for (const QString& file : files) {
     const QString name = QFileInfo(file).completeBaseName();
-    if (Locations.IndexOf(name) >= 0 || name.compare(UserLocationName, Qt::CaseInsensitive) == 0)
+    if (list.IndexOf(name) >= 0 || name.compare(UserLocationName, Qt::CaseInsensitive) == 0)
       continue;
     auto city = std::make_unique<TLocation>();
     QString error;
@@ -303,7 +315,7 @@ TLocationsReport LoadLocations(const QString& programFolder) {
     }
 
     const QString flag = folder.filePath(name + QStringLiteral(".png"));
-    if (QFileInfo(flag).isFile()) city->Flag.load(flag);
+    if (QFileInfo(flag).isFile()) city->Flag = ReadPngFile(flag);
 
     if (IsPlainFileName(city->Country)) {
       const QString events =
@@ -320,11 +332,48 @@ TLocationsReport LoadLocations(const QString& programFolder) {
       report.Failures.append(
           QStringLiteral("%1: country \"%2\" names no events file").arg(folder.filePath(file), city->Country));
     }
-    Locations.Add(name, std::move(city));
+    list.Add(name, std::move(city));
   }
-  Locations.Sort();
+  list.Sort();
   auto user = std::make_unique<TLocation>();
   user->Flag = LoadIcon(UserLocationName);
-  Locations.Insert(0, UserLocationName, std::move(user));
-  return report;
+  list.Insert(0, UserLocationName, std::move(user));
+  return read;
+}
+
+struct TPrefetch {
+  std::mutex Mutex;
+  QString Folder;
+  std::future<TLocationsRead> Read;
+};
+
+TPrefetch& Prefetch() {
+  static TPrefetch prefetch;
+  return prefetch;
+}
+
+}  // namespace
+
+void PrefetchLocations(const QString& programFolder) {
+  TPrefetch& prefetch = Prefetch();
+  const std::lock_guard lock(prefetch.Mutex);
+  try {
+    prefetch.Read = std::async(std::launch::async, ReadLocations, programFolder);
+    prefetch.Folder = programFolder;
+  } catch (const std::system_error&) {
+    prefetch.Read = {};  // no thread: LoadLocations reads on its own
+  }
+}
+
+TLocationsReport LoadLocations(const QString& programFolder) {
+  std::future<TLocationsRead> pending;
+  {
+    TPrefetch& prefetch = Prefetch();
+    const std::lock_guard lock(prefetch.Mutex);
+    if (prefetch.Read.valid() && prefetch.Folder == programFolder) pending = std::move(prefetch.Read);
+  }
+  Locations.Clear();
+  TLocationsRead read = pending.valid() ? pending.get() : ReadLocations(programFolder);
+  Locations = std::move(read.List);
+  return std::move(read.Report);
 }

@@ -130,3 +130,8 @@ void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
 // built-in entry's. A file that is not valid XML is skipped (a bad events file only
 // leaves History empty) and named in the report.
 TLocationsReport LoadLocations(const QString& programFolder);
+
+// Starts reading programFolder's cities on a worker thread, so that the next LoadLocations
+// of that folder takes what it read (waiting for it) in place of reading them itself. Files
+// changed in between are not seen; the report is LoadLocations' own.
+void PrefetchLocations(const QString& programFolder);

@@ -1,15 +1,8 @@
 #include "platform/HttpClient.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include "platform/CurlLibrary.h"
 
 namespace {
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct TBodySink {
   QByteArray* Body;
@@ -95,27 +88,31 @@ QString EncodeQueryValue(const QString& value) {
 }
 
 THttpClient::THttpClient() {
-  GlobalInit();
-  FMulti = curl_multi_init();
+  if (const TCurlLibrary* curl = CurlLibrary()) FMulti = curl->multi_init();
 }
 
 THttpClient::~THttpClient() {
-  if (FMulti) curl_multi_cleanup(static_cast<CURLM*>(FMulti));
+  if (FMulti) CurlLibrary()->multi_cleanup(static_cast<CURLM*>(FMulti));
 }
 
 void THttpClient::Abort() {
   FAborted = true;
-  if (FMulti) curl_multi_wakeup(static_cast<CURLM*>(FMulti));
+  if (FMulti) CurlLibrary()->multi_wakeup(static_cast<CURLM*>(FMulti));
 }
 
 THttpResponse THttpClient::Get(const QString& url) {
   THttpResponse response;
   if (FAborted || !FMulti) {
     response.Aborted = FAborted;
-    response.Error = QStringLiteral("aborted");
+    QString loadError;
+    if (FAborted || CurlLibrary(&loadError))
+      response.Error = FAborted ? QStringLiteral("aborted") : QStringLiteral("no transfer handle");
+    else
+      response.Error = loadError;
     return response;
   }
-  CURL* easy = curl_easy_init();
+  const TCurlLibrary& curl = *CurlLibrary();
+  CURL* easy = curl.easy_init();
   if (!easy) {
     response.Error = QStringLiteral("no transfer handle");
     return response;
@@ -124,19 +121,19 @@ THttpResponse THttpClient::Get(const QString& url) {
   const QByteArray urlBytes = url.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
   TBodySink sink{&response.Body, MaxBodyBytes};
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(easy, CURLOPT_URL, urlBytes.constData());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+  curl.easy_setopt(easy, CURLOPT_URL, urlBytes.constData());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+  curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // An abort must not wait for a name lookup that hangs.
-  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(TimeoutMs));
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Morvalith");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeoutMs));
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(TimeoutMs));
+  curl.easy_setopt(easy, CURLOPT_USERAGENT, "Morvalith");
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
 
   // Kept alive until the transfer ends: curl copies strings, but keep them visible anyway.
   QByteArray proxyHost, proxyUser, proxyPassword;
@@ -144,7 +141,7 @@ THttpResponse THttpClient::Get(const QString& url) {
     const QString host = FProxy.Server.trimmed();
     long port = 0;
     if (!IsValidHost(host) || !ParsePort(FProxy.Port.trimmed(), port) || FProxy.ProxyType > 2) {
-      curl_easy_cleanup(easy);
+      curl.easy_cleanup(easy);
       response.Error = QStringLiteral("invalid proxy settings");
       return response;
     }
@@ -153,51 +150,51 @@ THttpResponse THttpClient::Get(const QString& url) {
     const long type = FProxy.ProxyType == 0   ? CURLPROXY_SOCKS4
                       : FProxy.ProxyType == 1 ? CURLPROXY_SOCKS5_HOSTNAME
                                               : CURLPROXY_HTTP;
-    curl_easy_setopt(easy, CURLOPT_PROXYTYPE, type);
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxyHost.constData());
-    curl_easy_setopt(easy, CURLOPT_PROXYPORT, port);
+    curl.easy_setopt(easy, CURLOPT_PROXYTYPE, type);
+    curl.easy_setopt(easy, CURLOPT_PROXY, proxyHost.constData());
+    curl.easy_setopt(easy, CURLOPT_PROXYPORT, port);
     // Through the option, never in a URL, so that no character of the login is parsed.
     if (!FProxy.Login.isEmpty() || !FProxy.Password.isEmpty()) {
       proxyUser = FProxy.Login.toUtf8();
       proxyPassword = FProxy.Password.toUtf8();
-      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+      curl.easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+      curl.easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
     }
   } else {
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // also ignores http_proxy and friends
+    curl.easy_setopt(easy, CURLOPT_PROXY, "");  // also ignores http_proxy and friends
   }
 
   auto* multi = static_cast<CURLM*>(FMulti);
-  curl_multi_add_handle(multi, easy);
+  curl.multi_add_handle(multi, easy);
   CURLcode result = CURLE_FAILED_INIT;
   bool finished = false;
   while (!FAborted) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+    if (curl.multi_perform(multi, &running) != CURLM_OK) break;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl.multi_info_read(multi, &queued)) {
       if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
         result = message->data.result;
         finished = true;
       }
     }
     if (finished || running == 0) break;
-    if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    if (curl.multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
   }
 
   if (finished && result == CURLE_OK) {
     response.Completed = true;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.Status);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.Status);
   } else {
     response.Body.clear();
     response.Aborted = FAborted && !finished;
     response.TimedOut = finished && result == CURLE_OPERATION_TIMEDOUT;
     response.Error = response.Aborted ? QStringLiteral("aborted")
                      : errorText[0]   ? QString::fromUtf8(errorText)
-                                      : QString::fromUtf8(curl_easy_strerror(result));
+                                      : QString::fromUtf8(curl.easy_strerror(result));
   }
-  curl_multi_remove_handle(multi, easy);
-  curl_easy_cleanup(easy);
+  curl.multi_remove_handle(multi, easy);
+  curl.easy_cleanup(easy);
   proxyPassword.fill('\0');
   return response;
 }

@@ -7,7 +7,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 #include <QtDebug>
 #include <QtEndian>
@@ -16,7 +18,12 @@ namespace {
 
 constexpr char kNumericFontFamily[] = "DejaVu Sans Condensed";
 
+// An uncompressed resource is used where it lies in the binary: a copy would only cost
+// fresh pages at start-up, and the font database keeps the bytes for the whole run.
 QByteArray ReadFont(const QString& path) {
+  const QResource resource(path);
+  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -122,6 +129,14 @@ QImage RenderSvg(const QString& path, QSize size) {
   return image;
 }
 
+QImage ReadPngFile(const QString& path) {
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  QImage image = reader.read();
+  if (image.isNull()) image.load(path);
+  return image;
+}
+
 QImage LoadResourceImage(const QString& name, QSize size) {
   const TIconIndex& index = IconIndex();
   const QString key = name.toLower();
@@ -131,7 +146,7 @@ QImage LoadResourceImage(const QString& name, QSize size) {
 
   if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return RenderSvg(path, size);
 
-  QImage image(path);
+  QImage image = ReadPngFile(path);
   if (image.isNull()) return image;
   if (size.isValid() && !size.isEmpty() && size != image.size())
     image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

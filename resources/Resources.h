@@ -28,6 +28,10 @@ QString NumericFontFamily();
 // A null image when there is no such icon or it cannot be decoded.
 QImage LoadResourceImage(const QString& name, QSize size = QSize());
 
+// A PNG file, read by Qt's own PNG decoder without asking the image plugins (which would
+// load every one of them); a file that is no PNG is read as QImage would read it.
+QImage ReadPngFile(const QString& path);
+
 // An SVG file rendered at size, or at its own size when size is empty; premultiplied
 // ARGB, null when the file cannot be read.
 QImage RenderSvg(const QString& path, QSize size = QSize());

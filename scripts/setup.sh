@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libswe-dev swe-basic-data libpugixml-dev libcurl4-openssl-dev libsodium-dev
+  # the font configuration, read early at start-up
+  libfontconfig-dev
   # the PNG export's deflate
   zlib1g-dev
   # tests and benchmarks

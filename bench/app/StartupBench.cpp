@@ -54,6 +54,9 @@ void BM_StartUp(benchmark::State& state) {
       return state.SkipWithError("a start printed no painted mark");
     state.SetIterationTime(program["painted"] / 1000);
     for (const auto& [name, ms] : program) sums[name] += ms;
+    sums["ref_main"] += reference["main"];
+    sums["ref_application"] += reference["application"];
+    sums["ref_shown"] += reference["shown"];
     sums["ref_mapped"] += reference["mapped"];
     sums["ref_painted"] += reference["painted"];
     sums["mapped_ratio"] += program["mapped"] / reference["mapped"];

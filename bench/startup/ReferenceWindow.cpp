@@ -37,6 +37,7 @@ class TCells : public QWidget {
 int main(int argc, char** argv) {
   Mark("main");
   QApplication app(argc, argv);
+  Mark("application");
   QMainWindow window;
   auto* cells = new TCells;
   window.setCentralWidget(cells);

@@ -51,9 +51,11 @@ class TTracedServices : public TProgramServices {
 
 int main(int argc, char** argv) {
   Mark("main");
+  const std::future<void> fontConfiguration = ReadFontConfiguration();
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
   Mark("application");
+  PrefetchStartupFiles(QStringLiteral(MORVALITH_PROGRAM_DIR));
   const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
   Mark("initialized");

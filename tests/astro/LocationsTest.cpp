@@ -89,6 +89,34 @@ TEST_F(LoadLocationsTest, ReadsEveryGoodFileSkipsBrokenOnesAndReportsThem) {
   EXPECT_TRUE(failures.contains("Secret")) << qPrintable(failures);
 }
 
+TEST_F(LoadLocationsTest, APrefetchServesTheNextLoadOfItsFolderOnly) {
+  const QStringList failures = LoadLocations(FDir.path()).Failures;
+  const QStringList names = Locations.Names();
+
+  PrefetchLocations(FDir.path());
+  EXPECT_EQ(LoadLocations(FDir.path()).Failures, failures);
+  EXPECT_EQ(Locations.Names(), names);
+  const TLocation* sydney = Locations.Find(QStringLiteral("Sydney"));
+  ASSERT_NE(sydney, nullptr);
+  EXPECT_EQ(sydney->Flag.size(), QSize(16, 11));
+  EXPECT_EQ(sydney->TimeZoneTable().size(), 2u);
+  EXPECT_TRUE(sydney->HasHistory);
+  EXPECT_FALSE(Locations.Object(0)->Flag.isNull());
+
+  // Served once: the next load reads the folder as it is now.
+  Write(FDir.filePath(QStringLiteral("Locations/Zurich.loc")), ValidCity);
+  LoadLocations(FDir.path());
+  EXPECT_GE(Locations.IndexOf(QStringLiteral("Zurich")), 0);
+
+  // A prefetch of another folder is left for that folder's load.
+  QTemporaryDir other;
+  PrefetchLocations(other.path());
+  LoadLocations(FDir.path());
+  EXPECT_GE(Locations.IndexOf(QStringLiteral("Zurich")), 0);
+  LoadLocations(other.path());
+  EXPECT_EQ(Locations.Names(), QStringList({"User"}));
+}
+
 TEST_F(LoadLocationsTest, WithoutTheFolderOnlyUserIsThere) {
   QTemporaryDir empty;
   EXPECT_TRUE(LoadLocations(empty.path()).Failures.isEmpty());

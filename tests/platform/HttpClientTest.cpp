@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryFile>
 #include <cstdlib>
 #include <thread>
@@ -226,6 +227,24 @@ TEST(HttpClient, InvalidProxySettingsFailWithoutAConnection) {
     EXPECT_FALSE(client.Get(QString::fromLatin1(server.Url("/"))).Completed) << c.Server.toStdString();
   }
   EXPECT_TRUE(server.Targets().isEmpty());
+}
+
+bool CurlMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcurl");
+}
+
+// The child of a thread-safe death test starts the test program afresh, with no client
+// made yet.
+TEST(HttpClientLibrary, IsOpenedByTheFirstClientNotAtStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool atStart = CurlMapped();
+        { THttpClient client; }
+        std::_Exit(atStart ? 1 : CurlMapped() ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HttpClientProxy, DanteCarriesSocks4AndSocks5) {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,31 @@ TEST(ResourceImageTest, DrawsAtARequestedSize) {
   EXPECT_EQ(LoadResourceImage(QStringLiteral("TestDisc"), QSize(32, 24)).size(), QSize(32, 24));
   EXPECT_EQ(LoadResourceImage(QStringLiteral("TestSquare"), QSize(8, 8)).size(), QSize(8, 8));
   EXPECT_EQ(LoadResourceImage(QStringLiteral("TestSquare"), QSize()).size(), QSize(4, 4));
+}
+
+TEST(ReadPngFileTest, ReadsPngsAndWhatElseQImageReads) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage picture(7, 5, QImage::Format_ARGB32);
+  picture.fill(QColor(10, 200, 30));
+  struct TCase {
+    const char* file;
+    const char* format;  // written as; null: not an image at all
+  };
+  for (const TCase& c : {TCase{"flag.png", "PNG"}, TCase{"bitmap.png", "BMP"}, TCase{"plain.png", nullptr}}) {
+    const QString path = dir.filePath(QString::fromLatin1(c.file));
+    if (c.format) {
+      ASSERT_TRUE(picture.save(path, c.format));
+    } else {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("no picture here");
+    }
+    const QImage image = ReadPngFile(path);
+    EXPECT_EQ(image.isNull(), c.format == nullptr) << c.file;
+    if (c.format) EXPECT_EQ(image.pixelColor(6, 4), QColor(10, 200, 30)) << c.file;
+  }
+  EXPECT_TRUE(ReadPngFile(dir.filePath(QStringLiteral("missing.png"))).isNull());
 }
 
 TEST(ResourceImageTest, MissingIconIsNull) {
