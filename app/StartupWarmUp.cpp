@@ -3,12 +3,19 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
 
 #include "app/Main.h"
 #include "astro/Locations.h"
+#include "chart/GannChart.h"
 #include "chart/render/Bands.h"
+#include "chart/render/Cells.h"
+#include "chart/render/RingGeometry.h"
 #include "chart/render/Draw.h"
 #include "resources/Icons.h"
 
@@ -57,4 +64,28 @@ std::future<void> WarmFirstFrameIcons() {
   return WarmIcons(FirstFrameIcons(), screen ? screen->devicePixelRatio() : 1);
 }
 
-void WarmChartThreads() { WarmBandThreads(&WarmChartFaces); }
+void WarmChartThreads(const TGannChart& chart) {
+  // About a screen of cells at zoom 100; square layouts number outwards from the centre
+  // the first frame shows.
+  constexpr int kCells = 3000;
+  struct TTexts {
+    std::vector<std::pair<QString, bool>> Items;  // text, bold
+    std::atomic<size_t> Next{0};
+  };
+  auto texts = std::make_shared<TTexts>();
+  const int cells = std::min(int(chart.FCells.size()), kCells);
+  for (const QString& label : ScaleLabelTexts(chart)) texts->Items.emplace_back(label, false);
+  texts->Items.reserve(texts->Items.size() + size_t(cells) * 2);
+  for (int i = 0; i < cells; ++i) {
+    texts->Items.emplace_back(CellNumberText(chart, i), false);
+    texts->Items.emplace_back(CellCaptionText(chart, i), true);
+  }
+  WarmBandThreads([texts] {
+    WarmChartFaces();
+    const QString family = QStringLiteral("Tahoma");
+    constexpr size_t kChunk = 64;
+    for (size_t from; (from = texts->Next.fetch_add(kChunk)) < texts->Items.size();)
+      for (size_t i = from; i < std::min(from + kChunk, texts->Items.size()); ++i)
+        WarmTextOutlines(texts->Items[i].first, family, texts->Items[i].second);
+  });
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <future>
 
+class TGannChart;
+
 // Reads the system's font configuration on a thread of its own while the application
 // connects to the display; the font database would read it when the first font is
 // registered. Call before the QApplication is made; the future waits for the thread.
@@ -19,6 +21,7 @@ void PrefetchStartupFiles(const QString& programFolder = QString());
 // future waits for the thread when it is destroyed.
 std::future<void> WarmFirstFrameIcons();
 
-// Makes the chart's font engines on the threads that paint its bands. Needs the
-// application fonts registered.
-void WarmChartThreads();
+// Makes the chart's font engines on the threads that paint its bands, and has them lay
+// out the texts of the chart's first cells (read here, so that nothing of the chart is
+// read on those threads) for its first frame. Needs the application fonts registered.
+void WarmChartThreads(const TGannChart& chart);

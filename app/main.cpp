@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     TMainForm mainForm(std::make_unique<TProgramServices>());
-    WarmChartThreads();
+    WarmChartThreads(*mainForm.GannChart);
     mainForm.show();
     result = QApplication::exec();
   }

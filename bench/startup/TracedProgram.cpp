@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   MainInitialization();
   Mark("initialized");
   TMainForm mainForm(std::make_unique<TTracedServices>(), QStringLiteral(MORVALITH_PROGRAM_DIR));
-  WarmChartThreads();
+  WarmChartThreads(*mainForm.GannChart);
   Mark("created");
   TStartupWatch watch(&mainForm, mainForm.GannChart);
   mainForm.show();

@@ -591,29 +591,45 @@ qsizetype TextOutlineCacheElements() {
   return cache.Elements;
 }
 
+namespace {
+
+// The lines of a text centred on the origin, each with its baseline at the outline size.
+template <typename F>
+void ForEachCentredLine(const QStringList& lines, const TEmMetrics& em, F&& line) {
+  const qreal pitch = em.Spacing * kOutlineFontSize;
+  const qreal top = -pitch * lines.size() / 2;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (!lines[i].isEmpty()) line(lines[i], top + pitch * qreal(i) + em.Ascent * kOutlineFontSize);
+}
+
+}  // namespace
+
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin) {
   const QStringList lines = TextLines(text);
   if (lines.isEmpty() || !(emSize > 0)) return;
   const TEmMetrics em = Face(family, bold).Em;
   const qreal scale = emSize / kOutlineFontSize;
-  const qreal pitch = em.Spacing * kOutlineFontSize;
-  const qreal top = -pitch * lines.size() / 2;
   // The lines are joined before they are placed: the same elements as placing each, with
   // fewer copies.
   QPainterPath block;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (lines[i].isEmpty()) continue;
-    const QPainterPath glyphs = LineGlyphs(
-        lines[i], family, bold, top + pitch * qreal(i) + em.Ascent * kOutlineFontSize);
+  ForEachCentredLine(lines, em, [&](const QString& line, qreal y) {
+    const QPainterPath glyphs = LineGlyphs(line, family, bold, y);
     if (block.isEmpty()) block = glyphs;
     else block.addPath(glyphs);
-  }
+  });
   if (block.isEmpty()) return;
   QTransform place;
   place.translate(origin.x(), origin.y());
   place.scale(scale, scale);
   path.addPath(place.map(block));
+}
+
+void WarmTextOutlines(const QString& text, const QString& family, bool bold) {
+  const QStringList lines = TextLines(text);
+  if (lines.isEmpty()) return;
+  ForEachCentredLine(lines, Face(family, bold).Em,
+                     [&](const QString& line, qreal y) { LineGlyphs(line, family, bold, y); });
 }
 
 void WarmChartFaces() {

@@ -157,6 +157,10 @@ qsizetype TextOutlineCacheElements();
 // that meets a face first in a frame builds its engine there, inside the frame.
 void WarmChartFaces();
 
+// Lays out the lines of text into the cache AddCentredText takes them from (at any size
+// and place): for a thread with time to spare before a frame that draws text.
+void WarmTextOutlines(const QString& text, const QString& family, bool bold);
+
 // Width of the widest line and height of the block of lines that AddCentredText lays out.
 QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold);
 

@@ -170,10 +170,9 @@ TColor ElementColor(const TGannChart& chart, int sign) {
 
 }  // namespace
 
-void DrawProtractorRing(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
-  if (!chart.FShowProtractor) return;
-  context.RingOffset = RingOffsets(chart).ProtractorOffset;
+namespace {
+
+TScaleRing ProtractorRing(const TGannChart& chart) {
   TScaleRing ring;
   ring.LabelStep = 5;
   ring.LongStep = 10;
@@ -188,15 +187,10 @@ void DrawProtractorRing(TRenderContext& context) {
   ring.SecondaryText = [reverse](int d) {
     return DegreeText(SecondaryScaleReading(d, 0, reverse));
   };
-  ring.Handle = &chart.FProtractorHandle;
-  ring.SecondaryHandle = &chart.FSecondaryProtractorHandle;
-  DrawScaleRing(context, ring);
+  return ring;
 }
 
-void DrawChronometerRing(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
-  if (!chart.FShowChronometer) return;
-  context.RingOffset = RingOffsets(chart).ChronometerOffset;
+TScaleRing ChronometerRing(const TGannChart& chart) {
   const int year = ChartYear(chart);
   TScaleRing ring;
   ring.LabelStep = 15;
@@ -212,9 +206,43 @@ void DrawChronometerRing(TRenderContext& context) {
   ring.SecondaryText = [&chart, year, reverse](int d) {
     return ChronometerReadingText(chart, reverse ? 360 - d : d - 360, year);
   };
+  return ring;
+}
+
+void AddLabelTexts(const TScaleRing& ring, QStringList& texts) {
+  for (int d = 0; d < 360; d += ring.LabelStep) {
+    texts.append(ring.MainText(d));
+    if (ring.Secondary) texts.append(ring.SecondaryText(d));
+  }
+}
+
+}  // namespace
+
+void DrawProtractorRing(TRenderContext& context) {
+  TGannChart& chart = context.Chart;
+  if (!chart.FShowProtractor) return;
+  context.RingOffset = RingOffsets(chart).ProtractorOffset;
+  TScaleRing ring = ProtractorRing(chart);
+  ring.Handle = &chart.FProtractorHandle;
+  ring.SecondaryHandle = &chart.FSecondaryProtractorHandle;
+  DrawScaleRing(context, ring);
+}
+
+void DrawChronometerRing(TRenderContext& context) {
+  TGannChart& chart = context.Chart;
+  if (!chart.FShowChronometer) return;
+  context.RingOffset = RingOffsets(chart).ChronometerOffset;
+  TScaleRing ring = ChronometerRing(chart);
   ring.Handle = &chart.FChronometerHandle;
   ring.SecondaryHandle = &chart.FSecondaryChronometerHandle;
   DrawScaleRing(context, ring);
+}
+
+QStringList ScaleLabelTexts(const TGannChart& chart) {
+  QStringList texts;
+  if (chart.FShowProtractor) AddLabelTexts(ProtractorRing(chart), texts);
+  if (chart.FShowChronometer) AddLabelTexts(ChronometerRing(chart), texts);
+  return texts;
 }
 
 void DrawCosmogramRing(TRenderContext& context) {

@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include "chart/Types.h"
 #include "chart/render/RenderContext.h"
@@ -63,3 +64,7 @@ double SecondaryScaleReading(double reading, double secondaryAngle, bool reverse
 
 // A reading in whole degrees followed by the degree sign.
 QString DegreeText(double reading);
+
+// Every label the protractor and chronometer rings have, as shown now (and secondary
+// scales), whether or not the layout's size leaves room for it.
+QStringList ScaleLabelTexts(const TGannChart& chart);

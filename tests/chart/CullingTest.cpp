@@ -10,7 +10,9 @@
 
 #include "LoadedChartFixture.h"
 #include "chart/render/Culling.h"
+#include "chart/render/Cells.h"
 #include "chart/render/Draw.h"
+#include "chart/render/RingGeometry.h"
 #include "tests/ChartScenes.h"
 
 namespace {
@@ -252,6 +254,35 @@ TEST(TextOutlineCacheTest, CachedLinesAreTheLinesLaidOutAnew) {
   EXPECT_NE(layOut(QStringLiteral("77"), true, {0, 0}), layOut(QStringLiteral("77"), false, {0, 0}));
   EXPECT_NE(layOut(QStringLiteral("77\r\n"), false, {0, 0}).boundingRect().center().y(),
             layOut(QStringLiteral("\r\n77"), false, {0, 0}).boundingRect().center().y());
+}
+
+class TextWarmUpTest : public ChartRenderFixture {};
+
+// A frame of cells and scale rings lays out no line that warming their texts did not.
+TEST_F(TextWarmUpTest, WarmedTextsAreTheLinesAFrameLaysOut) {
+  chart.FShowNumbers = true;
+  chart.FShowProtractor = chart.FShowSecondaryProtractor = true;
+  chart.FShowChronometer = chart.FShowSecondaryChronometer = true;
+  for (const TDataType type : {asPrice, asDate}) {
+    chart.FDataType = type;
+    chart.FPriceValue = 100;
+    chart.FPriceIncrement = 0.25L;
+    Layout(asSquareOf9, 10);
+    SetTextOutlineCaching(false);
+    SetTextOutlineCaching(true);
+    const QString family = QStringLiteral("Tahoma");
+    for (const QString& label : ScaleLabelTexts(chart)) WarmTextOutlines(label, family, false);
+    for (int i = 0; i < int(chart.FCells.size()); ++i) {
+      WarmTextOutlines(CellNumberText(chart, i), family, false);
+      WarmTextOutlines(CellCaptionText(chart, i), family, true);
+    }
+    const qsizetype warmed = TextOutlineCacheElements();
+    ASSERT_GT(warmed, 0);
+    for (const uint8_t zoom : {uint8_t(100), uint8_t(35)}) {
+      ASSERT_FALSE(chart.RenderImage(W, H, 0, 0, zoom, false, false, false, false).isNull());
+      EXPECT_EQ(TextOutlineCacheElements(), warmed) << int(type) << " zoom " << int(zoom);
+    }
+  }
 }
 
 TEST(TextOutlineCacheTest, StaysWithinItsBound) {
