@@ -370,7 +370,8 @@ TLocationsReport LoadLocations(const QString& programFolder) {
   {
     TPrefetch& prefetch = Prefetch();
     const std::lock_guard lock(prefetch.Mutex);
-    if (prefetch.Read.valid() && prefetch.Folder == programFolder) pending = std::move(prefetch.Read);
+    if (prefetch.Read.valid() && prefetch.Folder == programFolder)
+      pending = std::move(prefetch.Read);
   }
   Locations.Clear();
   TLocationsRead read = pending.valid() ? pending.get() : ReadLocations(programFolder);

@@ -13,7 +13,9 @@ struct TLoaded {
 template <typename F>
 bool Resolve(void* handle, const char* name, F& function, QString& error) {
   function = reinterpret_cast<F>(dlsym(handle, name));
-  if (!function && error.isEmpty()) error = QStringLiteral("%1 has no %2").arg(QStringLiteral(MORVALITH_CURL_SONAME), QString::fromLatin1(name));
+  if (!function && error.isEmpty())
+    error = QStringLiteral("%1 has no %2")
+                .arg(QStringLiteral(MORVALITH_CURL_SONAME), QString::fromLatin1(name));
   return function != nullptr;
 }
 
@@ -23,25 +25,29 @@ TLoaded Load() {
   void* handle = dlopen(MORVALITH_CURL_SONAME, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    loaded.Error = why ? QString::fromLocal8Bit(why) : QStringLiteral("%1 not found").arg(QStringLiteral(MORVALITH_CURL_SONAME));
+    loaded.Error = why ? QString::fromLocal8Bit(why)
+                       : QStringLiteral("%1 not found").arg(QStringLiteral(MORVALITH_CURL_SONAME));
     return loaded;
   }
   TCurlLibrary& l = loaded.Library;
   QString& e = loaded.Error;
-  bool ok = Resolve(handle, "curl_global_init", l.global_init, e);
-  ok &= Resolve(handle, "curl_easy_init", l.easy_init, e);
-  ok &= Resolve(handle, "curl_easy_setopt", l.easy_setopt, e);
-  ok &= Resolve(handle, "curl_easy_getinfo", l.easy_getinfo, e);
-  ok &= Resolve(handle, "curl_easy_strerror", l.easy_strerror, e);
-  ok &= Resolve(handle, "curl_easy_cleanup", l.easy_cleanup, e);
-  ok &= Resolve(handle, "curl_multi_init", l.multi_init, e);
-  ok &= Resolve(handle, "curl_multi_add_handle", l.multi_add_handle, e);
-  ok &= Resolve(handle, "curl_multi_remove_handle", l.multi_remove_handle, e);
-  ok &= Resolve(handle, "curl_multi_perform", l.multi_perform, e);
-  ok &= Resolve(handle, "curl_multi_info_read", l.multi_info_read, e);
-  ok &= Resolve(handle, "curl_multi_poll", l.multi_poll, e);
-  ok &= Resolve(handle, "curl_multi_wakeup", l.multi_wakeup, e);
-  ok &= Resolve(handle, "curl_multi_cleanup", l.multi_cleanup, e);
+  bool ok = true;
+#define MORVALITH_RESOLVE(name) ok &= Resolve(handle, "curl_" #name, l.name, e)
+  MORVALITH_RESOLVE(global_init);
+  MORVALITH_RESOLVE(easy_init);
+  MORVALITH_RESOLVE(easy_setopt);
+  MORVALITH_RESOLVE(easy_getinfo);
+  MORVALITH_RESOLVE(easy_strerror);
+  MORVALITH_RESOLVE(easy_cleanup);
+  MORVALITH_RESOLVE(multi_init);
+  MORVALITH_RESOLVE(multi_add_handle);
+  MORVALITH_RESOLVE(multi_remove_handle);
+  MORVALITH_RESOLVE(multi_perform);
+  MORVALITH_RESOLVE(multi_info_read);
+  MORVALITH_RESOLVE(multi_poll);
+  MORVALITH_RESOLVE(multi_wakeup);
+  MORVALITH_RESOLVE(multi_cleanup);
+#undef MORVALITH_RESOLVE
   if (!ok) return loaded;
   if (l.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     loaded.Error = QStringLiteral("curl_global_init failed");

@@ -216,26 +216,28 @@ void AddLabelTexts(const TScaleRing& ring, QStringList& texts) {
   }
 }
 
+void DrawRing(TRenderContext& context, double offset, TScaleRing ring, TPoint& handle,
+              TPoint& secondaryHandle) {
+  context.RingOffset = offset;
+  ring.Handle = &handle;
+  ring.SecondaryHandle = &secondaryHandle;
+  DrawScaleRing(context, ring);
+}
+
 }  // namespace
 
 void DrawProtractorRing(TRenderContext& context) {
   TGannChart& chart = context.Chart;
   if (!chart.FShowProtractor) return;
-  context.RingOffset = RingOffsets(chart).ProtractorOffset;
-  TScaleRing ring = ProtractorRing(chart);
-  ring.Handle = &chart.FProtractorHandle;
-  ring.SecondaryHandle = &chart.FSecondaryProtractorHandle;
-  DrawScaleRing(context, ring);
+  DrawRing(context, RingOffsets(chart).ProtractorOffset, ProtractorRing(chart),
+           chart.FProtractorHandle, chart.FSecondaryProtractorHandle);
 }
 
 void DrawChronometerRing(TRenderContext& context) {
   TGannChart& chart = context.Chart;
   if (!chart.FShowChronometer) return;
-  context.RingOffset = RingOffsets(chart).ChronometerOffset;
-  TScaleRing ring = ChronometerRing(chart);
-  ring.Handle = &chart.FChronometerHandle;
-  ring.SecondaryHandle = &chart.FSecondaryChronometerHandle;
-  DrawScaleRing(context, ring);
+  DrawRing(context, RingOffsets(chart).ChronometerOffset, ChronometerRing(chart),
+           chart.FChronometerHandle, chart.FSecondaryChronometerHandle);
 }
 
 QStringList ScaleLabelTexts(const TGannChart& chart) {

@@ -194,7 +194,8 @@ TEST(ReadPngFileTest, ReadsPngsAndWhatElseQImageReads) {
     const char* file;
     const char* format;  // written as; null: not an image at all
   };
-  for (const TCase& c : {TCase{"flag.png", "PNG"}, TCase{"bitmap.png", "BMP"}, TCase{"plain.png", nullptr}}) {
+  const TCase cases[] = {{"flag.png", "PNG"}, {"bitmap.png", "BMP"}, {"plain.png", nullptr}};
+  for (const TCase& c : cases) {
     const QString path = dir.filePath(QString::fromLatin1(c.file));
     if (c.format) {
       ASSERT_TRUE(picture.save(path, c.format));
