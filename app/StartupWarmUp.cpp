@@ -6,17 +6,18 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <vector>
-#include <fontconfig/fontconfig.h>
 #include <system_error>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include "app/Main.h"
 #include "astro/Locations.h"
 #include "chart/GannChart.h"
 #include "chart/render/Bands.h"
 #include "chart/render/Cells.h"
-#include "chart/render/RingGeometry.h"
 #include "chart/render/Draw.h"
+#include "chart/render/RingGeometry.h"
 #include "resources/Icons.h"
 
 namespace {

@@ -50,10 +50,14 @@ void TMainForm::UpdateChartList() {
 
 namespace {
 
+QString UnableToWrite(const QString& path) {
+  return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));
+}
+
 // Whole or not at all: the old file stays until the new text is complete on disk.
 bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* error) {
   if (doc.SaveToFile(path)) return true;
-  if (error) *error = QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));
+  if (error) *error = UnableToWrite(path);
   return false;
 }
 
@@ -102,16 +106,14 @@ bool TMainForm::RenameChart(const QString& NewName, bool Copy, QString* error) {
   };
   if (!IsSafeStoredName(NewName)) return fail(QStringLiteral("\"%1\" is not a valid chart name").arg(NewName));
   const QString path = ChartFileName(NewName);
-  if (QFileInfo::exists(path)) return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+  if (QFileInfo::exists(path)) return fail(UnableToWrite(path));
   if (Copy) {
     // Without a document of its own (one that could not be read) there is nothing to copy.
-    if (FChartFileName.isEmpty())
-      return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    if (FChartFileName.isEmpty()) return fail(UnableToWrite(path));
     if (!SaveChart(false, error)) return false;
-    if (!QFile::copy(FChartFileName, path))
-      return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    if (!QFile::copy(FChartFileName, path)) return fail(UnableToWrite(path));
   } else if (!QFile::rename(FChartFileName, path)) {
-    return fail(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    return fail(UnableToWrite(path));
   }
   FChartFileName = path;
   UpdateChartList();

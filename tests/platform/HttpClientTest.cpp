@@ -237,6 +237,7 @@ bool CurlMapped() {
 // The child of a thread-safe death test starts the test program afresh, with no client
 // made yet.
 TEST(HttpClientLibrary, IsOpenedByTheFirstClientNotAtStart) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -245,6 +246,7 @@ TEST(HttpClientLibrary, IsOpenedByTheFirstClientNotAtStart) {
         std::_Exit(atStart ? 1 : CurlMapped() ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(HttpClientProxy, DanteCarriesSocks4AndSocks5) {
