@@ -17,6 +17,7 @@
 #include "chart/render/Bands.h"
 #include "chart/render/Cells.h"
 #include "chart/render/Draw.h"
+#include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
 #include "resources/Icons.h"
 
@@ -75,7 +76,8 @@ void WarmChartThreads(const TGannChart& chart) {
   };
   auto texts = std::make_shared<TTexts>();
   const int cells = std::min(int(chart.FCells.size()), kCells);
-  for (const QString& label : ScaleLabelTexts(chart)) texts->Items.emplace_back(label, false);
+  for (const QString& label : ScaleLabelTexts(chart) + CycleLabelTexts(chart))
+    texts->Items.emplace_back(label, false);
   texts->Items.reserve(texts->Items.size() + size_t(cells) * 2);
   for (int i = 0; i < cells; ++i) {
     texts->Items.emplace_back(CellNumberText(chart, i), false);

@@ -171,30 +171,48 @@ void DrawDial(TBadge& badge, const TCycle& cycle, int step, std::span<const TDat
   }
 }
 
+struct TCycleEntry {
+  const TCycle& Cycle;
+  int Step;
+  std::span<const TDateTime> Dates;
+  std::span<const TChord> Chords;
+};
+
+std::array<TCycleEntry, 3> CycleEntries(const TGannChart& chart) {
+  return {{
+      {chart.FTetragram, 90, chart.FTetragramDates, kSquareChords},
+      {chart.FPentagram, 72, chart.FPentagramDates, kStarChords},
+      {chart.FHexagram, 60, chart.FHexagramDates, kTriangleChords},
+  }};
+}
+
 }  // namespace
+
+QStringList CycleLabelTexts(const TGannChart& chart) {
+  QStringList texts;
+  for (const TCycleEntry& entry : CycleEntries(chart)) {
+    if (!CycleShown(entry.Cycle)) continue;
+    for (const TDateTime date : entry.Dates) {
+      const QString dayMonth = FormatDateTime(QStringLiteral("dd mmm"), date, ChartFormatSettings);
+      const QString year = FormatDateTime(QStringLiteral("yyyy"), date, ChartFormatSettings);
+      texts << dayMonth + QStringLiteral("\n\r") + year << year + QStringLiteral("\n\r") + dayMonth;
+    }
+  }
+  return texts;
+}
 
 void DrawCycles(TRenderContext& context) {
   TGannChart& chart = context.Chart;
   HideToolSlots(context, ToolFirstCycle, ToolFirstCycle + 2);
 
-  struct TEntry {
-    const TCycle& Cycle;
-    int Step;
-    std::span<const TDateTime> Dates;
-    std::span<const TChord> Chords;
-  };
-  const std::array<TEntry, 3> entries = {{
-      {chart.FTetragram, 90, chart.FTetragramDates, kSquareChords},
-      {chart.FPentagram, 72, chart.FPentagramDates, kStarChords},
-      {chart.FHexagram, 60, chart.FHexagramDates, kTriangleChords},
-  }};
+  const std::array<TCycleEntry, 3> entries = CycleEntries(chart);
   int used = 0;
-  for (const TEntry& entry : entries)
+  for (const TCycleEntry& entry : entries)
     if (CycleShown(entry.Cycle)) ++used;
 
   int drawn = 0;
   for (int i = 0; i < int(entries.size()); ++i) {
-    const TEntry& entry = entries[i];
+    const TCycleEntry& entry = entries[i];
     if (!CycleShown(entry.Cycle)) continue;
     TBadge badge{context};
     badge.Left = (context.Width / 2) - 80 * (used - 2 * drawn) + 5;

@@ -1,6 +1,7 @@
 // The painting passes of a render, in the order RenderTo calls them.
 #pragma once
 
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,9 @@ void DrawObjects(TRenderContext& context);
 // Screen panels, in device pixels.
 void DrawMoonPanel(TRenderContext& context);
 void DrawCycles(TRenderContext& context);
+// Both orders of every date label the shown cycles' badges may have ("dd mmm" and
+// "yyyy" on two lines), for laying them out before a frame.
+QStringList CycleLabelTexts(const TGannChart& chart);
 void DrawViewTools(TRenderContext& context);
 void DrawFigureTools(TRenderContext& context);
 // Moves the tool slots of the panels whose flag is off out of reach, so buttons that are

@@ -12,6 +12,7 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Cells.h"
 #include "chart/render/Draw.h"
+#include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
 #include "tests/ChartScenes.h"
 
@@ -258,11 +259,17 @@ TEST(TextOutlineCacheTest, CachedLinesAreTheLinesLaidOutAnew) {
 
 class TextWarmUpTest : public ChartRenderFixture {};
 
-// A frame of cells and scale rings lays out no line that warming their texts did not.
+// A frame of cells, scale rings and cycle badges lays out no line that warming their
+// texts did not.
 TEST_F(TextWarmUpTest, WarmedTextsAreTheLinesAFrameLaysOut) {
   chart.FShowNumbers = true;
   chart.FShowProtractor = chart.FShowSecondaryProtractor = true;
   chart.FShowChronometer = chart.FShowSecondaryChronometer = true;
+  chart.FTetragram.Ruler = 3;
+  chart.FHexagram.Ruler = 5;
+  chart.FHexagram.Reverse = true;
+  for (int k = 0; k < 4; ++k) chart.FTetragramDates[k] = 45000 + 91 * k;
+  for (int k = 0; k < 6; ++k) chart.FHexagramDates[k] = 45000 + 61 * k;
   for (const TDataType type : {asPrice, asDate}) {
     chart.FDataType = type;
     chart.FPriceValue = 100;
@@ -271,7 +278,8 @@ TEST_F(TextWarmUpTest, WarmedTextsAreTheLinesAFrameLaysOut) {
     SetTextOutlineCaching(false);
     SetTextOutlineCaching(true);
     const QString family = QStringLiteral("Tahoma");
-    for (const QString& label : ScaleLabelTexts(chart)) WarmTextOutlines(label, family, false);
+    for (const QString& label : ScaleLabelTexts(chart) + CycleLabelTexts(chart))
+      WarmTextOutlines(label, family, false);
     for (int i = 0; i < int(chart.FCells.size()); ++i) {
       WarmTextOutlines(CellNumberText(chart, i), family, false);
       WarmTextOutlines(CellCaptionText(chart, i), family, true);
@@ -279,7 +287,7 @@ TEST_F(TextWarmUpTest, WarmedTextsAreTheLinesAFrameLaysOut) {
     const qsizetype warmed = TextOutlineCacheElements();
     ASSERT_GT(warmed, 0);
     for (const uint8_t zoom : {uint8_t(100), uint8_t(35)}) {
-      ASSERT_FALSE(chart.RenderImage(W, H, 0, 0, zoom, false, false, false, false).isNull());
+      ASSERT_FALSE(chart.RenderImage(W, H, 0, 0, zoom, false, false, false, true).isNull());
       EXPECT_EQ(TextOutlineCacheElements(), warmed) << int(type) << " zoom " << int(zoom);
     }
   }
