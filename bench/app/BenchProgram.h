@@ -16,19 +16,7 @@
 #include "astro/Tickers.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
-
-// Counts the paint events a widget receives.
-class TPaintCount : public QObject {
- public:
-  explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
-  int Count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++Count;
-    return false;
-  }
-};
+#include "tests/PaintCount.h"
 
 class TBenchProgram {
  public:
@@ -53,7 +41,7 @@ class TBenchProgram {
     Form->resize(1280, 800);
     Form->show();
     (void)QTest::qWaitForWindowExposed(Form.get());
-    Settle();
+    DeliverPendingEvents();
     return *Form;
   }
 
@@ -64,14 +52,6 @@ class TBenchProgram {
     Tickers.reset();
     TransitActive = false;
     PlanetsModeBottom = false;
-  }
-
-  // Every pending event and paint delivered.
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents();
-    }
   }
 
   // Writes the current chart, with the given size, as the document name.

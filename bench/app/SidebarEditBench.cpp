@@ -17,7 +17,7 @@ void BM_SidebarSizeEdit(benchmark::State& state) {
   if (size == nullptr) return state.SkipWithError("no Size row");
   size->Select();
   sidebar.FocusEditor();
-  program.Settle();
+  DeliverPendingEvents();
   if (sidebar.Selected() != size || !sidebar.Editor()->isVisible())
     return state.SkipWithError("the Size row takes no text");
   TPaintCount paints(form.GannChart);
@@ -27,13 +27,13 @@ void BM_SidebarSizeEdit(benchmark::State& state) {
     const int value = edits % 2 == 0 ? high - 1 : high;
     state.PauseTiming();
     sidebar.Editor()->setText(QString::number(value));
-    program.Settle();
+    DeliverPendingEvents();
     const int before = paints.Count;
     state.ResumeTiming();
     QTest::keyClick(sidebar.Editor(), Qt::Key_Return);
     while (paints.Count == before) QCoreApplication::processEvents(QEventLoop::AllEvents);
     state.PauseTiming();
-    program.Settle();
+    DeliverPendingEvents();
     ++edits;
     state.ResumeTiming();
   }

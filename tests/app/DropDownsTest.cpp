@@ -14,6 +14,7 @@
 #include "dialogs/List.h"
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
+#include "tests/app/ShownFormFixture.h"
 
 namespace {
 
@@ -98,41 +99,10 @@ TEST(DropDownPlacement, KeptOnTheMonitorAndFlippedWhenNoRoomBelow) {
   }
 }
 
-class TRecordingMover : public TCursorMover {
- public:
-  QPoint Pos() const override { return FPos; }
-  void SetPos(QPoint global) override { FPos = global; }
-  QPoint FPos;
-};
-
-class DropDownsTest : public ::testing::Test {
+class DropDownsTest : public ShownFormTest {
  protected:
-  void SetUp() override {
-    SetCursorMover(&Mover);
-    Form = std::make_unique<TMainForm>();
-    Form->FRecalculations = std::make_unique<TRecordingRecalculations>(Recomputed);
-    Form->resize(1000, 700);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QApplication::setActiveWindow(Form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    Sidebar = Form->FSidebar;
-    ASSERT_NE(Sidebar, nullptr);
-  }
-  void TearDown() override {
-    Form.reset();
-    SetCursorMover(nullptr);
-  }
-  TPropItem* Shown(const QString& key) {
-    TPropItem* item = Sidebar->Items(key);
-    if (!item) return nullptr;
-    for (TPropItem* p = item; p; p = p->Parent()) {
-      p->SetVisible(true);
-      p->SetExpanded(true);
-    }
-    Sidebar->UpdateLayout();
-    Form->FSidebar->ScrollItemIntoView(key);
-    return item;
+  std::unique_ptr<TSidebarRecalculations> Recalculations() override {
+    return std::make_unique<TRecordingRecalculations>(Recomputed);
   }
   // Opens the list of a sidebar row and commits the row whose key is choice.
   void Choose(const QString& rowKey, const QString& choice) {
@@ -153,9 +123,6 @@ class DropDownsTest : public ::testing::Test {
   QString Value(const char* key) { return Sidebar->Items(QLatin1String(key))->ValueText(); }
   bool Visible(const char* key) { return Sidebar->Items(QLatin1String(key))->Visible(); }
 
-  TRecordingMover Mover;
-  std::unique_ptr<TMainForm> Form;
-  TPropEdit* Sidebar = nullptr;
   std::vector<R> Recomputed;
 };
 
@@ -393,7 +360,7 @@ class TRecordingServices : public TMainFormServices {
 };
 
 TEST(DropDownsToolbarTest, ToolbarListsAndPickersApplyTheirChoice) {
-  TRecordingMover mover;
+  TStillMover mover;
   SetCursorMover(&mover);
   QStringList loaded;
   TMainForm form(std::make_unique<TRecordingServices>(loaded));

@@ -5,6 +5,7 @@
 #include "SidebarEditingFixture.h"
 #include "app/sidebar/SidebarConditions.h"
 #include "chart/Format.h"
+#include "tests/PaintCount.h"
 
 namespace {
 
@@ -399,39 +400,20 @@ TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
 
 namespace {
 
-class TChartPaints : public QObject {
- public:
-  explicit TChartPaints(QWidget* widget) { widget->installEventFilter(this); }
-  int Count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++Count;
-    return false;
-  }
-};
-
-void DeliverEverything() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents();
-  }
-}
-
 // Growing the layout brings the chart's scroll bars, shrinking it takes them away, and a
 // size between keeps them and changes their ranges: each edit paints the chart once.
 TEST_F(SidebarTyping, EachSizeEditPaintsTheChartOnce) {
   form_->resize(900, 700);
-  DeliverEverything();
-  TChartPaints paints(form_->GannChart);
+  DeliverPendingEvents();
+  TPaintCount paints(form_->GannChart);
   for (const char* size : {"99", "98", "10", "99"}) {
     const QByteArray current = QByteArray::number(chart().Size());
     QLineEdit* editor = Edit("Size", current.constData());
     editor->setText(L(size));
-    DeliverEverything();
+    DeliverPendingEvents();
     paints.Count = 0;
     QTest::keyClick(editor, Qt::Key_Return);
-    DeliverEverything();
+    DeliverPendingEvents();
     EXPECT_EQ(chart().Size(), L(size).toInt());
     EXPECT_EQ(paints.Count, 1) << size;
   }

@@ -6,23 +6,11 @@
 #include "app/sidebar/SidebarConditions.h"
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
+#include "tests/PaintCount.h"
 
 namespace {
 
 QString L(const char* s) { return QString::fromUtf8(s); }
-
-// Counts the paints of a widget.
-class TPaintCounter : public QObject {
- public:
-  explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int Count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++Count;
-    return false;
-  }
-};
 
 class SidebarValueChange : public SidebarEditingTest {
  protected:
@@ -275,7 +263,7 @@ TEST_F(SidebarValueChange, AnUnhandledRowRepaintsOnceAndChangesNothing) {
   form_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
   QApplication::processEvents();
-  TPaintCounter paints(sidebar().viewport());
+  TPaintCount paints(sidebar().viewport());
   const TCosmogram radix = chart().FRadix;
   Change("Ticker", L("AAPL"));
   EXPECT_TRUE(sidebar().updatesEnabled());

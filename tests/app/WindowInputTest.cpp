@@ -19,63 +19,25 @@
 #include "dialogs/PlanetsOptions.h"
 #include "platform/PropEdit.h"
 #include "platform/SystemColors.h"
+#include "tests/app/ShownFormFixture.h"
 
 namespace {
-
-class TNoRecalculations : public TSidebarRecalculations {
- public:
-  void CalculateCellsMoonPhases() override {}
-  void CalculateMoonPhases() override {}
-  void CalculatePlanets() override {}
-  void CalculateTetragram() override {}
-  void CalculatePentagram() override {}
-  void CalculateHexagram() override {}
-  void DownloadQuotes(TCosmogram&) override {}
-};
-
-class TRestingMover : public TCursorMover {
- public:
-  QPoint Pos() const override { return FPos; }
-  void SetPos(QPoint global) override { FPos = global; }
-  QPoint FPos{-10000, -10000};
-};
 
 // Where a key press enters: the main window, which holds the keyboard focus when the
 // window system activates nothing else, or the picker's own window.
 enum class TKeyEntry { MainWindow, Picker };
 
-class WindowInputTest : public ::testing::Test {
+class WindowInputTest : public ShownFormTest {
  protected:
-  void SetUp() override {
-    SetCursorMover(&Mover);
-    Form = std::make_unique<TMainForm>();
-    Form->FRecalculations = std::make_unique<TNoRecalculations>();
-    Form->resize(1000, 700);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QApplication::setActiveWindow(Form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    Sidebar = Form->FSidebar;
-    ASSERT_NE(Sidebar, nullptr);
-  }
+  // The pointer starts off every window.
+  WindowInputTest() : ShownFormTest(QPoint(-10000, -10000)) {}
   void TearDown() override {
     Form->CloseDropDowns();
-    Form.reset();
-    SetCursorMover(nullptr);
+    ShownFormTest::TearDown();
   }
 
-  TPropItem* Shown(const QString& key) {
-    TPropItem* item = Sidebar->Items(key);
-    if (!item) return nullptr;
-    for (TPropItem* p = item; p; p = p->Parent()) {
-      p->SetVisible(true);
-      p->SetExpanded(true);
-      p->SetEnabled(true);
-    }
-    Sidebar->UpdateLayout();
-    Form->FSidebar->ScrollItemIntoView(key);
-    return item;
-  }
+  // The keys go to rows whatever the chart's state would leave enabled.
+  TPropItem* Shown(const QString& key) { return ShownFormTest::Shown(key, true); }
   // A click on the row's button, as the user opens a drop-down.
   void ClickButton(const QString& key) {
     TPropItem* button = Shown(key);
@@ -101,10 +63,6 @@ class WindowInputTest : public ::testing::Test {
     const QImage image = grid.viewport()->grab().toImage();
     return TColor(image.pixel(point));
   }
-
-  TRestingMover Mover;
-  std::unique_ptr<TMainForm> Form;
-  TPropEdit* Sidebar = nullptr;
 };
 
 TDateTime Day(int y, int m, int d) {

@@ -12,24 +12,13 @@
 #include "app/documents/ProgramServices.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "resources/Resources.h"
+#include "tests/NoRecalculations.h"
 
 namespace {
 
 class TFuzzServices : public TProgramServices {
  public:
   void ShowError(TMainForm&, const QString&) override {}
-};
-
-// No astronomy and no downloads: an input costs what the reading costs.
-class TNoRecalculations : public TSidebarRecalculations {
- public:
-  void CalculateCellsMoonPhases() override {}
-  void CalculateMoonPhases() override {}
-  void CalculatePlanets() override {}
-  void CalculateTetragram() override {}
-  void CalculatePentagram() override {}
-  void CalculateHexagram() override {}
-  void DownloadQuotes(TCosmogram&) override {}
 };
 
 QApplication* Application = nullptr;
