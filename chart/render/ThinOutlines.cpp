@@ -27,25 +27,18 @@ struct TLines {
   // The stroker's rough cut of a line to the device and a pixel round it, for the axis-
   // aligned lines it can meet here. False when the line lies wholly outside.
   bool Clip(double& x1, double& y1, double& x2, double& y2) const {
-    const double xmin = -1, xmax = Width + 1, ymin = -1, ymax = Height + 1;
-    if (x1 < xmin) {
-      if (x2 <= xmin) return false;
-      x1 = xmin;
-    } else if (x1 > xmax) {
-      if (x2 >= xmax) return false;
-      x1 = xmax;
+    return ClipAxis(x1, x2, -1, Width + 1) && ClipAxis(y1, y2, -1, Height + 1);
+  }
+  static bool ClipAxis(double& a1, double& a2, double low, double high) {
+    if (a1 < low) {
+      if (a2 <= low) return false;
+      a1 = low;
+    } else if (a1 > high) {
+      if (a2 >= high) return false;
+      a1 = high;
     }
-    if (x2 < xmin) x2 = xmin;
-    else if (x2 > xmax) x2 = xmax;
-    if (y1 < ymin) {
-      if (y2 <= ymin) return false;
-      y1 = ymin;
-    } else if (y1 > ymax) {
-      if (y2 >= ymax) return false;
-      y1 = ymax;
-    }
-    if (y2 < ymin) y2 = ymin;
-    else if (y2 > ymax) y2 = ymax;
+    if (a2 < low) a2 = low;
+    else if (a2 > high) a2 = high;
     return true;
   }
 
