@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "resources/Resources.h"
 
@@ -111,6 +112,7 @@ constexpr std::array kRendererIcons{
 struct TIconCache {
   QMutex Mutex;
   QHash<QString, QImage> Images;
+  QHash<std::pair<QString, qreal>, QImage> AtRatio;  // by lower-case name and pixel ratio
 };
 
 TIconCache& IconCache() {
@@ -140,12 +142,12 @@ QImage LoadIcon(const QString& name) {
 QImage LoadIcon(const QString& name, qreal ratio) {
   const QImage plain = LoadIcon(name);
   if (plain.isNull() || !(ratio > 1) || ratio > 8) return plain;
-  const QString key = name.toLower() + QLatin1Char('@') + QString::number(ratio, 'g', 17);
+  std::pair<QString, qreal> key(name.toLower(), ratio);
   TIconCache& cache = IconCache();
   {
     QMutexLocker lock(&cache.Mutex);
-    const auto it = cache.Images.constFind(key);
-    if (it != cache.Images.constEnd()) return *it;
+    const auto it = cache.AtRatio.constFind(key);
+    if (it != cache.AtRatio.constEnd()) return *it;
   }
   const QSize size(int(std::ceil(plain.width() * ratio - 1e-9)),
                    int(std::ceil(plain.height() * ratio - 1e-9)));
@@ -160,7 +162,7 @@ QImage LoadIcon(const QString& name, qreal ratio) {
   }
   QMutexLocker lock(&cache.Mutex);
   // The ratios a process meets are those of its screens: a handful.
-  cache.Images.insert(key, image);
+  cache.AtRatio.insert(std::move(key), image);
   return image;
 }
 
