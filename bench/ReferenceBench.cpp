@@ -75,7 +75,7 @@ void BM_ReferenceFrame(benchmark::State& state) {
 // hand large span batches on to Qt's); the device pixel ratio (2: a high-density screen,
 // four times the pixels for the same logical frame). Times are wall-clock: the threads' CPU time is not
 // the calling thread's. For tuning, BENCH_BANDS_PER_THREAD sets the bands per thread and
-// BENCH_CALLER_PAINTS=0 keeps the calling thread out of the bands.
+// BENCH_CALLER_PAINTS=1 has the calling thread paint bands too.
 void BM_HeaviestFrame(benchmark::State& state) {
   const uint8_t zoom = uint8_t(state.range(0));
   const TBandSettings saved = BandSettings();

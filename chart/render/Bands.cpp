@@ -109,12 +109,17 @@ struct TBandJob {
 
 }  // namespace
 
-void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint) {
-  if (bands.empty()) return;
+void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint,
+                const std::function<void()>& meanwhile) {
+  if (bands.empty()) {
+    if (meanwhile) meanwhile();
+    return;
+  }
   QThreadPool& pool = BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
   const int threads = std::min<int>(BandThreads(), int(bands.size()));
   // A render called on one of the pool's threads would wait for tasks queued behind it.
   if (bands.size() == 1 || threads <= 1 || pool.contains(QThread::currentThread())) {
+    if (meanwhile) meanwhile();
     for (const TBand& band : bands) paint(band);
     return;
   }
@@ -126,6 +131,16 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
   job->Next.store(0, std::memory_order_release);
   const bool callerPaints = BandSettings().CallerPaints;
   for (int k = callerPaints ? 1 : 0; k < threads; ++k) pool.start([job] { job->Work(); });
+  // The tasks read the caller's stack until the last band is painted: they are waited for
+  // however meanwhile ends.
+  std::exception_ptr error;
+  if (meanwhile) {
+    try {
+      meanwhile();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
   if (callerPaints) job->Work();
   // Unless it paints, the calling thread waits: its own spans would be handed to Qt's pool,
   // behind the bands. It takes a band only when none has been painted for a while, so the
@@ -146,6 +161,8 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
     }
     lock.lock();
   }
+  lock.unlock();
+  if (error) std::rethrow_exception(error);
 }
 
 void WarmBandThreads(std::function<void()> warm) {

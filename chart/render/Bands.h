@@ -20,8 +20,9 @@ struct TBandSettings {
   // walking and flattening the shapes that cross it (rings, figures, long lines), and
   // that outweighs the balance: one each paints fastest and burns least.
   int BandsPerThread = 1;
-  // Whether the calling thread paints bands as well, or waits for the pool's threads.
-  bool CallerPaints = true;
+  // Whether the calling thread paints bands as well, or waits for the pool's threads. Its
+  // painter hands its large span batches to Qt's pool, where they queue behind the bands.
+  bool CallerPaints = false;
 };
 TBandSettings& BandSettings();
 
@@ -40,8 +41,12 @@ struct TBand {
 std::vector<TBand> CutIntoBands(int width, int height, int threads);
 
 // Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
-// returns when all have finished. With one band, paint runs on the calling thread alone.
-void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint);
+// returns when all have finished. meanwhile, if set, runs on the calling thread once the
+// bands are handed out: work that the bands do not read, done while the pool's threads
+// wake. With one band, meanwhile and then paint run on the calling thread alone. An
+// exception meanwhile throws reaches the caller once the bands are done.
+void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint,
+                const std::function<void()>& meanwhile = {});
 
 // Runs warm once on each thread that PaintBands would hand a band to, without waiting for
 // it: a process warms its band threads (their font engines) while it starts up, so that

@@ -223,8 +223,8 @@ void DrawCycles(TRenderContext& context) {
     DrawCyclePanel(badge, entry.Cycle.Title);
     DrawDial(badge, entry.Cycle, entry.Step, entry.Dates, entry.Chords);
     TTool& slot = chart.FTools[ToolFirstCycle + i];
-    slot.X = RoundClamped<int>(badge.Left + 75);
-    slot.Y = RoundClamped<int>(badge.Top + 75);
+    context.WriteBack(slot.X, RoundClamped<int>(badge.Left + 75));
+    context.WriteBack(slot.Y, RoundClamped<int>(badge.Top + 75));
     ++drawn;
   }
 }

@@ -55,12 +55,12 @@ void DrawMoonPanel(TRenderContext& context) {
   for (int k = 0; k < kPhaseIcons; ++k) {
     const int phase = (current - 2 + k + MoonPhaseCount) % MoonPhaseCount;
     images[k] = PhaseImage(phase, southern);
-    chart.FTools[ToolFirstMoonPhase + k].Hint = chart.MoonPhaseCaption(phase);
+    if (context.WritesBack) chart.FTools[ToolFirstMoonPhase + k].Hint = chart.MoonPhaseCaption(phase);
   }
   images[5] = QStringLiteral("SolarEclipse");
   images[6] = QStringLiteral("LunarEclipse");
-  chart.FTools[ToolSolarEclipse].Hint = chart.FSolarEclipseCaption;
-  chart.FTools[ToolLunarEclipse].Hint = chart.FLunarEclipseCaption;
+  context.WriteBack(chart.FTools[ToolSolarEclipse].Hint, chart.FSolarEclipseCaption);
+  context.WriteBack(chart.FTools[ToolLunarEclipse].Hint, chart.FLunarEclipseCaption);
 
   const std::array<TDateTime, 7> dates = {
       chart.FMoonPhaseDates[0], chart.FMoonPhaseDates[1], chart.FMoonPhaseDates[2],
@@ -79,8 +79,8 @@ void DrawMoonPanel(TRenderContext& context) {
     DrawPanelIcon(painter, images[i], QPointF(context.X1 - 20, context.Y1 - 20), std::nullopt,
                   !highlighted);
     TTool& slot = chart.FTools[ToolFirstMoonPhase + i];
-    slot.X = RoundClamped<int>(context.X1);
-    slot.Y = RoundClamped<int>(context.Y1);
+    context.WriteBack(slot.X, RoundClamped<int>(context.X1));
+    context.WriteBack(slot.Y, RoundClamped<int>(context.Y1));
     context.Text = FormatDateTime(QStringLiteral("hh:nn\r\nd mmm\r\nyyyy"), dates[i],
                                   ChartFormatSettings);
     const TColor color = highlighted ? text : WithAlpha(text, 150);

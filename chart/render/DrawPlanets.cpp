@@ -324,6 +324,25 @@ void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, do
 
 }  // namespace
 
+void FindChartAspects(TRenderContext& context) {
+  TGannChart& chart = context.Chart;
+  if (!chart.CosmogramVisible()) return;
+  chart.FAspects.clear();
+  if (chart.FHideAspects) return;
+  const double ringOffset = context.RingOffset;
+  context.RingOffset = RingOffsets(chart).BaseOffset;
+  const bool radix = chart.RadixVisible();
+  const bool transit = chart.TransitVisible();
+  TListedAspects listed;
+  if (radix) FindAspects(context, chart.FRadix, chart.FRadix, listed);
+  if (transit) FindAspects(context, chart.FTransit, chart.FTransit, listed);
+  if (radix && transit) {
+    FindAspects(context, chart.FTransit, chart.FRadix, listed);
+    FindAspects(context, chart.FRadix, chart.FTransit, listed);
+  }
+  context.RingOffset = ringOffset;
+}
+
 void DrawPlanetsAndAspects(TRenderContext& context) {
   TGannChart& chart = context.Chart;
   if (!chart.CosmogramVisible()) return;
@@ -336,18 +355,9 @@ void DrawPlanetsAndAspects(TRenderContext& context) {
 
   // The aspect list is written back for hit-testing; a paint that only reads draws the
   // list found before it.
-  if (context.WritesBack) chart.FAspects.clear();
+  if (context.WritesBack && !context.AspectsFound) FindChartAspects(context);
   const auto kinds = AspectKinds(chart);
   if (!chart.FHideAspects) {
-    if (context.WritesBack) {
-      TListedAspects listed;
-      if (radix) FindAspects(context, chart.FRadix, chart.FRadix, listed);
-      if (transit) FindAspects(context, chart.FTransit, chart.FTransit, listed);
-      if (radix && transit) {
-        FindAspects(context, chart.FTransit, chart.FRadix, listed);
-        FindAspects(context, chart.FRadix, chart.FTransit, listed);
-      }
-    }
     const double endRadius = B + (radix && transit ? 0 : 1.25);
     for (const auto& aspect : chart.FAspects) {
       AspectEnds(context, *aspect, endRadius);

@@ -83,8 +83,8 @@ void DrawViewTools(TRenderContext& context) {
                   QPointF(context.X1 - kIconHalf, context.Y1 - kIconHalf), tint,
                   i != int(chart.FView));
     TTool& slot = chart.FTools[ToolFirstView + i];
-    slot.X = 24;
-    slot.Y = RoundClamped<int>(context.Y1);
+    context.WriteBack(slot.X, 24);
+    context.WriteBack(slot.Y, RoundClamped<int>(context.Y1));
   }
 }
 
@@ -122,7 +122,7 @@ void DrawFigureTools(TRenderContext& context) {
                   QPointF(context.X1 - kIconHalf, context.Y1 - kIconHalf), button.Tint,
                   !button.Shown);
     TTool& slot = chart.FTools[ToolFirstFigure + i];
-    slot.X = RoundClamped<int>(context.X1);
-    slot.Y = RoundClamped<int>(context.Y1);
+    context.WriteBack(slot.X, RoundClamped<int>(context.X1));
+    context.WriteBack(slot.Y, RoundClamped<int>(context.Y1));
   }
 }

@@ -18,6 +18,10 @@ void DrawCells(TRenderContext& context);
 std::vector<uint32_t> SquareCellsInView(const TRenderContext& context);
 void DrawHands(TRenderContext& context);
 void DrawPlanetsAndAspects(TRenderContext& context);
+// The aspects between the shown planets, into the chart's FAspects (left as they are while
+// the cosmogram is hidden). DrawPlanetsAndAspects finds them itself when it writes back,
+// unless context.AspectsFound.
+void FindChartAspects(TRenderContext& context);
 void DrawZodiacSigns(TRenderContext& context);
 
 // Figures, vectors, locator and vortex (unless HideFigures).

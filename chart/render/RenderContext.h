@@ -65,6 +65,9 @@ struct TRenderContext {
   // into the chart for hit-testing (handles, planet positions, aspects, label outlines)
   // was written once before them, and the bands only read it.
   bool WritesBack = true;
+  // Set once FindChartAspects has filled the chart's aspects for this frame: a paint that
+  // writes back then leaves them as they are, for the bands that read them meanwhile.
+  bool AspectsFound = false;
   // The frame's row at the top of the painter's device: 0 but in a band.
   int BandTop = 0;
   // For the bands of a square layout: the cells that may show anywhere in the frame, in

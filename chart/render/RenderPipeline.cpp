@@ -102,7 +102,23 @@ void CopyFrame(TRenderContext& part, const TRenderContext& context) {
   part.ShowCyclesPanel = context.ShowCyclesPanel;
 }
 
-// Paints the scene of a band into rows, the frame's rows from part.BandTop on.
+// The device pixels of a frame at a pixel ratio, after the frame's own transform.
+QTransform PixelRatioScale(qreal ratio) { return QTransform::fromScale(ratio, ratio); }
+
+// The panels in the frame's pixels, over the whole frame or a band of it.
+void PaintPanels(TRenderContext& context) {
+  context.Graphics->setWorldTransform(kPixelCentres * PixelRatioScale(context.PixelRatio) *
+                                      QTransform::fromTranslate(0, -context.BandTop));
+  context.FontFamily = QStringLiteral("Tahoma");
+  if (context.ShowMoonPanel) DrawMoonPanel(context);
+  if (context.ShowCyclesPanel) DrawCycles(context);
+  if (context.ShowLayoutTools) DrawViewTools(context);
+  if (context.ShowFigureTools) DrawFigureTools(context);
+  ResetUndrawnToolSlots(context);
+}
+
+// Paints the scene and the panels of a band into rows, the frame's rows from part.BandTop
+// on.
 bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
                const QColor& background, double radius, bool hideFigures) {
   if (rows.isNull()) return false;
@@ -118,21 +134,8 @@ bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
   SetUpCulling(part);
   StartScene(part, radius);
   PaintScene(part, hideFigures);
+  PaintPanels(part);
   return true;
-}
-
-// The device pixels of a frame at a pixel ratio, after the frame's own transform.
-QTransform PixelRatioScale(qreal ratio) { return QTransform::fromScale(ratio, ratio); }
-
-// The panels in the frame's pixels, over the whole frame.
-void PaintPanels(TRenderContext& context) {
-  context.Graphics->setWorldTransform(kPixelCentres * PixelRatioScale(context.PixelRatio));
-  context.FontFamily = QStringLiteral("Tahoma");
-  if (context.ShowMoonPanel) DrawMoonPanel(context);
-  if (context.ShowCyclesPanel) DrawCycles(context);
-  if (context.ShowLayoutTools) DrawViewTools(context);
-  if (context.ShowFigureTools) DrawFigureTools(context);
-  ResetUndrawnToolSlots(context);
 }
 
 }  // namespace
@@ -197,67 +200,70 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
     return bitmap;
   }
 
+  // What the painters write back is written once, by a paint culled to nothing, on the
+  // calling thread while the bands paint; the bands write nothing back. It leaves the
+  // scratch state the panels start from, as a whole frame's paint would. What the bands
+  // read of it, the cells in view and the aspects, is found before they start.
+  QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter graphics(&nowhere);
+  if (!graphics.isActive()) return QImage();
+  context.Bitmap = &nowhere;
+  context.Graphics = &graphics;
+  SetUpPainter(graphics);
+  graphics.setWorldTransform(world);
   std::vector<uint32_t> frameCells;
   bool haveFrameCells = false;
-  // What the painters write back is written once, by a paint culled to nothing, before
-  // the bands read it. It leaves the scratch state the panels start from, as a whole
-  // frame's paint would.
-  {
-    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter graphics(&nowhere);
-    if (!graphics.isActive()) return QImage();
-    context.Bitmap = &nowhere;
-    context.Graphics = &graphics;
-    SetUpPainter(graphics);
-    graphics.setWorldTransform(world);
-    if (FShowLayout && (FView == asSquareOf4 || FView == asSquareOf9 || FView == asPermanentSquare)) {
-      SetUpCulling(context, QRectF(0, 0, deviceWidth, deviceHeight));
-      frameCells = SquareCellsInView(context);
-      haveFrameCells = true;
-    }
-    // No cell writes anything back.
-    const std::vector<uint32_t> noCells;
-    if (haveFrameCells) context.FrameCells = &noCells;
-    context.Visible = kNowhere;
-    context.ClipArea = kNowhere;
-    StartScene(context, radius);
-    PaintScene(context, FHideFigures);
-    graphics.end();
-    context.Bitmap = &bitmap;
-    context.Graphics = nullptr;
-    context.FrameCells = nullptr;
+  if (FShowLayout && (FView == asSquareOf4 || FView == asSquareOf9 || FView == asPermanentSquare)) {
+    SetUpCulling(context, QRectF(0, 0, deviceWidth, deviceHeight));
+    frameCells = SquareCellsInView(context);
+    haveFrameCells = true;
   }
+  StartScene(context, radius);
+  FindChartAspects(context);
+  context.AspectsFound = true;
 
   std::atomic<bool> failed{false};
   const bool hideFigures = FHideFigures;
   // Taken once: scanLine() on the frame would count a detach in every thread.
   uchar* const bits = bitmap.bits();
   const qsizetype stride = bitmap.bytesPerLine();
-  PaintBands(bands, [&](const TBand& band) {
-    // A band paints a few rows beyond its own and keeps only its own: where Qt cuts a
-    // shape at the edge of its device, the cut changes the pixels next to it.
-    const int top = std::max(0, band.Top - kBandOverlap);
-    QImage rows = BandImage(deviceWidth, std::min(deviceHeight, band.Bottom + kBandOverlap) - top);
-    TRenderContext part(*this);
-    CopyFrame(part, context);
-    part.WritesBack = false;
-    part.BandTop = top;
-    part.FrameCells = haveFrameCells ? &frameCells : nullptr;
-    if (!PaintRows(part, rows, world, background, radius, hideFigures)) {
-      failed = true;
-      return;
-    }
-    for (int y = band.Top; y < band.Bottom; ++y)
-      std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(deviceWidth) * 4);
-  });
-  if (failed) return QImage();
-
-  QPainter graphics(&bitmap);
-  if (!graphics.isActive()) return QImage();
-  context.Graphics = &graphics;
-  SetUpPainter(graphics);
-  PaintPanels(context);
+  // No cell writes anything back.
+  const std::vector<uint32_t> noCells;
+  // What the bands copy of the frame; context itself is the write-back's meanwhile.
+  TRenderContext frame(*this);
+  CopyFrame(frame, context);
+  PaintBands(
+      bands,
+      [&](const TBand& band) {
+        // A band paints a few rows beyond its own and keeps only its own: where Qt cuts a
+        // shape at the edge of its device, the cut changes the pixels next to it.
+        const int top = std::max(0, band.Top - kBandOverlap);
+        QImage rows = BandImage(deviceWidth, std::min(deviceHeight, band.Bottom + kBandOverlap) - top);
+        TRenderContext part(*this);
+        CopyFrame(part, frame);
+        part.WritesBack = false;
+        part.BandTop = top;
+        part.FrameCells = haveFrameCells ? &frameCells : nullptr;
+        if (!PaintRows(part, rows, world, background, radius, hideFigures)) {
+          failed = true;
+          return;
+        }
+        for (int y = band.Top; y < band.Bottom; ++y)
+          std::memcpy(bits + y * stride, rows.constScanLine(y - top), size_t(deviceWidth) * 4);
+      },
+      [&] {
+        if (haveFrameCells) context.FrameCells = &noCells;
+        context.Visible = kNowhere;
+        context.ClipArea = kNowhere;
+        StartScene(context, radius);
+        PaintScene(context, hideFigures);
+        PaintPanels(context);
+      });
   graphics.end();
+  context.Graphics = nullptr;
+  context.Bitmap = &bitmap;
+  context.FrameCells = nullptr;
+  if (failed) return QImage();
   bitmap.setDevicePixelRatio(pixelRatio);
   return bitmap;
 }

@@ -137,6 +137,7 @@ void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
 }
 
 void HideToolSlots(TRenderContext& context, int first, int last) {
+  if (!context.WritesBack) return;
   for (int i = std::max(first, 0); i <= std::min(last, ToolCount - 1); ++i) {
     context.Chart.FTools[i].X = ToolSlotHidden;
     context.Chart.FTools[i].Y = ToolSlotHidden;

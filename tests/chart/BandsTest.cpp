@@ -2,8 +2,9 @@
 // painter, and write back the same positions for hit-testing. Qt's stroker of thin lines
 // cuts each line to its painter's device and steps it from there, so a thin line that
 // crosses bands lands a fraction of a pixel apart: a few levels on its antialiased
-// pixels, and a few pixels more where it crosses a seam. A missing or shifted shape, band
-// or panel differs by far more.
+// pixels, and a few pixels more where it crosses a seam. A band's panels are painted
+// shifted to its rows, and their vertical gradients land a level or two apart; those are
+// not counted. A missing or shifted shape, band or panel differs by far more.
 #include <QImage>
 #include <QSemaphore>
 #include <QThread>
@@ -66,7 +67,7 @@ TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
       const std::vector<double> bandedPositions = WrittenBack();
       const QImage single = Render(1, TBandPool::Qt, scene);
       const TDifference d = Compare(banded, single, 4);
-      EXPECT_LE(d.Pixels, W * H / 20) << where;
+      EXPECT_LE(Compare(banded, single, 2).Beyond, W * H / 20) << where;
       EXPECT_LE(d.Beyond, 16) << where;
       EXPECT_LE(d.Largest, 32) << where;
       EXPECT_EQ(bandedPositions, WrittenBack()) << where;
@@ -98,7 +99,7 @@ TEST_F(BandsTest, AHighDensityFrameIsBandedAsOnePainterPaintsItAndHitTestsTheSam
       EXPECT_EQ(single.devicePixelRatio(), 2) << where;
       EXPECT_EQ(banded.devicePixelRatio(), 2) << where;
       const TDifference d = Compare(banded, single, 4);
-      EXPECT_LE(d.Pixels, 4 * W * H / 20) << where;
+      EXPECT_LE(Compare(banded, single, 2).Beyond, 4 * W * H / 20) << where;
       EXPECT_LE(d.Beyond, 64) << where;
       EXPECT_LE(d.Largest, 32) << where;
       EXPECT_EQ(bandedPositions, WrittenBack()) << where;
@@ -125,10 +126,13 @@ TEST(BandCutTest, FramesAreCutIntoWholeBandsOrLeftWhole) {
     EXPECT_EQ(bands.back().Bottom, c.Height);
     for (size_t k = 0; k < bands.size(); ++k) {
       EXPECT_LT(bands[k].Top, bands[k].Bottom);
-      if (k > 0) EXPECT_EQ(bands[k].Top, bands[k - 1].Bottom);
+      if (k > 0) {
+        EXPECT_EQ(bands[k].Top, bands[k - 1].Bottom);
+      }
       // A band's scratch images stay small however large the frame.
-      if (bands.size() > 1)
+      if (bands.size() > 1) {
         EXPECT_LE(qint64(c.Width) * (bands[k].Bottom - bands[k].Top), qint64(1) << 21);
+      }
     }
   }
 }
@@ -192,8 +196,8 @@ TEST(BandPoolTest, WarmingRunsOnceOnEachBandThread) {
   EXPECT_EQ(ran.load(), 0);
 }
 
-// The panels are painted over the bands once they are done: a chart with nothing under
-// its panels gives the very frame a single painter gives. Their icons are made once per
+// Each band paints the panels over its rows: a chart with nothing under its side panels
+// gives the very frame a single painter gives. Their icons are made once per
 // name, tint and state: a new tint or a hidden figure shows on the next frame.
 TEST(BandPanelsTest, PanelsMatchOnePainterExactlyAndFollowTheirButtons) {
   TBandSwitches switches;
