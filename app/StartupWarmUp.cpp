@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <memory>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
+#include "chart/render/ScreenPanels.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -83,7 +85,36 @@ void WarmChartThreads(const TGannChart& chart) {
     texts->Items.emplace_back(CellNumberText(chart, i), false);
     texts->Items.emplace_back(CellCaptionText(chart, i), true);
   }
-  WarmBandThreads([texts] {
+  // The first frame is no larger than the screen.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal ratio = screen ? screen->devicePixelRatio() : 1;
+  const QSize frame = screen ? screen->size() * ratio : QSize();
+  struct TFrameMemory {
+    QImage Image;
+    uchar* Bits = nullptr;
+    qsizetype Rows = 0;
+    qsizetype Stride = 0;
+    std::atomic<int> Finished{0};
+  };
+  auto memory = std::make_shared<TFrameMemory>();
+  if (!frame.isEmpty() && BandThreads() > 1) {
+    memory->Image = QImage(frame, QImage::Format_ARGB32_Premultiplied);
+    if (!memory->Image.isNull()) {
+      memory->Bits = memory->Image.bits();
+      memory->Rows = memory->Image.height();
+      memory->Stride = memory->Image.bytesPerLine();
+    }
+  }
+  WarmBandThreads([texts, memory, frame, ratio](int task, int tasks) {
+    // Each task writes its share of the frame; the last to finish hands it on, alone.
+    if (memory->Bits) {
+      const qsizetype from = memory->Rows * task / tasks;
+      const qsizetype to = memory->Rows * (task + 1) / tasks;
+      std::memset(memory->Bits + from * memory->Stride, 0, size_t((to - from) * memory->Stride));
+      if (memory->Finished.fetch_add(1) + 1 == tasks) OfferFrameMemory(std::move(memory->Image));
+    }
+    if (!frame.isEmpty()) PrepareBandImage(frame.width(), frame.height());
+    WarmPanelText(ratio);
     WarmChartFaces();
     const QString family = QStringLiteral("Tahoma");
     constexpr size_t kChunk = 64;

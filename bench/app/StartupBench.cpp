@@ -62,6 +62,8 @@ void BM_StartUp(benchmark::State& state) {
     sums["mapped_ratio"] += program["mapped"] / reference["mapped"];
     sums["painted_ratio"] += program["painted"] / reference["painted"];
     sums["first_paint"] += program["painted"] - program["paint"];
+    // The same frame painted again: the first may cost at most twice as much.
+    sums["repaint"] += program["repainted"] - program["repainted-once"];
     ++runs;
   }
   for (const auto& [name, sum] : sums) state.counters[name] = sum / runs;

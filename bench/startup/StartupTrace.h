@@ -26,8 +26,9 @@ inline void Mark(const char* name) {
 
 // Marks "mapped" when the window is first exposed, "paint" when the painted widget's first
 // paint begins and "painted" when the event loop turns after it (the frame is then with
-// the window system), then leaves at once: nothing of the shut-down is measured, and
-// nothing is saved.
+// the window system), then "repainted-once" and "repainted" about later repaints of the widget
+// (the second: the first pays for the window system's first synchronous flush), and
+// leaves at once: nothing of the shut-down is measured, and nothing is saved.
 class TStartupWatch : public QObject {
  public:
   TStartupWatch(QWidget* window, QWidget* painted) : FWindow(window), FPainted(painted) {
@@ -44,8 +45,14 @@ class TStartupWatch : public QObject {
     if (!FPaint && event->type() == QEvent::Paint && watched == FPainted.data()) {
       FPaint = true;
       Mark("paint");
-      QTimer::singleShot(0, [] {
+      QTimer::singleShot(0, [painted = FPainted] {
         Mark("painted");
+        if (painted) {
+          painted->repaint();
+          Mark("repainted-once");
+          painted->repaint();
+          Mark("repainted");
+        }
         _exit(0);
       });
     }

@@ -165,14 +165,14 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
   if (error) std::rethrow_exception(error);
 }
 
-void WarmBandThreads(std::function<void()> warm) {
+void WarmBandThreads(std::function<void(int task, int tasks)> warm) {
   QThreadPool& pool = BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
   const int threads = BandThreads();
   if (threads <= 1 || pool.contains(QThread::currentThread())) return;
   const int tasks = std::min(threads, pool.maxThreadCount()) - (BandSettings().CallerPaints ? 1 : 0);
   if (tasks <= 0) return;
   struct TWarmUp {
-    std::function<void()> Warm;
+    std::function<void(int, int)> Warm;
     int Tasks = 0;
     std::mutex Mutex;
     std::condition_variable Arrived;
@@ -184,8 +184,8 @@ void WarmBandThreads(std::function<void()> warm) {
   // Each task holds its thread until all have run (or a while has passed), so that no
   // thread takes two and leaves another cold.
   for (int k = 0; k < tasks; ++k)
-    pool.start([shared] {
-      shared->Warm();
+    pool.start([shared, k] {
+      shared->Warm(k, shared->Tasks);
       std::unique_lock lock(shared->Mutex);
       if (++shared->Done == shared->Tasks) shared->Arrived.notify_all();
       shared->Arrived.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),

@@ -2,6 +2,7 @@
 // painter on the frame's own rows, so no pixel is written by two threads.
 #pragma once
 
+#include <QImage>
 #include <functional>
 #include <vector>
 
@@ -50,8 +51,19 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
 
 // Runs warm once on each thread that PaintBands would hand a band to, without waiting for
 // it: a process warms its band threads (their font engines) while it starts up, so that
-// its first frame does not pay for them. Nothing when frames are painted on one thread.
-void WarmBandThreads(std::function<void()> warm);
+// its first frame does not pay for them. Each run is told its number, from 0, and how
+// many there are. Nothing when frames are painted on one thread.
+void WarmBandThreads(std::function<void(int task, int tasks)> warm);
+
+// On this machine's kind of memory the first write to fresh pages costs more than the
+// painting that follows it: a process starting up writes its frame memory once, ahead of
+// the first frame.
+// Grows the calling thread's band image to what a band of a frame of up to deviceWidth x
+// deviceHeight device pixels needs, and writes it; for a thread that will paint bands.
+void PrepareBandImage(int deviceWidth, int deviceHeight);
+// Hands image (premultiplied ARGB, written once) to the next frame that fits in it; a
+// frame that does not fit drops it.
+void OfferFrameMemory(QImage image);
 
 // Runs paint, the work of a single painter, and returns when it is done. Qt's raster
 // engine hands a painter's large span batches to its global pool unless the painting

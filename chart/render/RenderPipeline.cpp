@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "chart/ChartHelpers.h"
@@ -55,13 +56,47 @@ const QRectF kNowhere(1e300, 1e300, 0, 0);
 // Rows a band paints beyond its own on either side.
 constexpr int kBandOverlap = 4;
 
-// A view of width x height of the thread's band image, kept from frame to frame.
-QImage BandImage(int width, int height) {
+// The thread's band image, kept from frame to frame, and grown to hold the largest band
+// it has been asked for.
+QImage& ThreadBandImage(int width, int height) {
   thread_local QImage image;
-  if (image.width() != width || image.height() < height)
-    image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.width() < width || image.height() < height)
+    image = QImage(std::max(width, image.width()), std::max(height, image.height()),
+                   QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+// A view of width x height of the thread's band image.
+QImage BandImage(int width, int height) {
+  QImage& image = ThreadBandImage(width, height);
   if (image.isNull()) return image;
   return QImage(image.bits(), width, height, image.bytesPerLine(), image.format());
+}
+
+// An image written once, offered for the next frame that fits in it (OfferFrameMemory).
+struct TSpareFrame {
+  std::mutex Mutex;
+  QImage Image;  // under Mutex
+};
+TSpareFrame& SpareFrame() {
+  static TSpareFrame spare;
+  return spare;
+}
+
+// A new frame of width x height device pixels, in the offered memory when it fits.
+QImage FrameImage(int width, int height) {
+  QImage spare;
+  {
+    TSpareFrame& frame = SpareFrame();
+    std::lock_guard lock(frame.Mutex);
+    if (frame.Image.width() >= width && frame.Image.height() >= height) spare = std::move(frame.Image);
+    frame.Image = QImage();
+  }
+  if (spare.isNull()) return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+  auto* owner = new QImage(std::move(spare));
+  return QImage(
+      owner->bits(), width, height, owner->bytesPerLine(), QImage::Format_ARGB32_Premultiplied,
+      [](void* image) { delete static_cast<QImage*>(image); }, owner);
 }
 
 void SetUpPainter(QPainter& graphics) {
@@ -140,6 +175,22 @@ bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
 
 }  // namespace
 
+void PrepareBandImage(int deviceWidth, int deviceHeight) {
+  int rows = 0;
+  for (const TBand& band : CutIntoBands(deviceWidth, deviceHeight, BandThreads()))
+    rows = std::max(rows, band.Bottom - band.Top);
+  if (rows == 0) return;
+  QImage& image = ThreadBandImage(deviceWidth, std::min(deviceHeight, rows + 2 * kBandOverlap));
+  image.fill(Qt::transparent);
+}
+
+void OfferFrameMemory(QImage image) {
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) return;
+  TSpareFrame& frame = SpareFrame();
+  std::lock_guard lock(frame.Mutex);
+  frame.Image = std::move(image);
+}
+
 QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, uint8_t zoom,
                                bool showLayoutTools, bool showFigureTools, bool showMoonPanel,
                                bool showCyclesPanel, qreal pixelRatio) {
@@ -151,7 +202,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   const int deviceHeight = TRenderContext::DeviceSize(height, pixelRatio);
   // The image carries its ratio only once painted: the painters work in its device
   // pixels, their transforms scaled by the ratio.
-  QImage bitmap(deviceWidth, deviceHeight, QImage::Format_ARGB32_Premultiplied);
+  QImage bitmap = FrameImage(deviceWidth, deviceHeight);
   if (bitmap.isNull()) return bitmap;  // the allocation failed
   // A zoom of 0 would make the world transform singular.
   if (zoom == 0) zoom = 1;

@@ -125,6 +125,20 @@ void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TC
   painter.restore();
 }
 
+void WarmPanelText(qreal ratio) {
+  QImage scratch(QSize(200, 48) * ratio, QImage::Format_ARGB32_Premultiplied);
+  if (scratch.isNull()) return;
+  scratch.fill(Qt::transparent);
+  QPainter painter(&scratch);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  painter.scale(ratio, ratio);
+  for (const bool bold : {false, true})
+    DrawPanelText(painter,
+                  QStringLiteral("0123456789:.-\nabcdefghijklmnopqrstuvwxyz\n"
+                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                  ChartFont(QStringLiteral("Tahoma"), 9, bold), 0xFF000000u, QPointF(100, 24));
+}
+
 void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
                    std::optional<TColor> tint, bool greyed) {
   // The panels' transform is the frame's pixel ratio alone.

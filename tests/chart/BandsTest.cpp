@@ -167,7 +167,7 @@ TEST(BandPoolTest, WarmingRunsOnceOnEachBandThread) {
       std::mutex mutex;
       std::map<QThread*, int> runs;
       int total = 0;
-      WarmBandThreads([&] {
+      WarmBandThreads([&](int, int) {
         std::lock_guard lock(mutex);
         ++runs[QThread::currentThread()];
         ++total;
@@ -190,7 +190,7 @@ TEST(BandPoolTest, WarmingRunsOnceOnEachBandThread) {
   std::atomic<int> ran{0};
   for (const bool callerPaints : {true, false}) {
     BandSettings().CallerPaints = callerPaints;
-    WarmBandThreads([&] { ++ran; });
+    WarmBandThreads([&](int, int) { ++ran; });
   }
   QThreadPool::globalInstance()->waitForDone();
   EXPECT_EQ(ran.load(), 0);
