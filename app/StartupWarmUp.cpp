@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -88,32 +88,10 @@ void WarmChartThreads(const TGannChart& chart) {
   // The first frame is no larger than the screen.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const qreal ratio = screen ? screen->devicePixelRatio() : 1;
-  const QSize frame = screen ? screen->size() * ratio : QSize();
-  struct TFrameMemory {
-    QImage Image;
-    uchar* Bits = nullptr;
-    qsizetype Rows = 0;
-    qsizetype Stride = 0;
-    std::atomic<int> Finished{0};
-  };
-  auto memory = std::make_shared<TFrameMemory>();
-  if (!frame.isEmpty() && BandThreads() > 1) {
-    memory->Image = QImage(frame, QImage::Format_ARGB32_Premultiplied);
-    if (!memory->Image.isNull()) {
-      memory->Bits = memory->Image.bits();
-      memory->Rows = memory->Image.height();
-      memory->Stride = memory->Image.bytesPerLine();
-    }
-  }
-  WarmBandThreads([texts, memory, frame, ratio](int task, int tasks) {
-    // Each task writes its share of the frame; the last to finish hands it on, alone.
-    if (memory->Bits) {
-      const qsizetype from = memory->Rows * task / tasks;
-      const qsizetype to = memory->Rows * (task + 1) / tasks;
-      std::memset(memory->Bits + from * memory->Stride, 0, size_t((to - from) * memory->Stride));
-      if (memory->Finished.fetch_add(1) + 1 == tasks) OfferFrameMemory(std::move(memory->Image));
-    }
-    if (!frame.isEmpty()) PrepareBandImage(frame.width(), frame.height());
+  const std::function<void(int, int)> memory =
+      FrameMemoryWarmUp(screen ? screen->size() * ratio : QSize());
+  WarmBandThreads([texts, memory, ratio](int task, int tasks) {
+    memory(task, tasks);
     WarmPanelText(ratio);
     WarmChartFaces();
     const QString family = QStringLiteral("Tahoma");

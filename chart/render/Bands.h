@@ -2,7 +2,7 @@
 // painter on the frame's own rows, so no pixel is written by two threads.
 #pragma once
 
-#include <QImage>
+#include <QSize>
 #include <functional>
 #include <vector>
 
@@ -55,15 +55,13 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
 // many there are. Nothing when frames are painted on one thread.
 void WarmBandThreads(std::function<void(int task, int tasks)> warm);
 
-// On this machine's kind of memory the first write to fresh pages costs more than the
-// painting that follows it: a process starting up writes its frame memory once, ahead of
-// the first frame.
-// Grows the calling thread's band image to what a band of a frame of up to deviceWidth x
-// deviceHeight device pixels needs, and writes it; for a thread that will paint bands.
-void PrepareBandImage(int deviceWidth, int deviceHeight);
-// Hands image (premultiplied ARGB, written once) to the next frame that fits in it; a
-// frame that does not fit drops it.
-void OfferFrameMemory(QImage image);
+// Where fresh memory is dear (on a virtual machine the first write to each page can cost
+// more than painting it), a process starting up writes its first frame's memory ahead of
+// it. The warm-up returned is for WarmBandThreads: each task writes its share of a frame
+// of up to deviceSize device pixels and grows its thread's band image to a band of that
+// frame; the last task to finish hands the frame to the next frame that fits in it (a
+// frame that does not fit drops it). Nothing for an empty size.
+std::function<void(int task, int tasks)> FrameMemoryWarmUp(QSize deviceSize);
 
 // Runs paint, the work of a single painter, and returns when it is done. Qt's raster
 // engine hands a painter's large span batches to its global pool unless the painting

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -73,7 +75,7 @@ QImage BandImage(int width, int height) {
   return QImage(image.bits(), width, height, image.bytesPerLine(), image.format());
 }
 
-// An image written once, offered for the next frame that fits in it (OfferFrameMemory).
+// An image written once, for the next frame that fits in it (FrameMemoryWarmUp).
 struct TSpareFrame {
   std::mutex Mutex;
   QImage Image;  // under Mutex
@@ -175,6 +177,10 @@ bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
 
 }  // namespace
 
+namespace {
+
+// Grows the calling thread's band image to what a band of a frame of up to deviceWidth x
+// deviceHeight device pixels needs, and writes it.
 void PrepareBandImage(int deviceWidth, int deviceHeight) {
   int rows = 0;
   for (const TBand& band : CutIntoBands(deviceWidth, deviceHeight, BandThreads()))
@@ -184,11 +190,38 @@ void PrepareBandImage(int deviceWidth, int deviceHeight) {
   image.fill(Qt::transparent);
 }
 
-void OfferFrameMemory(QImage image) {
-  if (image.format() != QImage::Format_ARGB32_Premultiplied) return;
-  TSpareFrame& frame = SpareFrame();
-  std::lock_guard lock(frame.Mutex);
-  frame.Image = std::move(image);
+}  // namespace
+
+std::function<void(int task, int tasks)> FrameMemoryWarmUp(QSize deviceSize) {
+  if (deviceSize.isEmpty()) return [](int, int) {};
+  struct TFrameMemory {
+    QImage Image;
+    uchar* Bits = nullptr;  // taken once: bits() on a shared image would copy it
+    qsizetype Rows = 0;
+    qsizetype Stride = 0;
+    std::atomic<int> Finished{0};
+  };
+  auto memory = std::make_shared<TFrameMemory>();
+  memory->Image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+  if (!memory->Image.isNull()) {
+    memory->Bits = memory->Image.bits();
+    memory->Rows = memory->Image.height();
+    memory->Stride = memory->Image.bytesPerLine();
+  }
+  return [memory, deviceSize](int task, int tasks) {
+    if (memory->Bits && tasks > 0) {
+      const qsizetype from = memory->Rows * task / tasks;
+      const qsizetype to = memory->Rows * (task + 1) / tasks;
+      std::memset(memory->Bits + from * memory->Stride, 0, size_t((to - from) * memory->Stride));
+      // The last task hands the frame on alone, once every share is written.
+      if (memory->Finished.fetch_add(1) + 1 == tasks) {
+        TSpareFrame& frame = SpareFrame();
+        std::lock_guard lock(frame.Mutex);
+        frame.Image = std::move(memory->Image);
+      }
+    }
+    PrepareBandImage(deviceSize.width(), deviceSize.height());
+  };
 }
 
 QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, uint8_t zoom,

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -290,4 +291,36 @@ TEST(PoolThreadTest, OnePainterRunsOnAnIdleGlobalPoolThreadOrOnTheCaller) {
   PaintOnPoolThread([&] { ranOn = QThread::currentThread(); });
   release.release();
   EXPECT_EQ(ranOn, QThread::currentThread());
+}
+
+// A process writes its first frame's memory ahead of it: the frame painted there is the
+// frame painted in fresh memory, and memory too small for a frame is left unused.
+TEST(FrameMemoryTest, AFrameInMemoryWrittenAheadIsTheFrameOfFreshMemory) {
+  TBandSwitches switches;
+  constexpr int kW = 320, kH = 240;
+  TGannChart chart;
+  chart.resize(kW, kH);
+  chart.FNow = [] { return 45296.5; };
+  chart.LayoutCells(kW, kH, 100, false);
+  auto render = [&] { return chart.RenderImage(kW, kH, 0, 0, 100, true, true, false, false); };
+  auto warm = [](QSize size) {
+    const std::function<void(int, int)> task = FrameMemoryWarmUp(size);
+    for (int k = 0; k < 3; ++k) task(k, 3);
+  };
+  for (const int threads : {1, 4}) {
+    BandSettings().Threads = threads;
+    render();  // the caches as a later frame finds them
+    const QImage fresh = render();
+    ASSERT_EQ(fresh.bytesPerLine(), kW * 4);
+
+    warm(QSize(kW + 37, kH + 11));
+    const QImage ahead = render();
+    EXPECT_EQ(ahead.bytesPerLine(), (kW + 37) * 4) << threads;
+    EXPECT_TRUE(ahead == fresh) << threads;
+    EXPECT_EQ(render().bytesPerLine(), kW * 4) << "used once";
+
+    warm(QSize(kW - 1, kH + 11));
+    EXPECT_EQ(render().bytesPerLine(), kW * 4) << threads;
+    EXPECT_EQ(render().bytesPerLine(), kW * 4) << "dropped";
+  }
 }
