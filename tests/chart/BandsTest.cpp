@@ -32,6 +32,12 @@ struct TBandSwitches {
   ~TBandSwitches() { BandSettings() = Saved; }
 };
 
+// A small chart at a fixed instant.
+void SetUpSmallChart(TGannChart& chart, int width, int height) {
+  chart.resize(width, height);
+  chart.FNow = [] { return 45296.5; };
+}
+
 class BandsTest : public LoadedChartFixture {
  protected:
   QImage Render(int threads, TBandPool pool, const TScene& scene) {
@@ -204,8 +210,7 @@ TEST(BandPanelsTest, PanelsMatchOnePainterExactlyAndFollowTheirButtons) {
   TBandSwitches switches;
   constexpr int kW = 160, kH = 440;
   TGannChart chart;
-  chart.resize(kW, kH);
-  chart.FNow = [] { return 45296.5; };
+  SetUpSmallChart(chart, kW, kH);
   chart.FShowLayout = false;
   chart.FShowProtractor = false;
   chart.FShowChronometer = false;
@@ -299,8 +304,7 @@ TEST(FrameMemoryTest, AFrameInMemoryWrittenAheadIsTheFrameOfFreshMemory) {
   TBandSwitches switches;
   constexpr int kW = 320, kH = 240;
   TGannChart chart;
-  chart.resize(kW, kH);
-  chart.FNow = [] { return 45296.5; };
+  SetUpSmallChart(chart, kW, kH);
   chart.LayoutCells(kW, kH, 100, false);
   auto render = [&] { return chart.RenderImage(kW, kH, 0, 0, 100, true, true, false, false); };
   auto warm = [](QSize size) {
