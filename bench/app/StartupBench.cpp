@@ -64,6 +64,9 @@ void BM_StartUp(benchmark::State& state) {
     sums["first_paint"] += program["painted"] - program["paint"];
     // The same frame painted again: the first may cost at most twice as much.
     sums["repaint"] += program["repainted"] - program["repainted-once"];
+    // The chart's paint events alone: the first, and the third (the second repaint).
+    sums["chart_first_paint"] += program["painted-1"] - program["paint-1"];
+    sums["chart_repaint"] += program["painted-3"] - program["paint-3"];
     ++runs;
   }
   for (const auto& [name, sum] : sums) state.counters[name] = sum / runs;

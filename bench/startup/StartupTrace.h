@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <string>
 #include <ctime>
 #include <unistd.h>
 
@@ -26,9 +27,10 @@ inline void Mark(const char* name) {
 
 // Marks "mapped" when the window is first exposed, "paint" when the painted widget's first
 // paint begins and "painted" when the event loop turns after it (the frame is then with
-// the window system), then "repainted-once" and "repainted" about later repaints of the widget
-// (the second: the first pays for the window system's first synchronous flush), and
-// leaves at once: nothing of the shut-down is measured, and nothing is saved.
+// the window system), then "repainted-once" and "repainted" about later repaints of the
+// widget (the second: the first pays for the window system's first synchronous flush),
+// and leaves at once: nothing of the shut-down is measured, and nothing is saved. Each
+// paint event of the widget is also timed alone, as "paint-<n>" and "painted-<n>" from 1.
 class TStartupWatch : public QObject {
  public:
   TStartupWatch(QWidget* window, QWidget* painted) : FWindow(window), FPainted(painted) {
@@ -42,7 +44,15 @@ class TStartupWatch : public QObject {
       FMapped = true;
       Mark("mapped");
     }
-    if (!FPaint && event->type() == QEvent::Paint && watched == FPainted.data()) {
+    if (event->type() == QEvent::Paint && watched == FPainted.data() && !FInPaint)
+      return TimedPaint(event);
+    return false;
+  }
+
+ private:
+  // Delivers the paint event itself, between two marks.
+  bool TimedPaint(QEvent* event) {
+    if (!FPaint) {
       FPaint = true;
       Mark("paint");
       QTimer::singleShot(0, [painted = FPainted] {
@@ -56,12 +66,19 @@ class TStartupWatch : public QObject {
         _exit(0);
       });
     }
-    return false;
+    const std::string n = std::to_string(++FPaints);
+    Mark(("paint-" + n).c_str());
+    FInPaint = true;
+    static_cast<QObject*>(FPainted.data())->event(event);
+    FInPaint = false;
+    Mark(("painted-" + n).c_str());
+    return true;
   }
 
- private:
   QPointer<QWidget> FWindow;
   QPointer<QWidget> FPainted;
   bool FMapped = false;
   bool FPaint = false;
+  bool FInPaint = false;
+  int FPaints = 0;
 };
