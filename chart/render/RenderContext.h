@@ -62,8 +62,9 @@ struct TRenderContext {
   QRectF ClipArea{-1e15, -1e15, 2e15, 2e15};
 
   // False in the bands of a frame painted on several threads: what a paint writes back
-  // into the chart for hit-testing (handles, planet positions, aspects, label outlines)
-  // was written once before them, and the bands only read it.
+  // into the chart for hit-testing (handles, planet positions, aspects, label outlines,
+  // tool slots) is written once by the calling thread while they paint, and of it the
+  // bands read only the aspects, found before they start.
   bool WritesBack = true;
   // Set once FindChartAspects has filled the chart's aspects for this frame: a paint that
   // writes back then leaves them as they are, for the bands that read them meanwhile.

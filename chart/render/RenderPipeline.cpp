@@ -85,7 +85,7 @@ TSpareFrame& SpareFrame() {
   return spare;
 }
 
-// A new frame of width x height device pixels, in the offered memory when it fits.
+// A new frame of width x height device pixels, in the memory written ahead when it fits.
 QImage FrameImage(int width, int height) {
   QImage spare;
   {
@@ -174,10 +174,6 @@ bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
   PaintPanels(part);
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Grows the calling thread's band image to what a band of a frame of up to deviceWidth x
 // deviceHeight device pixels needs, and writes it.
