@@ -91,7 +91,6 @@ void WarmChartThreads(const TGannChart& chart) {
   const std::function<void(int, int)> memory =
       FrameMemoryWarmUp(screen ? screen->size() * ratio : QSize());
   WarmBandThreads([texts, memory, ratio](int task, int tasks) {
-    memory(task, tasks);
     WarmPanelText(ratio);
     WarmChartFaces();
     const QString family = QStringLiteral("Tahoma");
@@ -99,5 +98,8 @@ void WarmChartThreads(const TGannChart& chart) {
     for (size_t from; (from = texts->Next.fetch_add(kChunk)) < texts->Items.size();)
       for (size_t i = from; i < std::min(from + kChunk, texts->Items.size()); ++i)
         WarmTextOutlines(texts->Items[i].first, family, texts->Items[i].second);
+    // Last: the first writes to fresh memory from every band thread at once slow the main
+    // thread's own while it shows the window.
+    memory(task, tasks);
   });
 }
