@@ -102,13 +102,14 @@ void THttpClient::Abort() {
 
 THttpResponse THttpClient::Get(const QString& url) {
   THttpResponse response;
-  if (FAborted || !FMulti) {
-    response.Aborted = FAborted;
+  if (FAborted) {
+    response.Aborted = true;
+    response.Error = QStringLiteral("aborted");
+    return response;
+  }
+  if (!FMulti) {
     QString loadError;
-    if (FAborted || CurlLibrary(&loadError))
-      response.Error = FAborted ? QStringLiteral("aborted") : QStringLiteral("no transfer handle");
-    else
-      response.Error = loadError;
+    response.Error = CurlLibrary(&loadError) ? QStringLiteral("no transfer handle") : loadError;
     return response;
   }
   const TCurlLibrary& curl = *CurlLibrary();

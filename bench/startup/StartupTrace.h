@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
-#include <string>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 inline long long MonotonicNs() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "chart/ChartHelpers.h"
 #include "chart/Format.h"
@@ -75,6 +76,19 @@ void DrawCyclePanel(TBadge& badge, const QString& title) {
                 QPointF(x + 75, y + 12));
 }
 
+// A dial date's label in both its orders: the day and month first (on the line nearer
+// the dial below it), and the year first (above it).
+struct TDateLabels {
+  QString DayMonthFirst;
+  QString YearFirst;
+};
+
+TDateLabels DateLabels(TDateTime date) {
+  const QString dayMonth = FormatDateTime(QStringLiteral("dd mmm"), date, ChartFormatSettings);
+  const QString year = FormatDateTime(QStringLiteral("yyyy"), date, ChartFormatSettings);
+  return {dayMonth + QStringLiteral("\n\r") + year, year + QStringLiteral("\n\r") + dayMonth};
+}
+
 void DrawCycleDateLabel(TBadge& badge, bool reverse, TDateTime date, float offset,
                         double startLongitude, double radius) {
   TRenderContext& context = badge.Context;
@@ -87,15 +101,14 @@ void DrawCycleDateLabel(TBadge& badge, bool reverse, TDateTime date, float offse
   const QPointF anchor(context.X1, context.Y1);
 
   // Tangential, the day and month on the line nearer the dial.
-  const QString dayMonth = FormatDateTime(QStringLiteral("dd mmm"), date, ChartFormatSettings);
-  const QString year = FormatDateTime(QStringLiteral("yyyy"), date, ChartFormatSettings);
+  TDateLabels labels = DateLabels(date);
   double rotation;
   if (std::sin(context.Angle) > 0) {
     rotation = (badge.Clockwise ? 90 : 270) + badge.F() * (m + badge.Angle);
-    context.Text = dayMonth + QStringLiteral("\n\r") + year;
+    context.Text = std::move(labels.DayMonthFirst);
   } else {
     rotation = (badge.Clockwise ? 270 : 90) + badge.F() * (m + badge.Angle);
-    context.Text = year + QStringLiteral("\n\r") + dayMonth;
+    context.Text = std::move(labels.YearFirst);
   }
   context.Matrix = RotationAbout(anchor, rotation);
 
@@ -193,9 +206,8 @@ QStringList CycleLabelTexts(const TGannChart& chart) {
   for (const TCycleEntry& entry : CycleEntries(chart)) {
     if (!CycleShown(entry.Cycle)) continue;
     for (const TDateTime date : entry.Dates) {
-      const QString dayMonth = FormatDateTime(QStringLiteral("dd mmm"), date, ChartFormatSettings);
-      const QString year = FormatDateTime(QStringLiteral("yyyy"), date, ChartFormatSettings);
-      texts << dayMonth + QStringLiteral("\n\r") + year << year + QStringLiteral("\n\r") + dayMonth;
+      const TDateLabels labels = DateLabels(date);
+      texts << labels.DayMonthFirst << labels.YearFirst;
     }
   }
   return texts;
