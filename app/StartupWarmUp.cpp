@@ -1,8 +1,13 @@
 #include "app/StartupWarmUp.h"
 
+#include <QBackingStore>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QStringList>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -21,6 +26,7 @@
 #include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
 #include "chart/render/ScreenPanels.h"
+#include "platform/FreshMemory.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -49,7 +55,41 @@ QStringList FirstFrameIcons() {
   return names;
 }
 
+// The window's first paint writes every page of its backing store (a row is longer than a
+// page, so even the sidebar's background reaches them all): mapped in one call, those
+// pages cost the paint a fraction of their page faults.
+class TFirstExpose : public QObject {
+ public:
+  explicit TFirstExpose(QWidget& window) : QObject(&window), FWindow(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && watched == FWindow.windowHandle() &&
+        FWindow.windowHandle()->isExposed()) {
+      watched->removeEventFilter(this);
+      deleteLater();
+      MapBackingStore();
+    }
+    return false;
+  }
+
+ private:
+  void MapBackingStore() {
+    QBackingStore* store = FWindow.backingStore();
+    if (store == nullptr) return;
+    if (store->size() != FWindow.size()) store->resize(FWindow.size());
+    const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+    if (image != nullptr && !image->isNull())
+      MapForWriting(const_cast<uchar*>(image->constBits()), size_t(image->sizeInBytes()));
+  }
+
+  QWidget& FWindow;
+};
+
 }  // namespace
+
+void MapWindowMemoryOnFirstExpose(QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) handle->installEventFilter(new TFirstExpose(window));
+}
 
 std::future<void> ReadFontConfiguration() {
   try {
@@ -90,8 +130,7 @@ void WarmChartThreads(const TGannChart& chart) {
   const qreal ratio = screen ? screen->devicePixelRatio() : 1;
   const std::function<void(int, int)> memory =
       FrameMemoryWarmUp(screen ? screen->size() * ratio : QSize());
-  WarmBandThreads([texts, memory, ratio](int task, int tasks) {
-    WarmPanelText(ratio);
+  WarmBandThreads([texts, memory](int task, int tasks) {
     WarmChartFaces();
     const QString family = QStringLiteral("Tahoma");
     constexpr size_t kChunk = 64;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <future>
 
+class QWidget;
 class TGannChart;
 
 // Reads the system's font configuration on a thread of its own while the application
@@ -25,3 +26,8 @@ std::future<void> WarmFirstFrameIcons();
 // out the texts of the chart's first cells (read here, so that nothing of the chart is
 // read on those threads) for its first frame. Needs the application fonts registered.
 void WarmChartThreads(const TGannChart& chart);
+
+// When window, shown, is first exposed, sizes its backing store as its first paint would
+// and maps that memory for writing, so that the paint does not take a page fault on every
+// page of it. Call after show().
+void MapWindowMemoryOnFirstExpose(QWidget& window);

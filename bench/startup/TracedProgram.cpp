@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   Mark("created");
   TStartupWatch watch(&mainForm, mainForm.GannChart);
   mainForm.show();
+  MapWindowMemoryOnFirstExpose(mainForm);
   Mark("shown");
   return QApplication::exec();
 }

@@ -176,20 +176,23 @@ void WarmBandThreads(std::function<void(int task, int tasks)> warm) {
     int Tasks = 0;
     std::mutex Mutex;
     std::condition_variable Arrived;
-    int Done = 0;  // under Mutex
+    int Started = 0;  // under Mutex
   };
   auto shared = std::make_shared<TWarmUp>();
   shared->Warm = std::move(warm);
   shared->Tasks = tasks;
-  // Each task holds its thread until all have run (or a while has passed), so that no
-  // thread takes two and leaves another cold.
+  // Each task holds its thread until all have started (or a while has passed), so that no
+  // thread takes two and leaves another cold; then each gives its thread back as soon as
+  // it is done, for the raster engine's span batches of the window's own first paint.
   for (int k = 0; k < tasks; ++k)
     pool.start([shared, k] {
+      {
+        std::unique_lock lock(shared->Mutex);
+        if (++shared->Started == shared->Tasks) shared->Arrived.notify_all();
+        shared->Arrived.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
+                                 [&] { return shared->Started == shared->Tasks; });
+      }
       shared->Warm(k, shared->Tasks);
-      std::unique_lock lock(shared->Mutex);
-      if (++shared->Done == shared->Tasks) shared->Arrived.notify_all();
-      shared->Arrived.wait_for(lock, std::chrono::milliseconds(kCallerPatienceMs),
-                               [&] { return shared->Done == shared->Tasks; });
     });
 }
 

@@ -14,6 +14,7 @@
 #include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Painters.h"
+#include "platform/FreshMemory.h"
 
 TPoint TRenderContext::ZoomedPosition(double x, double y) const {
   const double z = Zoom / 100.0;
@@ -183,6 +184,8 @@ void PrepareBandImage(int deviceWidth, int deviceHeight) {
     rows = std::max(rows, band.Bottom - band.Top);
   if (rows == 0) return;
   QImage& image = ThreadBandImage(deviceWidth, std::min(deviceHeight, rows + 2 * kBandOverlap));
+  if (image.isNull()) return;
+  MapForWriting(image.bits(), size_t(image.sizeInBytes()));
   image.fill(Qt::transparent);
 }
 
@@ -208,7 +211,9 @@ std::function<void(int task, int tasks)> FrameMemoryWarmUp(QSize deviceSize) {
     if (memory->Bits && tasks > 0) {
       const qsizetype from = memory->Rows * task / tasks;
       const qsizetype to = memory->Rows * (task + 1) / tasks;
-      std::memset(memory->Bits + from * memory->Stride, 0, size_t((to - from) * memory->Stride));
+      uchar* const share = memory->Bits + from * memory->Stride;
+      MapForWriting(share, size_t((to - from) * memory->Stride));
+      std::memset(share, 0, size_t((to - from) * memory->Stride));
       // The last task hands the frame on alone, once every share is written.
       if (memory->Finished.fetch_add(1) + 1 == tasks) {
         TSpareFrame& frame = SpareFrame();

@@ -112,6 +112,15 @@ void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TC
                    QPointF origin) {
   const QStringList lines = TextLines(text);
   if (lines.isEmpty()) return;
+  // A band whose rows the block cannot reach leaves it, before its font is asked for
+  // anything: then only the threads that paint a panel's rows make that font's engine.
+  // The bound is loose, a line spacing of at most twice the font's size.
+  if (const QPaintDevice* device = painter.device(); device && font.pixelSize() > 0) {
+    const qreal reach = (qreal(lines.size()) + 1) * font.pixelSize();
+    const QRectF block = painter.deviceTransform().mapRect(
+        QRectF(origin.x() - 1, origin.y() - reach, 2, 2 * reach));
+    if (block.bottom() < 0 || block.top() > device->height()) return;
+  }
   const QFontMetricsF metrics(font, painter.device());
   const qreal pitch = metrics.lineSpacing();
   const qreal top = origin.y() - pitch * qreal(lines.size()) / 2;
@@ -123,20 +132,6 @@ void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TC
     painter.drawText(QPointF(x, top + pitch * qreal(i) + metrics.ascent()), lines[i]);
   }
   painter.restore();
-}
-
-void WarmPanelText(qreal ratio) {
-  QImage scratch(QSize(200, 48) * ratio, QImage::Format_ARGB32_Premultiplied);
-  if (scratch.isNull()) return;
-  scratch.fill(Qt::transparent);
-  QPainter painter(&scratch);
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-  painter.scale(ratio, ratio);
-  for (const bool bold : {false, true})
-    DrawPanelText(painter,
-                  QStringLiteral("0123456789:.-\nabcdefghijklmnopqrstuvwxyz\n"
-                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-                  ChartFont(QStringLiteral("Tahoma"), 9, bold), 0xFF000000u, QPointF(100, 24));
 }
 
 void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,

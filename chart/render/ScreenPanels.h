@@ -32,12 +32,10 @@ void PaintPanel(TRenderContext& context, QPointF from, TColor fromColor, QPointF
                 TColor toColor);
 
 // A plain string of the panels: hinted text in font, each line centred on origin.x and
-// the block of lines centred on origin.y.
+// the block of lines centred on origin.y. Nothing, and no font engine made, when the
+// block lies wholly above or below the painter's device (a band off the panel's rows).
 void DrawPanelText(QPainter& painter, const QString& text, const QFont& font, TColor color,
                    QPointF origin);
-// Draws digits and Latin letters in the panels' fonts at a pixel ratio on a scratch image,
-// so that the calling thread's font engines and glyph caches are ready for the panels.
-void WarmPanelText(qreal ratio);
 
 // Loads the icon called name, tints it when a tint is given, greys it (desaturated with
 // weight 192, then faded to 50 %) when greyed, and draws it at its natural size with

@@ -6,6 +6,7 @@
 // shifted to its rows, and their vertical gradients land a level or two apart; those are
 // not counted. A missing or shifted shape, band or panel differs by far more.
 #include <QImage>
+#include <QPainter>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -24,6 +25,8 @@
 #include "LoadedChartFixture.h"
 #include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
+#include "chart/render/Draw.h"
+#include "chart/render/ScreenPanels.h"
 
 namespace {
 
@@ -326,5 +329,37 @@ TEST(FrameMemoryTest, AFrameInMemoryWrittenAheadIsTheFrameOfFreshMemory) {
     warm(QSize(kW - 1, kH + 11));
     EXPECT_EQ(render().bytesPerLine(), kW * 4) << threads;
     EXPECT_EQ(render().bytesPerLine(), kW * 4) << "dropped";
+  }
+}
+
+// A band leaves out a panel text it cannot reach before asking its font for anything; the
+// bands it does reach, even by an edge row, paint just what one painter paints on them.
+TEST(BandPanelsTest, APanelTextIsPaintedByEveryBandItReaches) {
+  const QString text = QStringLiteral("19:50\r\n8 Dec\r\n2026");
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QSize size = QSize(80, 100) * ratio;
+    auto paint = [&](int top, int rows) {
+      QImage image(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      painter.translate(0, -top);
+      painter.scale(ratio, ratio);
+      DrawPanelText(painter, text, ChartFont(QStringLiteral("Tahoma"), 9, false), 0xFF000000u,
+                    QPointF(40, 50));
+      return image;
+    };
+    const QImage whole = paint(0, size.height());
+    int inked = 0;  // bands with some of the text on them
+    for (int top = 0; top < size.height(); top += 2) {
+      const int rows = 2;
+      const QImage expected = whole.copy(0, top, size.width(), rows);
+      EXPECT_EQ(Compare(paint(top, rows), expected).Pixels, 0)
+          << "ratio " << ratio << ", rows from " << top;
+      QImage blank(expected.size(), expected.format());
+      blank.fill(Qt::transparent);
+      if (expected != blank) ++inked;
+    }
+    EXPECT_GE(inked, 10 * ratio) << "ratio " << ratio;
   }
 }
