@@ -1,6 +1,7 @@
 #include "app/StartupWarmUp.h"
 
 #include <QBackingStore>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -99,6 +100,14 @@ std::future<void> ReadFontConfiguration() {
   }
 }
 
+std::future<void> ConnectSessionBus() {
+  try {
+    return std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
+  } catch (const std::system_error&) {
+    return {};  // no thread: the accessibility bridge connects when it starts
+  }
+}
+
 void PrefetchStartupFiles(const QString& programFolder) {
   PrefetchLocations(ProgramFolderOf(programFolder));
 }
@@ -108,7 +117,7 @@ std::future<void> WarmFirstFrameIcons() {
   return WarmIcons(FirstFrameIcons(), screen ? screen->devicePixelRatio() : 1);
 }
 
-void WarmChartThreads(const TGannChart& chart) {
+std::function<void()> WarmChartThreads(const TGannChart& chart) {
   // About a screen of cells at zoom 100; square layouts number outwards from the centre
   // the first frame shows.
   constexpr int kCells = 3000;
@@ -130,15 +139,19 @@ void WarmChartThreads(const TGannChart& chart) {
   const qreal ratio = screen ? screen->devicePixelRatio() : 1;
   const std::function<void(int, int)> memory =
       FrameMemoryWarmUp(screen ? screen->size() * ratio : QSize());
-  WarmBandThreads([texts, memory](int task, int tasks) {
-    WarmChartFaces();
-    const QString family = QStringLiteral("Tahoma");
-    constexpr size_t kChunk = 64;
-    for (size_t from; (from = texts->Next.fetch_add(kChunk)) < texts->Items.size();)
-      for (size_t i = from; i < std::min(from + kChunk, texts->Items.size()); ++i)
-        WarmTextOutlines(texts->Items[i].first, family, texts->Items[i].second);
-    // Last: the first writes to fresh memory from every band thread at once slow the main
-    // thread's own while it shows the window.
-    memory(task, tasks);
-  });
+  // The engines now: made one after another under the font database's lock, they take
+  // little of the machine while the window is shown.
+  WarmBandThreads([](int, int) { WarmChartFaces(); });
+  return [texts, memory] {
+    WarmBandThreads([texts, memory](int task, int tasks) {
+      const QString family = QStringLiteral("Tahoma");
+      constexpr size_t kChunk = 64;
+      for (size_t from; (from = texts->Next.fetch_add(kChunk)) < texts->Items.size();)
+        for (size_t i = from; i < std::min(from + kChunk, texts->Items.size()); ++i)
+          WarmTextOutlines(texts->Items[i].first, family, texts->Items[i].second);
+      // Last: the first writes to fresh memory from every band thread at once slow the
+      // main thread's own while it paints the window.
+      memory(task, tasks);
+    });
+  };
 }

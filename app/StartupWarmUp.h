@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <future>
 
 class QWidget;
@@ -13,6 +14,11 @@ class TGannChart;
 // registered. Call before the QApplication is made; the future waits for the thread.
 std::future<void> ReadFontConfiguration();
 
+// Connects to the session bus on a thread of its own, which the accessibility bridge asks
+// for while the window is built: with no bus running, libdbus forks to look for a
+// launcher and waits for it. Call once the QApplication is made.
+std::future<void> ConnectSessionBus();
+
 // Reads the cities of the folder a TMainForm given programFolder starts from on a worker,
 // while the window is built up to its step that loads them.
 void PrefetchStartupFiles(const QString& programFolder = QString());
@@ -22,10 +28,13 @@ void PrefetchStartupFiles(const QString& programFolder = QString());
 // future waits for the thread when it is destroyed.
 std::future<void> WarmFirstFrameIcons();
 
-// Makes the chart's font engines on the threads that paint its bands, and has them lay
-// out the texts of the chart's first cells (read here, so that nothing of the chart is
-// read on those threads) for its first frame. Needs the application fonts registered.
-void WarmChartThreads(const TGannChart& chart);
+// Makes the chart's font engines on the threads that paint its bands, and returns the rest
+// of their warm-up for its first frame: laying out the texts of the chart's first cells
+// (read here, so that nothing of the chart is read on those threads) and writing the
+// frame's memory. Call what it returns once the window is shown: on every core at once,
+// that work would slow the window system showing it. Needs the application fonts
+// registered.
+std::function<void()> WarmChartThreads(const TGannChart& chart);
 
 // When window, shown, is first exposed, sizes its backing store as its first paint would
 // and maps that memory for writing, so that the paint does not take a page fault on every

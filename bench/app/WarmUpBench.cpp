@@ -15,7 +15,7 @@ void BM_WarmChartThreads(benchmark::State& state) {
   program.SaveAs(QStringLiteral("Bench"), uint8_t(state.range(0)));
   form.LoadChart(QStringLiteral("Bench"), false, false);
   for (auto _ : state) {
-    WarmChartThreads(*form.GannChart);
+    WarmChartThreads(*form.GannChart)();
     state.PauseTiming();
     QThreadPool::globalInstance()->waitForDone();
     state.ResumeTiming();

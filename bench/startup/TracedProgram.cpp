@@ -55,15 +55,17 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
   Mark("application");
+  const std::future<void> bus = ConnectSessionBus();
   PrefetchStartupFiles(QStringLiteral(MORVALITH_PROGRAM_DIR));
   const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
   Mark("initialized");
   TMainForm mainForm(std::make_unique<TTracedServices>(), QStringLiteral(MORVALITH_PROGRAM_DIR));
-  WarmChartThreads(*mainForm.GannChart);
+  const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
   Mark("created");
   TStartupWatch watch(&mainForm, mainForm.GannChart);
   mainForm.show();
+  warmChart();
   MapWindowMemoryOnFirstExpose(mainForm);
   Mark("shown");
   return QApplication::exec();

@@ -444,12 +444,12 @@ struct TOutlineFace {
   TEmMetrics Em;
 };
 
-// A copy: a face of the table stays valid only while the table's mutex is held.
+// Each thread keeps its own faces: a font shared by threads re-points its engine to the
+// asking thread's at every use, a lookup under the font database's lock, which band threads
+// then queue for line after line. A copy: the table may grow meanwhile.
 TOutlineFace Face(const QString& family, bool bold) {
-  static QMutex mutex;
-  static QHash<QString, TOutlineFace> faces;
+  thread_local QHash<QString, TOutlineFace> faces;
   const QString key = (bold ? QStringLiteral("B") : QStringLiteral("R")) + family;
-  QMutexLocker lock(&mutex);
   auto it = faces.constFind(key);
   if (it == faces.constEnd()) {
     TOutlineFace face;
