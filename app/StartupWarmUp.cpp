@@ -58,10 +58,12 @@ QStringList FirstFrameIcons() {
 
 // The window's first paint writes every page of its backing store (a row is longer than a
 // page, so even the sidebar's background reaches them all): mapped in one call, those
-// pages cost the paint a fraction of their page faults.
+// pages cost the paint a fraction of their page faults. The call waits for any thread
+// that maps or unmaps memory meanwhile, so what follows starts after it.
 class TFirstExpose : public QObject {
  public:
-  explicit TFirstExpose(QWidget& window) : QObject(&window), FWindow(window) {}
+  TFirstExpose(QWidget& window, std::function<void()> then)
+      : QObject(&window), FWindow(window), FThen(std::move(then)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Expose && watched == FWindow.windowHandle() &&
@@ -69,6 +71,7 @@ class TFirstExpose : public QObject {
       watched->removeEventFilter(this);
       deleteLater();
       MapBackingStore();
+      if (FThen) FThen();
     }
     return false;
   }
@@ -84,12 +87,16 @@ class TFirstExpose : public QObject {
   }
 
   QWidget& FWindow;
+  std::function<void()> FThen;
 };
 
 }  // namespace
 
-void MapWindowMemoryOnFirstExpose(QWidget& window) {
-  if (QWindow* handle = window.windowHandle()) handle->installEventFilter(new TFirstExpose(window));
+void MapWindowMemoryOnFirstExpose(QWidget& window, std::function<void()> then) {
+  if (QWindow* handle = window.windowHandle())
+    handle->installEventFilter(new TFirstExpose(window, std::move(then)));
+  else if (then)
+    then();
 }
 
 std::future<void> ReadFontConfiguration() {

@@ -31,12 +31,13 @@ std::future<void> WarmFirstFrameIcons();
 // Makes the chart's font engines on the threads that paint its bands, and returns the rest
 // of their warm-up for its first frame: laying out the texts of the chart's first cells
 // (read here, so that nothing of the chart is read on those threads) and writing the
-// frame's memory. Call what it returns once the window is shown: on every core at once,
-// that work would slow the window system showing it. Needs the application fonts
-// registered.
+// frame's memory. Call what it returns once the window is shown, and its memory mapped: on
+// every core at once, that work would slow the window system showing it. Needs the
+// application fonts registered.
 std::function<void()> WarmChartThreads(const TGannChart& chart);
 
 // When window, shown, is first exposed, sizes its backing store as its first paint would
 // and maps that memory for writing, so that the paint does not take a page fault on every
-// page of it. Call after show().
-void MapWindowMemoryOnFirstExpose(QWidget& window);
+// page of it, then runs then (at once if the window has no native window). Call after
+// show().
+void MapWindowMemoryOnFirstExpose(QWidget& window, std::function<void()> then = {});

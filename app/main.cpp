@@ -7,8 +7,8 @@ int main(int argc, char** argv) {
   // Other threads read the font configuration while the application connects to the
   // display, and connect to the session bus and read the cities and the first frame's
   // icons while the window is built; the chart's band threads make their fonts while it is
-  // built and lay out the first frame's texts while it is shown, and the window's memory
-  // is mapped once, before its first paint writes it.
+  // built, and once it is shown and its memory mapped (once, before its first paint writes
+  // it) they lay out the first frame's texts.
   const std::future<void> fontConfiguration = ReadFontConfiguration();
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     TMainForm mainForm(std::make_unique<TProgramServices>());
     const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
     mainForm.show();
-    warmChart();
-    MapWindowMemoryOnFirstExpose(mainForm);
+    MapWindowMemoryOnFirstExpose(mainForm, warmChart);
     result = QApplication::exec();
   }
   MainFinalization();

@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
   Mark("created");
   TStartupWatch watch(&mainForm, mainForm.GannChart);
   mainForm.show();
-  warmChart();
-  MapWindowMemoryOnFirstExpose(mainForm);
+  MapWindowMemoryOnFirstExpose(mainForm, warmChart);
   Mark("shown");
   return QApplication::exec();
 }

@@ -1,5 +1,5 @@
 // The window's memory mapped at its first exposure: its first paint is the paint it would
-// be without, and the watch leaves once it is done.
+// be without, what is to follow runs once, after the memory is sized, and the watch leaves.
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QPainter>
@@ -23,7 +23,7 @@ class TTwoHalves : public QWidget {
   }
 };
 
-QImage FirstPaint(bool mapped) {
+QImage FirstPaint(bool mapped, int* followed = nullptr) {
   QWidget window;
   window.resize(240, 160);
   auto* halves = new TTwoHalves;
@@ -31,21 +31,34 @@ QImage FirstPaint(bool mapped) {
   halves->setGeometry(20, 20, 200, 120);
   const int children = int(window.children().size());
   window.show();
-  if (mapped) MapWindowMemoryOnFirstExpose(window);
+  if (mapped)
+    MapWindowMemoryOnFirstExpose(window, [&window, followed] {
+      EXPECT_EQ(window.backingStore()->size(), window.size());
+      if (followed) ++*followed;
+    });
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(int(window.children().size()), children);
   EXPECT_EQ(window.backingStore()->size(), window.size());
   // What the window system was handed: the backing store, not a new rendering.
-  return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage painted =
+      window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  // Shown again, the window is exposed again; what followed the first exposure does not.
+  window.hide();
+  window.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  return painted;
 }
 
 }  // namespace
 
 TEST(StartupWarmUpTest, TheFirstPaintOfAWindowMappedAheadIsTheUsualOne) {
   const QImage usual = FirstPaint(false);
-  const QImage mapped = FirstPaint(true);
+  int followed = 0;
+  const QImage mapped = FirstPaint(true, &followed);
+  EXPECT_EQ(followed, 1);
   ASSERT_FALSE(usual.isNull());
   EXPECT_EQ(mapped, usual);
   EXPECT_EQ(mapped.pixel(30, 80), qRgb(255, 0, 0));
