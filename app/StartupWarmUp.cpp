@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QStringList>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "chart/render/Cells.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
+#include "chart/render/RenderContext.h"
 #include "chart/render/RingGeometry.h"
 #include "chart/render/ScreenPanels.h"
 #include "platform/FreshMemory.h"
@@ -130,12 +132,16 @@ std::function<void()> WarmChartThreads(const TGannChart& chart) {
   constexpr int kCells = 3000;
   struct TTexts {
     std::vector<std::pair<QString, bool>> Items;  // text, bold
+    size_t Labels = 0;  // the items before the cells' numbers and captions
+    std::vector<QPointF> Centres;  // of the cells on a square layout, found when shown
+    QTransform World;
     std::atomic<size_t> Next{0};
   };
   auto texts = std::make_shared<TTexts>();
   const int cells = std::min(int(chart.FCells.size()), kCells);
   for (const QString& label : ScaleLabelTexts(chart) + CycleLabelTexts(chart))
     texts->Items.emplace_back(label, false);
+  texts->Labels = texts->Items.size();
   texts->Items.reserve(texts->Items.size() + size_t(cells) * 2);
   for (int i = 0; i < cells; ++i) {
     texts->Items.emplace_back(CellNumberText(chart, i), false);
@@ -149,13 +155,31 @@ std::function<void()> WarmChartThreads(const TGannChart& chart) {
   // The engines now: made one after another under the font database's lock, they take
   // little of the machine while the window is shown.
   WarmBandThreads([](int, int) { WarmChartFaces(); });
-  return [texts, memory] {
+  return [texts, memory, ratio, &chart] {
+    // A square layout's cell texts go into the text cache as the first frame places them,
+    // which is known once the window is shown and laid out.
+    const bool square = chart.FShowLayout && (chart.FView == asSquareOf4 ||
+                                              chart.FView == asSquareOf9 ||
+                                              chart.FView == asPermanentSquare);
+    if (square) {
+      const size_t cells = (texts->Items.size() - texts->Labels) / 2;
+      texts->World = ScreenFrameTransform(chart, ratio);
+      for (size_t i = 0; i < std::min(cells, chart.FCells.size()); ++i)
+        texts->Centres.push_back(SquareCellCentre(chart.FCells[i]));
+    }
     WarmBandThreads([texts, memory](int task, int tasks) {
       const QString family = QStringLiteral("Tahoma");
       constexpr size_t kChunk = 64;
-      for (size_t from; (from = texts->Next.fetch_add(kChunk)) < texts->Items.size();)
-        for (size_t i = from; i < std::min(from + kChunk, texts->Items.size()); ++i)
-          WarmTextOutlines(texts->Items[i].first, family, texts->Items[i].second);
+      const std::vector<std::pair<QString, bool>>& items = texts->Items;
+      for (size_t from; (from = texts->Next.fetch_add(kChunk)) < items.size();)
+        for (size_t i = from; i < std::min(from + kChunk, items.size()); ++i) {
+          const size_t k = i - texts->Labels;  // a cell's number at 2n, its caption at 2n + 1
+          if (i < texts->Labels || k / 2 >= texts->Centres.size())
+            WarmTextOutlines(items[i].first, family, items[i].second);
+          else if (k % 2 == 0)
+            WarmSquareCellTexts(items[i].first, items[i + 1].first, family,
+                                texts->Centres[k / 2], texts->World);
+        }
       // Last: the first writes to fresh memory from every band thread at once slow the
       // main thread's own while it paints the window.
       memory(task, tasks);

@@ -30,8 +30,9 @@ std::future<void> WarmFirstFrameIcons();
 
 // Makes the chart's font engines on the threads that paint its bands, and returns the rest
 // of their warm-up for its first frame: laying out the texts of the chart's first cells
-// (read here, so that nothing of the chart is read on those threads) and writing the
-// frame's memory. Call what it returns once the window is shown, and its memory mapped: on
+// (read here, so that nothing of the chart is read on those threads; on a square layout
+// into the text cache, where the frame will place them, read when the returned call is
+// made) and writing the frame's memory. Call what it returns once the window is shown, and its memory mapped: on
 // every core at once, that work would slow the window system showing it. Needs the
 // application fonts registered.
 std::function<void()> WarmChartThreads(const TGannChart& chart);

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QString>
+#include <QTransform>
 #include <array>
 #include <optional>
 #include <vector>
@@ -47,6 +48,16 @@ bool PlanetImageOnCell(const TGannChart& chart, const TCosmogram& cosmogram, int
 bool PlanetOutlineOnCell(const TGannChart& chart, int index);
 
 // ---- Drawing steps ----------------------------------------------------------------------
+
+// Where a square layout's cell centres its images and texts: the middle of its rectangle,
+// rounded up to whole layout pixels.
+QPointF SquareCellCentre(const TCell& cell);
+// Rasterises a square cell's number and caption, centred on centre, into the text cache
+// for a frame whose scene maps world coordinates to device pixels by world
+// (FrameDeviceTransform), as the frame itself would fill them; draws nothing. Reads
+// nothing of a chart: any thread may warm with what it was given.
+void WarmSquareCellTexts(const QString& number, const QString& caption, const QString& family,
+                         QPointF centre, const QTransform& world);
 
 void DrawSquareCells(TRenderContext& context);
 void DrawCircleCells(TRenderContext& context);

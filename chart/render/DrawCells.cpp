@@ -330,6 +330,16 @@ void DrawCellPlanets(TRenderContext& context, int index, double x, double y) {
 
 // ---- Square and circle layouts ------------------------------------------------------------
 
+QPointF SquareCellCentre(const TCell& cell) {
+  return QPointF(std::ceil(double(cell.Rect.X) + double(cell.Rect.Width) / 2),
+                 std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2));
+}
+
+void WarmSquareCellTexts(const QString& number, const QString& caption, const QString& family,
+                         QPointF centre, const QTransform& world) {
+  WarmCentredTextRaster({{number, false}, {caption, true}}, family, kTextSize, centre, world);
+}
+
 void DrawSquareCells(TRenderContext& context) {
   const TGannChart& chart = context.Chart;
   const QRectF visible = VisibleWorld(context);
@@ -354,8 +364,9 @@ void DrawSquareCells(TRenderContext& context) {
       rectanglePath();
       FillPath(context, *fill, shows);
     }
-    const double x = std::ceil(double(cell.Rect.X) + double(cell.Rect.Width) / 2);
-    const double y = std::ceil(double(cell.Rect.Y) + double(cell.Rect.Height) / 2);
+    const QPointF centre = SquareCellCentre(cell);
+    const double x = centre.x();
+    const double y = centre.y();
     DrawCellMoonPhase(context, index, x, y - d);
     DrawCellPlanets(context, index, x, y);
     if (shows && !StrokeThinRect(*context.Graphics, rect, context.Pen)) {

@@ -20,6 +20,14 @@ class TGannChart;
 // The world transform of a render: zoomed by zoom/100 about (width div 2, height div 2),
 // then shifted by the scroll offsets. A zoom of 0 counts as 1.
 QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom);
+// The pixel ratio a render paints at: below 1 counts as 1, above 4 as 4.
+qreal FramePixelRatio(qreal pixelRatio);
+// What a render's scene painters map world coordinates through to device pixels: the
+// world transform, whole coordinates on pixel centres, then the pixel ratio.
+QTransform FrameDeviceTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom,
+                                qreal pixelRatio);
+// The same for the chart's frame on screen (RenderScreenImage).
+QTransform ScreenFrameTransform(const TGannChart& chart, qreal pixelRatio);
 
 struct TRenderContext {
   explicit TRenderContext(TGannChart& chart) : Chart(chart) {}

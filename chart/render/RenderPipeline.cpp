@@ -191,6 +191,23 @@ void PrepareBandImage(int deviceWidth, int deviceHeight) {
 
 }  // namespace
 
+qreal FramePixelRatio(qreal pixelRatio) {
+  // Ratios below 1 would lose pixels the hit-tests rely on; beyond 4 no screen goes.
+  if (!(pixelRatio >= 1)) return 1;
+  return std::min<qreal>(pixelRatio, 4);
+}
+
+QTransform FrameDeviceTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom,
+                                qreal pixelRatio) {
+  return ChartWorldTransform(width, height, scrollX, scrollY, zoom) * kPixelCentres *
+         PixelRatioScale(FramePixelRatio(pixelRatio));
+}
+
+QTransform ScreenFrameTransform(const TGannChart& chart, qreal pixelRatio) {
+  return FrameDeviceTransform(chart.FLayoutWidth, chart.FLayoutHeight, chart.FScrollX,
+                              chart.FScrollY, chart.FZoom, pixelRatio);
+}
+
 std::function<void(int task, int tasks)> FrameMemoryWarmUp(QSize deviceSize) {
   if (deviceSize.isEmpty()) return [](int, int) {};
   struct TFrameMemory {
@@ -229,9 +246,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
                                bool showLayoutTools, bool showFigureTools, bool showMoonPanel,
                                bool showCyclesPanel, qreal pixelRatio) {
   if (width <= 0 || height <= 0) return QImage();
-  // Ratios below 1 would lose pixels the hit-tests rely on; beyond 4 no screen goes.
-  if (!(pixelRatio >= 1)) pixelRatio = 1;
-  pixelRatio = std::min<qreal>(pixelRatio, 4);
+  pixelRatio = FramePixelRatio(pixelRatio);
   const int deviceWidth = TRenderContext::DeviceSize(width, pixelRatio);
   const int deviceHeight = TRenderContext::DeviceSize(height, pixelRatio);
   // The image carries its ratio only once painted: the painters work in its device
@@ -254,8 +269,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.ShowFigureTools = showFigureTools;
   context.ShowMoonPanel = showMoonPanel;
   context.ShowCyclesPanel = showCyclesPanel;
-  const QTransform world = ChartWorldTransform(width, height, scrollX, scrollY, zoom) *
-                           kPixelCentres * PixelRatioScale(pixelRatio);
+  const QTransform world = FrameDeviceTransform(width, height, scrollX, scrollY, zoom, pixelRatio);
   const QColor background = QColor::fromRgba(FBackgroundColor);
   const double radius = LayoutRadius();
   const std::vector<TBand> bands = CutIntoBands(deviceWidth, deviceHeight, BandThreads());

@@ -307,6 +307,12 @@ QTransform DeviceTransform(const QPainter& painter) {
   return painter.worldTransform() * QTransform::fromScale(ratio, ratio);
 }
 
+// A transform the cache's blocks can be placed by: a positive scale and a move.
+bool ScalesAndMoves(const QTransform& world) {
+  return world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
+         std::isfinite(world.m11()) && std::isfinite(world.m22());
+}
+
 // The cache composites as the raster engine fills a solid span in source-over mode on a
 // premultiplied image; elsewhere its arithmetic could differ.
 bool Servable(const QPainter& painter, const QTransform& world) {
@@ -317,31 +323,26 @@ bool Servable(const QPainter& painter, const QTransform& world) {
   // which must undo the ratio exactly.
   const qreal ratio = image->devicePixelRatio();
   if (!(ratio >= 1) || (painter.hasClipping() && (1 / ratio) * ratio != 1)) return false;
-  return world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0 &&
-         std::isfinite(world.m11()) && std::isfinite(world.m22()) &&
-         painter.testRenderHint(QPainter::Antialiasing) && !painter.viewTransformEnabled() &&
+  return ScalesAndMoves(world) && painter.testRenderHint(QPainter::Antialiasing) &&
+         !painter.viewTransformEnabled() &&
          painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
          painter.opacity() == 1.0 && image->format() == QImage::Format_ARGB32_Premultiplied &&
          qint64(image->width()) * image->height() <= kMaxCachedDevicePixels;
 }
 
-}  // namespace
-
-bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
-                           const QString& family, qreal emSize, QPointF origin,
-                           const QColor& colour, qreal turn) {
-  TCache& cache = Cache();
-  if (!cache.Enabled.load(std::memory_order_relaxed) || !(emSize > 0) || !colour.isValid() ||
-      !std::isfinite(turn))
-    return false;
-  const QTransform world = DeviceTransform(painter);
-  if (!Servable(painter, world)) return false;
+// The block's coverage for a device transform world that only scales and moves, looked up
+// or rasterised, with the whole-pixel part of the origin's device position. Null when the
+// cache cannot serve it.
+std::shared_ptr<const TMask> BlockMask(const QTransform& world,
+                                       std::initializer_list<TTextRun> runs,
+                                       const QString& family, qreal emSize, QPointF origin,
+                                       qreal turn, double& wholeX, double& wholeY) {
   const double deviceX = world.m11() * origin.x() + world.dx();
   const double deviceY = world.m22() * origin.y() + world.dy();
   if (!(std::abs(deviceX) < kMaxDeviceCoordinate && std::abs(deviceY) < kMaxDeviceCoordinate))
-    return false;
-  const double wholeX = std::floor(deviceX);
-  const double wholeY = std::floor(deviceY);
+    return nullptr;
+  wholeX = std::floor(deviceX);
+  wholeY = std::floor(deviceY);
 
   // The key's text is written into a buffer of the thread's that keeps its room: a hit,
   // the common case, then allocates nothing.
@@ -368,7 +369,24 @@ bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> ru
   key.PhaseX = deviceX - wholeX;
   key.PhaseY = deviceY - wholeY;
   const QTransform device(world.m11(), 0, 0, world.m22(), key.PhaseX, key.PhaseY);
-  const std::shared_ptr<const TMask> mask = Lookup(std::move(key), runs, emSize, device);
+  return Lookup(std::move(key), runs, emSize, device);
+}
+
+bool Usable(qreal emSize, qreal turn) {
+  return Cache().Enabled.load(std::memory_order_relaxed) && emSize > 0 && std::isfinite(turn);
+}
+
+}  // namespace
+
+bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
+                           const QString& family, qreal emSize, QPointF origin,
+                           const QColor& colour, qreal turn) {
+  if (!Usable(emSize, turn) || !colour.isValid()) return false;
+  const QTransform world = DeviceTransform(painter);
+  if (!Servable(painter, world)) return false;
+  double wholeX = 0, wholeY = 0;
+  const std::shared_ptr<const TMask> mask =
+      BlockMask(world, runs, family, emSize, origin, turn, wholeX, wholeY);
   if (!mask) return false;
   if (mask->Coverage.isNull()) return true;
 
@@ -381,6 +399,13 @@ bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> ru
   else
     BlendInto(*static_cast<QImage*>(painter.device()), *mask, x0, y0, ink);
   return true;
+}
+
+void WarmCentredTextRaster(std::initializer_list<TTextRun> runs, const QString& family,
+                           qreal emSize, QPointF origin, const QTransform& world, qreal turn) {
+  if (!Usable(emSize, turn) || !ScalesAndMoves(world)) return;
+  double wholeX = 0, wholeY = 0;
+  BlockMask(world, runs, family, emSize, origin, turn, wholeX, wholeY);
 }
 
 void SetTextRasterCaching(bool on) {

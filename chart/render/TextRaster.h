@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QString>
+#include <QTransform>
 #include <QtGlobal>
 #include <initializer_list>
 
@@ -34,6 +35,13 @@ struct TTextRun {
 bool FillCentredTextRaster(QPainter& painter, std::initializer_list<TTextRun> runs,
                            const QString& family, qreal emSize, QPointF origin,
                            const QColor& colour, qreal turn = 0);
+
+// Rasterises the block into the cache as FillCentredTextRaster would for a painter whose
+// world transform, times its device's pixel ratio, is world, and draws nothing: a frame
+// painted later finds it there. Nothing where that fill would decline the transform.
+void WarmCentredTextRaster(std::initializer_list<TTextRun> runs, const QString& family,
+                           qreal emSize, QPointF origin, const QTransform& world,
+                           qreal turn = 0);
 
 // On in the program. Off (which also empties the cache), FillCentredTextRaster declines
 // every block.

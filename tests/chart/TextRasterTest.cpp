@@ -11,6 +11,7 @@
 #include "RenderFixture.h"
 #include "chart/CellGeometry.h"
 #include "chart/render/Cells.h"
+#include "chart/render/RenderContext.h"
 #include "chart/render/TextRaster.h"
 #include "tests/ChartScenes.h"
 
@@ -143,6 +144,45 @@ TEST_F(TextRasterChartTest, ABoundedCacheKeepsItsBoundAndPaintsTheSame) {
   SetTextRasterBudget(kTextRasterBudget);
   EXPECT_EQ(Render(true, 0, 0, 25), bounded);
   EXPECT_GT(TextRasterStats().Bytes, kBudget);
+}
+
+// A square layout's cell texts warmed for a frame's transform are the very blocks that
+// frame looks up: on a layout wholly in view, with every cell's texts drawn, the frame
+// adds none of its own for them (a block keyed apart would be a second entry), and it is
+// the frame a cold cache paints.
+TEST_F(TextRasterChartTest, WarmedCellTextsAreTheBlocksTheFrameLooksUp) {
+  for (TPlanet& planet : chart.FRadix.Planets) planet.Projection = false;
+  for (TPlanet& planet : chart.FTransit.Planets) planet.Projection = false;
+  for (const qreal ratio : {1.0, 2.0})
+    for (const TScene& scene : {TScene{50, 0, 0}, TScene{40, 7, -3}}) {
+      Prepare(asSquareOf9, 4, scene.Zoom);
+      auto render = [&] {
+        return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true,
+                                 false, false, ratio);
+      };
+      SetTextRasterCaching(true);  // empty
+      const QImage cold = render();
+      const qsizetype frameBlocks = TextRasterStats().Entries;
+      SetTextRasterCaching(true);
+      const QTransform world =
+          FrameDeviceTransform(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, ratio);
+      for (int i = 0; i < int(chart.FCells.size()); ++i)
+        WarmSquareCellTexts(CellNumberText(chart, i), CellCaptionText(chart, i),
+                            QStringLiteral("Tahoma"), SquareCellCentre(chart.FCells[size_t(i)]),
+                            world);
+      const qsizetype warmed = TextRasterStats().Entries;
+      const QImage warm = render();
+      const std::string where =
+          "ratio " + std::to_string(ratio) + " zoom " + std::to_string(int(scene.Zoom));
+      EXPECT_EQ(warm, cold) << where;
+      EXPECT_GT(warmed, 0) << where;
+      EXPECT_EQ(TextRasterStats().Entries, frameBlocks) << where;
+    }
+  // A transform the cache cannot place blocks by warms nothing.
+  SetTextRasterCaching(true);
+  WarmSquareCellTexts(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("Tahoma"),
+                      QPointF(10, 10), QTransform().rotate(30));
+  EXPECT_EQ(TextRasterStats().Entries, 0);
 }
 
 // ---- The cache on its own ------------------------------------------------------------------
