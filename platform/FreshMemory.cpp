@@ -10,8 +10,8 @@ void MapForWriting(void* data, size_t bytes) {
   static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
   const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
   const uintptr_t to = (uintptr_t(data) + bytes) & ~(page - 1);
-  // An error (no such range any more, a kernel that knows the advice but not the mapping)
-  // only leaves the pages to their first writes.
+  // An error (a kernel without the advice, a mapping it does not take) only leaves the
+  // pages to their first writes.
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
   (void)data;
