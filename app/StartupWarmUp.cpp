@@ -21,6 +21,7 @@
 
 #include "app/Main.h"
 #include "astro/Locations.h"
+#include "chart/CellGeometry.h"
 #include "chart/GannChart.h"
 #include "chart/render/Bands.h"
 #include "chart/render/Cells.h"
@@ -158,10 +159,7 @@ std::function<void()> WarmChartThreads(const TGannChart& chart) {
   return [texts, memory, ratio, &chart] {
     // A square layout's cell texts go into the text cache as the first frame places them,
     // which is known once the window is shown and laid out.
-    const bool square = chart.FShowLayout && (chart.FView == asSquareOf4 ||
-                                              chart.FView == asSquareOf9 ||
-                                              chart.FView == asPermanentSquare);
-    if (square) {
+    if (chart.FShowLayout && IsSquareView(chart.FView)) {
       const size_t cells = (texts->Items.size() - texts->Labels) / 2;
       texts->World = ScreenFrameTransform(chart, ratio);
       for (size_t i = 0; i < std::min(cells, chart.FCells.size()); ++i)

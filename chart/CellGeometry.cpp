@@ -57,6 +57,10 @@ double CircleHalfStep(TView view) {
   }
 }
 
+bool IsSquareView(TView view) {
+  return view == asSquareOf4 || view == asSquareOf9 || view == asPermanentSquare;
+}
+
 int CircleRingCells(TView view) {
   switch (view) {
     case asCircleOf12: return 12;

@@ -21,6 +21,8 @@ struct TLayoutFrame {
 // The frame of an area: its centre is the integer half of width and height, toward zero.
 TLayoutFrame FrameFor(int width, int height, int cellSize, int size, bool clockwise, int zoom);
 
+// The square layouts: square of 4, square of 9, permanent square.
+bool IsSquareView(TView view);
 // 15, 7.5 or 5 degrees for the circles, 0 for any other view.
 double CircleHalfStep(TView view);
 // Cells of one circle ring: 12, 24, 36; 0 for any other view.

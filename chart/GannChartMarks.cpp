@@ -9,6 +9,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
+#include "chart/CellGeometry.h"
 #include "chart/GannChart.h"
 
 namespace {
@@ -190,7 +191,7 @@ bool ScrollTarget(double p, int offset, int extent, int margin, int& target) {
 }  // namespace
 
 bool TGannChart::ScrollIntoView(TCell cell) {
-  const bool square = FView == asSquareOf4 || FView == asSquareOf9 || FView == asPermanentSquare;
+  const bool square = IsSquareView(FView);
   const double px = square ? double(cell.ZoomedRect.X) + cell.ZoomedRect.Width / 2.0
                            : double(cell.ZoomedLabelPoint.X);
   const double py = square ? double(cell.ZoomedRect.Y) + cell.ZoomedRect.Height / 2.0

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "chart/CellGeometry.h"
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 #include "chart/render/Bands.h"
@@ -312,7 +313,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   graphics.setWorldTransform(world);
   std::vector<uint32_t> frameCells;
   bool haveFrameCells = false;
-  if (FShowLayout && (FView == asSquareOf4 || FView == asSquareOf9 || FView == asPermanentSquare)) {
+  if (FShowLayout && IsSquareView(FView)) {
     SetUpCulling(context, QRectF(0, 0, deviceWidth, deviceHeight));
     frameCells = SquareCellsInView(context);
     haveFrameCells = true;
