@@ -17,6 +17,7 @@
 #include "app/Main.h"
 #include "app/MainApplication.h"
 #include "app/Settings.h"
+#include "app/sidebar/SidebarCatalogue.h"
 #include "astro/Ephemeris.h"
 #include "astro/QuotesFeed.h"
 #include "chart/GannChart.h"
@@ -126,16 +127,7 @@ void TMainForm::CreateToolbar() {
 
 void TMainForm::CreateSidebar() {
   FSidebar = NewGrid(SidebarContainer, QStringLiteral("Sidebar"));
-  FSidebar->AutoTrimming = peTrimBoth;
-  FSidebar->CaptionSelBackColor = clWindow;
-  FSidebar->CaptionSelForeColor = clWindowText;
-  FSidebar->DefaultExpander = peHidden;
-  FSidebar->DefaultItemHeight = 17;
-  FSidebar->SetDividerPosition(159);
-  FSidebar->DividerSizing = false;
-  FSidebar->RowDividerColor = FSidebar->DividerColor;
-  FSidebar->EnterAction = peConfirm;
-  FSidebar->SetScrollBar(peAuto);
+  ApplySidebarSettings(*FSidebar);
   FRecalculations = NewAstronomyRecalculations(*this);
   FSidebar->OnKeyPress = [this](TPropEdit* grid, QChar& key) { SidebarKeyPress(grid, key); };
   FSidebar->OnConfirmation = [this](TPropEdit* grid, TPropItem* item, QVariant& value,

@@ -59,7 +59,7 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
 
   // The toolbar's lists and the chart list need no sidebar.
   if (is("Chart")) {
-    Services().LoadChart(*this, key);
+    LoadChartSavingCurrent(key);
     return;
   }
   if (is("Lines") || is("Shapes")) {
@@ -194,8 +194,9 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
       recompute({TRecomputation::Planets});
     }
   } else if (is("CosmogramDateValueEvent")) {
-    TDateTime date = 0;
-    if (cosmogram && TryParseDateTime(key, date)) {
+    if (cosmogram) {
+      // An unreadable date is the current minute, as the parser gives it.
+      const TDateTime date = ParseDateTime(key);
       cosmogram->Date = date;
       set("CosmogramDateValue", FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
       if (cosmogram->Ticker != QLatin1String("None")) recompute({TRecomputation::Quotes});

@@ -416,7 +416,8 @@ void TMainForm::SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
                  item->Value()};
 
   if (stamp == peHead && c.Key.contains(u"Header"))
-    cellCanvas.VerticalText(item->Caption(), QPointF(rect.width() / 2, rect.height() / 2));
+    cellCanvas.VerticalText(item->Caption(), QPointF(rect.width() / 2, rect.height() / 2),
+                            rect.height() - 2);
   if (stamp == peBody) {
     DrawAdornments(c);
     if (c.Tag == u"Toggle") DrawGroup(c);

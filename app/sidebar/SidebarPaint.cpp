@@ -119,9 +119,13 @@ void TSidebarCanvas::Focus() {
   Log({.Kind = TSidebarPaintRecord::Focus, .Rect = QRectF(0, 0, Width(), Height())});
 }
 
-void TSidebarCanvas::VerticalText(const QString& text, QPointF centre) {
+void TSidebarCanvas::VerticalText(const QString& text, QPointF centre, qreal length) {
   QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
+  int size = 11;
+  font.setPixelSize(size);
+  // A translated label longer than its row is drawn smaller, down to a size still legible.
+  while (length > 0 && size > 7 && QFontMetricsF(font).horizontalAdvance(text) > length)
+    font.setPixelSize(--size);
   const QFontMetricsF metrics(font);
   const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, text);
   const int d = std::lround(bounds.width()) % 2 != 0 ? 1 : 0;
@@ -133,7 +137,8 @@ void TSidebarCanvas::VerticalText(const QString& text, QPointF centre) {
   FPainter.drawText(QRectF(-500, -500, 1000, 1000), Qt::AlignCenter, text);
   FPainter.restore();
   Log({.Kind = TSidebarPaintRecord::Text, .Name = text, .Color = TextColor,
-       .Rect = QRectF(centre, QSizeF()), .Face = QStringLiteral("vertical")});
+       .Rect = QRectF(centre, QSizeF(metrics.horizontalAdvance(text), font.pixelSize())),
+       .Face = QStringLiteral("vertical")});
 }
 
 // ---- Planet table -------------------------------------------------------------------------------

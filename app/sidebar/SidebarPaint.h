@@ -77,8 +77,9 @@ class TSidebarCanvas {
   // The dotted focus frame round the whole cell.
   void Focus();
   // Text rotated by -90 degrees (reading upwards), centred on centre: Tahoma 11 px in
-  // TextColor; a text of odd rounded width is moved up by one pixel.
-  void VerticalText(const QString& text, QPointF centre);
+  // TextColor, smaller when a length is given that it would not fit (down to 7 px); a text
+  // of odd rounded width is moved up by one pixel. The log's size is its advance and font size.
+  void VerticalText(const QString& text, QPointF centre, qreal length = 0);
 
  private:
   void Log(TSidebarPaintRecord record);

@@ -20,10 +20,12 @@
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "documents/ChartTemplate.h"
+#include "dialogs/List.h"
 #include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
 #include "platform/Secret.h"
 #include "tests/LocalHttpServer.h"
+#include "tests/app/ShownFormFixture.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ class TTestServices : public TProgramServices {
   void AddToolbarRows(TMainForm& form) override {
     TPropEditEx& toolbar = *form.FToolbar;
     toolbar.Add("", "Chart", 260, "List");
+    toolbar.InsertItem("", "ChartOpenList", 16, 0x2000100, "Combobox");
     toolbar.InsertItem("", "ZoomOut", PropMode::Inline, 0x2000100);
     toolbar.InsertItem("", "Zoom", PropMode::Inline, 260);
     toolbar.InsertItem("", "ZoomIn", PropMode::Inline, 0x2000100);
@@ -527,6 +530,33 @@ TEST_F(ChartDocumentsTest, CreatingWritesTheTemplateAndSavesTheCurrentChartFirst
   c.SetSize(41);
   ASSERT_TRUE(form.CreateChart("Next", false));
   EXPECT_FALSE(Read("New").contains("Size=\"41\""));
+}
+
+// The chart list drop-down, driven by keys as a user would: the chart left keeps its change.
+TEST_F(ChartDocumentsTest, PickingAChartFromTheListSavesTheCurrentOne) {
+  TStillMover mover;
+  SetCursorMover(&mover);
+  StartForm();
+  TMainForm& form = *Form;
+  form.resize(1000, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(form.CreateChart("B", true));
+  form.GannChart->SetView(asCircleOf12);
+  const auto pick = [&](int step) {
+    ASSERT_TRUE(form.OpenDropDownFor(form.FToolbar, Tool("ChartOpenList")));
+    ASSERT_TRUE(form.ListForm->isVisible());
+    QTest::keyClick(&form.ListForm->List(), step > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(&form.ListForm->List(), Qt::Key_Return);
+  };
+  pick(+1);  // B, Default
+  EXPECT_EQ(ToolbarChart(), "Default");
+  EXPECT_TRUE(Read("B").contains("View=\"Circle of 12\""));
+  pick(-1);
+  EXPECT_EQ(ToolbarChart(), "B");
+  EXPECT_EQ(form.GannChart->View(), asCircleOf12);
+  EXPECT_TRUE(Errors.empty());
+  SetCursorMover(nullptr);
 }
 
 // Failures that hold as root: the target is a folder.

@@ -425,7 +425,8 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   town->LongitudeMinutes = 24;
   town->LongitudeDirection = QStringLiteral("East");
   TXmlNode root = town->History.CreateRoot(QStringLiteral("History"));
-  for (const auto& [date, note] : {std::pair{"09.11.1989", "Wall opened"}, std::pair{"03.10.1990", "Reunited"}}) {
+  for (const auto& [date, note] : {std::pair{"09.11.1989", "Wall opened"}, std::pair{"03.10.1990", "Reunited"},
+                                    std::pair{"some day", "Undated"}}) {
     TXmlNode event = root.NodeNew(QStringLiteral("Event"));
     event.WriteAttributeString(QStringLiteral("Date"), QString::fromLatin1(date));
     event.WriteAttributeString(QStringLiteral("Note"), QString::fromLatin1(note));
@@ -462,6 +463,15 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy"), cosmogram->Date), QStringLiteral("03.10.1990"));
   EXPECT_EQ(Value("CosmogramDateValue"), QStringLiteral("03.10.1990"));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets}));  // no ticker, no download
+
+  // An event whose date does not read sets the current minute, and still recomputes.
+  ASSERT_TRUE(Form->OpenDropDownFor(Sidebar, events));
+  Recomputed.clear();
+  Form->ListForm->List().SetItemIndex(2);
+  QTest::keyClick(&Form->ListForm->List(), Qt::Key_Return);
+  EXPECT_NEAR(cosmogram->Date, NowToMinute(), 2.0 / 1440);
+  EXPECT_EQ(Value("CosmogramDateValue"), FormatDateTime(QStringLiteral("dd.mm.yyyy"), cosmogram->Date));
+  EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets}));
 
   Locations.Clear();
   CurrentCity = savedCity;

@@ -351,6 +351,35 @@ TEST_F(SidebarDraw, VerticalLabels) {
   EXPECT_EQ(label->Rect.topLeft(), QPointF(r.width() / 2, r.height() / 2));
 }
 
+// A translated label longer than its row is drawn smaller, whole inside the row; the
+// English one keeps its size.
+TEST_F(SidebarDraw, VerticalLabelsFitTheirRows) {
+  const struct {
+    const char* Caption;
+    bool Shrunk;
+  } cases[] = {{"Total", false}, {"Gesamt", true}};
+  for (const auto& c : cases) {
+    Row("TotalHeader")->SetCaption(S(c.Caption));
+    Paint();
+    const QRect r = Grid->CaptionRect(Row("TotalHeader")->Index());
+    auto label = Text(S("TotalHeader/caption"), S(c.Caption));
+    ASSERT_TRUE(label) << c.Caption;
+    EXPECT_EQ(label->Rect.height() < 11, c.Shrunk) << c.Caption;
+    if (c.Shrunk) EXPECT_LE(label->Rect.width(), r.height() - 2) << c.Caption;
+    // The ink between the cell's side lines stays off its top and bottom rows.
+    int top = r.bottom() + 1, bottom = r.top() - 1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left() + 3; x <= r.left() + 13; ++x)
+        if (qGray(Picture.pixel(x, y)) < 160) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_LE(top, bottom) << c.Caption << ": no ink";
+    EXPECT_GT(top, r.top()) << c.Caption;
+    EXPECT_LT(bottom, r.bottom()) << c.Caption;
+  }
+}
+
 TEST_F(SidebarDraw, SelectedAndFocusedListRowsGetHighlightAndFocus) {
   Grid->show();
   QApplication::setActiveWindow(Grid.get());
