@@ -4,6 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
 #include "platform/Secret.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/LocalHttpServer.h"
 
 namespace {
@@ -773,6 +776,56 @@ TEST_F(ChartDocumentsTest, CopyingAChartWithoutADocumentNamesTheCopy) {
   EXPECT_TRUE(Form->FChartFileName.isEmpty());
   Form->close();
   EXPECT_EQ(Read("Default"), broken);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing on a full disk: the chart and the settings are each reported, and each file keeps
+// every byte; nothing is left beside them.
+TEST_F(ChartDocumentsTest, AFullDiskAtCloseKeepsTheChartAndTheSettings) {
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  const QByteArray settings = "[CommonSettings]\r\nChart=Default\r\nLanguage=English\r\nShowTools=Yes\r\n";
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+  }
+  TMainForm& form = StartForm();
+  ASSERT_TRUE(form.FIniFile);
+  const QByteArray chart = Read("Default");
+  form.GannChart->SetSize(33);
+  form.GannChart->SetShowTools(false);
+  {
+    const TFileSizeLimit full(0);
+    form.close();
+  }
+  EXPECT_EQ(Errors, (std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString(),
+                                              ("Unable to write to " + ini).toStdString()}));
+  EXPECT_EQ(Read("Default"), chart);
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), settings);
+  const auto all = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+  EXPECT_EQ(QDir(Folder.path()).entryList(all, QDir::Name), (QStringList{"Charts", SettingsFileName}));
+  EXPECT_EQ(QDir(Folder.path() + "/Charts").entryList(all), QStringList{"Default.chr"});
+}
+
+// A document without write bits is read-only for every user, the superuser included: it is
+// not replaced, and the close says so.
+TEST_F(ChartDocumentsTest, AReadOnlyDocumentIsNeverReplaced) {
+  TMainForm& form = StartForm();
+  const QByteArray chart = Read("Default");
+  const QByteArray path = QFile::encodeName(ChartPath("Default"));
+  ASSERT_EQ(chmod(path.constData(), 0444), 0);
+  form.GannChart->SetSize(33);
+  form.close();
+  EXPECT_EQ(Errors, std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString()});
+  EXPECT_EQ(Read("Default"), chart);
+  struct stat st {};
+  ASSERT_EQ(stat(path.constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
 }  // namespace
