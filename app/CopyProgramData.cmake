@@ -4,3 +4,11 @@ file(MAKE_DIRECTORY ${DESTINATION}/Charts)
 if(EXISTS ${SOURCE})
   file(COPY ${SOURCE}/ DESTINATION ${DESTINATION} PATTERN .gitkeep EXCLUDE)
 endif()
+
+# As an installer would: an empty settings file, which reads as every default, so that the
+# program keeps its settings from the first run on. One that is there already (also a link,
+# even a broken one) holds the user's settings and is never replaced.
+set(settings ${DESTINATION}/Morvalith.ini)
+if(NOT EXISTS ${settings} AND NOT IS_SYMLINK ${settings})
+  file(TOUCH ${settings})
+endif()

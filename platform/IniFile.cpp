@@ -2,11 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -469,24 +470,9 @@ QByteArray TIniFile::Bytes() const {
 }
 
 bool TIniFile::Save(QString* error) const {
-  const auto fail = [&](const QString& why) {
-    if (error) *error = why;
+  if (FFileName.isEmpty()) {
+    if (error) *error = QStringLiteral("No file name");
     return false;
-  };
-  if (FFileName.isEmpty()) return fail(QStringLiteral("No file name"));
-  // Renaming would replace even a read-only file: honour its protection, for the
-  // superuser too (the owner's write bit, as a read-only attribute would be).
-  const QFileInfo info(FFileName);
-  if (info.exists() && (!info.isFile() || !info.isWritable() ||
-                        !(info.permissions() & QFileDevice::WriteOwner)))
-    return fail(QStringLiteral("The file is read-only"));
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-  const QByteArray bytes = Bytes();
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return fail(file.errorString());
   }
-  if (!file.commit()) return fail(file.errorString());
-  return true;
+  return WriteFileAtomically(FFileName, Bytes(), error);
 }

@@ -62,8 +62,9 @@ class TIniFile {
 
   // The contents as they would be written.
   QByteArray Bytes() const;
-  // Writes the contents to FileName() as one file: a temporary file beside it, renamed over
-  // it when complete. On failure the old file is unchanged and error (when given) says why.
+  // Writes the contents to FileName() whole or not at all (platform/AtomicFile.h): on any
+  // failure, a read-only file or a full disk among them, the old file is unchanged and
+  // error (when given) says why.
   bool Save(QString* error = nullptr) const;
 
  private:

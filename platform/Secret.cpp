@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -30,24 +31,13 @@ bool SodiumReady() {
   return ready;
 }
 
-QByteArray KeyPath(const QString& folder) {
-  return QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(KeyFileName)));
-}
+QString KeyFile(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(KeyFileName)); }
+
+QByteArray KeyPath(const QString& folder) { return QFile::encodeName(KeyFile(folder)); }
 
 bool ReadFully(int fd, unsigned char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = read(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-bool WriteFully(int fd, const unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -70,22 +60,19 @@ bool LoadKey(const QString& folder, TKey& key) {
   return ok;
 }
 
-// Makes the key file once; a key that already exists is kept.
+// Makes the key file once, whole or not at all; a key that already exists is kept.
 bool LoadOrCreateKey(const QString& folder, TKey& key) {
   if (LoadKey(folder, key)) return true;
   if (!QDir(folder).exists()) {
     if (!QDir().mkpath(folder)) return false;
     chmod(QFile::encodeName(folder).constData(), 0700);
   }
-  const QByteArray path = KeyPath(folder);
-  const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST && LoadKey(folder, key);  // made by another process
-  randombytes_buf(key.Bytes.data(), key.Bytes.size());
-  const bool ok = fchmod(fd, 0600) == 0 && WriteFully(fd, key.Bytes.data(), key.Bytes.size()) &&
-                  fsync(fd) == 0;
-  close(fd);
-  if (!ok) unlink(path.constData());
-  return ok;
+  TAtomicFile file(KeyFile(folder), TExisting::Keep, 0600);
+  if (file.Open()) {
+    randombytes_buf(key.Bytes.data(), key.Bytes.size());
+    if (file.Write({key.Bytes.data(), qsizetype(key.Bytes.size())}) && file.Commit()) return true;
+  }
+  return file.Error() == EEXIST && LoadKey(folder, key);  // made by another process
 }
 
 std::optional<QByteArray> StrictBase64(QStringView text) {

@@ -15,6 +15,7 @@
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/GannChart.h"
 #include "documents/ChartTemplate.h"
+#include "platform/AtomicFile.h"
 #include "platform/PropEdit.h"
 
 QStringList ListChartNames(const QString& chartsFolder) {
@@ -111,7 +112,7 @@ bool TMainForm::RenameChart(const QString& NewName, bool Copy, QString* error) {
     // Without a document of its own (one that could not be read) there is nothing to copy.
     if (FChartFileName.isEmpty()) return fail(UnableToWrite(path));
     if (!SaveChart(false, error)) return false;
-    if (!QFile::copy(FChartFileName, path)) return fail(UnableToWrite(path));
+    if (!CopyFileAtomically(FChartFileName, path)) return fail(UnableToWrite(path));
   } else if (!QFile::rename(FChartFileName, path)) {
     return fail(UnableToWrite(path));
   }

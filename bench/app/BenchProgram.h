@@ -1,5 +1,5 @@
 // The program's main window in a program folder of its own: the build's data files are
-// linked in, the chart documents are the benchmark's.
+// linked in, the chart documents and the settings are the benchmark's.
 #pragma once
 
 #include <QCoreApplication>
@@ -18,9 +18,13 @@
 #include "platform/PropEdit.h"
 #include "tests/PaintCount.h"
 
-class TBenchProgram {
+// A scratch copy of the build's program folder, removed with the object: whatever a
+// benchmark's program writes stays out of the build, where a user keeps their charts and
+// settings. Files that the program only reads are linked; the charts folder starts empty
+// and there is no settings file.
+class TBenchFolder {
  public:
-  TBenchProgram() {
+  TBenchFolder() {
     const QDir program(QStringLiteral(MORVALITH_PROGRAM_DIR));
     for (const QString& entry : program.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
       if (entry == u"Charts" || entry == u"Morvalith.ini" || entry == u"morvalith") continue;
@@ -28,9 +32,19 @@ class TBenchProgram {
     }
     QDir(FFolder.path()).mkpath(QStringLiteral("Charts"));
   }
+
+  // With the trailing "/", as the window takes it.
+  QString Folder() const { return FFolder.path() + u'/'; }
+
+ private:
+  QTemporaryDir FFolder;
+};
+
+class TBenchProgram {
+ public:
   ~TBenchProgram() { Stop(); }
 
-  QString Folder() const { return FFolder.path() + u'/'; }
+  QString Folder() const { return FFolder.Folder(); }
 
   // Starts the window as the program does and waits until it is on screen.
   TMainForm& Start(std::unique_ptr<TMainFormServices> services = nullptr) {
@@ -65,5 +79,5 @@ class TBenchProgram {
   std::unique_ptr<TMainForm> Form;
 
  private:
-  QTemporaryDir FFolder;
+  TBenchFolder FFolder;
 };

@@ -1,8 +1,9 @@
 // Start-up on a real display (run under xvfb-run): each iteration starts the reference
 // window (bench/startup/ReferenceWindow.cpp) and then the program as main.cpp starts it
-// (bench/startup/TracedProgram.cpp), and reads the marks they print. Times count from
-// just before the fork; the ratios compare the program with the plain window started in
-// the same iteration. The program's phases are its marks, in ms after exec.
+// (bench/startup/TracedProgram.cpp) in a scratch copy of the program folder that holds
+// the one chart "Default", and reads the marks they print. Times count from just before
+// the fork; the ratios compare the program with the plain window started in the same
+// iteration. The program's phases are its marks, in ms after exec.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -13,13 +14,18 @@
 #include <map>
 #include <string>
 
+#include "bench/app/BenchProgram.h"
 #include "bench/startup/StartupTrace.h"
+#include "chart/DateUtils.h"
+#include "documents/ChartTemplate.h"
+#include "platform/Xml.h"
 
 namespace {
 
 using TMarks = std::map<std::string, double>;  // ms after the fork
 
-bool Launch(const char* path, TMarks& marks) {
+// folder, when given, is the program's only argument.
+bool Launch(const char* path, TMarks& marks, const QByteArray& folder = {}) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   const long long start = MonotonicNs();
@@ -30,7 +36,8 @@ bool Launch(const char* path, TMarks& marks) {
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    execl(path, path, static_cast<char*>(nullptr));
+    if (folder.isEmpty()) execl(path, path, static_cast<char*>(nullptr));
+    else execl(path, path, folder.constData(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeEnds[1]);
@@ -46,11 +53,18 @@ bool Launch(const char* path, TMarks& marks) {
 
 void BM_StartUp(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) return state.SkipWithError("no DISPLAY: run under xvfb-run");
+  // Every start opens the chart of the last one, as a user's does; none writes into the build.
+  const TBenchFolder folder;
+  TXmlDocument chart;
+  LoadChartTemplate(chart, NowToMinute());
+  if (!chart.SaveToFile(folder.Folder() + QStringLiteral("Charts/Default.chr")))
+    return state.SkipWithError("the chart could not be written");
+  const QByteArray programFolder = QFile::encodeName(folder.Folder());
   std::map<std::string, double> sums;
   int runs = 0;
   for (auto _ : state) {
     TMarks reference, program;
-    if (!Launch(STARTUP_REFERENCE, reference) || !Launch(STARTUP_PROGRAM, program))
+    if (!Launch(STARTUP_REFERENCE, reference) || !Launch(STARTUP_PROGRAM, program, programFolder))
       return state.SkipWithError("a start printed no painted mark");
     state.SetIterationTime(program["painted"] / 1000);
     for (const auto& [name, ms] : program) sums[name] += ms;

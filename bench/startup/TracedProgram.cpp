@@ -1,6 +1,10 @@
-// The program as main.cpp starts it, in the build's program folder, with a mark after
-// each start-up step whose work the window hands to its services.
+// The program as main.cpp starts it, with a mark after each start-up step whose work the
+// window hands to its services. Its one argument is the program folder to start in (with
+// the trailing "/"): a scratch copy of the build's, never the build's own, which holds a
+// user's charts.
 #include <QApplication>
+#include <QFile>
+#include <cstdio>
 
 #include "app/Main.h"
 #include "app/MainApplication.h"
@@ -50,17 +54,22 @@ class TTracedServices : public TProgramServices {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <program folder>/\n", argv[0]);
+    return 2;
+  }
+  const QString folder = QFile::decodeName(argv[1]);
   Mark("main");
   const std::future<void> fontConfiguration = ReadFontConfiguration();
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvalith Pro"));
   Mark("application");
   const std::future<void> bus = ConnectSessionBus();
-  PrefetchStartupFiles(QStringLiteral(MORVALITH_PROGRAM_DIR));
+  PrefetchStartupFiles(folder);
   const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
   Mark("initialized");
-  TMainForm mainForm(std::make_unique<TTracedServices>(), QStringLiteral(MORVALITH_PROGRAM_DIR));
+  TMainForm mainForm(std::make_unique<TTracedServices>(), folder);
   const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
   Mark("created");
   TStartupWatch watch(&mainForm, mainForm.GannChart);

@@ -1,6 +1,5 @@
 #include "chart/render/PngWriter.h"
 
-#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <climits>
@@ -37,15 +36,14 @@ uint32_t ChunkCrc(const char* type, const uint8_t* data, size_t size) {
   return uint32_t(crc32(crc, data, uInt(size)));
 }
 
-bool WriteChunk(QFile& file, const char* type, const uint8_t* data, size_t size) {
+bool WriteChunk(TAtomicFile& file, const char* type, const uint8_t* data, size_t size) {
   uint8_t head[8];
   PutBigEndian(head, uint32_t(size));
   std::memcpy(head + 4, type, 4);
   uint8_t tail[4];
   PutBigEndian(tail, ChunkCrc(type, data, size));
-  return file.write(reinterpret_cast<const char*>(head), 8) == 8 &&
-         (size == 0 || file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size)) &&
-         file.write(reinterpret_cast<const char*>(tail), 4) == 4;
+  return file.Write({head, 8}) && (size == 0 || file.Write({data, qsizetype(size)})) &&
+         file.Write({tail, 4});
 }
 
 // The colour bytes of one image row, in the file's order; the alpha byte is dropped.
@@ -171,7 +169,7 @@ class TBandEncoder {
   std::vector<uint8_t> FRow, FAbove, FFiltered;
 };
 
-bool WriteHeader(QFile& file, const QImage& image) {
+bool WriteHeader(TAtomicFile& file, const QImage& image) {
   static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   uint8_t header[13];
   PutBigEndian(header, uint32_t(image.width()));
@@ -181,8 +179,7 @@ bool WriteHeader(QFile& file, const QImage& image) {
   header[10] = 0;  // deflate
   header[11] = 0;  // adaptive filtering, one filter byte per row
   header[12] = 0;  // not interlaced
-  return file.write(reinterpret_cast<const char*>(signature), 8) == 8 &&
-         WriteChunk(file, "IHDR", header, sizeof header);
+  return file.Write({signature, 8}) && WriteChunk(file, "IHDR", header, sizeof header);
 }
 
 struct TLayout {
@@ -194,7 +191,7 @@ struct TLayout {
 };
 
 // The band's IDAT chunk, its checksum folded into the stream's.
-bool WriteBand(QFile& file, const TBand& band, bool first, uLong& adler) {
+bool WriteBand(TAtomicFile& file, const TBand& band, bool first, uLong& adler) {
   // A chunk holds at most 2^31 - 1 bytes; a band of about 1 MB of rows never comes near.
   if (band.Data.size() > size_t(INT32_MAX)) return false;
   uint8_t head[8], tail[4];
@@ -202,13 +199,11 @@ bool WriteBand(QFile& file, const TBand& band, bool first, uLong& adler) {
   std::memcpy(head + 4, "IDAT", 4);
   PutBigEndian(tail, band.Crc);
   adler = first ? band.Adler : adler32_combine(adler, band.Adler, z_off_t(band.Length));
-  const auto size = qint64(band.Data.size());
-  return file.write(reinterpret_cast<const char*>(head), 8) == 8 &&
-         file.write(reinterpret_cast<const char*>(band.Data.data()), size) == size &&
-         file.write(reinterpret_cast<const char*>(tail), 4) == 4;
+  return file.Write({head, 8}) && file.Write({band.Data.data(), qsizetype(band.Data.size())}) &&
+         file.Write({tail, 4});
 }
 
-bool EncodeInOrder(const QImage& image, const TPngOptions& options, const TLayout& layout, QFile& file,
+bool EncodeInOrder(const QImage& image, const TPngOptions& options, const TLayout& layout, TAtomicFile& file,
                    uLong& adler) {
   TBandEncoder encoder(image, options);
   TBand band;
@@ -222,7 +217,7 @@ bool EncodeInOrder(const QImage& image, const TPngOptions& options, const TLayou
 // Bands are handed out in order, at most a few ahead of the one being written, so that
 // only those few are held compressed; the calling thread writes them as they come.
 bool EncodeOnThreads(const QImage& image, const TPngOptions& options, const TLayout& layout, int threads,
-                     QFile& file, uLong& adler) {
+                     TAtomicFile& file, uLong& adler) {
   const int window = threads * 2;
   std::vector<TBand> bands(static_cast<size_t>(layout.BandCount));
   std::mutex mutex;
@@ -321,9 +316,8 @@ bool WritePng(const QImage& image, const QString& fileName, const TPngOptions& o
   threads = std::clamp(threads, 1, layout.BandCount);
 
   // A write that fails part-way leaves an earlier image of that name as it was.
-  TAtomicFile out(fileName);
-  if (!out.Open()) return false;
-  QFile& file = out.File();
+  TAtomicFile file(fileName);
+  if (!file.Open()) return false;
   bool ok = WriteHeader(file, image);
   uLong adler = 1;
   try {
@@ -337,5 +331,5 @@ bool WritePng(const QImage& image, const QString& fileName, const TPngOptions& o
     PutBigEndian(trailer, uint32_t(adler));
     ok = WriteChunk(file, "IDAT", trailer, 4) && WriteChunk(file, "IEND", nullptr, 0);
   }
-  return ok && out.Commit();
+  return ok && file.Commit();
 }

@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -24,6 +27,7 @@
 #include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
 #include "platform/Secret.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/app/ShownFormFixture.h"
 
@@ -803,6 +807,123 @@ TEST_F(ChartDocumentsTest, CopyingAChartWithoutADocumentNamesTheCopy) {
   EXPECT_TRUE(Form->FChartFileName.isEmpty());
   Form->close();
   EXPECT_EQ(Read("Default"), broken);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing on a full disk: the chart and the settings are each reported, and each file keeps
+// every byte; nothing is left beside them.
+TEST_F(ChartDocumentsTest, AFullDiskAtCloseKeepsTheChartAndTheSettings) {
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  const QByteArray settings = "[CommonSettings]\r\nChart=Default\r\nLanguage=English\r\nShowTools=Yes\r\n";
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+  }
+  TMainForm& form = StartForm();
+  ASSERT_TRUE(form.FIniFile);
+  const QByteArray chart = Read("Default");
+  form.GannChart->SetSize(33);
+  form.GannChart->SetShowTools(false);
+  {
+    const TFileSizeLimit full(0);
+    form.close();
+  }
+  EXPECT_EQ(Errors, (std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString(),
+                                              ("Unable to write to " + ini).toStdString()}));
+  EXPECT_EQ(Read("Default"), chart);
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), settings);
+  const auto all = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+  EXPECT_EQ(QDir(Folder.path()).entryList(all, QDir::Name), (QStringList{"Charts", SettingsFileName}));
+  EXPECT_EQ(QDir(Folder.path() + "/Charts").entryList(all), QStringList{"Default.chr"});
+}
+
+// A document without write bits is read-only for every user, the superuser included: it is
+// not replaced, and the close says so.
+TEST_F(ChartDocumentsTest, AReadOnlyDocumentIsNeverReplaced) {
+  TMainForm& form = StartForm();
+  const QByteArray chart = Read("Default");
+  const QByteArray path = QFile::encodeName(ChartPath("Default"));
+  ASSERT_EQ(chmod(path.constData(), 0444), 0);
+  form.GannChart->SetSize(33);
+  form.close();
+  EXPECT_EQ(Errors, std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString()});
+  EXPECT_EQ(Read("Default"), chart);
+  struct stat st {};
+  ASSERT_EQ(stat(path.constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
+}
+
+// The program folder as the build lays it out, in a folder of the test's own.
+void LayOutProgramFolder(const QString& folder) {
+  QProcess cmake;
+  cmake.start(QStringLiteral(MORVALITH_CMAKE_COMMAND),
+              {"-DSOURCE=" MORVALITH_SOURCE_DIR "/data", "-DDESTINATION=" + folder, "-P",
+               MORVALITH_SOURCE_DIR "/app/CopyProgramData.cmake"});
+  ASSERT_TRUE(cmake.waitForFinished(60000));
+  ASSERT_EQ(cmake.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
+}
+
+// The settings file the build lays down reads as every default, and one that is there
+// already, or a link in its place, is left as it is.
+TEST(ProgramFolderTest, TheSettingsFileLaidOutReadsAsTheDefaultsAndStays) {
+  QTemporaryDir folder;
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(folder.path()));
+  const QString ini = folder.filePath(SettingsFileName);
+  const std::optional<TSettings> read = ReadSettingsFile(ini, folder.filePath("config"));
+  ASSERT_TRUE(read.has_value());
+  const TSettings defaults;
+  EXPECT_EQ(read->Chart, defaults.Chart);
+  EXPECT_EQ(read->ShowTools, defaults.ShowTools);
+  EXPECT_EQ(read->FullScreen, defaults.FullScreen);
+  EXPECT_EQ(read->Language, defaults.Language);
+  EXPECT_EQ(read->Proxy.UseProxy, defaults.Proxy.UseProxy);
+  EXPECT_EQ(read->Proxy.ProxyType, defaults.Proxy.ProxyType);
+  EXPECT_EQ(read->Proxy.Server + read->Proxy.Port + read->Proxy.Login + read->Proxy.Password, QString());
+  EXPECT_EQ(read->QuotesServer, defaults.QuotesServer);
+  EXPECT_TRUE(QFileInfo(folder.filePath("Languages/Deutsch.lng")).isFile());
+
+  const QByteArray users = "[CommonSettings]\r\nLanguage=Deutsch\r\n";
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(users);
+  }
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(folder.path()));
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), users);
+
+  ASSERT_TRUE(QFile::remove(ini));
+  ASSERT_TRUE(QFile::link(folder.filePath("elsewhere.ini"), ini));
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(folder.path()));
+  EXPECT_TRUE(QFileInfo(ini).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("elsewhere.ini")));
+}
+
+// A first installation: the choices of the first run are there at the second.
+TEST_F(ChartDocumentsTest, AFirstInstallationKeepsTheUsersChoices) {
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(Folder.path()));
+  TMainForm& first = StartForm();
+  ASSERT_TRUE(first.FIniFile);
+  first.LoadLanguage("Deutsch");
+  ASSERT_TRUE(first.CreateChart("Mine", true));
+  first.close();
+  EXPECT_TRUE(Errors.empty());
+  Form.reset();
+  Locations.Clear();
+
+  TMainForm& second = StartForm();
+  EXPECT_EQ(second.FChartFileName, ChartPath("Mine"));
+  EXPECT_EQ(ToolbarChart(), "Mine");
+  EXPECT_TRUE(second.FLanguageFileName.endsWith("/Languages/Deutsch.lng"));
+  EXPECT_NE(second.FActionTranslate.Cancel, "Cancel");
 }
 
 }  // namespace

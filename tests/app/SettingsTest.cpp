@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "platform/IniFile.h"
 #include "platform/Secret.h"
+#include "tests/FileSizeLimit.h"
 
 namespace {
 
@@ -178,8 +179,15 @@ TEST_F(SettingsFile, FailedWritesAreReportedAndKeepTheOldFile) {
   EXPECT_EQ(WriteSettingsFile(Path(), s, KeyFolder()), "Unable to write to " + Path());
   EXPECT_EQ(Read(), original);
 
-  // A value that cannot be written stops the writing at its key.
+  // A full disk keeps every byte of the file.
   ASSERT_EQ(chmod(QFile::encodeName(Path()).constData(), 0644), 0);
+  {
+    const TFileSizeLimit limit(0);
+    EXPECT_EQ(WriteSettingsFile(Path(), s, KeyFolder()), "Unable to write to " + Path());
+  }
+  EXPECT_EQ(Read(), original);
+
+  // A value that cannot be written stops the writing at its key.
   s.Proxy.Server = "line\nbreak";
   EXPECT_EQ(WriteSettingsFile(Path(), s, KeyFolder()), "Unable to write to " + Path());
   EXPECT_EQ(Stored("CommonSettings", "Chart"), u"New"_qs);

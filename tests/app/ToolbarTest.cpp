@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/Main.h"
 #include "app/toolbar/Toolbar.h"
@@ -25,6 +26,7 @@
 #include "dialogs/SmallControls.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
+#include "tests/FileSizeLimit.h"
 #include <QTimer>
 
 namespace {
@@ -112,8 +114,8 @@ class ToolbarTest : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
   }
-  QByteArray Read(const QString& name) const {
-    QFile file(Chart(name));
+  QByteArray Read(const QString& name, const char* ext = ".chr") const {
+    QFile file(Chart(name, ext));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
 
@@ -666,14 +668,44 @@ TEST_F(ToolbarTest, ExportWritesThePngAndShowsItsFolder) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A folder in the way, an earlier image that is read-only (for the superuser too), a full
+// disk: nothing is shown, and an earlier image keeps every byte.
 TEST_F(ToolbarTest, AFailedExportReportsAndOpensNothing) {
-  Write("A", "a");
-  Open();
-  ASSERT_TRUE(QDir().mkpath(Chart("A", ".png")));
-  Click("SaveImage");
-  EXPECT_EQ(Log.Errors, QStringList{"Unable to write to " + Chart("A", ".png")});
-  EXPECT_TRUE(Log.Folders.isEmpty());
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  enum TFault { InTheWay, ReadOnlyImage, DiskFull };
+  for (TFault fault : {InTheWay, ReadOnlyImage, DiskFull}) {
+    SCOPED_TRACE(int(fault));
+    Write("A", "a");
+    Open();
+    const QString image = Chart("A", ".png");
+    if (fault == InTheWay) {
+      ASSERT_TRUE(QDir().mkpath(image));
+    } else {
+      QFile file(image);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("earlier");
+    }
+    if (fault == ReadOnlyImage) ASSERT_TRUE(QFile::setPermissions(image, QFile::ReadOwner | QFile::ReadGroup));
+    {
+      std::optional<TFileSizeLimit> limit;
+      if (fault == DiskFull) limit.emplace(100);
+      Click("SaveImage");
+    }
+    EXPECT_EQ(Log.Errors, QStringList{"Unable to write to " + image});
+    EXPECT_TRUE(Log.Folders.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    if (fault == InTheWay) {
+      EXPECT_TRUE(QFileInfo(image).isDir());
+      EXPECT_EQ(QDir(Folder.path() + "/Charts").entryList(QDir::Files | QDir::Hidden), QStringList{"A.chr"});
+      QDir(image).removeRecursively();
+    } else {
+      EXPECT_EQ(Read("A", ".png"), "earlier");
+      EXPECT_EQ(QDir(Folder.path() + "/Charts").entryList(QDir::Files | QDir::Hidden),
+                (QStringList{"A.chr", "A.png"}));
+      QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner);
+      QFile::remove(image);
+    }
+    Form.reset();
+  }
 }
 
 TEST_F(ToolbarTest, ConfirmedConnectionSettingsRefetchTickersNotNone) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/IniFile.h"
+#include "tests/FileSizeLimit.h"
 
 namespace {
 
@@ -375,6 +376,14 @@ TEST(IniFile, SavesWholeOrNotAtAll) {
     EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=new\n"));
     chmod(QFile::encodeName(dir.path()).constData(), 0755);
   }
+
+  // A full disk: no byte of the file may go, not even for a file this small.
+  for (rlim_t room : {rlim_t(0), rlim_t(3)}) {
+    const TFileSizeLimit limit(room);
+    EXPECT_FALSE(ini.Save(&error));
+  }
+  EXPECT_EQ(ReadAll(path), QByteArray("[S]\nK=new\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.ini"});
 
   // A file deleted meanwhile is written anew.
   QFile::remove(path);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/Secret.h"
+#include "tests/FileSizeLimit.h"
 
 namespace {
 
@@ -45,6 +46,22 @@ TEST(Secret, SealsUnderAKeyMadeOnce) {
 
   EXPECT_EQ(SealPassword("", folder), QString());
   EXPECT_EQ(UnsealPassword("", folder), "");
+}
+
+// A key cut short would shut the password out for good: none is left, and the next seal
+// makes a whole one.
+TEST(Secret, AKeyIsMadeWholeOrNotAtAll) {
+  QTemporaryDir home;
+  const QString folder = home.filePath("config");
+  {
+    const TFileSizeLimit full(16);
+    EXPECT_FALSE(SealPassword("secret", folder));
+  }
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+  const auto sealed = SealPassword("secret", folder);
+  ASSERT_TRUE(sealed);
+  EXPECT_EQ(ReadAll(QDir(folder).filePath("password.key")).size(), 32);
+  EXPECT_EQ(UnsealPassword(*sealed, folder), "secret");
 }
 
 TEST(Secret, AnythingButTheRightKeyAndValueGivesNoPassword) {
