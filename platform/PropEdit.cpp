@@ -1,6 +1,7 @@
 #include "platform/PropEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -279,6 +280,98 @@ struct TPropEdit::TPress {
   std::shared_ptr<TPropItem> Item;
   int Cell = -1;  // TPropStamp of the pressed cell, -1 for none
 };
+
+// ---- The in-place text editor -------------------------------------------------------------------
+
+TPropText::TPropText(QWidget* parent) : QLineEdit(parent) {
+  // The caret moved forward, by a key or a click, also steps over literals; any other
+  // move or change of the text ends the run. Typing notes its own run afterwards.
+  connect(this, &QLineEdit::cursorPositionChanged, this, [this](int old, int now) {
+    if (now > old && !hasSelectedText())
+      NoteStepped(old);
+    else
+      FStepped.clear();
+  });
+  connect(this, &QLineEdit::textChanged, this, [this] { FStepped.clear(); });
+}
+
+void TPropText::SetEditMask(const TEditMask& mask) {
+  // inputMask() leaves out a blank character that is a space: compare our own copy.
+  const bool same = mask.QtMask == FMask.QtMask && inputMask().isEmpty() == mask.QtMask.isEmpty();
+  FMask = mask;
+  FStepped.clear();
+  if (!same) setInputMask(mask.QtMask);
+}
+
+bool TPropText::TakeStepped(QChar c) {
+  if (FStepped.isEmpty() || c != FStepped[0] || hasSelectedText() ||
+      cursorPosition() != FSteppedAt)
+    return false;
+  FStepped.remove(0, 1);
+  return true;
+}
+
+void TPropText::NoteStepped(int from) {
+  FStepped.clear();
+  if (inputMask().isEmpty() || FMask.QtMask.isEmpty()) return;
+  const int caret = cursorPosition();
+  if (caret > int(FMask.Literals.size())) return;
+  // Only literals after the first position written: a literal typed at a literal
+  // position was the user's own, not stepped over.
+  int start = caret;
+  while (start - 1 > from && !FMask.Literals[start - 1].isNull()) --start;
+  FStepped = FMask.Literals.mid(start, caret - start);
+  FSteppedAt = caret;
+}
+
+void TPropText::Type(const QString& text) {
+  QString rest = text;
+  while (!rest.isEmpty() && TakeStepped(rest[0])) rest.remove(0, 1);
+  if (rest.isEmpty() && !text.isEmpty()) return;
+  const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  insert(rest);
+  NoteStepped(from);
+}
+
+void TPropText::keyPressEvent(QKeyEvent* event) {
+  if (inputMask().isEmpty() || isReadOnly()) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (!clip.isEmpty() || hasSelectedText()) Type(clip);
+    event->accept();
+    return;
+  }
+  const QString text = event->text();
+  const bool typing = text.size() == 1 && text[0].isPrint() &&
+                      !(event->modifiers() & Qt::ControlModifier);
+  if (typing && TakeStepped(text[0])) {
+    event->accept();
+    return;
+  }
+  const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  QLineEdit::keyPressEvent(event);
+  if (typing && event->isAccepted()) NoteStepped(from);
+}
+
+void TPropText::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  // A click just before a literal: the caret goes after it, as when it moves forward onto
+  // it, and not back before the previous character.
+  if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier ||
+      inputMask().isEmpty() || hasSelectedText())
+    return;
+  const int at = cursorPositionAt(event->position().toPoint());
+  if (at < int(FMask.Literals.size()) && !FMask.Literals[at].isNull() && cursorPosition() < at)
+    setCursorPosition(at);
+}
+
+void TPropText::focusOutEvent(QFocusEvent* event) {
+  FStepped.clear();
+  QLineEdit::focusOutEvent(event);
+}
 
 // ---- The grid ----------------------------------------------------------------------------------
 
@@ -608,11 +701,10 @@ QString TPropEdit::Trimmed(const QString& text) const {
 void TPropEdit::LoadEditor() {
   FEditorLoading = true;
   if (FSelected && FSelected->IsText()) {
-    const TEditMask mask = ParseEditMask(FSelected->FEditMask);
-    if (FEditor->inputMask() != mask.QtMask) FEditor->setInputMask(mask.QtMask);
+    FEditor->SetEditMask(ParseEditMask(FSelected->FEditMask));
     FEditor->setText(FEditValue.toString());
   } else {
-    FEditor->setInputMask(QString());
+    FEditor->SetEditMask(TEditMask());
     FEditor->clear();
   }
   FEditorLoading = false;
@@ -1084,7 +1176,7 @@ bool TPropEdit::TypeCharacter(QChar ch) {
   if (!FEditor->isVisible()) return false;
   FEditor->setFocus(Qt::OtherFocusReason);
   FEditor->selectAll();
-  FEditor->insert(QString(ch));
+  FEditor->Type(QString(ch));
   return true;
 }
 
@@ -1239,7 +1331,7 @@ bool TPropEdit::eventFilter(QObject* watched, QEvent* event) {
       if (!self) return true;
       if (ch.isNull()) return true;
       if (ch != typed) {
-        FEditor->insert(QString(ch));
+        FEditor->Type(QString(ch));
         return true;
       }
     }

@@ -171,7 +171,9 @@ class TPropItem {
   void SetValueIndent(int indent);  // 0 or more
   const QString& EditMask() const { return FEditMask; }
   void SetEditMask(const QString& mask);
-  // Qt's input masks always step over literals; the flag is kept for the program.
+  // The editor always steps over literals after a typed character and takes a literal
+  // typed there as the one stepped over, so text typed as shown and digits alone both
+  // work; the flag is kept for the program.
   bool SkipLiterals() const { return FSkipLiterals; }
   void SetSkipLiterals(bool skip) { FSkipLiterals = skip; }
   int CaptionPaint() const { return FCaptionPaint; }
@@ -234,10 +236,36 @@ class TPropItem {
 };
 
 // The in-place text editor; the class name is what the program's message filter asks.
+//
+// With a mask the caret steps over the literals that follow a typed character. A user who
+// types the text as it is shown then types those literals too: each is taken as the literal
+// just stepped over (the caret stays after it). Otherwise a blank typed after "dd.mm.yyyy"
+// would land in the first hour digit, since a blank is also valid input there, and every
+// later digit would move one place.
 class TPropText : public QLineEdit {
   Q_OBJECT
  public:
-  explicit TPropText(QWidget* parent) : QLineEdit(parent) {}
+  explicit TPropText(QWidget* parent);
+
+  // Sets the mask (empty: none) and clears the text's literals stepped over.
+  void SetEditMask(const TEditMask& mask);
+  // Inserts text at the caret, in place of the selection, as typing or pasting it does.
+  void Type(const QString& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // Takes c as the next literal stepped over at the caret, if it is one.
+  bool TakeStepped(QChar c);
+  // After an insertion that began at from: the literals the caret stepped over behind it.
+  void NoteStepped(int from);
+
+  TEditMask FMask;
+  QString FStepped;     // literals stepped over and not yet typed, in order
+  int FSteppedAt = -1;  // the caret just after them
 };
 
 // ---- The grid -------------------------------------------------------------------------

@@ -338,6 +338,100 @@ TEST_F(SidebarTyping, ARefusalShowsAndSelectsTheOldTextWithOneBeep) {
   EXPECT_EQ(beeps_, 2);
 }
 
+// A masked row as the user edits it: a click on its value, Ctrl+A, the keys, Return.
+class SidebarMaskTyping : public SidebarTyping {
+ protected:
+  void Type(const char* key, const char* old, const char* keys) {
+    TPropItem* item = Row(key);
+    ASSERT_NE(item, nullptr);
+    for (TPropItem* p = item; p; p = p->Parent()) {
+      p->SetVisible(true);
+      p->SetExpanded(true);
+      p->SetEnabled(true);
+    }
+    item->SetValue(L(old));
+    sidebar().UpdateLayout();
+    sidebar().ScrollItemIntoView(item->Name());
+    const QRect cell = sidebar().ValueRect(item->Index());
+    ASSERT_FALSE(cell.isEmpty()) << key;
+    // The click goes to what lies there: the editor over the selected row's value.
+    QWidget* at = sidebar().viewport()->childAt(cell.center());
+    if (!at) at = sidebar().viewport();
+    QTest::mouseClick(at, Qt::LeftButton, {}, at->mapFrom(sidebar().viewport(), cell.center()));
+    ASSERT_EQ(sidebar().Selected(), item) << key;
+    QLineEdit* editor = sidebar().Editor();
+    ASSERT_TRUE(editor->hasFocus()) << key;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, keys);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+};
+
+TEST_F(SidebarMaskTyping, ValuesTypedAsShownOrAsDigitsReachTheChart) {
+  chart().SetDataType(asTime);
+  const QString dateTime = L("dd.mm.yyyy hh:nn"), date = L("dd.mm.yyyy"), time = L("hh:nn");
+  struct {
+    const char* Key;
+    const char* Old;
+    const char* Typed;
+    std::function<QString(SidebarMaskTyping&)> Stored;
+    const char* Expected;
+  } cases[] = {
+      {"TimeValue", "01.01.2000 00:00", "21.12.2026 10:30",
+       [&](auto& t) { return FormatDateTime(dateTime, t.chart().TimeValue()); }, "21.12.2026 10:30"},
+      {"TimeValue", "01.01.2000 00:00", "211220261030",
+       [&](auto& t) { return FormatDateTime(dateTime, t.chart().TimeValue()); }, "21.12.2026 10:30"},
+      {"TimeValue", "01.01.2000 00:00", "21.12.2026 10:30",
+       [](auto& t) { return t.Row("FindTime")->ValueText(); }, "21.12.2026 10:30"},
+      // Return in the search row also searches: the chart now starts at 09:00 that day.
+      {"TimeValue", "01.01.2000 00:00", "16.12.2026 09:00",
+       [&](auto& t) { return FormatDateTime(dateTime, t.chart().TimeValue()); }, "16.12.2026 09:00"},
+      {"FindTime", "01.01.2000 00:00", "16.12.2026 09:30",
+       [](auto& t) { return t.Row("FindTime")->ValueText(); }, "16.12.2026 09:30"},
+      {"VortexTime", "01.01.2000 00:00", "21.12.2026 10:30",
+       [&](auto& t) { return FormatDateTime(dateTime, t.chart().VortexTime()); }, "21.12.2026 10:30"},
+      {"DateValue", "01.01.2000", "21.12.2026",
+       [&](auto& t) { return FormatDateTime(date, t.chart().DateValue()); }, "21.12.2026"},
+      {"VortexDate", "01.01.2000", "21122026",
+       [&](auto& t) { return FormatDateTime(date, t.chart().VortexDate()); }, "21.12.2026"},
+      {"SessionStartTime", "09:00", "08:15",
+       [&](auto& t) { return FormatDateTime(time, t.chart().SessionStartTime()); }, "08:15"},
+      {"ChronometerSessionEndTime", "18:00", "17:45",
+       [&](auto& t) { return FormatDateTime(time, t.chart().ChronometerSessionEndTime()); },
+       "17:45"},
+      {"CosmogramDateValue", "01.01.2000", "21.12.2026",
+       [&](auto& t) { return FormatDateTime(date, t.chart().ActiveCosmogram()->Date); },
+       "21.12.2026"},
+      {"CosmogramTimeValue", "00:00", "10:30",
+       [&](auto& t) { return FormatDateTime(time, t.chart().ActiveCosmogram()->Time); }, "10:30"},
+      {"TimeZone", "UTC+01:00", "UTC-05:30", [](auto& t) { return t.user().TimeZone; },
+       "-05:30"},
+  };
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.Key) + " typed \"" + c.Typed + "\"";
+    beeps_ = 0;
+    Type(c.Key, c.Old, c.Typed);
+    EXPECT_EQ(beeps_, 0) << label;
+    EXPECT_EQ(c.Stored(*this), L(c.Expected)) << label;
+  }
+}
+
+// A bad time typed in full is still refused with its beep, and the row keeps its text.
+TEST_F(SidebarMaskTyping, BadTimesTypedInFullAreRefused) {
+  for (const char* typed : {"16.12.2026 09:93", "16.12.2026 24:00", "32.12.2026 09:30"}) {
+    beeps_ = 0;
+    Type("FindTime", "01.01.2000 00:00", typed);
+    EXPECT_EQ(beeps_, 1) << typed;
+    EXPECT_EQ(Row("FindTime")->ValueText(), L("01.01.2000 00:00")) << typed;
+    EXPECT_EQ(sidebar().Editor()->displayText(), L("01.01.2000 00:00")) << typed;
+  }
+  const TDateTime before = chart().TimeValue();
+  beeps_ = 0;
+  Type("TimeValue", "15.03.2024 10:37", "21.12.2026 10:60");
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_EQ(chart().TimeValue(), before);
+}
+
 }  // namespace
 
 namespace {
