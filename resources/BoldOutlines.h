@@ -6,9 +6,10 @@
 #include <QByteArray>
 
 // The font with every simple glyph outline emboldened by strength ems (wider by that much
-// and taller by that much, growing to the right and upwards, as the font engines' synthetic
-// bold does), composite glyphs left to their emboldened parts, and the advances kept. The
-// glyph and font boxes, left side bearings and horizontal extents follow the outlines; the
-// face stays marked bold, so no engine emboldens it a second time. An empty array when font
-// is no TrueType file with glyph outlines or an outline no longer fits its format.
+// and taller by that much, growing to the right and upwards, as FreeType's synthetic bold
+// does), composite glyphs left to their emboldened parts, and the advances kept. The glyph
+// and font boxes, left side bearings and horizontal extents follow the outlines; the face
+// stays marked as it was, so a bold face is not emboldened a second time by the engine.
+// An outline without area, or one that would outgrow the format, stays as it was. An
+// empty array when font is no TrueType file with glyph outlines or its tables are broken.
 QByteArray EmboldenedFace(const QByteArray& font, double strength = 1.0 / 24);
