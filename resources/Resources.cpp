@@ -12,7 +12,6 @@
 #include <QResource>
 #include <QSvgRenderer>
 #include <QtDebug>
-#include <QtEndian>
 
 namespace {
 
@@ -39,28 +38,6 @@ static void InitEmbeddedResources() {
   (void)initialized;
 }
 
-QByteArray EmboldenedFace(QByteArray font) {
-  // Offsets of the sfnt tables: the table directory after the 12-byte header, 16 bytes
-  // a table; OS/2 usWeightClass at 4 and fsSelection at 62, head macStyle at 44.
-  auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
-  auto u32 = [&](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
-  if (font.size() < 12) return font;
-  const int tables = u16(4);
-  for (int i = 0; i < tables; ++i) {
-    const qsizetype record = 12 + 16 * qsizetype(i);
-    if (record + 16 > font.size()) break;
-    const QByteArray tag = font.mid(record, 4);
-    const qsizetype offset = u32(record + 8);
-    if (tag == "OS/2" && offset + 64 <= font.size()) {
-      qToBigEndian<quint16>(500, font.data() + offset + 4);
-      qToBigEndian<quint16>(quint16(u16(offset + 62) & ~0x20u), font.data() + offset + 62);
-    } else if (tag == "head" && offset + 46 <= font.size()) {
-      qToBigEndian<quint16>(quint16(u16(offset + 44) & ~1u), font.data() + offset + 44);
-    }
-  }
-  return font;
-}
-
 QString NumericFontFamily() { return QString::fromLatin1(kNumericFontFamily); }
 
 void RegisterApplicationFonts() {
@@ -78,8 +55,7 @@ void RegisterApplicationFonts() {
     const QString path = it.next();
     // From memory, not by path: a font known by a path is read again by every thread
     // that first draws with it (the chart paints on several), a copy and fresh pages each.
-    QByteArray data = ReadFont(path);
-    if (path.endsWith(QLatin1String("/tahomabd.ttf"))) data = EmboldenedFace(data);
+    const QByteArray data = ReadFont(path);
     if (data.isEmpty() || QFontDatabase::addApplicationFontFromData(data) < 0)
       qWarning("RegisterApplicationFonts: cannot register %s", qPrintable(path));
   }

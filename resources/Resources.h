@@ -6,17 +6,11 @@
 #include <QSize>
 #include <QString>
 
-// Registers the embedded fonts for this process: Wine's Tahoma as "Tahoma", Comic Neue,
-// which also answers for "Comic Sans MS", and the numeric font (NumericFontFamily(), also
-// reachable as "Numeric Sans Serif"). Needs a QGuiApplication; safe to call more than once.
+// Registers the embedded fonts for this process: Wine's Tahoma as "Tahoma", its bold with
+// the outlines emboldened at build time (BoldOutlines.h), Comic Neue, which also answers for
+// "Comic Sans MS", and the numeric font (NumericFontFamily(), also reachable as "Numeric
+// Sans Serif"). Needs a QGuiApplication; safe to call more than once.
 void RegisterApplicationFonts();
-
-// Wine's Tahoma Bold has the bold advances but outlines no heavier than the regular
-// face's, so bold text would draw regular. The copy registered is marked medium weight
-// and not bold, which makes the font engine embolden its outlines for a bold request
-// while the advances stay those of the bold face. font is a TrueType file; a file too
-// short for its own tables comes back as it is.
-QByteArray EmboldenedFace(QByteArray font);
 
 // The family of the compact font the sidebar writes its numbers in.
 QString NumericFontFamily();
