@@ -10,6 +10,8 @@ packages=(
   libswe-dev swe-basic-data libpugixml-dev libcurl4-openssl-dev libsodium-dev
   # the font configuration, read early at start-up
   libfontconfig-dev
+  # the build's tool that emboldens Tahoma Bold's outlines
+  libfreetype-dev
   # the PNG export's deflate
   zlib1g-dev
   # tests and benchmarks
