@@ -73,6 +73,9 @@ void TMainForm::CreatePickers() {
   PaletteForm = new TPaletteForm(*host, this);
   // Made a child last, so the pickers go first when the window is destroyed.
   host->setParent(this);
+  // Start-up loads the language before the pickers exist.
+  TranslatePickers(FActionTranslate.Today, FActionTranslate.AddHolidays, FActionTranslate.OK,
+                   FActionTranslate.Cancel);
 }
 
 void TMainForm::TranslatePickers(const QString& today, const QString& addHolidays,
