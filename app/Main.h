@@ -355,6 +355,9 @@ class TMainForm : public QMainWindow {
   // language loaded before the pickers existed.
   void TranslatePickers(const QString& today, const QString& addHolidays, const QString& ok,
                         const QString& cancel);
+  // The end of every picker (list, calendar, planet options, palette, holiday editor):
+  // no drop-down is open any more, and a hint shown or pending for it goes with it.
+  void PickerClosed();
   TCalendarForm* CalendarForm = nullptr;
   THolidaysForm* HolidaysForm = nullptr;
   TPlanetsOptionsForm* PlanetsOptionsForm = nullptr;

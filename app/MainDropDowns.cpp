@@ -32,7 +32,7 @@ class TMainListHost : public TListFormHost {
     TPropItem* item = list.Item();
     if (item && item->Tag() == QLatin1String("Picker") && FForm.FToolbar)
       if (TPropItem* row = FForm.FToolbar->Items(item->Name())) row->SetExpanded(false);
-    FForm.FPopupOpen = false;
+    FForm.PickerClosed();
   }
   QImage LanguageFlag(const QString& language) const override {
     for (const TLanguageEntry& entry : FForm.FLanguages)

@@ -34,7 +34,7 @@ class TMainFormPickerHost : public QObject, public TPickerHost {
   void StartHintTimer() override {
     if (FForm.HintShow) FForm.HintShow->start();
   }
-  void PopupClosed() override { FForm.FPopupOpen = false; }
+  void PopupClosed() override { FForm.PickerClosed(); }
 
   // Through the window's recomputations, so the pickers and the sidebar's own edits
   // repaint and refresh alike.
@@ -88,6 +88,13 @@ void TMainForm::TranslatePickers(const QString& today, const QString& addHoliday
   HolidaysForm->btnCancel->setText(cancel);
 }
 
+void TMainForm::PickerClosed() {
+  FPopupOpen = false;
+  // The hint of a picker's button would stay over whatever lies below until it expires.
+  if (FHintWindow != nullptr || (HintShow != nullptr && HintShow->isActive()))
+    Services().HideHintWindow(*this, true);
+}
+
 bool TMainForm::EditHolidays() { return AddHolidaysClick(); }
 
 bool TMainForm::RunHolidaysEditor(const THolidaysEditorTexts& texts, TFlaggedStrings& holidays) {
@@ -97,7 +104,9 @@ bool TMainForm::RunHolidaysEditor(const THolidaysEditorTexts& texts, TFlaggedStr
   HolidaysForm->btnCancel->setText(texts.Cancel);
   HolidaysForm->Holidays = holidays;
   CenterForm(HolidaysForm);
-  if (HolidaysForm->exec() != QDialog::Accepted) return false;
+  const bool accepted = HolidaysForm->exec() == QDialog::Accepted;
+  PickerClosed();
+  if (!accepted) return false;
   holidays = HolidaysForm->Holidays;
   return true;
 }

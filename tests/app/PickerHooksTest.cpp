@@ -227,4 +227,69 @@ TEST_F(PickerHooksTest, ThePointerOverAListWithdrawsTheWindowsHint) {
   EXPECT_FALSE(Form->FHintShown);
 }
 
+TEST_F(PickerHooksTest, APlanetsHintGoesWhenThePlanetOptionsClose) {
+  Start();
+  for (const bool shown : {true, false}) {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F4, Qt::Key_Return}) {
+      OpenTrineOptions();
+      TPlanetsOptionsForm& options = *Form->PlanetsOptionsForm;
+      ASSERT_TRUE(options.isVisible()) << key;
+      // The pointer comes to rest on the Sun's button: its hint is armed, and shown or
+      // still due.
+      QTest::mouseMove(options.Options->viewport(), options.Options->ButtonRect(1).center());
+      QTest::mouseMove(options.Options->viewport(), options.Options->ButtonRect(0).center());
+      ASSERT_EQ(Form->FHintText, QStringLiteral("Sun"));
+      if (shown) {
+        HintTimerFires();
+        ASSERT_NE(Form->FHintWindow, nullptr);
+        EXPECT_EQ(static_cast<THint*>(Form->FHintWindow)->Caption(), QStringLiteral("Sun"));
+      } else {
+        ASSERT_TRUE(Form->HintShow->isActive());
+      }
+      QTest::keyClick(options.Options, key);
+      EXPECT_FALSE(options.isVisible()) << key;
+      EXPECT_FALSE(Form->FPopupOpen);
+      EXPECT_TRUE(HintGone()) << key << (shown ? " shown" : " due");
+    }
+  }
+}
+
+TEST_F(PickerHooksTest, EveryPickerTakesItsHintAlongWhenItCloses) {
+  Start();
+  Shown(QStringLiteral("DateValue"))->SetValue(QStringLiteral("05.03.2024"));
+  Shown(QStringLiteral("GridColor"))->SetValue(QStringLiteral("Black"));
+  struct TCase {
+    const char* Button;  // or the row whose F4 opens it
+    std::function<QWidget*()> Picker;  // the open picker's widget that has the keys
+  } const cases[] = {
+      {"ViewOpenList", [&]() -> QWidget* { return &Form->ListForm->List(); }},
+      {"DateValueOpenCalendar", [&]() -> QWidget* { return Form->CalendarForm->Calendar; }},
+      {"GridColorOpenPalette", [&]() -> QWidget* { return Form->PaletteForm->Palette; }},
+      {"TrineOrb", [&]() -> QWidget* { return Form->PlanetsOptionsForm->Options; }},
+  };
+  for (const TCase& c : cases) {
+    if (c.Button == QLatin1String("TrineOrb")) OpenTrineOptions();
+    else ClickButton(QString::fromLatin1(c.Button));
+    QWidget* picker = c.Picker();
+    ASSERT_TRUE(picker->isVisible()) << c.Button;
+    Form->ArmHint(0, QStringLiteral("Sun"));
+    HintTimerFires();
+    ASSERT_NE(Form->FHintWindow, nullptr) << c.Button;
+    QTest::keyClick(picker, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible()) << c.Button;
+    EXPECT_FALSE(Form->FPopupOpen) << c.Button;
+    EXPECT_TRUE(HintGone()) << c.Button;
+  }
+
+  // The holiday editor is modal: no hint shows over it, but one that falls due then
+  // does not show once it has closed.
+  WhenOpen(Form->HolidaysForm, [&] {
+    Form->ArmHint(0, QStringLiteral("Sun"));
+    QTest::keyClick(Form->HolidaysForm, Qt::Key_Escape);
+  });
+  ClickButton(QStringLiteral("AddHolidays"));
+  EXPECT_FALSE(Form->HolidaysForm->isVisible());
+  EXPECT_TRUE(HintGone());
+}
+
 }  // namespace
