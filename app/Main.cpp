@@ -107,6 +107,10 @@ TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString&
 
   FQuotesFeeds = std::make_unique<TQuotesFeeds>();
   FQuotesFeeds->CalculatePlanets = [this] { CalculatePlanets(); };
+  // The Market list shows the snapshot's quotes: the new ones once they arrive.
+  FQuotesFeeds->QuotesShown = [this] {
+    if (ListForm != nullptr && ListForm->isVisible()) ListForm->List().update();
+  };
 
   FormCreate();
 }

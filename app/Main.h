@@ -351,9 +351,13 @@ class TMainForm : public QMainWindow {
   // The holiday editor alone over holidays; true for OK, with holidays replaced.
   bool RunHolidaysEditor(const THolidaysEditorTexts& texts, TFlaggedStrings& holidays);
   // The pickers' own texts of a language: the Today links, the holiday editor's title
-  // and buttons.
+  // and buttons. The language loader hands them over, and so does CreatePickers for the
+  // language loaded before the pickers existed.
   void TranslatePickers(const QString& today, const QString& addHolidays, const QString& ok,
                         const QString& cancel);
+  // The end of every picker (list, calendar, planet options, palette, holiday editor):
+  // no drop-down is open any more, and a hint shown or pending for it goes with it.
+  void PickerClosed();
   TCalendarForm* CalendarForm = nullptr;
   THolidaysForm* HolidaysForm = nullptr;
   TPlanetsOptionsForm* PlanetsOptionsForm = nullptr;

@@ -32,7 +32,7 @@ class TMainListHost : public TListFormHost {
     TPropItem* item = list.Item();
     if (item && item->Tag() == QLatin1String("Picker") && FForm.FToolbar)
       if (TPropItem* row = FForm.FToolbar->Items(item->Name())) row->SetExpanded(false);
-    FForm.FPopupOpen = false;
+    FForm.PickerClosed();
   }
   QImage LanguageFlag(const QString& language) const override {
     for (const TLanguageEntry& entry : FForm.FLanguages)
@@ -127,6 +127,11 @@ bool TMainFormServices::EditHolidays(TMainForm& form, const THolidaysEditorTexts
 void TMainForm::CreateDropDowns() {
   FListHost = std::make_unique<TMainListHost>(*this);
   ListForm = new TListForm(FListHost.get());
+  // The pointer over the list withdraws the window's hint, whatever row it names.
+  ListForm->List().OnHideHint = [this] {
+    Services().HideHintWindow(*this, true);
+    FHintItem = -1;
+  };
   CreatePickers();
   FAppEvents = new TAppEvents(*this);
   qApp->installEventFilter(FAppEvents);

@@ -38,6 +38,8 @@ void TMainForm::LoadLanguage(const QString& languageName) {
   ApplyHolidayFormat(FFormatSettings, texts);
   ApplyChartFormat(ChartFormatSettings, texts);
   ApplyChartTexts(*GannChart, texts.Chart);
+  TranslatePickers(FActionTranslate.Today, FActionTranslate.AddHolidays, FActionTranslate.OK,
+                   FActionTranslate.Cancel);
 
   if (FToolbar != nullptr) {
     ApplyToolbarCaptions(*FToolbar, texts.Toolbar, QFontMetrics(FToolbar->font()));

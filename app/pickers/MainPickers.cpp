@@ -34,7 +34,7 @@ class TMainFormPickerHost : public QObject, public TPickerHost {
   void StartHintTimer() override {
     if (FForm.HintShow) FForm.HintShow->start();
   }
-  void PopupClosed() override { FForm.FPopupOpen = false; }
+  void PopupClosed() override { FForm.PickerClosed(); }
 
   // Through the window's recomputations, so the pickers and the sidebar's own edits
   // repaint and refresh alike.
@@ -73,6 +73,9 @@ void TMainForm::CreatePickers() {
   PaletteForm = new TPaletteForm(*host, this);
   // Made a child last, so the pickers go first when the window is destroyed.
   host->setParent(this);
+  // Start-up loads the language before the pickers exist.
+  TranslatePickers(FActionTranslate.Today, FActionTranslate.AddHolidays, FActionTranslate.OK,
+                   FActionTranslate.Cancel);
 }
 
 void TMainForm::TranslatePickers(const QString& today, const QString& addHolidays,
@@ -85,6 +88,13 @@ void TMainForm::TranslatePickers(const QString& today, const QString& addHoliday
   HolidaysForm->btnCancel->setText(cancel);
 }
 
+void TMainForm::PickerClosed() {
+  FPopupOpen = false;
+  // The hint of a picker's button would stay over whatever lies below until it expires.
+  if (FHintWindow != nullptr || (HintShow != nullptr && HintShow->isActive()))
+    Services().HideHintWindow(*this, true);
+}
+
 bool TMainForm::EditHolidays() { return AddHolidaysClick(); }
 
 bool TMainForm::RunHolidaysEditor(const THolidaysEditorTexts& texts, TFlaggedStrings& holidays) {
@@ -94,7 +104,9 @@ bool TMainForm::RunHolidaysEditor(const THolidaysEditorTexts& texts, TFlaggedStr
   HolidaysForm->btnCancel->setText(texts.Cancel);
   HolidaysForm->Holidays = holidays;
   CenterForm(HolidaysForm);
-  if (HolidaysForm->exec() != QDialog::Accepted) return false;
+  const bool accepted = HolidaysForm->exec() == QDialog::Accepted;
+  PickerClosed();
+  if (!accepted) return false;
   holidays = HolidaysForm->Holidays;
   return true;
 }
