@@ -119,4 +119,26 @@ TEST_F(ChartFocusTest, ALeftOrRightPressOnTheChartTakesTheFocusAndCommitsTheEdit
   }
 }
 
+// The chart is a tab stop between the grids: the focus chain runs chart, toolbar, sidebar.
+// Each key leaves its grid from the row at that end and moves one stop.
+TEST_F(ChartFocusTest, TabAndBacktabFromTheGridsReachTheChart) {
+  struct TCase {
+    const char* Name;
+    TPropEdit* Grid;
+    Qt::Key ToEnd;
+    Qt::Key Key;
+  };
+  const TCase cases[] = {{"Tab from the sidebar's last row", Sidebar, Qt::Key_End, Qt::Key_Tab},
+                         {"Backtab from the toolbar's first row", Form->FToolbar, Qt::Key_Home, Qt::Key_Backtab}};
+  TGannChart& chart = *Form->GannChart;
+  for (const TCase& c : cases) {
+    c.Grid->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Form->windowHandle(), c.ToEnd);
+    ASSERT_NE(c.Grid->Selected(), nullptr) << c.Name;
+    ASSERT_FALSE(chart.hasFocus()) << c.Name;
+    QTest::keyClick(Form->windowHandle(), c.Key);
+    EXPECT_TRUE(chart.hasFocus()) << c.Name;
+  }
+}
+
 }  // namespace
