@@ -94,7 +94,9 @@ TEST_F(ChartFocusTest, AMiddlePressOrAScrollBarPressLeavesTheSidebarEdit) {
     QTest::mouseClick(target, c.Button, {}, at);
     QApplication::processEvents();
 
-    if (bar && c.Scrolls) EXPECT_GT(bar->value(), before) << c.Name;
+    if (bar && c.Scrolls) {
+      EXPECT_GT(bar->value(), before) << c.Name;
+    }
     EXPECT_EQ(QApplication::focusWidget(), editor) << c.Name;
     EXPECT_FALSE(chart.hasFocus()) << c.Name;
     EXPECT_EQ(editor->text(), QStringLiteral("17")) << c.Name;
