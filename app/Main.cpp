@@ -96,7 +96,6 @@ TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString&
 
   GannChart = new TGannChart(WorkareaContainer);
   GannChart->setObjectName(QStringLiteral("GannChart"));
-  GannChart->setFocusPolicy(Qt::StrongFocus);
   workarea->addWidget(GannChart, 1);
   setCentralWidget(WorkareaContainer);
 

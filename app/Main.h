@@ -51,6 +51,7 @@ class TPlanetsOptionsForm;
 class TPaletteForm;
 class TPickerHost;
 class TBeeper;
+class TFramePlacement;
 class TInputForm;
 class TMessageForm;
 class THint;
@@ -527,13 +528,14 @@ class TMainForm : public QMainWindow {
   void StartMinuteTimer();
   // Runs one start-up step; a failure is kept for the report and start-up goes on.
   void RunStep(const std::function<void()>& step);
+  // Starts fitting the frame, title bar included, to the work area (first show).
   void FitFrameToWorkArea();
 
   std::unique_ptr<TMainFormServices> FServices;
   QString FProgramFolder;
   QMetaObject::Connection FActiveControlHook;
   QMetaObject::Connection FApplicationDeactivateHook;
-  bool FFrameFitted = false;
+  TFramePlacement* FFramePlacement = nullptr;  // a child: lives as long as the window
   bool FStartupReported = false;
   TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/FramePlacement.h"
 #include "app/Main.h"
 #include "app/MainApplication.h"
 #include "app/Settings.h"
@@ -200,20 +201,15 @@ void TMainForm::ApplyFullScreen() {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!FFrameFitted) {
-    FFrameFitted = true;
-    FitFrameToWorkArea();
-  }
+  FitFrameToWorkArea();
   if (!FStartupReported && !FStartupErrors.isEmpty()) {
     FStartupReported = true;
     QTimer::singleShot(0, this, [this] { FServices->ShowError(*this, FStartupErrors.join(u'\n')); });
   }
 }
 
+// The frame's margins are known only once the window manager has framed the window,
+// after this first show; the placement follows them until the user moves the window.
 void TMainForm::FitFrameToWorkArea() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr || windowHandle() == nullptr) return;
-  const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull()) return;
-  setGeometry(screen->availableGeometry().marginsRemoved(frame));
+  if (FFramePlacement == nullptr) FFramePlacement = new TFramePlacement(*this);
 }

@@ -201,7 +201,8 @@ TToggleState ToggledState(TToggleState state) {
 
 TToggle::TToggle(QWidget* parent) : QWidget(parent) {
   setFont(DialogFont());
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab focus only: a press takes the focus in mousePressEvent, and only for the left button.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void TToggle::SetState(TToggleState state) {

@@ -1120,6 +1120,9 @@ bool TPropEdit::event(QEvent* event) {
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
       keyPressEvent(key);
       if (key->isAccepted()) return true;
+      // Past the last row the focus chain takes the key. Left ignored, the press would go
+      // on to the parents after the focus has moved and move it a second time.
+      key->accept();
     }
   }
   return QAbstractScrollArea::event(event);

@@ -1,0 +1,78 @@
+// Where the main window's client area goes as the window manager reports its frame.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "app/FramePlacement.h"
+
+static void PrintTo(const QRect& r, std::ostream* os) {
+  *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+
+namespace {
+
+// 1280 x 800 with an openbox frame: _NET_FRAME_EXTENTS 1, 1, 20, 5 (left, right, top, bottom).
+const QRect kScreen(0, 0, 1280, 800);
+const QMargins kNone;
+const QMargins kOpenbox(1, 20, 1, 5);
+const QRect kFitted(1, 20, 1278, 775);
+
+struct TStep {
+  QMargins Frame;
+  QRect Geometry;
+  QRect WorkArea;
+  std::optional<QRect> Expected;
+  bool Ended = false;
+};
+
+struct TScenario {
+  const char* Name;
+  std::vector<TStep> Steps;
+};
+
+TEST(FrameFitTest, FollowsTheReportedFrameUntilTheWindowIsMovedElsewhere) {
+  const std::vector<TScenario> scenarios = {
+      {"no window manager: the client area stays the work area",
+       {{kNone, kScreen, kScreen, std::nullopt}, {kNone, kScreen, kScreen, std::nullopt}}},
+      {"the frame reported after the first show",
+       {{kNone, kScreen, kScreen, std::nullopt},
+        {kOpenbox, kScreen, kScreen, kFitted},
+        // The placement coming back, and a late report of the bounds it replaced.
+        {kOpenbox, kFitted, kScreen, std::nullopt},
+        {kOpenbox, kScreen, kScreen, std::nullopt},
+        {kOpenbox, kFitted, kScreen, std::nullopt}}},
+      {"the frame known at the first show",
+       {{kOpenbox, kScreen, kScreen, kFitted}, {kOpenbox, kFitted, kScreen, std::nullopt}}},
+      {"already fitted",
+       {{kOpenbox, kFitted, kScreen, std::nullopt}, {kOpenbox, kFitted, kScreen, std::nullopt}}},
+      {"the frame changes before the user moves the window",
+       {{kOpenbox, kScreen, kScreen, kFitted},
+        {QMargins(4, 24, 4, 4), kFitted, kScreen, QRect(4, 24, 1272, 772)}}},
+      {"the frame taken away before the user moves the window",
+       {{kOpenbox, kScreen, kScreen, kFitted}, {kNone, kFitted, kScreen, kScreen}}},
+      {"a panel takes the bottom of the screen",
+       {{kOpenbox, kScreen, kScreen, kFitted},
+        {kOpenbox, kFitted, QRect(0, 0, 1280, 770), QRect(1, 20, 1278, 745)}}},
+      {"the user moves the window: it stays, and so it does when the frame changes later",
+       {{kOpenbox, kScreen, kScreen, kFitted},
+        {kOpenbox, QRect(200, 150, 1278, 775), kScreen, std::nullopt, true},
+        {QMargins(4, 24, 4, 4), QRect(200, 150, 1278, 775), kScreen, std::nullopt, true},
+        {kOpenbox, QRect(200, 150, 1278, 775), QRect(0, 0, 1280, 770), std::nullopt, true}}},
+      {"the user resizes the window",
+       {{kOpenbox, kScreen, kScreen, kFitted},
+        {kOpenbox, QRect(1, 20, 900, 600), kScreen, std::nullopt, true}}},
+  };
+  for (const TScenario& scenario : scenarios) {
+    TFrameFit fit;
+    for (size_t i = 0; i < scenario.Steps.size(); ++i) {
+      const TStep& step = scenario.Steps[i];
+      EXPECT_EQ(fit.Check(step.Frame, step.Geometry, step.WorkArea), step.Expected)
+          << scenario.Name << ", step " << i;
+      EXPECT_EQ(fit.Ended(), step.Ended) << scenario.Name << ", step " << i;
+    }
+  }
+}
+
+}  // namespace
