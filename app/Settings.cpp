@@ -110,9 +110,13 @@ std::optional<TSettings> ReadSettingsFile(const QString& path, const QString& ke
   return ReadSettings(ini, keyFolder);
 }
 
+QString UnableToWrite(const QString& path) {
+  return Format(QStringLiteral("Unable to write to %s"), {path});
+}
+
 QString WriteSettingsFile(const QString& path, const TSettings& settings,
                           const QString& keyFolder) {
-  const QString failure = Format(QStringLiteral("Unable to write to %s"), {path});
+  const QString failure = UnableToWrite(path);
   TIniFile ini;
   if (ini.Load(path) == TIniLoadResult::Unreadable) return failure;
   const bool complete = ApplySettings(ini, settings, keyFolder);

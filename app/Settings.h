@@ -49,6 +49,9 @@ bool ApplySettings(TIniFile& ini, const TSettings& settings, const QString& keyF
 // but cannot be read gives the defaults.
 std::optional<TSettings> ReadSettingsFile(const QString& path, const QString& keyFolder);
 
+// "Unable to write to <path>": what the user is told of any file the program could not write.
+QString UnableToWrite(const QString& path);
+
 // Rewrites the ten keys of the file at path as it is now on disk, other sections and keys
 // and every other byte left as they are; a file deleted since start-up is written anew.
 // Returns the empty text, or "Unable to write to <path>" when a key or the file could not be

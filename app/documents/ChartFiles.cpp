@@ -51,10 +51,6 @@ void TMainForm::UpdateChartList() {
 
 namespace {
 
-QString UnableToWrite(const QString& path) {
-  return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));
-}
-
 // Whole or not at all: the old file stays until the new text is complete on disk.
 bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* error) {
   if (doc.SaveToFile(path)) return true;

@@ -17,13 +17,11 @@
 #include "dialogs/SmallControls.h"
 #include "documents/DisplayNames.h"
 #include "i18n/Language.h"
+#include "platform/AtomicFile.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 
 namespace {
-
-// The settings file's message for a file that could not be written.
-const QString kUnableToWrite = QStringLiteral("Unable to write to %s");
 
 // The hourglass for the life of the object; the default cursor afterwards, whatever
 // happened in between.
@@ -139,7 +137,9 @@ void TMainForm::ToolbarDeleteChart() {
   if (!AskMessage(mkDelete, FActionTranslate.DeleteChart,
                   FormatMessage(FMessageFormTranslate.DeleteChart, name)))
     return;
-  if (!IsSafeStoredName(name) || !QFile::remove(ChartPath(name, ".chr"))) return;
+  // A read-only document is not deleted, for the superuser neither, as it is not replaced.
+  const QString document = ChartPath(name, ".chr");
+  if (!IsSafeStoredName(name) || IsReadOnlyFile(document) || !QFile::remove(document)) return;
   if (chartRow->EntryCount() <= 1) {
     chartRow->ClearEntries();
     FServices->CreateChart(*this, QStringLiteral("Default"));
@@ -188,7 +188,7 @@ void TMainForm::ToolbarSaveImage() {
       return;
     }
   }
-  FServices->ShowError(*this, FormatMessage(kUnableToWrite, path));
+  FServices->ShowError(*this, UnableToWrite(path));
 }
 
 void TMainForm::ToolbarConnectionSettings() {

@@ -223,7 +223,9 @@ TEST_F(SidebarInspector, HiddenCosmogramGreysEverything) {
   EXPECT_EQ(Pixel("InspectorGrid", peBody, area.left() + 3, area.top() + 2),
             LighterColor(clHighlight, 50));
   for (const R& r : Cell(S("InspectorGrid/body")))
-    if (r.Kind == R::Image && r.Name == QLatin1String(PlanetNames[Sun])) EXPECT_EQ(r.Color, clGrayText);
+    if (r.Kind == R::Image && r.Name == QLatin1String(PlanetNames[Sun])) {
+      EXPECT_EQ(r.Color, clGrayText);
+    }
   // Heliocentric: the Sun has no row or column, the Earth takes its place.
   Chart->FCosmogramSystem = 1;
   Paint();

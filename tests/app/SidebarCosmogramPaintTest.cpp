@@ -61,7 +61,9 @@ TEST_F(SidebarCosmogramPaint, SwitchShowsKnobAndLampsAndGreysWithTheCosmogram) {
   Paint();
   for (const char* cell : {"CosmogramMode/caption", "CosmogramMode/body"}) {
     for (const R& r : Cell(S(cell)))
-      if (r.Kind == R::Image) EXPECT_EQ(r.Look, TImageLook::Disabled) << r.Name.toStdString();
+      if (r.Kind == R::Image) {
+        EXPECT_EQ(r.Look, TImageLook::Disabled) << r.Name.toStdString();
+      }
   }
   EXPECT_EQ(Text(S("CosmogramMode/caption"), English.RadixCaption)->Color, clGrayText);
   EXPECT_EQ(Text(S("CosmogramMode/body"), English.TransitCaption)->Color, clGrayText);

@@ -365,7 +365,9 @@ TEST_F(SidebarDraw, VerticalLabelsFitTheirRows) {
     auto label = Text(S("TotalHeader/caption"), S(c.Caption));
     ASSERT_TRUE(label) << c.Caption;
     EXPECT_EQ(label->Rect.height() < 11, c.Shrunk) << c.Caption;
-    if (c.Shrunk) EXPECT_LE(label->Rect.width(), r.height() - 2) << c.Caption;
+    if (c.Shrunk) {
+      EXPECT_LE(label->Rect.width(), r.height() - 2) << c.Caption;
+    }
     // The ink between the cell's side lines stays off its top and bottom rows.
     int top = r.bottom() + 1, bottom = r.top() - 1;
     for (int y = r.top(); y <= r.bottom(); ++y)

@@ -577,6 +577,16 @@ TEST_F(ToolbarTest, DeletionCancelledOrFailedChangesNothing) {
   EXPECT_TRUE(Log.Calls.isEmpty());
   EXPECT_EQ(Entries(), (QStringList{"A", "B"}));
   EXPECT_EQ(Row("Chart")->ValueText(), "A");
+
+  // A document without write bits stays, for the superuser too.
+  Write("A", "a");
+  ASSERT_TRUE(QFile::setPermissions(Chart("A"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  TModalAnswer readOnly(Form->MessageForm(), [&] { Form->MessageForm()->btnOK->click(); });
+  Click("DeleteChart");
+  EXPECT_TRUE(readOnly.Answered);
+  EXPECT_EQ(Read("A"), "a");
+  EXPECT_TRUE(Log.Calls.isEmpty());
+  EXPECT_EQ(Entries(), (QStringList{"A", "B"}));
 }
 
 // Answers the rename dialog with name and the Copy switch.
@@ -684,7 +694,9 @@ TEST_F(ToolbarTest, AFailedExportReportsAndOpensNothing) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write("earlier");
     }
-    if (fault == ReadOnlyImage) ASSERT_TRUE(QFile::setPermissions(image, QFile::ReadOwner | QFile::ReadGroup));
+    if (fault == ReadOnlyImage) {
+      ASSERT_TRUE(QFile::setPermissions(image, QFile::ReadOwner | QFile::ReadGroup));
+    }
     {
       std::optional<TFileSizeLimit> limit;
       if (fault == DiskFull) limit.emplace(100);

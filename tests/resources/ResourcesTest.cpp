@@ -375,7 +375,9 @@ TEST(ReadPngFileTest, ReadsPngsAndWhatElseQImageReads) {
     }
     const QImage image = ReadPngFile(path);
     EXPECT_EQ(image.isNull(), c.format == nullptr) << c.file;
-    if (c.format) EXPECT_EQ(image.pixelColor(6, 4), QColor(10, 200, 30)) << c.file;
+    if (c.format) {
+      EXPECT_EQ(image.pixelColor(6, 4), QColor(10, 200, 30)) << c.file;
+    }
   }
   EXPECT_TRUE(ReadPngFile(dir.filePath(QStringLiteral("missing.png"))).isNull());
 }
