@@ -67,35 +67,13 @@ class PickerHooksTest : public ::testing::Test {
 
   void Start() {
     Form = std::make_unique<TMainForm>(nullptr, Folder.path() + u'/');
-    Form->resize(1000, 700);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QApplication::setActiveWindow(Form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ShowActive(*Form);
     Sidebar = Form->FSidebar;
   }
 
   // The row with its parents visible, expanded and enabled, scrolled into view.
-  TPropItem* Shown(const QString& key) {
-    TPropItem* item = Sidebar->Items(key);
-    if (!item) return nullptr;
-    for (TPropItem* p = item; p; p = p->Parent()) {
-      p->SetVisible(true);
-      p->SetExpanded(true);
-      p->SetEnabled(true);
-    }
-    Sidebar->UpdateLayout();
-    Form->FSidebar->ScrollItemIntoView(key);
-    return item;
-  }
-  // A click on the row's button, as the user opens a drop-down.
-  void ClickButton(const QString& key) {
-    TPropItem* button = Shown(key);
-    ASSERT_NE(button, nullptr) << key.toStdString();
-    QRect r = Sidebar->ButtonRect(button->Index());
-    if (r.isEmpty()) r = Sidebar->ItemRect(button->Index());
-    QTest::mouseClick(Sidebar->viewport(), Qt::LeftButton, {}, r.center());
-  }
+  TPropItem* Shown(const QString& key) { return ShowRow(*Form, key, true); }
+  void ClickButton(const QString& key) { ClickRowButton(*Form, key); }
   // F4 on the aspect's orb row opens its planet options.
   void OpenTrineOptions() {
     TPropItem* orb = Shown(QStringLiteral("TrineOrb"));

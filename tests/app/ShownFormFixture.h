@@ -21,6 +21,40 @@ class TStillMover : public TCursorMover {
   QPoint FPos;
 };
 
+// The window at 1000 x 700, shown and active.
+inline void ShowActive(TMainForm& form) {
+  form.resize(1000, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+// The sidebar row with its parents visible and expanded (and enabled, when asked),
+// scrolled into view; null when there is no such row.
+inline TPropItem* ShowRow(TMainForm& form, const QString& key, bool enable) {
+  TPropItem* item = form.FSidebar->Items(key);
+  if (!item) return nullptr;
+  for (TPropItem* p = item; p; p = p->Parent()) {
+    p->SetVisible(true);
+    p->SetExpanded(true);
+    if (enable) p->SetEnabled(true);
+  }
+  form.FSidebar->UpdateLayout();
+  form.FSidebar->ScrollItemIntoView(key);
+  return item;
+}
+
+// A click on a sidebar button row, as the user opens a drop-down; a row that is a button
+// all over has no button cell of its own.
+inline void ClickRowButton(TMainForm& form, const QString& key) {
+  TPropItem* button = ShowRow(form, key, true);
+  ASSERT_NE(button, nullptr) << key.toStdString();
+  QRect r = form.FSidebar->ButtonRect(button->Index());
+  if (r.isEmpty()) r = form.FSidebar->ItemRect(button->Index());
+  QTest::mouseClick(form.FSidebar->viewport(), Qt::LeftButton, {}, r.center());
+}
+
 class ShownFormTest : public ::testing::Test {
  protected:
   explicit ShownFormTest(QPoint pointer = {}) : Mover(pointer) {}
@@ -29,11 +63,7 @@ class ShownFormTest : public ::testing::Test {
     SetCursorMover(&Mover);
     Form = std::make_unique<TMainForm>();
     Form->FRecalculations = Recalculations();
-    Form->resize(1000, 700);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QApplication::setActiveWindow(Form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ShowActive(*Form);
     Sidebar = Form->FSidebar;
     ASSERT_NE(Sidebar, nullptr);
   }
@@ -48,18 +78,7 @@ class ShownFormTest : public ::testing::Test {
 
   // The row with its parents visible and expanded (and enabled, when asked), scrolled into
   // view; null when there is no such row.
-  TPropItem* Shown(const QString& key, bool enable = false) {
-    TPropItem* item = Sidebar->Items(key);
-    if (!item) return nullptr;
-    for (TPropItem* p = item; p; p = p->Parent()) {
-      p->SetVisible(true);
-      p->SetExpanded(true);
-      if (enable) p->SetEnabled(true);
-    }
-    Sidebar->UpdateLayout();
-    Form->FSidebar->ScrollItemIntoView(key);
-    return item;
-  }
+  TPropItem* Shown(const QString& key, bool enable = false) { return ShowRow(*Form, key, enable); }
 
   TStillMover Mover;
   std::unique_ptr<TMainForm> Form;

@@ -39,14 +39,7 @@ class WindowInputTest : public ShownFormTest {
   // The keys go to rows whatever the chart's state would leave enabled.
   TPropItem* Shown(const QString& key) { return ShownFormTest::Shown(key, true); }
   // A click on the row's button, as the user opens a drop-down.
-  void ClickButton(const QString& key) {
-    TPropItem* button = Shown(key);
-    ASSERT_NE(button, nullptr) << key.toStdString();
-    // A row that is a button all over has no button cell of its own.
-    QRect r = Sidebar->ButtonRect(button->Index());
-    if (r.isEmpty()) r = Sidebar->ItemRect(button->Index());
-    QTest::mouseClick(Sidebar->viewport(), Qt::LeftButton, {}, r.center());
-  }
+  void ClickButton(const QString& key) { ClickRowButton(*Form, key); }
   void ClickCaption(const QString& key) {
     TPropItem* row = Shown(key);
     ASSERT_NE(row, nullptr) << key.toStdString();
