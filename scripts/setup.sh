@@ -12,6 +12,8 @@ packages=(
   libfontconfig-dev
   # the build's tool that emboldens Tahoma Bold's outlines
   libfreetype-dev
+  # the window manager's frame events that place the main window
+  libxcb1-dev
   # the PNG export's deflate
   zlib1g-dev
   # tests and benchmarks
