@@ -29,7 +29,7 @@ int DocToInt(const QString& text, int def);
 bool TryDocToInt64(const QString& text, long long& value);
 long long DocToInt64(const QString& text, long long def);
 
-// At most six significant digits (XmlFloatToStr).
+// At most 15 significant digits (XmlFloatToStr).
 QString DocReal(Extended value);
 // "." or "," as decimal separator; 0 for a text that is no number.
 Extended DocToReal(const QString& text);

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -177,21 +178,22 @@ QString XmlFloatToStr(long double v) {
     sign = QStringLiteral("-");
     v = -v;
   }
-  int p = 6;
-  int d = 6;
-  while (v < 100000.0L) {
-    v *= 10;
-    --p;
-  }
-  while (v >= 1000000.0L) {
-    v *= 0.1L;
-    ++p;
-  }
-  int64_t n = static_cast<int64_t>(std::nearbyintl(v));
-  if (n == 1000000) {
-    n /= 10;
-    ++p;
-  }
+  // The 15 digits come correctly rounded (ties to even) from to_chars: scaling by
+  // repeated multiplication drifts in the last digits for large exponents.
+  constexpr int kDigits = 15;
+  char buf[64];
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, kDigits - 1);
+  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+  const size_t ePos = text.find('e');
+  int64_t n = 0;
+  for (char c : text.substr(0, ePos))
+    if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+  int exponent = 0;
+  std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+'), text.data() + text.size(),
+                  exponent);
+  int p = exponent + 1;  // digits before the separator
+  int d = kDigits;
   while (n % 10 == 0 && p < d) {
     n /= 10;
     --d;
@@ -216,9 +218,9 @@ QString XmlFloatToStr(long double v) {
     s.prepend(u'.');
   else if (p < d)
     s.insert(p, u'.');
-  QString text = sign + s;
-  if (hasExponent) text += u'E' + QString::number(e);
-  return text;
+  QString result = sign + s;
+  if (hasExponent) result += u'E' + QString::number(e);
+  return result;
 }
 
 bool XmlTryStrToInt(const QString& s, int& value) {

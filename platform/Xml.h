@@ -24,10 +24,11 @@ class EXmlError : public std::runtime_error {
   explicit EXmlError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// The library's number text: at most six significant digits, "." as separator, no
+// The library's number text: at most 15 significant digits, "." as separator, no
 // trailing zeros, no leading zero before the separator (".05"), an exponent below 0.01
-// and from 1E8 on ("1.23457E8", "1.234E-3"). A value that is not finite is written "0",
-// which is what a reader makes of any text that is no number.
+// and where the digits would need more than two padding zeros ("1.234E-3",
+// "1.23456789012346E17"). A value that is not finite is written "0", which is what a
+// reader makes of any text that is no number.
 QString XmlFloatToStr(long double v);
 
 // Decimal integer text with an optional sign and surrounding blanks; false for anything

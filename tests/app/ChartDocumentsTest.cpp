@@ -275,6 +275,40 @@ TEST_F(ChartDocumentsTest, SaveLoadSaveKeepsValuesAndBytes) {
   EXPECT_EQ(QString::fromUtf8(Read("Trip")), ChartTemplateText(form.FNow()));
 }
 
+// Every Real of the document keeps the number as typed, read as the sidebar reads it.
+TEST_F(ChartDocumentsTest, TypedRealsKeepTheirDigitsThroughSaveAndLoad) {
+  StartForm();
+  TMainForm& form = *Form;
+  ASSERT_TRUE(form.CreateChart("Digits", false));
+  TGannChart& c = *form.GannChart;
+  struct TSlot {
+    const char* Name;
+    std::function<void(Extended)> Set;
+    std::function<Extended()> Get;
+  };
+  const std::vector<TSlot> reals = {
+      {"Layout Price Value", [&](Extended v) { c.SetPriceValue(v); }, [&] { return c.PriceValue(); }},
+      {"Layout Price Increment", [&](Extended v) { c.SetPriceIncrement(v); }, [&] { return c.PriceIncrement(); }},
+      {"Radix Price", [&](Extended v) { c.FRadix.PriceValue = v; }, [&] { return c.FRadix.PriceValue; }},
+      {"Radix Multiplier", [&](Extended v) { c.FRadix.Multiplier = v; }, [&] { return c.FRadix.Multiplier; }},
+      {"Radix Divisor", [&](Extended v) { c.FRadix.Divisor = v; }, [&] { return c.FRadix.Divisor; }},
+      {"Transit Price", [&](Extended v) { c.FTransit.PriceValue = v; }, [&] { return c.FTransit.PriceValue; }},
+      {"Transit Multiplier", [&](Extended v) { c.FTransit.Multiplier = v; }, [&] { return c.FTransit.Multiplier; }},
+      {"Transit Divisor", [&](Extended v) { c.FTransit.Divisor = v; }, [&] { return c.FTransit.Divisor; }},
+      {"Vortex Price", [&](Extended v) { c.SetVortexPrice(v); }, [&] { return c.VortexPrice(); }},
+      {"Vortex Radius", [&](Extended v) { c.SetVortexRadius(v); }, [&] { return c.VortexRadius(); }},
+  };
+  for (const char* typed : {"43567.89", "104523.45", "123456789", "1234.5678", "999999.5", "0.0001",
+                            "2000000", "0.00002", "0.25"}) {
+    const Extended value = DocToReal(QString::fromLatin1(typed));
+    for (const TSlot& slot : reals) slot.Set(value);
+    ASSERT_TRUE(form.SaveChart(false));
+    form.LoadChart("Default", false, false);
+    form.LoadChart("Digits", false, false);
+    for (const TSlot& slot : reals) EXPECT_EQ(slot.Get(), value) << slot.Name << " " << typed;
+  }
+}
+
 struct TReading {
   const char* Label;
   std::vector<std::pair<QString, QString>> Edits;

@@ -12,40 +12,56 @@ namespace {
 
 QByteArray Bytes(const char* s) { return QByteArray(s); }
 
-TEST(XmlFloatToStr, SixSignificantDigits) {
+TEST(XmlFloatToStr, FifteenSignificantDigits) {
   struct Case {
     long double value;
     const char* text;
   };
   const Case cases[] = {
+      // Six significant digits or fewer below 1E8: the texts of the older six-digit form.
       {1, "1"},
       {0.5L, ".5"},
       {0.05L, ".05"},
       {23.6L, "23.6"},
       {100, "100"},
-      {12345.678L, "12345.7"},
-      {123456789, "1.23457E8"},
       {0.001234L, "1.234E-3"},
+      {1e-4L, "1E-4"},
       {-2.5L, "-2.5"},
-      {1234.5678L, "1234.57"},
-      {1234567, "1234570"},
-      {999999.5L, "1000000"},  // rounds up to seven digits without an exponent
-      {1e8L, "1.00000E8"},
+      {1234567, "1234567"},
+      {1234570, "1234570"},
       {0.01L, ".01"},
+      {0.25L, ".25"},
       {0, "0"},
       {-0.0L, "0"},
       {std::numeric_limits<long double>::infinity(), "0"},
       {-std::numeric_limits<long double>::infinity(), "0"},
       {std::numeric_limits<long double>::quiet_NaN(), "0"},
+      // The older form cut these to six digits.
+      {12345.678L, "12345.678"},
+      {43567.89L, "43567.89"},
+      {104523.45L, "104523.45"},
+      {123456789, "123456789"},
+      {1234.5678L, "1234.5678"},
+      {999999.5L, "999999.5"},
+      {1e8L, "100000000"},
+      {1.0L / 3, ".333333333333333"},
+      {2.0L / 3, ".666666666666667"},
+      {-1.0L / 7, "-.142857142857143"},
+      // Digits past the fifteenth are rounded; a carry gives one digit more.
+      {999999999999999.9L, "1000000000000000"},
+      {123456789012345678.0L, "1.23456789012346E17"},
+      {1e18L, "1.00000000000000E18"},
+      {0.000123456789012345678L, "1.23456789012346E-4"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(XmlFloatToStr(c.value), QString::fromUtf8(c.text)) << static_cast<double>(c.value);
 }
 
 TEST(XmlFloatToStr, ExtremeMagnitudesEnd) {
-  EXPECT_EQ(XmlFloatToStr(1e4000L), "1.00000E4000");
-  EXPECT_EQ(XmlFloatToStr(std::numeric_limits<long double>::max()), "1.18973E4932");
+  EXPECT_EQ(XmlFloatToStr(1e4000L), "1.00000000000000E4000");
+  EXPECT_EQ(XmlFloatToStr(std::numeric_limits<long double>::max()), "1.18973149535723E4932");
   EXPECT_EQ(XmlFloatToStr(-1.5e-4000L), "-1.5E-4000");
+  EXPECT_EQ(XmlFloatToStr(std::numeric_limits<long double>::denorm_min()), "3.64519953188247E-4951");
 }
 
 TEST(XmlDocument, WritesTheReadableForm) {
