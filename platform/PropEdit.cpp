@@ -1085,10 +1085,6 @@ void TPropEdit::SetScrollBar(TPropVisibility mode) {
 
 void TPropEdit::SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 
-void TPropEdit::AlignToParent() {
-  if (QWidget* parent = parentWidget()) setGeometry(parent->rect());
-}
-
 // ---- Focus --------------------------------------------------------------------------------------
 
 void TPropEdit::FocusMoved(QWidget* old, QWidget* now) {

@@ -313,11 +313,6 @@ void TPathBuilder::AddEllipse(const QRectF& box) {
   figureOpen_ = false;
 }
 
-void TPathBuilder::AddRectangle(const QRectF& rect) {
-  path_.addRect(rect);
-  figureOpen_ = false;
-}
-
 void TPathBuilder::AddText(const QString& text, const QString& family, qreal emSize, bool bold,
                            QPointF origin) {
   AddCentredText(path_, text, family, emSize, bold, origin);
