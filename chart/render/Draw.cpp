@@ -104,8 +104,6 @@ void ApplyCap(QPainterPath& outline, const TArrowCap& cap, const QPen& pen,
 
 }  // namespace
 
-QColor ToQColor(TColor color) { return QColor::fromRgba(QRgb(color)); }
-
 // ---- Pens -------------------------------------------------------------------------------
 
 QPen ChartPen(TColor color, qreal width) {

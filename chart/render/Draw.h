@@ -20,10 +20,9 @@
 #include <optional>
 
 #include "chart/Types.h"
+#include "platform/SystemColors.h"
 
 class QPainter;
-
-QColor ToQColor(TColor color);
 
 // ---- Pens -----------------------------------------------------------------------------
 
