@@ -43,8 +43,6 @@ class TFramePlacement : public QObject, public QAbstractNativeEventFilter {
   explicit TFramePlacement(QWidget& window);
   ~TFramePlacement() override;
 
-  bool Watching() const { return !FStopped; }
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

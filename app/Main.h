@@ -374,9 +374,6 @@ class TMainForm : public QMainWindow {
   void ClickSidebarButton(const QString& key);
   // Hooks the button and key events onto the sidebar (start-up).
   void ConnectSidebarButtons();
-  // The monitor nearest to the mouse cursor at the last button click: where the
-  // drop-downs are placed.
-  QRect FPopupMonitor;
 
   // The delayed hint. Feeders arm it on every mouse move with a target (a toolbar or
   // sidebar row index, -1 for the chart) and the text under the pointer.

@@ -105,7 +105,6 @@ class TGannChart : public QWidget {
 
   // ---- Control state. ----
   QTimer* FTimer = nullptr;
-  bool FNCScrollClick = false;
   int FExtent = 0;
   int FCellSize = 0;
 
@@ -257,7 +256,7 @@ class TGannChart : public QWidget {
 
  private:
   // The chart's own mouse-move handling at the cursor, no buttons held, so the hover
-  // hint and cursor follow a new zoom or scroll; empty until hovering exists.
+  // hint and cursor follow a new zoom or scroll.
   void RefreshHover();
 
  public:
@@ -359,12 +358,10 @@ class TGannChart : public QWidget {
  public:
 
   // ---- Dragging, hints and drawings (GannChartMouseMove.cpp, GannChartDrawings.cpp). ----
-  // The hover text; the main window shows it in its own hint window. OnHintChange fires
-  // after every change of the text.
+  // The hover text; the main window shows it in its own hint window.
   QString FHint;
   const QString& Hint() const { return FHint; }
   void SetHint(const QString& value);
-  TNotifyEvent OnHintChange;
 
   // One pointer movement at client point (x, y): instrument drags, drawing edits, the
   // hover hint and cursor, OnMouseMove (only while the left button is not held). The

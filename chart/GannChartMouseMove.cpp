@@ -30,11 +30,7 @@ QString TrimControls(const QString& text) {
 
 }  // namespace
 
-void TGannChart::SetHint(const QString& value) {
-  if (value == FHint) return;
-  FHint = value;
-  if (OnHintChange) OnHintChange(this);
-}
+void TGannChart::SetHint(const QString& value) { FHint = value; }
 
 int TGannChart::DragAngle(TPoint q, TPoint origin, bool counterclockwise, int base) const {
   return Wrap360(int64_t(base) - RadiansToDegrees(DirectionAngle(q, origin, counterclockwise)));

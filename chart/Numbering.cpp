@@ -402,18 +402,6 @@ void TCellStepper::SkipNonTradingDays(bool tradingDays, TDateTime& d, int direct
   d = FromMs(FImpl->SkipMs(tradingDays, ToMs(d), direction));
 }
 
-void TCellStepper::ClampStartToSession(TDateTime& t) const {
-  int64_t ms = ToMs(t);
-  FImpl->ClampStart(ms);
-  t = FromMs(ms);
-}
-
-void TCellStepper::ClampToSession(TDateTime& t) const {
-  int64_t ms = ToMs(t);
-  FImpl->Clamp(ms);
-  t = FromMs(ms);
-}
-
 int CellCount(TView view, int size) {
   const int s = std::clamp(size, 0, 255);
   switch (view) {

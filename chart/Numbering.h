@@ -68,10 +68,6 @@ class TCellStepper {
   // Moves a start date or date-time off Saturday and Sunday (tradingDays) and then once
   // past each day-off entry of the holiday list in turn; direction: the increment's sign.
   void SkipNonTradingDays(bool tradingDays, TDateTime& d, int direction) const;
-  // A start moment outside the session moves to its next (previous, for a negative time
-  // increment) opening; a stepped moment likewise by time of day.
-  void ClampStartToSession(TDateTime& t) const;
-  void ClampToSession(TDateTime& t) const;
 
   struct TImpl;
 

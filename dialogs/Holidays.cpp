@@ -16,8 +16,6 @@
 
 namespace {
 
-QColor Q(TColor c) { return QColor::fromRgba(c); }
-
 constexpr int kYear = 1904;  // a leap year, so 29 February is a holiday too
 
 // Month * 32 + day of a "dd.mm" text; past every date when it is none.
@@ -61,7 +59,7 @@ THolidaysForm::THolidaysForm(QWidget* parent)
   setFixedSize(185, 166);
   setWindowTitle(QStringLiteral("Add holidays"));
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, Q(clBtnFace));
+  pal.setColor(QPalette::Window, ToQColor(clBtnFace));
   setPalette(pal);
   setAutoFillBackground(true);
 
@@ -69,7 +67,7 @@ THolidaysForm::THolidaysForm(QWidget* parent)
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
   frame->setLineWidth(1);
   QPalette framePal = frame->palette();
-  framePal.setColor(QPalette::WindowText, Q(clBtnShadow));
+  framePal.setColor(QPalette::WindowText, ToQColor(clBtnShadow));
   frame->setPalette(framePal);
   frame->setGeometry(8, 8, 169, 120);
   Container = frame;

@@ -52,7 +52,6 @@ class TListForm : public QWidget {
   // grid deletes meanwhile is simply gone.
   void SetItem(TPropEdit* grid, TPropItem* item);
   TPropItem* Item() const;
-  TPropEdit* ItemGrid() const { return FGrid; }
 
   void FillItems();
   // Fills the list and sizes the form for at most rows visible rows of pitch rowHeight.

@@ -20,8 +20,6 @@ namespace {
 // A row's text scrolls when it is wider than the row less this.
 constexpr int kMarqueeMargin = 18;
 
-QColor ToQColor(TColor c) { return QColor::fromRgba(c); }
-
 QFont ListFont() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);  // a cell height of 13

@@ -14,8 +14,6 @@
 
 namespace {
 
-QColor Q(TColor c) { return QColor::fromRgba(c); }
-
 struct TColorSetter {
   const char* Key;
   void (TGannChart::*Set)(TColor);
@@ -78,7 +76,7 @@ TPaletteForm::TPaletteForm(TPickerHost& host, QWidget* parent)
   lblColorValue = new QLabel(Container);
   lblColorValue->setFont(DialogFont());
   QPalette labelPal = lblColorValue->palette();
-  labelPal.setColor(QPalette::WindowText, Q(clWindowText));
+  labelPal.setColor(QPalette::WindowText, ToQColor(clWindowText));
   lblColorValue->setPalette(labelPal);
   lblColorValue->setGeometry(5, 104, 195, 14);
 }
@@ -195,10 +193,10 @@ void TPaletteForm::closeEvent(QCloseEvent* event) {
 void TPaletteForm::PaletteDraw(TPropItem* item, TPropStamp stamp, QPainter& canvas, QRect rect) {
   if (stamp != peBody || !IsSwatch(item)) return;
   // The selected swatch sits in a highlight ring, focused or not.
-  canvas.fillRect(rect, Q(item == Palette->Selected() ? clHighlight : clBtnFace));
+  canvas.fillRect(rect, ToQColor(item == Palette->Selected() ? clHighlight : clBtnFace));
   const QRect swatch(rect.left() + 2, rect.top() + 2, rect.width() - 4, rect.height() - 4);
-  canvas.fillRect(swatch, Q(ColorFromTColor(item->Caption().toUInt())));
-  canvas.setPen(Q(clBtnShadow));
+  canvas.fillRect(swatch, ToQColor(ColorFromTColor(item->Caption().toUInt())));
+  canvas.setPen(ToQColor(clBtnShadow));
   canvas.setBrush(Qt::NoBrush);
   canvas.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

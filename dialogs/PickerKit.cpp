@@ -13,10 +13,6 @@
 #include "dialogs/DialogKit.h"
 #include "resources/Icons.h"
 
-namespace {
-QColor Q(TColor c) { return QColor::fromRgba(c); }
-}  // namespace
-
 QPoint CellCentre(const QRect& rect) {
   return {rect.left() + (rect.width() - 1) / 2, rect.top() + (rect.height() - 1) / 2};
 }
@@ -33,8 +29,8 @@ void PointAtRow(TPropEdit& grid, int index) {
 
 void FillPickerGradient(QPainter& canvas, const QRect& rect) {
   QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-  gradient.setColorAt(0, Q(LighterColor(clBtnFace, 25)));
-  gradient.setColorAt(1, Q(clBtnFace));
+  gradient.setColorAt(0, ToQColor(LighterColor(clBtnFace, 25)));
+  gradient.setColorAt(1, ToQColor(clBtnFace));
   canvas.fillRect(rect, gradient);
 }
 
@@ -45,8 +41,8 @@ void DrawSpinButton(QPainter& canvas, const QRect& rect, const QString& imageNam
   const bool hot = !pressed && (state & peHighLighted);
   if (pressed || hot) {
     // Raised inner edge when hot, sunken outer edge when pressed.
-    const QColor light = Q(pressed ? clBtnShadow : clBtnHighlight);
-    const QColor dark = Q(pressed ? clBtnHighlight : clBtnShadow);
+    const QColor light = ToQColor(pressed ? clBtnShadow : clBtnHighlight);
+    const QColor dark = ToQColor(pressed ? clBtnHighlight : clBtnShadow);
     const QRect r = rect.adjusted(0, 0, -1, -1);
     canvas.setPen(light);
     canvas.drawLine(r.topLeft(), r.topRight());
@@ -64,7 +60,7 @@ void DrawSpinButton(QPainter& canvas, const QRect& rect, const QString& imageNam
 void DrawInsetFrame(QPainter& canvas, const QRect& rect, TColor color) {
   canvas.save();
   canvas.setBrush(Qt::NoBrush);
-  canvas.setPen(Q(color));
+  canvas.setPen(ToQColor(color));
   canvas.drawRect(rect.adjusted(1, 1, -2, -2));
   canvas.restore();
 }
@@ -112,8 +108,8 @@ QFrame* SetUpPickerWindow(QWidget& window, const QString& name, QSize size) {
   window.setFont(DialogFont());
   window.setFixedSize(size);
   QPalette pal = window.palette();
-  pal.setColor(QPalette::Window, Q(clBtnFace));
-  pal.setColor(QPalette::WindowText, Q(clBtnShadow));
+  pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+  pal.setColor(QPalette::WindowText, ToQColor(clBtnShadow));
   window.setPalette(pal);
   window.setAutoFillBackground(true);
   auto* frame = new QFrame(&window);

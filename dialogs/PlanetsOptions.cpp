@@ -15,8 +15,6 @@
 
 namespace {
 
-QColor Q(TColor c) { return QColor::fromRgba(c); }
-
 int BodyOf(const TPropItem* item) {
   for (int i = 1; i <= 13; ++i)
     if (item->Name() == QLatin1String(PlanetNames[i])) return i;
@@ -176,15 +174,15 @@ void TPlanetsOptionsForm::OptionsDraw(TPropItem* item, TPropStamp stamp, QPainte
   const bool hot = !latched && !pressed && (state & peHighLighted);
   const QRect r = rect.adjusted(0, 0, -1, -1);
   if (latched) {
-    canvas.fillRect(rect, Q(clBtnFace));
-    canvas.fillRect(rect, QBrush(Q(clBtnHighlight), Qt::Dense4Pattern));
+    canvas.fillRect(rect, ToQColor(clBtnFace));
+    canvas.fillRect(rect, QBrush(ToQColor(clBtnHighlight), Qt::Dense4Pattern));
   }
   if (hot || pressed || latched) {
     const bool sunken = pressed || latched;
-    canvas.setPen(Q(sunken ? clBtnShadow : clBtnHighlight));
+    canvas.setPen(ToQColor(sunken ? clBtnShadow : clBtnHighlight));
     canvas.drawLine(r.topLeft(), r.topRight());
     canvas.drawLine(r.topLeft(), r.bottomLeft());
-    canvas.setPen(Q(sunken ? clBtnHighlight : clBtnShadow));
+    canvas.setPen(ToQColor(sunken ? clBtnHighlight : clBtnShadow));
     canvas.drawLine(r.bottomLeft(), r.bottomRight());
     canvas.drawLine(r.topRight(), r.bottomRight());
   }

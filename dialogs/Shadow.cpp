@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kStrip = 5;
 
-QColor ToQColor(TColor c) { return QColor::fromRgba(c); }
-
 }  // namespace
 
 QByteArray CompositingSelectionName(const QString& display) {

@@ -28,11 +28,6 @@ bool DocToBool(const QString& text) {
 
 QString DocInt(long long value) { return QString::number(value); }
 
-int DocToInt(const QString& text, int def) {
-  int value = 0;
-  return XmlTryStrToInt(text, value) ? value : def;
-}
-
 bool TryDocToInt64(const QString& text, long long& value) {
   const QString t = text.trimmed();
   qsizetype i = 0;

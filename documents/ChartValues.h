@@ -23,9 +23,7 @@ QString DocBool(bool value);  // "Yes" or "No"
 bool DocToBool(const QString& text);
 
 QString DocInt(long long value);
-// Decimal integer text; def for anything else.
-int DocToInt(const QString& text, int def);
-// The same in 64 bits; a number beyond them saturates.
+// Decimal integer text in 64 bits, a number beyond them saturating; def for anything else.
 bool TryDocToInt64(const QString& text, long long& value);
 long long DocToInt64(const QString& text, long long def);
 

@@ -382,8 +382,6 @@ QString TIniFile::ReadString(const QString& section, const QString& key,
   return Value(section, key).value_or(def);
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return FindSection(section) >= 0; }
-
 uint8_t TIniFile::DefaultEnd() const {
   for (const TLine& line : FLines)
     if (line.End != leNone) return line.End;

@@ -40,7 +40,6 @@ class TIniFile {
   void SetBytes(const QByteArray& bytes);
 
   const QString& FileName() const { return FFileName; }
-  void SetFileName(const QString& fileName) { FFileName = fileName; }
   // The encoding new lines are written in: Windows-1252 when a line of the file as read
   // was not valid UTF-8 (and the file has no byte-order mark), else UTF-8.
   TIniEncoding Encoding() const { return FEncoding; }
@@ -49,7 +48,6 @@ class TIniFile {
   // an empty text, not nothing.
   std::optional<QString> Value(const QString& section, const QString& key) const;
   QString ReadString(const QString& section, const QString& key, const QString& def) const;
-  bool SectionExists(const QString& section) const;
 
   // Sets the key's value: the line of the key is replaced in place; a new key goes after
   // the last key of its section, a new section at the end of the file. A value whose

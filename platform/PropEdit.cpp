@@ -16,8 +16,6 @@
 
 namespace {
 
-QColor Q(TColor c) { return QColor::fromRgba(c); }
-
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {}) {
   TShiftState s = 0;
   if (modifiers & Qt::ShiftModifier) s |= ssShift;
@@ -723,8 +721,8 @@ void TPropEdit::PlaceEditor() {
   FEditor->setFont(font());
   FEditor->setTextMargins(0, 0, 0, 0);
   QPalette palette = FEditor->palette();
-  palette.setColor(QPalette::Base, Q(BackColor));
-  palette.setColor(QPalette::Window, Q(BackColor));
+  palette.setColor(QPalette::Base, ToQColor(BackColor));
+  palette.setColor(QPalette::Window, ToQColor(BackColor));
   FEditor->setPalette(palette);
   // Opaque: a caret blink repaints the editor and not the rows beneath it.
   FEditor->setAutoFillBackground(true);
@@ -1084,10 +1082,6 @@ void TPropEdit::SetScrollBar(TPropVisibility mode) {
 }
 
 void TPropEdit::SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
-
-void TPropEdit::AlignToParent() {
-  if (QWidget* parent = parentWidget()) setGeometry(parent->rect());
-}
 
 // ---- Focus --------------------------------------------------------------------------------------
 
@@ -1559,16 +1553,16 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
     painter.setFont(f.Font);
     if (mode != ppOwner) {
       const bool highlight = stamp == peBody && selected && focused && !item->IsText();
-      painter.fillRect(r, Q(highlight ? clHighlight : back));
+      painter.fillRect(r, ToQColor(highlight ? clHighlight : back));
       if (stamp != peTail) {
-        painter.setPen(Q(RowDividerColor));
+        painter.setPen(ToQColor(RowDividerColor));
         painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
       }
       if (stamp == peTail) {
         qDrawShadePanel(&painter, r, palette(), (state & pePressed) != 0, 1);
       }
       if (mode == ppGrid || mode == ppGridThenOwner) {
-        painter.setPen(Q(highlight ? clHighlightText : f.Color));
+        painter.setPen(ToQColor(highlight ? clHighlightText : f.Color));
         if (stamp == peHead) {
           painter.drawText(r.adjusted(item->FCaptionOffset, 0, 0, 0),
                            Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -1594,7 +1588,7 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
       }
     }
     if (mode != ppGrid && OnDraw) {
-      painter.setPen(Q(f.Color));
+      painter.setPen(ToQColor(f.Color));
       OnDraw(this, item, stamp, painter, r, state, listIndex, display);
     }
     painter.restore();
@@ -1614,10 +1608,10 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
   const auto g = FGeometry->Rows[index];
   if (g.Divider && !r.isEmpty()) {
     const int x = r.x() + g.CaptionW;
-    painter.setPen(Q(DividerColor));
+    painter.setPen(ToQColor(DividerColor));
     painter.drawLine(x, r.top(), x, r.bottom());
     if (DividerStyle == peLowered) {
-      painter.setPen(Q(clBtnHighlight));
+      painter.setPen(ToQColor(clBtnHighlight));
       painter.drawLine(x + 1, r.top(), x + 1, r.bottom());
     }
   }
@@ -1629,7 +1623,7 @@ void TPropEdit::PaintTo(QPainter& painter, const QRegion& area) {
   EnsureLayout();
   const QRect client = viewport()->rect();
   const QRegion region = area & client;
-  for (const QRect& part : region) painter.fillRect(part, Q(BackColor));
+  for (const QRect& part : region) painter.fillRect(part, ToQColor(BackColor));
   for (int i = 0; i < int(FItems.size()); ++i) {
     const QRect r = ItemRect(i);
     if (r.isEmpty() || !region.intersects(r)) continue;

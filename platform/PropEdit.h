@@ -170,12 +170,9 @@ class TPropItem {
   int ValueIndent() const { return FValueIndent; }
   void SetValueIndent(int indent);  // 0 or more
   const QString& EditMask() const { return FEditMask; }
+  // The editor steps over literals after a typed character and takes a literal typed
+  // there as the one stepped over, so text typed as shown and digits alone both work.
   void SetEditMask(const QString& mask);
-  // The editor always steps over literals after a typed character and takes a literal
-  // typed there as the one stepped over, so text typed as shown and digits alone both
-  // work; the flag is kept for the program.
-  bool SkipLiterals() const { return FSkipLiterals; }
-  void SetSkipLiterals(bool skip) { FSkipLiterals = skip; }
   int CaptionPaint() const { return FCaptionPaint; }
   void SetCaptionPaint(int mode);
   int ValuePaint() const { return FValuePaint; }
@@ -224,7 +221,6 @@ class TPropItem {
   unsigned FStyle = 0;
   std::vector<TPropEntry> FEntries;
   bool FExpanded = true;
-  bool FSkipLiterals = true;
   int FRowHeight = 16;
   int FCaptionOffset = 20;
   int FCaptionWidth = 0;
@@ -368,8 +364,6 @@ class TPropEdit : public QAbstractScrollArea {
   void SetScrollBar(TPropVisibility mode);
   bool TabStop() const { return focusPolicy() & Qt::TabFocus; }
   void SetTabStop(bool tabStop);
-  // Fills the parent (Align alClient).
-  void AlignToParent();
 
   // ---- Events
   using TItemEvent = std::function<void(TPropEdit* sender, TPropItem* item)>;

@@ -3,11 +3,14 @@
 // application palette the same colours so that Qt's own controls match.
 #pragma once
 
+#include <QColor>
 #include <array>
 #include <cstdint>
 
 // 32-bit ARGB, the same type as the chart's colours.
 using TColor = uint32_t;
+
+inline QColor ToQColor(TColor color) { return QColor::fromRgba(QRgb(color)); }
 
 struct TSystemColorEntry {
   const char* Name;

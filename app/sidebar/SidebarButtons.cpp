@@ -2,12 +2,9 @@
 // the drop-down openers, all by the key of the button row.
 #include "app/sidebar/SidebarButtons.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 
@@ -83,23 +80,6 @@ int ProjectionPlanet(const QString& key) {
   return -1;
 }
 
-// The bounds of the monitor that holds point, or else of the one closest to it.
-QRect NearestMonitor(QPoint point) {
-  QRect best;
-  int64_t bestDistance = -1;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect r = screen->geometry();
-    const int64_t dx = point.x() < r.left() ? r.left() - point.x() : point.x() > r.right() ? point.x() - r.right() : 0;
-    const int64_t dy = point.y() < r.top() ? r.top() - point.y() : point.y() > r.bottom() ? point.y() - r.bottom() : 0;
-    const int64_t distance = dx * dx + dy * dy;
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = r;
-      bestDistance = distance;
-    }
-  }
-  return best;
-}
-
 int64_t Magnitude(int64_t increment) { return increment < 0 ? -increment : increment; }
 
 // The key less every occurrence of word.
@@ -148,9 +128,8 @@ void TMainForm::RefuseSidebarRow(const QString& key) {
 
 void TMainForm::SidebarButtonClick(QObject*, TPropItem* item) {
   if (item == nullptr || FSidebar == nullptr) return;
-  // The button's own hover state goes; the drop-downs are placed on this monitor.
+  // The button's own hover state goes.
   FSidebar->MouseMoveAt(QPoint(FSidebar->width(), 0));
-  FPopupMonitor = NearestMonitor(QCursor::pos());
 
   const QString key = item->Name();
   if (SidebarStepperClick(key) || SidebarSearchClick(key)) return;

@@ -190,7 +190,6 @@ std::vector<TSidebarRow> BuildCatalogue() {
   {
     TSidebarRow& zone = t.Row("TimeZone", "Location", P::Text);
     zone.Settings.EditMask = "UT\\C#99:99;1;";
-    zone.Settings.SkipLiterals = 0;
   }
   for (const char* axis : {"Latitude", "Longitude"}) {
     const QString name = QLatin1String(axis);
@@ -436,7 +435,6 @@ void Apply(TPropItem& item, const TSidebarSettings& s, int dividerPosition) {
   if (s.DividerVisibility != SidebarUnset)
     item.SetDividerVisibility(TPropVisibility(s.DividerVisibility));
   if (s.EditMask) item.SetEditMask(QString::fromLatin1(s.EditMask));
-  if (s.SkipLiterals != SidebarUnset) item.SetSkipLiterals(s.SkipLiterals != 0);
 }
 
 void AddEntries(TPropItem& item, TNameTable names) {
@@ -479,11 +477,11 @@ const TSidebarPatternInfo& SidebarPatternInfo(TSidebarPattern pattern) {
       {PropMode::LastChild, 7, nullptr, S{.ValueIndent = 3, .ValuePaint = 2}},
       // Date, DateTime, Time
       {PropMode::LastChild, 7, nullptr,
-       S{.ValueIndent = 3, .EditMask = "99.99.9999;1;", .SkipLiterals = 0}},
+       S{.ValueIndent = 3, .EditMask = "99.99.9999;1;"}},
       {PropMode::LastChild, 7, nullptr,
-       S{.ValueIndent = 3, .EditMask = "99.99.9999 99:99;1;", .SkipLiterals = 0}},
+       S{.ValueIndent = 3, .EditMask = "99.99.9999 99:99;1;"}},
       {PropMode::LastChild, 7, nullptr,
-       S{.ValueIndent = 3, .EditMask = "99:99;1;", .SkipLiterals = 0}},
+       S{.ValueIndent = 3, .EditMask = "99:99;1;"}},
       // List, InlineList, OpenList
       {PropMode::LastChild, 4, "List", S{.ValuePaint = 1}},
       {PropMode::LastChild | PropMode::Inline, 260, "List",

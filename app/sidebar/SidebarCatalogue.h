@@ -63,7 +63,6 @@ struct TSidebarSettings {
   int ButtonPaint = SidebarUnset;
   int DividerVisibility = SidebarUnset;  // a TPropVisibility
   const char* EditMask = nullptr;
-  int SkipLiterals = SidebarUnset;  // 0 or 1
 };
 
 // Where a list row's entries come from.

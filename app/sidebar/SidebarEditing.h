@@ -34,7 +34,6 @@ std::unique_ptr<TSidebarRecalculations> NewAstronomyRecalculations(TMainForm& fo
 
 // Characters a row's in-place editor takes; true for every character of an unfiltered row.
 // Keys are compared exactly, "Angle" and "Orb" as case-sensitive parts of the key.
-bool SidebarRowFiltered(const QString& key);
 bool SidebarCharacterAccepted(const QString& key, QChar ch, QChar decimalSeparator);
 
 // The text as a number with decimalSeparator as the only separator, read straight into

@@ -59,8 +59,6 @@ bool AlwaysAccepted(QChar ch) {
 
 }  // namespace
 
-bool SidebarRowFiltered(const QString& key) { return RuleOf(key) != nullptr; }
-
 bool SidebarCharacterAccepted(const QString& key, QChar ch, QChar decimalSeparator) {
   const TFilterRule* rule = RuleOf(key);
   if (rule == nullptr || AlwaysAccepted(ch)) return true;

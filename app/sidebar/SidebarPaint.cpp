@@ -13,12 +13,6 @@
 #include "chart/GannChart.h"
 #include "resources/Icons.h"
 
-namespace {
-
-QColor Q(TColor c) { return QColor::fromRgba(c); }
-
-}  // namespace
-
 // ---- Canvas ---------------------------------------------------------------------------------
 
 TSidebarCanvas::TSidebarCanvas(QPainter& painter, QRect cell, TSidebarPaintLog* log,
@@ -37,7 +31,7 @@ int TSidebarCanvas::TextWidth(const QString& text) const {
 
 void TSidebarCanvas::Text(QPointF at, const QString& text) {
   FPainter.setFont(Font);
-  FPainter.setPen(Q(TextColor));
+  FPainter.setPen(ToQColor(TextColor));
   const QPointF p = Origin() + at;
   FPainter.drawText(QRectF(p, QSizeF(4000, 400)),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
@@ -47,7 +41,7 @@ void TSidebarCanvas::Text(QPointF at, const QString& text) {
 
 void TSidebarCanvas::TextCentred(const QRectF& box, const QString& text) {
   FPainter.setFont(Font);
-  FPainter.setPen(Q(TextColor));
+  FPainter.setPen(ToQColor(TextColor));
   FPainter.drawText(box.translated(Origin()), Qt::AlignCenter | Qt::TextSingleLine, text);
   const qreal w = TextWidth(text);
   Log({.Kind = TSidebarPaintRecord::Text, .Name = text, .Color = TextColor,
@@ -81,7 +75,7 @@ void TSidebarCanvas::Image(const QString& name, QPointF at, TImageLook look, TCo
 void TSidebarCanvas::Fill(const QRectF& box, TColor color, bool antialiased) {
   FPainter.save();
   FPainter.setRenderHint(QPainter::Antialiasing, antialiased);
-  FPainter.fillRect(box.translated(Origin()), Q(color));
+  FPainter.fillRect(box.translated(Origin()), ToQColor(color));
   FPainter.restore();
   Log({.Kind = TSidebarPaintRecord::Fill, .Color = color, .Rect = box});
 }
@@ -89,8 +83,8 @@ void TSidebarCanvas::Fill(const QRectF& box, TColor color, bool antialiased) {
 void TSidebarCanvas::Gradient(const QRectF& box, TColor from, TColor to, bool vertical) {
   const QRectF r = box.translated(Origin());
   QLinearGradient gradient(r.topLeft(), vertical ? r.bottomLeft() : r.topRight());
-  gradient.setColorAt(0, Q(from));
-  gradient.setColorAt(1, Q(to));
+  gradient.setColorAt(0, ToQColor(from));
+  gradient.setColorAt(1, ToQColor(to));
   FPainter.fillRect(r, gradient);
   Log({.Kind = TSidebarPaintRecord::Gradient, .Name = vertical ? "vertical" : "horizontal",
        .Color = from, .Color2 = to, .Rect = box});
@@ -100,7 +94,7 @@ void TSidebarCanvas::Line(QPointF from, QPointF to, TColor color, qreal width,
                           const std::vector<qreal>& dashes, bool antialiased) {
   FPainter.save();
   FPainter.setRenderHint(QPainter::Antialiasing, antialiased);
-  QPen pen(Q(color), width, Qt::SolidLine, Qt::FlatCap);
+  QPen pen(ToQColor(color), width, Qt::SolidLine, Qt::FlatCap);
   if (!dashes.empty()) pen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
   FPainter.setPen(pen);
   const QPointF origin = antialiased ? CentredOrigin() : Origin();
@@ -131,7 +125,7 @@ void TSidebarCanvas::VerticalText(const QString& text, QPointF centre, qreal len
   const int d = std::lround(bounds.width()) % 2 != 0 ? 1 : 0;
   FPainter.save();
   FPainter.setFont(font);
-  FPainter.setPen(Q(TextColor | 0xFF000000u));
+  FPainter.setPen(ToQColor(TextColor | 0xFF000000u));
   FPainter.translate(Origin() + QPointF(centre.x(), centre.y() - d));
   FPainter.rotate(-90);
   FPainter.drawText(QRectF(-500, -500, 1000, 1000), Qt::AlignCenter, text);

@@ -16,8 +16,8 @@
 
 namespace {
 
-QColor Q(TColor c, int alpha = 255) {
-  QColor color = QColor::fromRgba(c);
+QColor Faded(TColor c, int alpha) {
+  QColor color = ToQColor(c);
   color.setAlpha(alpha);
   return color;
 }
@@ -26,14 +26,14 @@ TColor GradientBottom() { return LighterColor(clBtnShadow, 50); }
 
 void FillToolbarBackground(QPainter& canvas, const QRect& r) {
   QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-  gradient.setColorAt(0, Q(clBtnFace));
-  gradient.setColorAt(1, Q(GradientBottom()));
+  gradient.setColorAt(0, ToQColor(clBtnFace));
+  gradient.setColorAt(1, ToQColor(GradientBottom()));
   canvas.fillRect(r, gradient);
 }
 
 // The two edges of a style-free button: raised inner (hot) or sunken outer.
 void DrawEdge(QPainter& canvas, const QRect& r, bool sunken) {
-  const QColor light = Q(clBtnHighlight), dark = Q(clBtnShadow);
+  const QColor light = ToQColor(clBtnHighlight), dark = ToQColor(clBtnShadow);
   const QColor topLeft = sunken ? dark : light, bottomRight = sunken ? light : dark;
   canvas.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
   canvas.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
@@ -83,10 +83,10 @@ QImage Tinted(const QString& name, const QPainter& canvas) {
 bool DrawNameGround(QPainter& canvas, const QRect& r, TPropEdit* sender, TPropItem* item) {
   const bool selected = sender->GridHasFocus() && sender->Selected() == item;
   if (selected)
-    canvas.fillRect(r, Q(clHighlight));
+    canvas.fillRect(r, ToQColor(clHighlight));
   else
     FillToolbarBackground(canvas, r);
-  canvas.setPen(Q(selected ? clHighlightText : clBtnText));
+  canvas.setPen(ToQColor(selected ? clHighlightText : clBtnText));
   return selected;
 }
 
@@ -119,11 +119,11 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
     for (int i = 0; i <= 51; ++i) {
       const QRect line(r.right() - 51 + i, r.top(), 2, r.height());
       if (selected) {
-        canvas.fillRect(line, Q(clHighlight, i * 5));
+        canvas.fillRect(line, Faded(clHighlight, i * 5));
       } else {
         QLinearGradient gradient(line.topLeft(), line.bottomLeft());
-        gradient.setColorAt(0, Q(clBtnFace, i * 5));
-        gradient.setColorAt(1, Q(GradientBottom(), i * 5));
+        gradient.setColorAt(0, Faded(clBtnFace, i * 5));
+        gradient.setColorAt(1, Faded(GradientBottom(), i * 5));
         canvas.fillRect(line, gradient);
       }
     }
@@ -150,7 +150,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
 
   if (key == u"Zoom") {
     FillToolbarBackground(canvas, r);
-    canvas.setPen(Q(clBtnText));
+    canvas.setPen(ToQColor(clBtnText));
     canvas.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, displayValue);
     return;
   }
@@ -185,7 +185,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
     canvas.drawImage(pressed ? QPoint(r.left() + 19, r.top() + 3) : QPoint(r.left() + 18, r.top() + 2),
                      Tinted(QStringLiteral("Picker"), canvas));
   if (key == u"AddChart") {
-    canvas.setPen(Q(item->Enabled() ? clBtnText : clGrayText));
+    canvas.setPen(ToQColor(item->Enabled() ? clBtnText : clGrayText));
     const QPoint at = pressed ? QPoint(r.left() + 20, r.top() + 4) : QPoint(r.left() + 19, r.top() + 3);
     canvas.drawText(QRect(at, r.bottomRight()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                     item->Caption());

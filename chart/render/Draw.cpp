@@ -104,8 +104,6 @@ void ApplyCap(QPainterPath& outline, const TArrowCap& cap, const QPen& pen,
 
 }  // namespace
 
-QColor ToQColor(TColor color) { return QColor::fromRgba(QRgb(color)); }
-
 // ---- Pens -------------------------------------------------------------------------------
 
 QPen ChartPen(TColor color, qreal width) {
@@ -310,11 +308,6 @@ void TPathBuilder::AddArc(const QRectF& box, qreal startAngle, qreal sweepAngle)
 
 void TPathBuilder::AddEllipse(const QRectF& box) {
   path_.addEllipse(box.normalized());
-  figureOpen_ = false;
-}
-
-void TPathBuilder::AddRectangle(const QRectF& rect) {
-  path_.addRect(rect);
   figureOpen_ = false;
 }
 

@@ -20,10 +20,9 @@
 #include <optional>
 
 #include "chart/Types.h"
+#include "platform/SystemColors.h"
 
 class QPainter;
-
-QColor ToQColor(TColor color);
 
 // ---- Pens -----------------------------------------------------------------------------
 
@@ -104,7 +103,6 @@ class TPathBuilder {
   // turn draw one full turn.
   void AddArc(const QRectF& box, qreal startAngle, qreal sweepAngle);
   void AddEllipse(const QRectF& box);
-  void AddRectangle(const QRectF& rect);
   // Glyph outlines of text centred on origin (see AddCentredText below).
   void AddText(const QString& text, const QString& family, qreal emSize, bool bold,
                QPointF origin);

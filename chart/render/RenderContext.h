@@ -97,6 +97,4 @@ struct TRenderContext {
   // Centre of the rendered image in world coordinates.
   int CenterX() const { return Width / 2; }
   int CenterY() const { return Height / 2; }
-  // A world point as stored for hit-testing: zoomed about the centre, no scroll.
-  TPoint ZoomedPosition(double x, double y) const;
 };

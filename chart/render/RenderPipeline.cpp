@@ -17,13 +17,6 @@
 #include "chart/render/Painters.h"
 #include "platform/FreshMemory.h"
 
-TPoint TRenderContext::ZoomedPosition(double x, double y) const {
-  const double z = Zoom / 100.0;
-  const int cx = CenterX();
-  const int cy = CenterY();
-  return TPoint{RoundClamped<int>(cx + (x - cx) * z), RoundClamped<int>(cy + (y - cy) * z)};
-}
-
 QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom) {
   if (zoom == 0) zoom = 1;
   // The factor in extended precision, handed over in single precision.

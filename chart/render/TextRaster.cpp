@@ -413,8 +413,6 @@ void SetTextRasterCaching(bool on) {
   ClearAll();
 }
 
-bool TextRasterCaching() { return Cache().Enabled.load(); }
-
 void SetTextRasterBudget(qsizetype bytes) {
   Cache().Budget.store(std::max<qsizetype>(bytes, 0));
   ClearAll();

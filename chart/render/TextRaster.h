@@ -46,7 +46,6 @@ void WarmCentredTextRaster(std::initializer_list<TTextRun> runs, const QString& 
 // On in the program. Off (which also empties the cache), FillCentredTextRaster declines
 // every block.
 void SetTextRasterCaching(bool on);
-bool TextRasterCaching();
 
 // The most bytes the cache keeps (coverage, keys and bookkeeping), least recently used
 // out first. 64 MB unless a test sets less; setting it empties the cache.

@@ -252,7 +252,6 @@ TEST_F(SidebarCatalogue, RowShapes) {
       }
     if (s.editMask) {
       EXPECT_EQ(item->EditMask(), L(s.editMask));
-      EXPECT_FALSE(item->SkipLiterals());
     }
   }
   EXPECT_EQ(Row("CosmogramMode")->DividerVisibility(), peHidden);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <vector>
 
 #include "chart/CellGeometry.h"
 #include "chart/Cosmogram.h"
@@ -746,15 +747,44 @@ TEST_F(CellsRenderTest, NothingWithoutTheLayout) {
 }
 
 TEST_F(CellsRenderTest, ShortCellArraysAreReadInWholeRings) {
+  // The pixels a found cell of the whole array fills black that are not black without it.
+  auto foundFill = [&](size_t index) {
+    const QImage plain = Paint();
+    chart.FCells[index].Found = true;
+    const QImage found = Paint();
+    chart.FCells[index].Found = false;
+    std::vector<QPoint> fill;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (Rgb(found.pixel(x, y)) == kBlack && Rgb(plain.pixel(x, y)) != kBlack) fill.push_back({x, y});
+    return fill;
+  };
+  auto countOf = [](const QImage& image, const std::vector<QPoint>& points, TColor colour) {
+    return std::count_if(points.begin(), points.end(),
+                         [&](QPoint p) { return Rgb(image.pixel(p)) == colour; });
+  };
   // A cell array shorter than its view (the numbering ran for another size) draws what
-  // it has and reads nothing beyond.
+  // it has, each cell where the whole array has it, and reads nothing beyond: the cells
+  // cut off stay found in the vector's spare room, so a read past its end would show.
   for (TView view : {asCircleOf12, asSquareOf9, asOctagon}) {
+    SCOPED_TRACE(int(view));
     Layout(view, 4);
-    chart.FCells.resize(chart.FCells.size() / 3);
-    chart.FCells.back().Found = true;
-    Paint();
+    const size_t kept = chart.FCells.size() / 3;
+    const std::vector<QPoint> first = foundFill(0);
+    const std::vector<QPoint> last = foundFill(kept - 1);
+    const std::vector<QPoint> beyond = foundFill(kept);
+    ASSERT_GT(first.size(), 20u);
+    ASSERT_GT(last.size(), 20u);
+    ASSERT_GT(beyond.size(), 20u);
+
+    for (TCell& cell : chart.FCells) cell.Found = true;
+    chart.FCells.resize(kept);
+    const QImage shortArray = Paint();
+    EXPECT_EQ(countOf(shortArray, last, kBlack), std::ssize(last));
+    EXPECT_EQ(countOf(shortArray, beyond, kBlack), 0);
+
     chart.FCells.clear();
-    Paint();
+    EXPECT_EQ(countOf(Paint(), first, kBlack), 0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
+#include "tests/ScopedFormatSettings.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -199,13 +200,12 @@ TEST(TryParseFloat, ReadsStraightIntoExtended) {
 }
 
 TEST(TryParseFloat, FollowsTheProcessDecimalSeparator) {
-  const TFormatSettings saved = FormatSettings;
+  const TScopedFormatSettings restore;
   FormatSettings.DecimalSeparator = u',';
   EXPECT_EQ(ParseFloat("1.5"), 1.5L);
   EXPECT_EQ(ParseFloat("1,5"), 1.5L);
   Extended v;
   EXPECT_FALSE(TryParseFloat("1.234,5", v));
-  FormatSettings = saved;
 }
 
 // ---- Texts ----

@@ -12,8 +12,11 @@ namespace {
 class DragTest : public MouseChart {
  protected:
   DragTest() {
-    chart.OnMouseMove = [this](TGannChart*, Qt::KeyboardModifiers, int, int) { ++moves; };
-    chart.OnHintChange = [this](TGannChart*) { hints.push_back(chart.Hint()); };
+    // The main window reads the hint on each move, as here.
+    chart.OnMouseMove = [this](TGannChart*, Qt::KeyboardModifiers, int, int) {
+      ++moves;
+      hints.push_back(chart.Hint());
+    };
   }
 
   TPoint Centre() const { return {chart.FLayoutWidth / 2, chart.FLayoutHeight / 2}; }
@@ -56,12 +59,16 @@ TEST_F(DragTest, ProtractorKnobBelowTheCentreReads270EitherWay) {
     changes.clear();
     moves = 0;
     hints.clear();
+    const QString held = chart.Hint();
     // The knob of angle 0 lies at screen angle 180 (clockwise) or 0; a quarter turn
     // brings it straight below the centre.
     const double start = clockwise ? 180 : 0;
     const double turn = clockwise ? -90 : 90;
     const int steps = 9;
-    for (int k = 1; k <= steps; ++k) DragTo(AtScreenAngle(start + turn * k / steps, 250));
+    for (int k = 1; k <= steps; ++k) {
+      DragTo(AtScreenAngle(start + turn * k / steps, 250));
+      EXPECT_EQ(chart.Hint(), held) << k;
+    }
     EXPECT_EQ(chart.FProtractorAngle, 270);
     ASSERT_EQ(changes.size(), size_t(steps));  // once per movement
     for (int angle : changes) EXPECT_TRUE(angle >= 0 && angle < 360) << angle;

@@ -6,6 +6,7 @@
 #include "dialogs/Calendar.h"
 #include "dialogs/SmallControls.h"
 #include "PickerFixture.h"
+#include "tests/ScopedFormatSettings.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TEST_F(CalendarTest, HoverSelectsDaysOfTheMonthOnlyAndKeysCommitOrClose) {
 
 // Settings that read dates month first change none of the calendar's own texts.
 TEST_F(CalendarTest, AMonthFirstLocaleGivesTheSameCellsAndValues) {
-  const TFormatSettings saved = FormatSettings;
+  const TScopedFormatSettings restore;
   FormatSettings.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
   FormatSettings.DateSeparator = u'/';
   Open("TimeValue", "31.12.2024 14:30", Day(2024, 12, 31));
@@ -263,7 +264,6 @@ TEST_F(CalendarTest, AMonthFirstLocaleGivesTheSameCellsAndValues) {
   ClickDay(Day(2025, 1, 7));
   EXPECT_EQ(Host.Row("TimeValue")->ValueText(), "07.01.2025 14:30");
   EXPECT_EQ(Text(Host.ChartControl.TimeValue()), "07.01.2025 14:30");
-  FormatSettings = saved;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/PickerKit.h"
 #include "dialogs/SmallControls.h"
 #include "PickerFixture.h"
+#include "tests/ScopedFormatSettings.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ struct ReadCase {
 };
 
 TEST(DayFirstTexts, ReadTheSameWhateverTheLocale) {
-  const TFormatSettings saved = FormatSettings;
+  const TScopedFormatSettings restore;
   FormatSettings.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
   const ReadCase cases[] = {
       {"07.03.2024", true, 2024, 3, 7},
@@ -155,7 +156,6 @@ TEST(DayFirstTexts, ReadTheSameWhateverTheLocale) {
   ASSERT_TRUE(ReadTimeOfDay("31.12.1904 14:30", t));
   EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn"), t), "14:30");
   EXPECT_FALSE(ReadTimeOfDay("31.12.1904", t));
-  FormatSettings = saved;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dialogs/InputForm.h"
 #include "dialogs/SmallControls.h"
 #include "resources/Resources.h"
+#include "tests/ScopedFormatSettings.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -186,10 +187,7 @@ TEST_F(InputFormTest, VectorAnglesAreAboveZeroAndBelow360AndKeptInOrder) {
 }
 
 TEST_F(InputFormTest, AnglesUseTheSystemDecimalSeparator) {
-  struct TRestore {
-    QChar Saved = FormatSettings.DecimalSeparator;
-    ~TRestore() { FormatSettings.DecimalSeparator = Saved; }
-  } restore;
+  const TScopedFormatSettings restore;
   FormatSettings.DecimalSeparator = u',';
   Form.Values = {{QStringLiteral("0"), true}, {QStringLiteral("10"), true}};
   Open(imAdd, ivNumber);

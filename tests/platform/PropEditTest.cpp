@@ -1008,7 +1008,6 @@ TEST_F(GridTest, MaskedTextTypedAsShownOrAsDigitsFillsTheSameSlots) {
     const QString label = QString("%1 typed \"%2\"").arg(c.Mask, c.Typed);
     TPropItem* row = Grid->Add("", "Masked", kText);
     row->SetEditMask(c.Mask);
-    row->SetSkipLiterals(false);
     row->SetValue(c.Old);
     Click(ValueAt(row->Name()));
     ASSERT_EQ(Grid->Selected(), row) << label;

@@ -1,0 +1,36 @@
+// The main of every test binary: a Qt application on the offscreen platform, unless
+// another is named, with the program's fonts. A binary may ask for the program's own
+// application (MORVALITH_TEST_MAIN_PROGRAM) or for one without widgets and without the
+// fonts, which its tests register themselves (MORVALITH_TEST_MAIN_GUI).
+#include <gtest/gtest.h>
+
+#if defined(MORVALITH_TEST_MAIN_PROGRAM)
+#include <QStandardPaths>
+
+#include "app/MainApplication.h"
+using TTestApplication = TApplication;
+#elif defined(MORVALITH_TEST_MAIN_GUI)
+#include <QGuiApplication>
+using TTestApplication = QGuiApplication;
+#else
+#include <QApplication>
+using TTestApplication = QApplication;
+#endif
+
+#if !defined(MORVALITH_TEST_MAIN_GUI)
+#include "resources/Resources.h"
+#endif
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TTestApplication app(argc, argv);
+#if defined(MORVALITH_TEST_MAIN_PROGRAM)
+  // The sealed password's key goes to Qt's test folders, not the user's own.
+  QStandardPaths::setTestModeEnabled(true);
+#endif
+#if !defined(MORVALITH_TEST_MAIN_GUI)
+  RegisterApplicationFonts();
+#endif
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
