@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -143,6 +144,9 @@ QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const
 
 namespace {
 
+// The frame a dialog had when last shown: Qt forgets it when the window is hidden.
+constexpr const char* kFrameProperty = "morvalithFrameMargins";
+
 QMargins FrameOf(const QWidget* window) {
   const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
   return handle != nullptr ? handle->frameMargins() : QMargins();
@@ -176,14 +180,21 @@ class TButtonPointer : public TFrameReports {
     const QMargins frame = FrameOf(&dialog);
     const QPoint framePosition = dialog.geometry().topLeft() - QPoint(frame.left(), frame.top());
     const QWindow* handle = dialog.windowHandle();
-    switch (DialogStep(handle != nullptr && handle->isExposed(), !FrameOf(OwnerOf(&dialog)).isNull(), frame,
-                       framePosition, Centred(&dialog, frame), FMoved)) {
+    const bool exposed = handle != nullptr && handle->isExposed();
+    if (exposed && !frame.isNull()) dialog.setProperty(kFrameProperty, QVariant::fromValue(frame));
+    const std::optional<QPoint> centred = Centred(&dialog, frame);
+    switch (DialogStep(exposed, !FrameOf(OwnerOf(&dialog)).isNull(), frame, framePosition, centred, FMoved)) {
       case TDialogStep::Wait:
         break;
-      case TDialogStep::Move:
+      case TDialogStep::Move: {
         FMoved = true;
-        dialog.move(*Centred(&dialog, frame));
+        // In device pixels to the X server: Qt's own move of a window just framed may
+        // take the frame's corner for the client's.
+        const qreal ratio = handle->devicePixelRatio();
+        const QPoint client = *centred + QPoint(frame.left(), frame.top());
+        SetDeviceGeometry(dialog, QRect(client * ratio, dialog.size() * ratio), DeviceFrame(dialog).Frame);
         break;
+      }
       case TDialogStep::Point:
         Point();
         break;
@@ -217,6 +228,7 @@ TDialogStep DialogStep(bool exposed, bool framed, const QMargins& frame, const Q
 void CenterForm(QWidget* form, const QWidget* owner) {
   if (!form || !owner) return;
   QMargins frame = FrameOf(form);
+  if (frame.isNull()) frame = form->property(kFrameProperty).value<QMargins>();
   if (frame.isNull()) frame = FrameOf(owner->window());
   form->move(CenteredFramePosition(owner->frameGeometry(), form->size(), frame));
 }

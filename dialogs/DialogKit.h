@@ -70,8 +70,9 @@ QFont DialogFont();
 // (client plus frame), integer division.
 QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const QMargins& frame);
 
-// Places form over owner by CenteredFramePosition. Before its first showing a dialog has
-// no frame yet; the window manager will give it one like its owner's.
+// Places form over owner by CenteredFramePosition, with the frame the dialog had when
+// last shown; before its first showing the window manager will give it one like its
+// owner's (PointAtButton mends a difference).
 void CenterForm(QWidget* form, const QWidget* owner);
 
 // What a dialog shown a moment ago does on a report of its window. It waits until it is
