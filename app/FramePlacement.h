@@ -1,23 +1,21 @@
-// Keeps the main window's frame, title bar included, inside the work area. A window
-// manager frames the window some time after it is shown and only then reports the
-// frame's margins (on X11 through _NET_FRAME_EXTENTS); until then Qt knows none, and a
-// client area set to the whole work area puts the title bar above the screen.
+// Keeps the main window's frame, title bar included, inside the work area. Until the
+// window manager reports the frame (platform/WindowFrame.h) Qt knows none, and a client
+// area set to the whole work area puts the title bar above the screen.
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QMargins>
-#include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <optional>
 
+#include "platform/WindowFrame.h"
+
 class QWidget;
-class QWindow;
 
 // Where the client area goes, decided afresh on every report of the window's state: the
 // frame is fitted to the work area when its margins become known, and again whenever
 // they or the work area change, until the window is moved or resized by someone else.
-// From then on the window stays where that put it.
+// From then on the window stays where that put it. All in device pixels: at a ratio of 2
+// a frame of odd margins fits only so.
 class TFrameFit {
  public:
   // The client geometry to set, or none. frame: the margins as now known (null while no
@@ -34,28 +32,22 @@ class TFrameFit {
   QRect FTarget;  // the geometry the last placement set
 };
 
-// Applies TFrameFit to a shown top-level window. It checks at once, and again after each
-// exposure, move or resize of the window, each change of a property of its native window
-// (where the frame's margins arrive) and each change of the work area; checks wait for
-// the event loop, so Qt has taken in the change first. Owned by the window.
-class TFramePlacement : public QObject, public QAbstractNativeEventFilter {
+// Applies TFrameFit to a shown top-level window. It checks at once, and again on each
+// report of the window (TFrameReports) and each change of the work area. Owned by the
+// window.
+class TFramePlacement : public TFrameReports {
  public:
   explicit TFramePlacement(QWidget& window);
   ~TFramePlacement() override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  void Report() override { Place(); }
 
  private:
-  void Schedule();
   void Place();
   void Stop();
 
   QWidget& FWindow;
-  QPointer<QWindow> FHandle;
   TFrameFit FFit;
-  quintptr FNativeId = 0;
-  bool FScheduled = false;
   bool FStopped = false;
 };

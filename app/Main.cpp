@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "chart/GannChart.h"
+#include "dialogs/DialogKit.h"
 #include "platform/PropEdit.h"
 #include "platform/SystemColors.h"
 
@@ -124,10 +125,4 @@ void TMainForm::SetSidebarItemEnabled(const QString& name, bool enabled) {
   ::SetSidebarItemEnabled(*FSidebar, name, enabled);
 }
 
-void TMainForm::CenterForm(QWidget* form) const {
-  const QRect outer = frameGeometry();
-  const QRect dialog = form->frameGeometry();
-  // C++ division truncates toward zero, as the placement asks.
-  form->move(outer.left() + (outer.width() - dialog.width()) / 2,
-             outer.top() + (outer.height() - dialog.height()) / 2);
-}
+void TMainForm::CenterForm(QWidget* form) const { ::CenterForm(form, this); }

@@ -91,7 +91,6 @@ TConnectionSettingsForm::TConnectionSettingsForm(QWidget* parent)
   NewEdit(this, 149, 123, 137, edtPassword);
   btnTest = new QPushButton(QStringLiteral("Test"), this);
   btnTest->setGeometry(8, 152, 56, 22);
-  btnTest->setAutoDefault(false);
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setGeometry(170, 152, 56, 22);
   btnOK->setDefault(true);

@@ -6,7 +6,14 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include "dialogs/CursorMover.h"
+#include "platform/WindowFrame.h"
 
 namespace {
 
@@ -128,16 +135,112 @@ QFont DialogFont() {
   return font;
 }
 
+QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const QMargins& frame) {
+  const int width = client.width() + frame.left() + frame.right();
+  const int height = client.height() + frame.top() + frame.bottom();
+  return QPoint(ownerFrame.left() + (ownerFrame.width() - width) / 2,
+                ownerFrame.top() + (ownerFrame.height() - height) / 2);
+}
+
+namespace {
+
+// The frame a dialog had when last shown: Qt forgets it when the window is hidden.
+constexpr const char* kFrameProperty = "morvalithFrameMargins";
+
+QMargins FrameOf(const QWidget* window) {
+  const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+  return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+// The owner's window, whose frame a dialog is centred over.
+const QWidget* OwnerOf(const QWidget* dialog) {
+  const QWidget* parent = dialog->parentWidget();
+  return parent != nullptr ? parent->window() : nullptr;
+}
+
+std::optional<QPoint> Centred(const QWidget* dialog, const QMargins& frame) {
+  const QWidget* owner = OwnerOf(dialog);
+  if (owner == nullptr || !owner->isVisible()) return std::nullopt;
+  return CenteredFramePosition(owner->frameGeometry(), dialog->size(), frame);
+}
+
+// Takes the pointer onto a button once its dialog stands where it stays.
+class TButtonPointer : public TFrameReports {
+ public:
+  TButtonPointer(QWidget& dialog, QAbstractButton* button) : TFrameReports(dialog), FButton(button) {
+    // A window manager that never reports the frame does not keep the pointer away.
+    QTimer::singleShot(1000, this, [this] { Point(); });
+    Schedule();
+  }
+
+ protected:
+  void Report() override {
+    QWidget& dialog = ReportedWindow();
+    if (!dialog.isVisible()) return Done();
+    const QMargins frame = FrameOf(&dialog);
+    const QPoint framePosition = dialog.geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const QWindow* handle = dialog.windowHandle();
+    const bool exposed = handle != nullptr && handle->isExposed();
+    if (exposed && !frame.isNull()) dialog.setProperty(kFrameProperty, QVariant::fromValue(frame));
+    const std::optional<QPoint> centred = Centred(&dialog, frame);
+    switch (DialogStep(exposed, !FrameOf(OwnerOf(&dialog)).isNull(), frame, framePosition, centred, FMoved)) {
+      case TDialogStep::Wait:
+        break;
+      case TDialogStep::Move: {
+        FMoved = true;
+        // In device pixels to the X server: Qt's own move of a window just framed may
+        // take the frame's corner for the client's.
+        const qreal ratio = handle->devicePixelRatio();
+        const QPoint client = *centred + QPoint(frame.left(), frame.top());
+        SetDeviceGeometry(dialog, QRect(client * ratio, dialog.size() * ratio), DeviceFrame(dialog).Frame);
+        break;
+      }
+      case TDialogStep::Point:
+        Point();
+        break;
+    }
+  }
+
+ private:
+  void Point() {
+    if (FButton && FButton->isVisible())
+      CursorMover().SetPos(FButton->mapToGlobal(QPoint((FButton->width() - 1) / 2, (FButton->height() - 1) / 2)));
+    Done();
+  }
+  void Done() {
+    EndReports();
+    deleteLater();
+  }
+
+  QPointer<QAbstractButton> FButton;
+  bool FMoved = false;
+};
+
+}  // namespace
+
+TDialogStep DialogStep(bool exposed, bool framed, const QMargins& frame, const QPoint& framePosition,
+                       const std::optional<QPoint>& centred, bool moved) {
+  if (!exposed || (framed && frame.isNull())) return TDialogStep::Wait;
+  if (centred && *centred != framePosition) return moved ? TDialogStep::Wait : TDialogStep::Move;
+  return TDialogStep::Point;
+}
+
 void CenterForm(QWidget* form, const QWidget* owner) {
   if (!form || !owner) return;
-  const QRect outer = owner->frameGeometry();
-  const QRect mine = form->frameGeometry();
-  form->move(outer.left() + (outer.width() - mine.width()) / 2, outer.top() + (outer.height() - mine.height()) / 2);
+  QMargins frame = FrameOf(form);
+  if (frame.isNull()) frame = form->property(kFrameProperty).value<QMargins>();
+  if (frame.isNull()) frame = FrameOf(owner->window());
+  form->move(CenteredFramePosition(owner->frameGeometry(), form->size(), frame));
 }
 
 void PointAtButton(QAbstractButton* button) {
-  if (button) QCursor::setPos(button->mapToGlobal(QPoint((button->width() - 1) / 2, (button->height() - 1) / 2)));
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  if (button == nullptr) return;
+  QWidget& dialog = *button->window();
+  // A pointer still waiting from an earlier showing gives way.
+  const QString name = QStringLiteral("ButtonPointer");
+  for (QObject* earlier : dialog.findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) delete earlier;
+  (new TButtonPointer(dialog, button))->setObjectName(name);
 }
 
 void RefuseEdit(QLineEdit* edit, TBeeper* beeper) {

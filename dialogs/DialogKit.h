@@ -2,9 +2,13 @@
 // filters of the edit boxes, the font, placing and the cursor on the Cancel button.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QFont;
@@ -61,12 +65,27 @@ class TKeyFilter : public QObject {
 // Tahoma with a line height of 13 pixels.
 QFont DialogFont();
 
-// Places form over owner: left := owner left + (owner width - form width) div 2, the
-// same for the top, outer sizes, integer division.
+// Where a dialog's frame goes to stand over the middle of its owner's frame: left :=
+// owner left + (owner width - dialog width) div 2, the same for the top, outer sizes
+// (client plus frame), integer division.
+QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const QMargins& frame);
+
+// Places form over owner by CenteredFramePosition, with the frame the dialog had when
+// last shown; before its first showing the window manager will give it one like its
+// owner's (PointAtButton mends a difference).
 void CenterForm(QWidget* form, const QWidget* owner);
 
-// The mouse cursor onto the centre of button ((width - 1) div 2, (height - 1) div 2 of
-// its client rectangle), and the screen cursor back to the default.
+// What a dialog shown a moment ago does on a report of its window. It waits until it is
+// on screen and, when a window manager frames the program's windows, framed; a dialog
+// that does not stand centred over its owner then goes there, once; then the pointer
+// goes onto its button.
+enum class TDialogStep { Wait, Move, Point };
+TDialogStep DialogStep(bool exposed, bool framed, const QMargins& frame, const QPoint& framePosition,
+                       const std::optional<QPoint>& centred, bool moved);
+
+// The screen cursor back to the default, and the mouse cursor onto the centre of button
+// ((width - 1) div 2, (height - 1) div 2 of its client rectangle) once its dialog, just
+// shown, stands where it stays (DialogStep); at the latest a second after the showing.
 void PointAtButton(QAbstractButton* button);
 
 // Focus on the edit, all of it selected, a beep: how a dialog refuses a value.

@@ -8,11 +8,13 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
 #include "chart/ChartHelpers.h"
 #include "dialogs/DialogKit.h"
+#include "resources/Icons.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -227,7 +229,10 @@ void TToggle::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QString name = ToggleImageName(FState, hasFocus());
   if (!name.isEmpty()) {
-    QImage image = LoadResourceImage(name);
+    // Rastered for the pixels painted on (a screen's, or an image's that the widget is
+    // rendered into), as the icons are: no upscaled bitmap.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    QImage image = LoadIcon(name, target ? target->devicePixelRatioF() : devicePixelRatioF());
     if (!isEnabled()) {
       DesaturatePng(image, 192);
       FadePng(image, 50);

@@ -63,6 +63,12 @@ TEST(FrameFitTest, FollowsTheReportedFrameUntilTheWindowIsMovedElsewhere) {
       {"the user resizes the window",
        {{kOpenbox, kScreen, kScreen, kFitted},
         {kOpenbox, QRect(1, 20, 900, 600), kScreen, std::nullopt, true}}},
+      // 2560 x 1600 device pixels at a pixel ratio of 2, where the same frame's odd
+      // margins are half logical pixels.
+      {"at a pixel ratio of 2, in device pixels",
+       {{kNone, QRect(0, 0, 2560, 1600), QRect(0, 0, 2560, 1600), std::nullopt},
+        {kOpenbox, QRect(0, 0, 2560, 1600), QRect(0, 0, 2560, 1600), QRect(1, 20, 2558, 1575)},
+        {kOpenbox, QRect(1, 20, 2558, 1575), QRect(0, 0, 2560, 1600), std::nullopt}}},
   };
   for (const TScenario& scenario : scenarios) {
     TFrameFit fit;
@@ -73,6 +79,15 @@ TEST(FrameFitTest, FollowsTheReportedFrameUntilTheWindowIsMovedElsewhere) {
       EXPECT_EQ(fit.Ended(), step.Ended) << scenario.Name << ", step " << i;
     }
   }
+}
+
+// A configure request names the frame's corner for north-west gravity (the frame goes
+// there), the client's own for static gravity.
+TEST(FrameFitTest, TheRequestNamesTheCornerTheGravityAsksFor) {
+  const QRect client(1, 20, 2558, 1575);
+  EXPECT_EQ(RequestedPosition(client, kOpenbox, true), QPoint(0, 0));
+  EXPECT_EQ(RequestedPosition(client, kOpenbox, false), QPoint(1, 20));
+  EXPECT_EQ(RequestedPosition(client, kNone, true), QPoint(1, 20));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "dialogs/SmallControls.h"
+#include "resources/Icons.h"
 #include "resources/Resources.h"
 #include "tests/dialogs/DialogFixture.h"
 
@@ -138,6 +139,7 @@ TEST(LinkTest, WidthFollowsTheCaptionAndHoverTurnsItRed) {
 
   link->SetCaption(QStringLiteral("Today"));
   form.resize(200, 50);
+  QCursor::setPos(form.mapToGlobal(QPoint(300, 300)));  // off the link, wherever others left it
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   auto inkOf = [&] {
@@ -307,4 +309,22 @@ TEST(PasswordTest, MasksItsTextAndReadsItAsUsual) {
   EXPECT_EQ(edit.text(), QStringLiteral("s3cret"));
   EXPECT_EQ(edit.contextMenuPolicy(), Qt::NoContextMenu);
   EXPECT_FALSE(edit.acceptDrops());
+}
+
+TEST(ToggleTest, TheSwitchIsDrawnWithEveryDevicePixelOfItsOwnRaster) {
+  for (qreal ratio : {1.0, 2.0}) {
+    TToggle toggle;
+    toggle.resize(84, 16);
+    toggle.SetState(asSwitchOn);
+    QImage device(int(84 * ratio), int(16 * ratio), QImage::Format_ARGB32_Premultiplied);
+    device.fill(Qt::transparent);
+    device.setDevicePixelRatio(ratio);
+    toggle.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);  // no background
+    QImage icon = LoadIcon(QStringLiteral("SwitchOn"), ratio);
+    ASSERT_FALSE(icon.isNull());
+    ASSERT_EQ(icon.width(), int(32 * ratio));
+    icon.setDevicePixelRatio(1);
+    device.setDevicePixelRatio(1);
+    EXPECT_EQ(device.copy(QRect(0, 0, icon.width(), icon.height())), icon) << ratio;
+  }
 }
