@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+
 std::optional<QRect> TFrameFit::Check(const QMargins& frame, const QRect& geometry,
                                       const QRect& workArea) {
   if (FEnded) return std::nullopt;
@@ -21,11 +23,16 @@ std::optional<QRect> TFrameFit::Check(const QMargins& frame, const QRect& geomet
   FWorkArea = workArea;
   FFrom = geometry;
   FTarget = workArea.marginsRemoved(frame);
+  const auto whole = [this](int device) {
+    return int(std::lround(std::ceil(device / FRatio - 1e-6) * FRatio));
+  };
+  FTarget.setSize(QSize(whole(FTarget.width()), whole(FTarget.height())));
   if (FTarget == geometry) return std::nullopt;
   return FTarget;
 }
 
-TFramePlacement::TFramePlacement(QWidget& window) : TFrameReports(window), FWindow(window) {
+TFramePlacement::TFramePlacement(QWidget& window)
+    : TFrameReports(window), FWindow(window), FFit(window.devicePixelRatio()) {
   auto watchScreen = [this](QScreen* screen) {
     if (screen) connect(screen, &QScreen::availableGeometryChanged, this, [this] { Schedule(); });
   };

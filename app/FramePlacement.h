@@ -18,12 +18,18 @@ class QWidget;
 // a frame of odd margins fits only so.
 class TFrameFit {
  public:
+  // ratio: device pixels per logical pixel. The window takes whole logical pixels only,
+  // so a client size that is none grows to the next that is (the frame's far edge then
+  // lies under a device pixel beyond the work area, where a size short of it would leave
+  // a strip of the desktop).
+  explicit TFrameFit(qreal ratio = 1) : FRatio(ratio) {}
   // The client geometry to set, or none. frame: the margins as now known (null while no
   // window manager has reported them); geometry: the client geometry now.
   std::optional<QRect> Check(const QMargins& frame, const QRect& geometry, const QRect& workArea);
   bool Ended() const { return FEnded; }
 
  private:
+  qreal FRatio = 1;
   bool FPlaced = false;
   bool FEnded = false;
   QMargins FFrame;

@@ -81,6 +81,32 @@ TEST(FrameFitTest, FollowsTheReportedFrameUntilTheWindowIsMovedElsewhere) {
   }
 }
 
+// A window of whole logical pixels: the client size grows to the next device size that is
+// one, so the frame reaches the work area's edges and the desktop shows nowhere.
+TEST(FrameFitTest, AtAFractionalFitTheClientGrowsToWholeLogicalPixels) {
+  const QRect screen(0, 0, 2560, 1600);
+  const std::vector<TScenario> scenarios = {
+      {"ratio 2: 2558 x 1575 device pixels are 1279 x 787.5 logical",
+       {{kNone, screen, screen, std::nullopt},
+        {kOpenbox, screen, screen, QRect(1, 20, 2558, 1576)},
+        {kOpenbox, QRect(1, 20, 2558, 1576), screen, std::nullopt}}},
+      {"ratio 2, the window manager granting one size step less",
+       {{kOpenbox, screen, screen, QRect(1, 20, 2558, 1576)},
+        {kOpenbox, QRect(1, 20, 2558, 1574), screen, std::nullopt, true}}},
+      {"ratio 2, even margins fit exactly",
+       {{QMargins(2, 24, 2, 4), screen, screen, QRect(2, 24, 2556, 1572)}}},
+  };
+  for (const TScenario& scenario : scenarios) {
+    TFrameFit fit(2);
+    for (size_t i = 0; i < scenario.Steps.size(); ++i) {
+      const TStep& step = scenario.Steps[i];
+      EXPECT_EQ(fit.Check(step.Frame, step.Geometry, step.WorkArea), step.Expected)
+          << scenario.Name << ", step " << i;
+      EXPECT_EQ(fit.Ended(), step.Ended) << scenario.Name << ", step " << i;
+    }
+  }
+}
+
 // A configure request names the frame's corner for north-west gravity (the frame goes
 // there), the client's own for static gravity.
 TEST(FrameFitTest, TheRequestNamesTheCornerTheGravityAsksFor) {
