@@ -274,6 +274,7 @@ struct TPropEdit::TGeometry {
   std::vector<TRow> Rows;
   std::vector<int> Lines;  // tops of the lines that start below everything before
   int Height = 0;
+  QSize Client;  // the viewport's size the layout was made for
 };
 
 struct TPropEdit::TPress {
@@ -815,7 +816,10 @@ int TPropEdit::EffectiveDividerPosition() const {
 }
 
 void TPropEdit::EnsureLayout() const {
-  if (!FGeometry || FLayoutDirty) {
+  // The layout is of the viewport's size, and a resize can pass the grid by: one made
+  // while the grid handles the resize its show delivers (a resize handler that widens the
+  // grid's parent) reaches no handler. So the size is compared as well as the flag.
+  if (!FGeometry || FLayoutDirty || FGeometry->Client != viewport()->size()) {
     FLayoutDirty = false;
     ComputeLayout();
     UpdateScrollRange();
@@ -908,6 +912,7 @@ void TPropEdit::ComputeLayout() const {
   }
   finish();
   geometry->Height = bottom;
+  geometry->Client = viewport()->size();
   FGeometry = std::move(geometry);
 }
 
@@ -938,7 +943,13 @@ void TPropEdit::UpdateScrollRange() const {
 int TPropEdit::LineOffset() const {
   EnsureLayout();
   const auto& lines = FGeometry->Lines;
-  const int v = verticalScrollBar()->value();
+  const QScrollBar* bar = verticalScrollBar();
+  const int v = bar->value();
+  // The last position puts the last row at the bottom of the view: scrolled by whole
+  // lines, a tall line near the end would leave a blank below the rows.
+  const int height = viewport()->height();
+  if (v > 0 && v == bar->maximum() && FGeometry->Height > height)
+    return FGeometry->Height - height;
   return v >= 0 && v < int(lines.size()) ? lines[v] : 0;
 }
 
@@ -954,7 +965,8 @@ QRect TPropEdit::ItemRect(int index) const {
   EnsureLayout();
   const auto& g = FGeometry->Rows[index];
   const int offset = LineOffset();
-  if (!g.Shown || g.Rect.y() < offset) return QRect();
+  // At the last position the first line shown may begin above the view.
+  if (!g.Shown || g.Rect.y() + g.Rect.height() <= offset) return QRect();
   return g.Rect.translated(0, -offset);
 }
 
@@ -1700,6 +1712,10 @@ void TPropEditEx::ScrollItemIntoView(const QString& name) {
   const int index = item->Index();
   while (ItemRect(index).isEmpty())
     if (!ScrollPage(-1)) break;
+  // At the last position the first line shown may begin above the view: a line up at a
+  // time brings it in.
+  for (QRect r = ItemRect(index); !r.isEmpty() && r.y() < 0 && TopLine() > 0; r = ItemRect(index))
+    SetTopLine(TopLine() - 1);
   for (QRect r = ItemRect(index); !r.isEmpty() && r.y() + r.height() > viewport()->height();
        r = ItemRect(index))
     if (!ScrollPage(1)) break;
