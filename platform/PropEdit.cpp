@@ -1513,6 +1513,18 @@ void TPropEdit::leaveEvent(QEvent* event) {
 
 // ---- Painting ---------------------------------------------------------------------------------
 
+void DrawPropText(QPainter& painter, const QRectF& line, const QString& text) {
+  painter.drawText(line, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+}
+
+void DrawPropRowLine(QPainter& painter, const QRect& cell, TColor color) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Q(color));
+  painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+  painter.restore();
+}
+
 QString TPropEdit::DisplayValue(const TPropItem* item, int* listIndex) const {
   const int kind = item->ValueKind();
   const QVariant v = item->Value();
@@ -1572,19 +1584,14 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
     if (mode != ppOwner) {
       const bool highlight = stamp == peBody && selected && focused && !item->IsText();
       painter.fillRect(r, Q(highlight ? clHighlight : back));
-      if (stamp != peTail) {
-        painter.setPen(Q(RowDividerColor));
-        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-      }
+      if (stamp != peTail) DrawPropRowLine(painter, r, RowDividerColor);
       if (stamp == peTail) {
         qDrawShadePanel(&painter, r, palette(), (state & pePressed) != 0, 1);
       }
       if (mode == ppGrid || mode == ppGridThenOwner) {
         painter.setPen(Q(highlight ? clHighlightText : f.Color));
         if (stamp == peHead) {
-          painter.drawText(r.adjusted(item->FCaptionOffset, 0, 0, 0),
-                           Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                           item->FCaption);
+          DrawPropText(painter, r.adjusted(item->FCaptionOffset, 0, 0, 0), item->FCaption);
         } else if (stamp == peBody) {
           const QRect text = r.adjusted(item->FValueIndent + 2, 0, 0, 0);
           if (item->IsToggle()) {
@@ -1596,8 +1603,7 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
             box.state |= item->Value().toBool() ? QStyle::State_On : QStyle::State_Off;
             style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
           } else {
-            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                             display);
+            DrawPropText(painter, text, display);
           }
         } else {
           painter.drawText(r.translated((state & pePressed) ? 1 : 0, (state & pePressed) ? 1 : 0),
