@@ -272,6 +272,7 @@ struct TPropEdit::TGeometry {
   std::vector<TRow> Rows;
   std::vector<int> Lines;  // tops of the lines that start below everything before
   int Height = 0;
+  QSize Client;  // the viewport's size the layout was made for
 };
 
 struct TPropEdit::TPress {
@@ -813,7 +814,10 @@ int TPropEdit::EffectiveDividerPosition() const {
 }
 
 void TPropEdit::EnsureLayout() const {
-  if (!FGeometry || FLayoutDirty) {
+  // The layout is of the viewport's size, and a resize can pass the grid by: one made
+  // while the grid handles the resize its show delivers (a resize handler that widens the
+  // grid's parent) reaches no handler. So the size is compared as well as the flag.
+  if (!FGeometry || FLayoutDirty || FGeometry->Client != viewport()->size()) {
     FLayoutDirty = false;
     ComputeLayout();
     UpdateScrollRange();
@@ -906,6 +910,7 @@ void TPropEdit::ComputeLayout() const {
   }
   finish();
   geometry->Height = bottom;
+  geometry->Client = viewport()->size();
   FGeometry = std::move(geometry);
 }
 
@@ -936,7 +941,13 @@ void TPropEdit::UpdateScrollRange() const {
 int TPropEdit::LineOffset() const {
   EnsureLayout();
   const auto& lines = FGeometry->Lines;
-  const int v = verticalScrollBar()->value();
+  const QScrollBar* bar = verticalScrollBar();
+  const int v = bar->value();
+  // The last position puts the last row at the bottom of the view: scrolled by whole
+  // lines, a tall line near the end would leave a blank below the rows.
+  const int height = viewport()->height();
+  if (v > 0 && v == bar->maximum() && FGeometry->Height > height)
+    return FGeometry->Height - height;
   return v >= 0 && v < int(lines.size()) ? lines[v] : 0;
 }
 
@@ -952,7 +963,8 @@ QRect TPropEdit::ItemRect(int index) const {
   EnsureLayout();
   const auto& g = FGeometry->Rows[index];
   const int offset = LineOffset();
-  if (!g.Shown || g.Rect.y() < offset) return QRect();
+  // At the last position the first line shown may begin above the view.
+  if (!g.Shown || g.Rect.y() + g.Rect.height() <= offset) return QRect();
   return g.Rect.translated(0, -offset);
 }
 
@@ -1495,6 +1507,18 @@ void TPropEdit::leaveEvent(QEvent* event) {
 
 // ---- Painting ---------------------------------------------------------------------------------
 
+void DrawPropText(QPainter& painter, const QRectF& line, const QString& text) {
+  painter.drawText(line, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+}
+
+void DrawPropRowLine(QPainter& painter, const QRect& cell, TColor color) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(ToQColor(color));
+  painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+  painter.restore();
+}
+
 QString TPropEdit::DisplayValue(const TPropItem* item, int* listIndex) const {
   const int kind = item->ValueKind();
   const QVariant v = item->Value();
@@ -1554,19 +1578,14 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
     if (mode != ppOwner) {
       const bool highlight = stamp == peBody && selected && focused && !item->IsText();
       painter.fillRect(r, ToQColor(highlight ? clHighlight : back));
-      if (stamp != peTail) {
-        painter.setPen(ToQColor(RowDividerColor));
-        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-      }
+      if (stamp != peTail) DrawPropRowLine(painter, r, RowDividerColor);
       if (stamp == peTail) {
         qDrawShadePanel(&painter, r, palette(), (state & pePressed) != 0, 1);
       }
       if (mode == ppGrid || mode == ppGridThenOwner) {
         painter.setPen(ToQColor(highlight ? clHighlightText : f.Color));
         if (stamp == peHead) {
-          painter.drawText(r.adjusted(item->FCaptionOffset, 0, 0, 0),
-                           Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                           item->FCaption);
+          DrawPropText(painter, r.adjusted(item->FCaptionOffset, 0, 0, 0), item->FCaption);
         } else if (stamp == peBody) {
           const QRect text = r.adjusted(item->FValueIndent + 2, 0, 0, 0);
           if (item->IsToggle()) {
@@ -1578,8 +1597,7 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
             box.state |= item->Value().toBool() ? QStyle::State_On : QStyle::State_Off;
             style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
           } else {
-            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                             display);
+            DrawPropText(painter, text, display);
           }
         } else {
           painter.drawText(r.translated((state & pePressed) ? 1 : 0, (state & pePressed) ? 1 : 0),
@@ -1694,6 +1712,10 @@ void TPropEditEx::ScrollItemIntoView(const QString& name) {
   const int index = item->Index();
   while (ItemRect(index).isEmpty())
     if (!ScrollPage(-1)) break;
+  // At the last position the first line shown may begin above the view: a line up at a
+  // time brings it in.
+  for (QRect r = ItemRect(index); !r.isEmpty() && r.y() < 0 && TopLine() > 0; r = ItemRect(index))
+    SetTopLine(TopLine() - 1);
   for (QRect r = ItemRect(index); !r.isEmpty() && r.y() + r.height() > viewport()->height();
        r = ItemRect(index))
     if (!ScrollPage(1)) break;

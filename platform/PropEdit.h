@@ -508,6 +508,13 @@ class TPropEditEx : public TPropEdit {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// One line of text as the grid draws its captions and values: from the left of line,
+// centred in its height. Owner painting that places its texts with it stands on the line
+// of the grid's own.
+void DrawPropText(QPainter& painter, const QRectF& line, const QString& text);
+// The line along the bottom of a caption or value cell, as the grid draws it under its own.
+void DrawPropRowLine(QPainter& painter, const QRect& cell, TColor color);
+
 // The sidebar's list rows come with their <Name>OpenList button: both follow.
 void SetSidebarItemVisible(TPropEdit& sidebar, const QString& name, bool visible);
 void SetSidebarItemEnabled(TPropEdit& sidebar, const QString& name, bool enabled);

@@ -69,6 +69,10 @@ void TChartDocumentContext::Show(const QString& key, const QVariant& value) cons
   if (TPropItem* row = Row(key)) row->SetValue(value);
 }
 
+QString TChartDocumentContext::Number(long double value) const {
+  return SidebarNumberText(value, Form.SidebarDecimalSeparator());
+}
+
 void TChartDocumentContext::Visible(const QString& key, bool visible, bool withList) const {
   if (TPropItem* row = Row(key)) row->SetVisible(visible);
   if (withList)
@@ -155,14 +159,16 @@ TValue ReadValue(const TContext& d, const TValueSpec& s) {
   return v;
 }
 
-QVariant RowValue(const TValueSpec& s, const TValue& v) {
+// The text a row shows for a value; numbers as the sidebar writes them everywhere, so that
+// an edited text reads back as the number it shows.
+QVariant RowValue(const TContext& d, const TValueSpec& s, const TValue& v) {
   switch (s.Kind) {
     case TKind::Bool: return bool(v.I);
     case TKind::Int:
     case TKind::Angle:
     case TKind::Increment: return int(v.I);
     case TKind::Real:
-    case TKind::RealNonZero: return double(v.R);
+    case TKind::RealNonZero: return d.Number(v.R);
     case TKind::Date: return DocDate(double(v.R));
     case TKind::DateTime: return DocDateTime(double(v.R));
     case TKind::Time: return DocTime(double(v.R));
@@ -206,7 +212,7 @@ TChartDocumentStep ValueStep(TChartStage stage, TKind kind, const QString& path,
           [spec](TContext& d) {
             spec.Set(d.Chart, ReadValue(d, spec));
             // Read back: a setter may change what it is given.
-            if (!spec.Row.isEmpty()) d.Show(spec.Row, RowValue(spec, spec.Get(d.Chart)));
+            if (!spec.Row.isEmpty()) d.Show(spec.Row, RowValue(d, spec, spec.Get(d.Chart)));
           },
           [spec](TContext& d) { WriteValue(d.Node(spec.Path), spec, spec.Get(d.Chart)); }};
 }
@@ -301,7 +307,7 @@ void AddLayout(TSteps& s) {
   const QString P = QStringLiteral("Layout/Price");
   s.push_back(GroupStep(I, P, QStringLiteral("Price")));
   s.push_back(ValueStep(I, TKind::Real, P, "Value", "PriceValue", PROP_R(PriceValue, Extended)));
-  s.push_back(LoadOnly(I, [](TContext& d) { d.Show(QStringLiteral("FindPrice"), double(d.Chart.PriceValue())); }));
+  s.push_back(LoadOnly(I, [](TContext& d) { d.Show(QStringLiteral("FindPrice"), d.Number(d.Chart.PriceValue())); }));
   s.push_back(ValueStep(I, TKind::RealNonZero, P, "Increment", "PriceIncrement", PROP_R(PriceIncrement, Extended)));
 
   const QString Dt = QStringLiteral("Layout/Date");
@@ -602,9 +608,9 @@ void AddSnapshot(TSteps& s, bool transit) {
                  if (!transit) return;
                  d.Show(QStringLiteral("Ticker"), r.Ticker);
                  d.Show(QStringLiteral("Market"), DocName(QuotePriceNames, r.Market));
-                 d.Show(QStringLiteral("CosmogramPriceValue"), double(r.PriceValue));
-                 d.Show(QStringLiteral("CosmogramPriceMultiplier"), double(r.Multiplier));
-                 d.Show(QStringLiteral("CosmogramPriceDivisor"), double(r.Divisor));
+                 d.Show(QStringLiteral("CosmogramPriceValue"), d.Number(r.PriceValue));
+                 d.Show(QStringLiteral("CosmogramPriceMultiplier"), d.Number(r.Multiplier));
+                 d.Show(QStringLiteral("CosmogramPriceDivisor"), d.Number(r.Divisor));
                  d.Show(QStringLiteral("CosmogramToday"), r.Today);
                  d.Show(QStringLiteral("CosmogramDateValue"), DocDate(r.Date));
                  d.Show(QStringLiteral("CosmogramDateIncrement"), int(r.DateIncrement));

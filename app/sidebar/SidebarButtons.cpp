@@ -10,6 +10,7 @@
 
 #include "app/Main.h"
 #include "app/sidebar/SidebarCatalogue.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
@@ -174,7 +175,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   if (target == u"PriceValue") {
     const Extended step = GannChart->PriceIncrement() < 0 ? -GannChart->PriceIncrement() : GannChart->PriceIncrement();
     GannChart->SetPriceValue(GannChart->PriceValue() + sign * step);
-    const QString text = FloatToStr(GannChart->PriceValue());
+    const QString text = SidebarNumberText(GannChart->PriceValue(), SidebarDecimalSeparator());
     show("FindPrice", text);
     show("PriceValue", text);
     SelectSidebarRow(QStringLiteral("PriceValue"));

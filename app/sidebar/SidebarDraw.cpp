@@ -175,11 +175,20 @@ TColor ListBackground(TSidebarCell& c) {
   return c.Selected || SidebarRowMarked(c.Grid, c.Key) ? clWindow : clBtnFace;
 }
 
-// The grid paints nothing of a list's value cell: its background is drawn here.
+// The row line under an owner-painted value cell, as the grid draws it under its own; the
+// grid's look, so it is not logged.
+void DrawRowLine(TSidebarCell& c) {
+  TSidebarCanvas& canvas = c.Canvas;
+  DrawPropRowLine(canvas.Painter(), QRect(canvas.Origin().toPoint(), QSize(canvas.Width(), canvas.Height())),
+                  c.Grid.RowDividerColor);
+}
+
+// The grid paints nothing of a list's value cell: its background and row line are drawn here.
 void FillListCell(TSidebarCell& c) {
   TSidebarCanvas& canvas = c.Canvas;
   if (c.Selected || SidebarRowMarked(c.Grid, c.Key))
     canvas.Fill(QRectF(0, 0, canvas.Width(), canvas.Height()), ListBackground(c));
+  DrawRowLine(c);
   if (c.SelectedAndFocused()) canvas.TextColor = clHighlightText;
 }
 
@@ -277,7 +286,10 @@ void DrawList(TSidebarCell& c) {
 void DrawCity(TSidebarCell& c) {
   const QString value = c.Value.toString();
   const TLocation* city = Locations.Find(value);
-  if (!city) return;
+  if (!city) {
+    DrawRowLine(c);
+    return;
+  }
   FillListCell(c);
   if (!city->Flag.isNull()) {
     QImage flag = city->Flag.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -46,7 +46,7 @@ void DrawInspectorGrid(TSidebarCell& c) {
   const int width = canvas.TextWidth(transit);
   const int centre = width % 2 == 0 ? d - 1 : d;
   const int ascent = QFontMetrics(canvas.Font).ascent();
-  canvas.Text(QPointF(centre - width / 2, 12 - ascent), transit);
+  canvas.PlacedText(QPointF(centre - width / 2, 12 - ascent), transit);
   canvas.VerticalText(Heading(chart.FRadix, now), QPointF(8, (33 + canvas.Height()) / 2.0));
 
   const TInspectorState state = InspectorStateOf(chart, now);
@@ -87,9 +87,9 @@ void DrawInspectorGrid(TSidebarCell& c) {
         canvas.Font = numbers;
         canvas.TextColor = marked ? clHighlightText : clGrayText;
         const QString text = IntToStr(angle) + QStringLiteral("\u00B0");
-        canvas.Text(QPointF(cell.left() + (cell.width() - canvas.TextWidth(text)) / 2.0,
-                            cell.top() + 4),
-                    text);
+        canvas.PlacedText(QPointF(cell.left() + (cell.width() - canvas.TextWidth(text)) / 2.0,
+                                  cell.top() + 4),
+                          text);
         canvas.Font = valueFont;
       }
     }

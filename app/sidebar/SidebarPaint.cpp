@@ -11,6 +11,7 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "chart/GannChart.h"
+#include "platform/PropEdit.h"
 #include "resources/Icons.h"
 
 // ---- Canvas ---------------------------------------------------------------------------------
@@ -32,11 +33,22 @@ int TSidebarCanvas::TextWidth(const QString& text) const {
 void TSidebarCanvas::Text(QPointF at, const QString& text) {
   FPainter.setFont(Font);
   FPainter.setPen(ToQColor(TextColor));
-  const QPointF p = Origin() + at;
+  // The drawing rules place a row's text one pixel below the top of its line: the text
+  // goes on that line as the grid puts its own texts on theirs.
+  const QPointF line = Origin() + at - QPointF(0, 1);
+  DrawPropText(FPainter, QRectF(line, QSizeF(4000, SidebarLineHeight)), text);
+  Log({.Kind = TSidebarPaintRecord::Text, .Name = text, .Color = TextColor,
+       .Rect = QRectF(at, QSizeF(TextWidth(text), 0)), .Face = Font.family(), .Bold = Font.bold()});
+}
+
+void TSidebarCanvas::PlacedText(QPointF topLeft, const QString& text) {
+  FPainter.setFont(Font);
+  FPainter.setPen(ToQColor(TextColor));
+  const QPointF p = Origin() + topLeft;
   FPainter.drawText(QRectF(p, QSizeF(4000, 400)),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
   Log({.Kind = TSidebarPaintRecord::Text, .Name = text, .Color = TextColor,
-       .Rect = QRectF(at, QSizeF(TextWidth(text), 0)), .Face = Font.family(), .Bold = Font.bold()});
+       .Rect = QRectF(topLeft, QSizeF(TextWidth(text), 0)), .Face = Font.family(), .Bold = Font.bold()});
 }
 
 void TSidebarCanvas::TextCentred(const QRectF& box, const QString& text) {

@@ -42,6 +42,9 @@ struct TSidebarPaintRecord {
 };
 using TSidebarPaintLog = std::vector<TSidebarPaintRecord>;
 
+// The height of a sidebar line: a row's, and each of a taller row's lines.
+inline constexpr int SidebarLineHeight = 17;
+
 // A painter set to one cell: every position is relative to the cell's top-left. Text is
 // drawn at its top-left point in Font and TextColor; images come from the program's icons
 // by name, one fresh copy per draw.
@@ -60,7 +63,11 @@ class TSidebarCanvas {
   TColor TextColor = clWindowText;
 
   int TextWidth(const QString& text) const;
+  // A text of the row's line at its left x; at.y is 1 on the first line (and 18 on the
+  // second). It stands where the grid puts its own captions and values.
   void Text(QPointF at, const QString& text);
+  // A text with its top-left at the point, for texts placed by their own geometry.
+  void PlacedText(QPointF topLeft, const QString& text);
   // Centred horizontally and vertically in box, on one line.
   void TextCentred(const QRectF& box, const QString& text);
   // tint is used by TImageLook::Tinted only (as opaque).

@@ -751,6 +751,67 @@ namespace {
 
 // Hand-edited dates need not be padded; they read, show and are saved as the program
 // writes them.
+// Large and small numbers read back as the sidebar writes numbers everywhere, in the
+// system's decimal separator, never in an exponent form of their own.
+TEST_F(ChartDocumentsTest, NumberRowsShowTheirValuesAsTheSidebarWritesThem) {
+  const std::vector<std::pair<QString, QString>> edits = {
+      {"<Price Expanded=\"Yes\" Value=\"1\" Increment=\"1\"",
+       "<Price Expanded=\"Yes\" Value=\"1000000\" Increment=\"0.0001\""},
+      {"Trend=\"Both\" Price=\"1\"", "Trend=\"Both\" Price=\"-2000000\""},
+      {"Radius=\"1\"", "Radius=\"0.00002\""},
+      // The radix and the transit alike.
+      {"Multiplier=\"1\" Divisor=\"1\"", "Multiplier=\"1000000\" Divisor=\"0.0001\""},
+      {"Multiplier=\"1\" Divisor=\"1\"", "Multiplier=\"1000000\" Divisor=\"0.0001\""}};
+  struct TCase {
+    QLocale Locale;
+    const char* Increment;
+    const char* Radius;
+    const char* Divisor;
+  };
+  const TCase cases[] = {{QLocale::c(), "0.0001", "2E-5", "0.0001"},
+                         {QLocale(QLocale::German, QLocale::Germany), "0,0001", "2E-5", "0,0001"}};
+  for (const TCase& c : cases) {
+    StartForm();
+    Form->FNumberLocale = c.Locale;
+    TGannChart& chart = Load(edits);
+    SCOPED_TRACE(c.Locale.name().toStdString());
+    EXPECT_EQ(chart.PriceValue(), 1000000);
+    const std::pair<const char*, QString> rows[] = {
+        {"PriceValue", "1000000"},          {"FindPrice", "1000000"},
+        {"PriceIncrement", c.Increment},    {"VortexPrice", "-2000000"},
+        {"VortexRadius", c.Radius},         {"CosmogramPriceMultiplier", "1000000"},
+        {"CosmogramPriceDivisor", c.Divisor}};
+    for (const auto& [key, text] : rows) {
+      const QVariant value = Side(key)->Value();
+      EXPECT_EQ(value.typeId(), QMetaType::QString) << key;
+      EXPECT_EQ(value.toString(), text) << key;
+    }
+  }
+}
+
+// In the shown window: a loaded value edited at its end reads back as the number its text
+// shows, and the rows that follow it show the same.
+TEST_F(ChartDocumentsTest, ALoadedNumberEditedAtItsEndIsTheNumberItShows) {
+  StartForm();
+  Form->FNumberLocale = QLocale::c();
+  TGannChart& chart = Load({{"<Price Expanded=\"Yes\" Value=\"1\"", "<Price Expanded=\"Yes\" Value=\"1000000\""}});
+  ShowActive(*Form);
+  TPropItem* row = ShowRow(*Form, "PriceValue", true);
+  ASSERT_NE(row, nullptr);
+  const QRect value = Form->FSidebar->ValueRect(row->Index());
+  ASSERT_FALSE(value.isEmpty());
+  QTest::mouseClick(Form->FSidebar->viewport(), Qt::LeftButton, {}, value.center());
+  ASSERT_EQ(Form->FSidebar->Selected(), row);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, "5");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(chart.PriceValue(), 10000005);
+  EXPECT_EQ(row->Value().toString(), "10000005");
+  EXPECT_EQ(Side("FindPrice")->Value().toString(), "10000005");
+}
+
 TEST_F(ChartDocumentsTest, UnpaddedDatesReadAndAreSavedPadded) {
   StartForm();
   const QString today = DocToday(NowToMinute());

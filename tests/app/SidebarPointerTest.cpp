@@ -217,9 +217,12 @@ TEST_F(SidebarPointer, AHintNeedsAnEnabledButtonAndIsArmedAgainOnTheNextOptions)
   EXPECT_EQ(Form->FHintWindow, nullptr);
   ExpectHint(QStringLiteral("AverageOptions"), Form->FActionTranslate.Options);
 
-  // Below the last row there is no row: nothing pending, the default cursor.
+  // Below the last row there is no row: nothing pending, the default cursor. Scrolled to its
+  // end the sidebar shows rows to its bottom, so the sections are collapsed to leave room.
+  for (const char* section : {"Layout", "Protractor", "Chronometer", "Cosmogram", "Figures", "Colors"})
+    Row(QLatin1String(section))->SetExpanded(false);
   Sidebar->SetTopLine(Sidebar->LineCount());
-  const QRect last = Sidebar->ItemRect(Sidebar->ItemCount() - 1);
+  const QRect last = Sidebar->ItemRect(Row(QStringLiteral("Colors"))->Index());
   ASSERT_LT(last.bottom() + 5, Sidebar->viewport()->height());
   Hover(QPoint(100, Sidebar->viewport()->height() - 2));
   ExpectNoHint("below the rows");

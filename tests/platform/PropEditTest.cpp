@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -915,6 +917,98 @@ TEST_F(GridTest, ScrollItemIntoViewPagesAndEndsAtTheTopForHiddenRows) {
   Grid->SetTopLine(3);
   EXPECT_TRUE(Grid->ItemRect(0).isEmpty());
   EXPECT_EQ(Grid->ItemRect(Grid->Items("R2")->Index()).top(), 0);
+}
+
+// Scrolled to its end the grid shows rows to its bottom, whatever the lines' heights: a
+// tall line near the end must not leave a blank below the last row.
+TEST_F(GridTest, TheEndOfTheScrollRangeShowsTheLastRowAtTheBottom) {
+  Grid->SetScrollBar(peAuto);
+  struct TCase {
+    const char* Name;
+    int TallAt;  // index of a 150-pixel row, -1 for none
+  };
+  const TCase cases[] = {{"even rows", -1}, {"a tall row near the end", 27}, {"a tall last row", 29}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Clear();
+    for (int i = 0; i < 30; ++i) {
+      TPropItem* row = Grid->Add("", QString("R%1").arg(i), kText);
+      if (i == c.TallAt) row->SetRowHeight(150);
+    }
+    Grid->UpdateLayout();
+    ASSERT_TRUE(Grid->VerticalScrollBarShown());
+    const int height = Grid->viewport()->height();
+    QScrollBar* bar = Grid->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    const QRect last = Grid->ItemRect(29);
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(last.bottom(), height - 1);
+    // The rows stand edge to edge from the top of the view down.
+    int shownTop = height;
+    for (int i = 29; i >= 0; --i) {
+      const QRect r = Grid->ItemRect(i);
+      if (r.isEmpty()) break;
+      EXPECT_EQ(r.bottom() + 1, shownTop) << i;
+      shownTop = r.top();
+    }
+    EXPECT_LE(shownTop, 0);
+    EXPECT_EQ(Grid->ItemAtPos(QPoint(10, height - 1)), 29);
+    // The row cut at the top is brought in whole, and the end is reached again.
+    const int cut = Grid->ItemAtPos(QPoint(10, 0));
+    ASSERT_GE(cut, 0);
+    Grid->ScrollItemIntoView(QString("R%1").arg(cut));
+    EXPECT_GE(Grid->ItemRect(cut).top(), 0);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(Grid->ItemRect(29).bottom(), height - 1);
+    // A step up from the end goes back to whole lines.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_FALSE(Grid->ItemRect(Grid->ItemAtPos(QPoint(10, 0))).top() < 0);
+  }
+}
+
+// A handler of the grid's resize that resizes the grid's parent (the sidebar's width rule
+// does, when the scroll bar comes): the rows follow the width the grid ends with, also
+// when that comes while the window is being shown.
+TEST(GridResize, TheLayoutFollowsAWidthSetFromTheResizeHandler) {
+  QWidget window;
+  auto* outer = new QHBoxLayout(&window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new QWidget(&window);
+  outer->addWidget(panel);
+  outer->addStretch(1);
+  auto* inner = new QVBoxLayout(panel);
+  inner->setContentsMargins(0, 0, 0, 0);
+  auto* grid = new TPropEditEx(panel);
+  inner->addWidget(grid);
+  grid->SetBorderStyle(peNone);
+  grid->SetScrollBar(peAuto);
+  grid->DefaultItemHeight = 17;
+  grid->SetDividerPosition(159);
+  for (int i = 0; i < 60; ++i) grid->Add("", QString("R%1").arg(i), kText);
+  TPropItem* button = grid->AddItem("", "B", "R0", PropMode::Inline, kButton);
+  const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+  grid->OnResize = [&](TPropEdit* sender) {
+    panel->setFixedWidth(320 + (sender->VerticalScrollBarShown() ? scrollBar : 0));
+  };
+  // Laid out while hidden, as rows are added before the window shows: the scroll bar is
+  // already on when the first size arrives.
+  grid->UpdateLayout();
+  panel->setFixedWidth(320);
+  window.resize(800, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->VerticalScrollBarShown());
+  const int width = grid->viewport()->width();
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(grid->ItemRect(grid->Items("R1")->Index()).right() + 1, width);
+  const QRect r = grid->ButtonRect(button->Index());
+  EXPECT_EQ(r.right() + 1, width);
+  int clicks = 0;
+  grid->OnButtonClick = [&](TPropEdit*, TPropItem* item) { clicks += item == button; };
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(width - 8, r.center().y()));
+  EXPECT_EQ(clicks, 1);
+  grid->OnResize = nullptr;
 }
 
 TEST_F(GridTest, ScrollItemIntoViewNeedsAShownScrollBar) {
