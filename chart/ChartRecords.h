@@ -27,6 +27,7 @@ struct TCell {
   bool Found = false;
   TPointF LabelPoint;        // circle and polygon layouts, unzoomed
   TPointF ZoomedLabelPoint;
+  TPoint MarkerCentre;       // the label point rounded: where a polygon cell's marker sits
   TView View = asCircleOf12;  // the layout the cell was last numbered for
   // Square layouts.
   TRectF Rect;

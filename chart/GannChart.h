@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "chart/CellGeometry.h"
 #include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChartProperties.h"
@@ -127,6 +128,7 @@ class TGannChart : public QWidget {
   TDrawings FDrawings;  // the last one topmost
   std::array<TTool, ToolCount> FTools{};
   TCells FCells;
+  TCellIndex FCellIndex;  // where FCells lie, built with their geometry
   TFlaggedStrings FHolidays;  // "dd.mm"; flag set: day off, clear: a worked weekend day
   TFlaggedStrings FVectors;   // angles as text; flag set: shown; entry 0 is "0", never saved
   uint8_t FCosmogramSystem = 0;  // 0 geocentric, 1 heliocentric

@@ -52,6 +52,7 @@ void TGannChart::AllocateCells() {
   marks.reserve(FCells.size());
   for (const TCell& cell : FCells) marks.push_back(cell.Mark);
   FCells.assign(count, TCell{});
+  FCellIndex = TCellIndex();
   const size_t kept = std::min(marks.size(), count);
   for (size_t i = 0; i < kept; ++i) FCells[i].Mark = marks[i];
 }
@@ -61,7 +62,11 @@ void TGannChart::LayoutCells(int width, int height, uint8_t zoom, bool geometryO
     const int widest = NumberCells(FCells, NumberingSettingsOf(*this));
     FCellSize = CellSizeFor(FView, FDataType, FShowNumbers, widest * CaptionCharWidth());
   }
-  LayoutGeometry(FCells, FView, FrameFor(width, height, FCellSize, FSize, FClockwise, zoom));
+  const TLayoutFrame frame = FrameFor(width, height, FCellSize, FSize, FClockwise, zoom);
+  LayoutGeometry(FCells, FView, frame);
+  // The index is of the unzoomed geometry: a zoom step keeps it.
+  if (!FCellIndex.Built() || !(FCellIndex.Key() == CellIndexKey(FCells, FView, frame)))
+    FCellIndex = IndexCells(FCells, FView, frame);
   if (!geometryOnly) Invalidate();
 }
 

@@ -80,3 +80,12 @@ inline void SetUpHeaviestChart(TGannChart& chart) {
   ShowEveryFigureAndVector(chart);
   chart.RecalculateCosmograms();
 }
+
+// The heaviest chart's instruments and prices over view at Size 99. Nothing is laid out.
+inline void SetUpHeaviestChartIn(TGannChart& chart, TView view) {
+  SetUpHeaviestChart(chart);
+  chart.FView = view;
+  chart.AllocateCells();
+  chart.UpdateHighlight();
+  chart.RecalculateCosmograms();
+}

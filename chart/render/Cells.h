@@ -88,9 +88,12 @@ std::vector<double> PolygonVertexAngles(TView view, bool clockwise);
 QPolygonF RingPolygon(const TRenderContext& context, int o);
 // The corners A, B+, C+, D, C-, B- of the arm piece of ring o at vertex angle theta.
 std::array<QPointF, 6> ArmPiece(const TRenderContext& context, int o, double theta);
-// The marker circle of a polygon cell: centre M (the rounded label point) and radius m.
+// The marker circle of a polygon cell: centre M (the rounded label point, as the layout
+// keeps it) and radius m.
 struct TMarker {
   QPoint Centre;
   int Radius = 0;
 };
 TMarker CellMarker(const TGannChart& chart, const TCell& cell);
+// The same with the layout's radius m given (PolygonMarkerRadius).
+TMarker CellMarker(const TCell& cell, int radius);

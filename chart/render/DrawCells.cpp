@@ -68,6 +68,41 @@ double TextBlockReach(const TGannChart& chart) {
   return std::hypot(std::max(chart.FCellSize, 0) / 2.0 + kTextSize, 50.0);
 }
 
+// How far beyond a cell's box in the layout's index (CellGeometry.h) the cell pass and the
+// outlines may draw something of that cell, or test whether to.
+double CellReach(const TGannChart& chart) {
+  return std::max(kCullMargin, TextBlockReach(chart)) + 4;
+}
+
+// The cells that may reach the painted area, ascending: the given ones, or those the
+// layout's index finds near the area, or every cell where the index was built for cells
+// placed otherwise than these are now.
+class TCellsNear {
+ public:
+  TCellsNear(const TRenderContext& context, const std::vector<uint32_t>* only = nullptr)
+      : list_(only) {
+    const TGannChart& chart = context.Chart;
+    count_ = chart.FCells.size();
+    if (list_) return;
+    const TCellIndex& index = chart.FCellIndex;
+    const TLayoutFrame frame{context.CenterX(), context.CenterY(), chart.FCellSize,
+                             chart.FSize,       chart.FClockwise,  100};
+    if (!index.Built() || !(index.Key() == CellIndexKey(chart.FCells, chart.FView, frame)))
+      return;
+    const double reach = CellReach(chart);
+    const QRectF& v = context.Visible;
+    index.Find(v.left() - reach, v.top() - reach, v.right() + reach, v.bottom() + reach, found_);
+    list_ = &found_;
+  }
+  size_t size() const { return list_ ? list_->size() : count_; }
+  size_t operator[](size_t k) const { return list_ ? (*list_)[k] : k; }
+
+ private:
+  const std::vector<uint32_t>* list_ = nullptr;
+  size_t count_ = 0;
+  std::vector<uint32_t> found_;
+};
+
 void FillPath(TRenderContext& context, TColor color, bool shows = true) {
   context.Brush = QBrush(ToQColor(color));
   if (shows) context.Graphics->fillPath(context.Path, context.Brush);
@@ -130,15 +165,6 @@ QRectF SectorBounds(const TRenderContext& context, double r1, double r2, double 
   // The outer arc bulges beyond its chord.
   const double bulge = r2 * (1 - std::cos(Radians(halfStep)));
   return box.adjusted(-bulge, -bulge, bulge, bulge);
-}
-
-int MarkerInset(TView view) {
-  switch (view) {
-    case asTetragon: return 8;
-    case asPentagon:
-    case asHexagon: return 4;
-    default: return 6;
-  }
 }
 
 // Which sides of the ring polygons join whole-pixel points: the axis-parallel ones.
@@ -344,10 +370,9 @@ void DrawSquareCells(TRenderContext& context) {
   const TGannChart& chart = context.Chart;
   const QRectF visible = VisibleWorld(context);
   const double d = chart.FShowNumbers ? 12 : 6;
-  const std::vector<uint32_t>* only = context.FrameCells;
-  const size_t count = only ? only->size() : chart.FCells.size();
-  for (size_t k = 0; k < count; ++k) {
-    const size_t i = only ? (*only)[k] : k;
+  const TCellsNear near(context, context.FrameCells);
+  for (size_t k = 0; k < near.size(); ++k) {
+    const size_t i = near[k];
     const TCell& cell = chart.FCells[i];
     const QRectF rect(cell.Rect.X, cell.Rect.Y, cell.Rect.Width, cell.Rect.Height);
     if (!visible.intersects(rect.adjusted(-1, -1, 1, 1))) continue;
@@ -397,8 +422,8 @@ void DrawCircleCells(TRenderContext& context) {
   const double d = chart.FShowNumbers ? 12 : 6;
   const bool moon = MoonPhasesShown(chart);
   const double textReach = TextBlockReach(chart);
-  const size_t count = chart.FCells.size();
-  size_t next = 0;
+  const TCellsNear near(context);
+  size_t next = 0;  // of near
 
   for (int k = 1; k <= size + 1; ++k) {
     const double r1 = (k + 1.5) * kRoot2 * c;
@@ -407,10 +432,12 @@ void DrawCircleCells(TRenderContext& context) {
       // The ring instruments draw the rim themselves.
       if (chart.FShowProtractor || chart.FShowChronometer || chart.CosmogramVisible()) break;
     } else {
-      int sector = 0;
-      for (double a = s; a < 360 && sector < sectors && next < count; a += 2 * s, ++sector) {
-        const int index = int(next++);
+      // Ring k holds the cells from (k - 1) * sectors on, one to a sector.
+      const size_t first = size_t(k - 1) * size_t(sectors);
+      for (; next < near.size() && near[next] < first + size_t(sectors); ++next) {
+        const int index = int(near[next]);
         const TCell& cell = chart.FCells[size_t(index)];
+        const double a = s + 2 * s * double(size_t(index) - first);
         const double t = base + dir * a;
         const QRectF box = SectorBounds(context, r1, r2, t, s);
         const QPointF label(cell.LabelPoint.X, cell.LabelPoint.Y);
@@ -434,9 +461,6 @@ void DrawCircleCells(TRenderContext& context) {
 
         FillCellTexts(context, index, label, shows, sinT > 0 ? t - 90 : t + 90);
       }
-      // A ring with fewer cells than sectors would shift every later ring: the array is
-      // read in whole rings only.
-      next += size_t(sectors - sector);
     }
     context.Path = QPainterPath();
     context.Path.addEllipse(CircleBox(context, r1));
@@ -507,10 +531,11 @@ std::array<QPointF, 6> ArmPiece(const TRenderContext& context, int o, double the
 }
 
 TMarker CellMarker(const TGannChart& chart, const TCell& cell) {
-  TMarker marker;
-  marker.Centre = QPoint(RoundToInt(cell.LabelPoint.X), RoundToInt(cell.LabelPoint.Y));
-  marker.Radius = RoundToInt((chart.FCellSize - MarkerInset(chart.FView)) * 0.75 / kRoot2);
-  return marker;
+  return CellMarker(cell, PolygonMarkerRadius(chart.FView, chart.FCellSize));
+}
+
+TMarker CellMarker(const TCell& cell, int radius) {
+  return {QPoint(cell.MarkerCentre.X, cell.MarkerCentre.Y), radius};
 }
 
 void DrawPolygonRings(TRenderContext& context) {
@@ -583,9 +608,12 @@ void DrawPolygonCells(TRenderContext& context) {
   const QRectF visible = VisibleWorld(context);
   const double d = chart.FShowNumbers ? 12 : 6;
   const double textReach = TextBlockReach(chart);
-  for (size_t i = 0; i < chart.FCells.size(); ++i) {
+  const int radius = PolygonMarkerRadius(chart.FView, chart.FCellSize);
+  const TCellsNear near(context);
+  for (size_t k = 0; k < near.size(); ++k) {
+    const size_t i = near[k];
     const TCell& cell = chart.FCells[i];
-    const TMarker marker = CellMarker(chart, cell);
+    const TMarker marker = CellMarker(cell, radius);
     const QPointF m(marker.Centre);
     const double r = marker.Radius;
     const QRectF box(m.x() - r, m.y() - r, 2 * r, 2 * r);
@@ -614,7 +642,7 @@ namespace {
 // Whether the red outline of cell can reach the visible area: circle cells are sectors
 // of their ring, polygon cells circles about their marker, square cells their box.
 bool OutlineMayShow(const TRenderContext& context, const QRectF& visible, const TCell& cell,
-                    bool circle, bool polygon) {
+                    bool circle, bool polygon, int markerRadius) {
   const TGannChart& chart = context.Chart;
   if (circle) {
     const double c = chart.FCellSize;
@@ -624,7 +652,7 @@ bool OutlineMayShow(const TRenderContext& context, const QRectF& visible, const 
                                            (cell.Ring + 2.5) * kRoot2 * c + 1.25, t, s));
   }
   if (polygon) {
-    const TMarker marker = CellMarker(chart, cell);
+    const TMarker marker = CellMarker(cell, markerRadius);
     const double r = marker.Radius + 2;
     return visible.intersects(
         QRectF(marker.Centre.x() - r, marker.Centre.y() - r, 2 * r + 1, 2 * r + 1));
@@ -645,12 +673,12 @@ void DrawPlanetOutlines(TRenderContext& context) {
     const bool circle = CircleRingCells(chart.FView) > 0;
     const bool polygon = PolygonCorners(chart.FView) > 0;
     const QRectF visible = VisibleWorld(context);
-    const std::vector<uint32_t>* only = circle || polygon ? nullptr : context.FrameCells;
-    const size_t count = only ? only->size() : chart.FCells.size();
-    for (size_t k = 0; k < count; ++k) {
-      const size_t i = only ? (*only)[k] : k;
+    const int markerRadius = polygon ? PolygonMarkerRadius(chart.FView, chart.FCellSize) : 0;
+    const TCellsNear near(context, circle || polygon ? nullptr : context.FrameCells);
+    for (size_t k = 0; k < near.size(); ++k) {
+      const size_t i = near[k];
       const TCell& cell = chart.FCells[i];
-      if (!OutlineMayShow(context, visible, cell, circle, polygon)) continue;
+      if (!OutlineMayShow(context, visible, cell, circle, polygon, markerRadius)) continue;
       if (!PlanetOutlineOnCell(chart, int(i))) continue;
       context.Path = QPainterPath();
       if (circle) {
@@ -658,7 +686,7 @@ void DrawPlanetOutlines(TRenderContext& context) {
                                   (cell.Ring + 2.5) * kRoot2 * c + 1.25, cell.Angle, s,
                                   chart.FClockwise);
       } else if (polygon) {
-        const TMarker marker = CellMarker(chart, cell);
+        const TMarker marker = CellMarker(cell, markerRadius);
         const double r = marker.Radius;
         context.Path.addEllipse(
             QRectF(marker.Centre.x() - r, marker.Centre.y() - r, 2 * r, 2 * r));
@@ -675,7 +703,9 @@ std::vector<uint32_t> SquareCellsInView(const TRenderContext& context) {
   const QRectF visible = VisibleWorld(context);
   std::vector<uint32_t> cells;
   const std::vector<TCell>& all = context.Chart.FCells;
-  for (size_t i = 0; i < all.size(); ++i) {
+  const TCellsNear near(context);
+  for (size_t k = 0; k < near.size(); ++k) {
+    const size_t i = near[k];
     const auto& r = all[i].Rect;
     if (visible.intersects(QRectF(r.X, r.Y, r.Width, r.Height).adjusted(-2, -2, 2, 2)))
       cells.push_back(uint32_t(i));

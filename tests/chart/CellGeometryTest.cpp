@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -370,3 +372,73 @@ TEST(Layouts, AllocationKeepsMarksByNumber) {
 }
 
 }  // namespace
+
+// ---- The index of where cells lie ----
+
+TEST(CellIndex, FindsEveryCellThatMeetsAnAreaOnceInOrderAndFewOthers) {
+  constexpr int kCell = 40;
+  for (int v = 0; v < ViewCount; ++v)
+    for (int size : {1, 4, 20})
+      for (bool clockwise : {true, false}) {
+        const TView view = TView(v);
+        SCOPED_TRACE(testing::Message() << "view " << v << " size " << size << " cw " << clockwise);
+        const TLayoutFrame frame = FrameFor(900, 700, kCell, size, clockwise, 100);
+        const TCells cells = Laid(view, size, frame);
+        const TCellIndex index = IndexCells(cells, view, frame);
+        ASSERT_TRUE(index.Built());
+        const bool square = IsSquareView(view), circle = CircleRingCells(view) > 0;
+        const int m = PolygonMarkerRadius(view, kCell);
+        // What each cell draws at least: its rectangle, its sector's corners, its marker.
+        auto boxOf = [&](const TCell& cell) {
+          if (square) return std::array{cell.Rect.X, cell.Rect.Y, cell.Rect.X + cell.Rect.Width,
+                                        cell.Rect.Y + cell.Rect.Height};
+          if (circle) {
+            std::array b{cell.LabelPoint.X, cell.LabelPoint.Y, cell.LabelPoint.X,
+                         cell.LabelPoint.Y};
+            for (const TPointF& p : cell.Corners)
+              b = {std::min(b[0], p.X), std::min(b[1], p.Y), std::max(b[2], p.X),
+                   std::max(b[3], p.Y)};
+            return b;
+          }
+          const float x = float(cell.MarkerCentre.X), y = float(cell.MarkerCentre.Y);
+          return std::array{x - m, y - m, x + m, y + m};
+        };
+        if (!square)
+          for (const TCell& cell : cells) {
+            // The marker sits on the label point rounded half to even.
+            EXPECT_EQ(cell.MarkerCentre.X, int(std::nearbyint(cell.LabelPoint.X)));
+            EXPECT_EQ(cell.MarkerCentre.Y, int(std::nearbyint(cell.LabelPoint.Y)));
+          }
+        struct TArea {
+          double Left, Top, Right, Bottom;
+        };
+        const double nan = std::nan("");
+        for (const TArea a : {TArea{450, 350, 451, 351}, TArea{520, 300, 700, 340},
+                              TArea{-5000, 10, 5000, 70}, TArea{0, 0, 900, 700},
+                              TArea{-1e15, -1e15, 1e15, 1e15}, TArea{1e6, 1e6, 1e6 + 10, 1e6},
+                              TArea{nan, 0, 100, 100}}) {
+          SCOPED_TRACE(testing::Message() << a.Left << " " << a.Top << " " << a.Right << " "
+                                          << a.Bottom);
+          std::vector<uint32_t> found{7, 3};  // replaced
+          index.Find(a.Left, a.Top, a.Right, a.Bottom, found);
+          EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+          EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
+          const std::set<uint32_t> in(found.begin(), found.end());
+          for (size_t i = 0; i < cells.size(); ++i) {
+            const auto b = boxOf(cells[i]);
+            const bool meets = b[0] <= a.Right && b[2] >= a.Left && b[1] <= a.Bottom &&
+                               b[3] >= a.Top;
+            if (meets) {
+              EXPECT_TRUE(in.count(uint32_t(i))) << "cell " << i << " missed";
+            }
+            // The others found lie a bucket or so away: a few cells.
+            if (!meets && in.count(uint32_t(i)) && !circle) {
+              const double near = 6 * kCell;
+              EXPECT_TRUE(b[0] <= a.Right + near && b[2] >= a.Left - near &&
+                          b[1] <= a.Bottom + near && b[3] >= a.Top - near)
+                  << "cell " << i << " far off";
+            }
+          }
+        }
+      }
+}

@@ -8,8 +8,10 @@
 
 #include "chart/CellGeometry.h"
 #include "chart/Cosmogram.h"
+#include "chart/render/Bands.h"
 #include "chart/render/Cells.h"
 #include "resources/Icons.h"
+#include "tests/chart/ImageDifference.h"
 #include "tests/chart/RenderFixture.h"
 
 namespace {
@@ -420,6 +422,46 @@ TEST_F(CellsRenderTest, CircleCellTextsTurnAlongTheRing) {
   // Cell 3 lies just right of the top: its caption runs nearly level.
   const QSize top = inkExtent(3);
   EXPECT_GT(top.width(), 2 * top.height());
+}
+
+// Frames find the cells they draw through the layout's index: they must draw what frames
+// that walk every cell draw, where the frame cuts the layout, where the bands split it,
+// with fills, marks, images, texts and red outlines.
+TEST_F(CellsRenderTest, FramesThroughTheIndexDrawWhatAWalkOverEveryCellDraws) {
+  const TBandSettings saved = BandSettings();
+  chart.FShowNumbers = true;
+  chart.FShowMarks = true;
+  chart.FDataType = asPrice;
+  chart.FShowCosmogram = true;
+  Project(chart.FRadix, kVenus, 7);
+  Project(chart.FTransit, kMars, 40, true);
+  for (int v = 0; v < ViewCount; ++v) {
+    SCOPED_TRACE(v);
+    Layout(TView(v), 12);
+    for (size_t i = 0; i < chart.FCells.size(); i += 5) chart.FCells[i].Mark = uint8_t(i % 5);
+    for (size_t i = 2; i < chart.FCells.size(); i += 11) chart.FCells[i].Found = true;
+    const int far = int(chart.LayoutRadius() * 0.7);
+    struct TFrame {
+      uint8_t Zoom;
+      int ScrollX, ScrollY, Threads;
+    };
+    for (const TFrame f : {TFrame{100, 0, 0, 1}, TFrame{100, far, -far / 2, 0},
+                           TFrame{40, 0, 0, 0}, TFrame{255, -far, far, 1}}) {
+      SCOPED_TRACE(testing::Message() << int(f.Zoom) << " " << f.ScrollX << " " << f.Threads);
+      BandSettings().Threads = f.Threads;
+      chart.LayoutCells(W, H, f.Zoom, true);
+      ASSERT_TRUE(chart.FCellIndex.Built());
+      const QImage indexed =
+          chart.RenderImage(W, H, f.ScrollX, f.ScrollY, f.Zoom, false, false, false, false);
+      const TCellIndex index = chart.FCellIndex;
+      chart.FCellIndex = TCellIndex();
+      const QImage walked =
+          chart.RenderImage(W, H, f.ScrollX, f.ScrollY, f.Zoom, false, false, false, false);
+      chart.FCellIndex = index;
+      EXPECT_EQ(Compare(indexed, walked, 0).Pixels, 0);
+    }
+  }
+  BandSettings() = saved;
 }
 
 TEST_F(CellsRenderTest, RedOutlinesOfClashesInEveryView) {

@@ -1,0 +1,48 @@
+// The heaviest chart's instruments over every view at Size 99, 1920 x 1080 at zoom 100: the
+// repaint of a drag, and a zoom step (the geometry-only layout, then the frame). Compare
+// with BM_ReferenceFrame of the same run (--benchmark_filter='ReferenceFrame|View').
+// Arguments: the view; the painting threads (1, or 0 for all cores).
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include "chart/GannChart.h"
+#include "chart/render/Bands.h"
+#include "tests/ChartScenes.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr uint8_t kZoom = 100;
+
+void RunViewFrames(benchmark::State& state, bool zoomStep) {
+  const TBandSettings saved = BandSettings();
+  BandSettings().Threads = int(state.range(1));
+  TGannChart chart;
+  SetUpHeaviestChartIn(chart, TView(state.range(0)));
+  chart.resize(kWidth, kHeight);
+  chart.LayoutCells(kWidth, kHeight, kZoom, false);
+  for (auto _ : state) {
+    if (zoomStep) chart.LayoutCells(kWidth, kHeight, kZoom, true);
+    QImage image = chart.RenderImage(kWidth, kHeight, 0, 0, kZoom, true, true, false, false);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["cells"] = double(chart.FCells.size());
+  state.counters["threads"] = double(BandThreads());
+  BandSettings() = saved;
+}
+
+void BM_ViewFrame(benchmark::State& state) { RunViewFrames(state, false); }
+void BM_ViewZoomStep(benchmark::State& state) { RunViewFrames(state, true); }
+
+void EveryView(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"view", "threads"});
+  for (int threads : {0, 1})
+    for (int view = 0; view < ViewCount; ++view) b->Args({view, threads});
+}
+
+BENCHMARK(BM_ViewFrame)->Apply(EveryView)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewZoomStep)->Apply(EveryView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
