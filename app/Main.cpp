@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/documents/ProgramServices.h"
 #include "dialogs/List.h"
 
 #include "astro/QuotesFeed.h"
@@ -66,7 +67,7 @@ QString ProgramFolderOf(const QString& programFolder) {
 TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString& programFolder,
                      QWidget* parent)
     : QMainWindow(parent),
-      FServices(services ? std::move(services) : std::make_unique<TMainFormServices>()),
+      FServices(services ? std::move(services) : std::make_unique<TProgramServices>()),
       FProgramFolder(ProgramFolderOf(programFolder)) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Morvalith Pro"));

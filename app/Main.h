@@ -70,8 +70,9 @@ struct THolidaysEditorTexts {
 
 // The steps the window's life cycle hands to the toolbar, sidebar, documents, astronomy,
 // translation, hints and drop-downs. Each runs at its fixed place in start-up, close or
-// deactivation; this base does nothing, so the window starts and stops on its own. An
-// exception thrown by a start-up step is caught by the window, which then goes on.
+// deactivation; this base hands each to the window's own code, and the chart document
+// steps are left to the program's services (TProgramServices). An exception thrown by a
+// start-up step is caught by the window, which then goes on.
 class TMainFormServices {
  public:
   virtual ~TMainFormServices() = default;
@@ -84,14 +85,14 @@ class TMainFormServices {
   // The parsed "Tickers.cfg" when it exists.
   virtual void LoadTickers(TMainForm& form);
   // Fills the toolbar row Chart; answers its entries in list order.
-  virtual QStringList UpdateChartList(TMainForm& form) { return {}; }
+  virtual QStringList UpdateChartList(TMainForm& form) = 0;
   virtual void AddSidebarRows(TMainForm& form);
   // Writes the default chart document under name and loads it.
-  virtual void CreateChart(TMainForm& form, const QString& name) {}
+  virtual void CreateChart(TMainForm& form, const QString& name) = 0;
   // An empty name or one without a language file gives English.
   virtual void LoadLanguage(TMainForm& form, const QString& name);
   // Neither saving nor resetting the current chart; sets form.FChartFileName.
-  virtual void LoadChart(TMainForm& form, const QString& name) {}
+  virtual void LoadChart(TMainForm& form, const QString& name) = 0;
 
   // Timers.
   virtual void MinuteTimerTimer(TMainForm& form);
@@ -99,7 +100,7 @@ class TMainFormServices {
   virtual void HintHideTimer(TMainForm& form);
 
   // Close: the current chart into form.FChartFileName. Failures throw.
-  virtual void SaveChart(TMainForm& form) {}
+  virtual void SaveChart(TMainForm& form) = 0;
 
   // Deactivation.
   virtual void HideHintWindow(TMainForm& form, bool clearText);
@@ -108,8 +109,7 @@ class TMainFormServices {
   virtual void CloseDropDowns(TMainForm& form);
 
   // Drop-downs and the holiday editor opened by the sidebar's buttons, with what the
-  // opener prepared. Each sets form.FPopupOpen while its drop-down is open; this base
-  // opens nothing, and the holiday editor answers Cancel.
+  // opener prepared. Each sets form.FPopupOpen while its drop-down is open.
   virtual void OpenList(TMainForm& form, TPropItem* target);
   // button: the row's "Event" button; the list shows the current city's events.
   virtual void OpenEventList(TMainForm& form, TPropItem* button);
@@ -170,7 +170,8 @@ QString ProgramFolderOf(const QString& programFolder);
 
 class TMainForm : public QMainWindow {
  public:
-  // programFolder ends with a separator; empty: the folder of the executable.
+  // programFolder ends with a separator; empty: the folder of the executable. Without
+  // services, the program's (TProgramServices).
   explicit TMainForm(std::unique_ptr<TMainFormServices> services = nullptr,
                      const QString& programFolder = QString(), QWidget* parent = nullptr);
   ~TMainForm() override;

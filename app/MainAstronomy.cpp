@@ -25,7 +25,7 @@ void TMainFormServices::LoadTickers(TMainForm& form) {
   ::LoadTickers(form.ProgramFolder() + QStringLiteral("Tickers.cfg"));
 }
 
-void TMainFormServices::ReleaseLists(TMainForm& form) {
+void TMainFormServices::ReleaseLists(TMainForm&) {
   Locations.Clear();
   Tickers.reset();
 }

@@ -115,7 +115,7 @@ void TMainFormServices::OpenPlanetsOptions(TMainForm& form, TPropItem* target,
   form.OpenPlanetsOptionsFor(target, request.Target);
 }
 
-void TMainFormServices::OpenPalette(TMainForm& form, TPropItem* target, TColor currentColor) {
+void TMainFormServices::OpenPalette(TMainForm& form, TPropItem* target, TColor) {
   form.OpenPaletteFor(target);
 }
 

@@ -113,7 +113,7 @@ TKeyFilter::TKeyFilter(QLineEdit* edit, std::function<bool(char16_t)> accept, TB
   edit->installEventFilter(this);
 }
 
-bool TKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+bool TKeyFilter::eventFilter(QObject*, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) return false;

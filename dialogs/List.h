@@ -28,7 +28,7 @@ class TListFormHost {
   virtual void ListClosed(TListForm& form) = 0;
 
   // For drawing.
-  virtual QImage LanguageFlag(const QString& language) const { return QImage(); }
+  virtual QImage LanguageFlag(const QString&) const { return QImage(); }
   virtual const TCosmogram* Cosmogram() const { return nullptr; }
   virtual QString PlanetName(int body) const;
 };

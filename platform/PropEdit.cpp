@@ -644,7 +644,7 @@ void TPropEdit::MoveSelectionFrom(int index, int) {
   }
 }
 
-void TPropEdit::VisibilityChanged(TPropItem* item) {
+void TPropEdit::VisibilityChanged(TPropItem*) {
   FLayoutDirty = true;
   FHot = -1;
   viewport()->update();

@@ -14,7 +14,8 @@ jobs="$(nproc)"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+# A new warning in our code fails both builds.
+bash "$root/scripts/build.sh" -DMORVALITH_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$jobs" "$@"
@@ -29,7 +30,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$asan_dir" -G Ninja \
   -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1 -fno-omit-frame-pointer $sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="$sanitize" \
   -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="$sanitize" \
-  -DMORVALITH_BENCH=OFF -DMORVALITH_TESTS=ON -DMORVALITH_FUZZ=ON
+  -DMORVALITH_BENCH=OFF -DMORVALITH_TESTS=ON -DMORVALITH_FUZZ=ON -DMORVALITH_WERROR=ON
 cmake --build "$asan_dir"
 
 # allocator_may_return_null: the tests of failed allocations need a null back, not an abort.

@@ -1,6 +1,6 @@
 // The program's chart documents at start-up and close: the chart list, "Default" created
-// when there is none, the chosen chart loaded and saved at close. The window's own
-// services load cities, tickers and sidebar rows; tests that need no documents use those.
+// when there is none, the chosen chart loaded and saved at close; the other steps are the
+// window's own.
 #pragma once
 
 #include "app/Main.h"

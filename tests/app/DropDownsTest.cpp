@@ -351,7 +351,7 @@ TEST_F(DropDownsTest, TickerAndMarketChoices) {
 }
 
 
-class TRecordingServices : public TMainFormServices {
+class TRecordingServices : public TNoDocumentServices {
  public:
   void LoadChart(TMainForm&, const QString& name) override { Loaded << QStringLiteral("chart ") + name; }
   void LoadLanguage(TMainForm&, const QString& name) override { Loaded << QStringLiteral("language ") + name; }

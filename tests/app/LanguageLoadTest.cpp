@@ -10,6 +10,7 @@
 #include "app/Main.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "tests/app/QuietServices.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class LanguageLoadTest : public ::testing::Test {
     QDir(dir_.path()).mkpath(QStringLiteral("Languages"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MORVALITH_SOURCE_DIR "/data/Languages/Deutsch.lng"),
                             dir_.path() + QStringLiteral("/Languages/Deutsch.lng")));
-    form_ = std::make_unique<TMainForm>(nullptr, dir_.path() + u'/');
+    form_ = std::make_unique<TMainForm>(std::make_unique<TNoDocumentServices>(), dir_.path() + u'/');
   }
   QString Caption(const char* key) const {
     const TPropItem* row = form_->FSidebar->Items(QString::fromLatin1(key));

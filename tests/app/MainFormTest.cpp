@@ -10,11 +10,12 @@
 #include "app/Main.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "tests/app/QuietServices.h"
 
 namespace {
 
 TEST(MainFormTest, ChartFillsTheWorkAreaAndFollowsResizes) {
-  TMainForm form;
+  TMainForm form(std::make_unique<TNoDocumentServices>());
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
@@ -49,7 +50,7 @@ TEST(MainFormTest, ChartFillsTheWorkAreaAndFollowsResizes) {
 }
 
 TEST(MainFormTest, OpensOverTheWorkAreaWithTheChartFocused) {
-  TMainForm form;
+  TMainForm form(std::make_unique<TNoDocumentServices>());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Morvalith Pro"));
   EXPECT_FALSE(form.isMaximized());
   EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
@@ -65,7 +66,7 @@ TEST(MainFormTest, OpensOverTheWorkAreaWithTheChartFocused) {
 
 // The program's own life cycle: the event loop runs until the main window closes.
 TEST(MainFormTest, ClosingTheWindowEndsTheEventLoop) {
-  auto* form = new TMainForm;
+  auto* form = new TMainForm(std::make_unique<TNoDocumentServices>());
   QPointer<TGannChart> chart = form->GannChart;
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));

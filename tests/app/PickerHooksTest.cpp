@@ -66,7 +66,7 @@ class PickerHooksTest : public ::testing::Test {
   }
 
   void Start() {
-    Form = std::make_unique<TMainForm>(nullptr, Folder.path() + u'/');
+    Form = std::make_unique<TMainForm>(std::make_unique<TNoDocumentServices>(), Folder.path() + u'/');
     ShowActive(*Form);
     Sidebar = Form->FSidebar;
   }

@@ -12,6 +12,7 @@
 #include "dialogs/CursorMover.h"
 #include "platform/PropEdit.h"
 #include "tests/NoRecalculations.h"
+#include "tests/app/QuietServices.h"
 
 class TStillMover : public TCursorMover {
  public:
@@ -61,7 +62,7 @@ class ShownFormTest : public ::testing::Test {
 
   void SetUp() override {
     SetCursorMover(&Mover);
-    Form = std::make_unique<TMainForm>();
+    Form = std::make_unique<TMainForm>(std::make_unique<TNoDocumentServices>());
     Form->FRecalculations = Recalculations();
     ShowActive(*Form);
     Sidebar = Form->FSidebar;

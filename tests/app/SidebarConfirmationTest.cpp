@@ -440,7 +440,7 @@ namespace {
 TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
   TransitActive = false;
   {
-    TMainForm form;
+    TMainForm form(std::make_unique<TNoDocumentServices>());
     ASSERT_NE(CurrentLocation(), nullptr);
     int beeps = 0;
     form.FBeeper = std::make_unique<TCountingBeeper>(beeps);

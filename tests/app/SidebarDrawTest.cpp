@@ -473,7 +473,7 @@ TEST(SidebarImages, EveryNameExists) {
 // divider allows, plus the scroll bar while it shows.
 TEST(SidebarProgram, PaintsItselfAndFollowsItsScrollBar) {
   QTemporaryDir dir;
-  TMainForm form(nullptr, dir.path() + u'/');
+  TMainForm form(std::make_unique<TNoDocumentServices>(), dir.path() + u'/');
   TSidebarPaintLog log;
   form.FSidebarPaintLog = &log;
   form.resize(900, 300);

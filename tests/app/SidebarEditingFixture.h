@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "tests/app/QuietServices.h"
 #include "app/sidebar/SidebarCatalogue.h"
 #include "astro/Locations.h"
 #include "chart/DateUtils.h"
@@ -73,7 +74,7 @@ class SidebarEditingTest : public ::testing::Test {
     form_.reset();
     TransitActive = false;
     // The window loads its cities and adds every sidebar row at start-up.
-    form_ = std::make_unique<TMainForm>();
+    form_ = std::make_unique<TMainForm>(std::make_unique<TNoDocumentServices>());
     form_->resize(900, 700);
     ASSERT_NE(sidebar().Items(QStringLiteral("Size")), nullptr);
     Locations.Clear();

@@ -17,12 +17,13 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "tests/app/SidebarPaintTexts.h"
+#include "tests/app/QuietServices.h"
 
 class SidebarPaintFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
-    Form = std::make_unique<TMainForm>(nullptr, Dir.path() + u'/');
+    Form = std::make_unique<TMainForm>(std::make_unique<TNoDocumentServices>(), Dir.path() + u'/');
     Chart = Form->GannChart;
     Grid = std::make_unique<TPropEditEx>();
     Grid->setFont(Form->SidebarContainer->font());

@@ -27,6 +27,7 @@
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "tests/FileSizeLimit.h"
+#include "tests/app/QuietServices.h"
 #include <QTimer>
 
 namespace {
@@ -795,7 +796,7 @@ namespace {
 TEST(ToolbarDefaultServicesTest, RowsAreAddedAndListsOpenInTheDropDown) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  TMainForm form(nullptr, folder.path() + "/");
+  TMainForm form(std::make_unique<TNoDocumentServices>(), folder.path() + "/");
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   for (const TToolbarRow& row : ToolbarRows()) EXPECT_NE(form.FToolbar->Items(row.Key), nullptr) << row.Key;

@@ -53,7 +53,9 @@ TEST(Export, NewYorkChartWithPlanetsMoonPanelAndBadges) {
   CalculateHexagram(chart, *city);
 
   for (int i = 1; i <= 13; ++i)
-    if (i != PlanetEarth) EXPECT_FALSE(chart.FRadix.Planets[size_t(i)].NoData) << PlanetNames[size_t(i)];
+    if (i != PlanetEarth) {
+      EXPECT_FALSE(chart.FRadix.Planets[size_t(i)].NoData) << PlanetNames[size_t(i)];
+    }
   // New York local times: 08:59 UT is after the change to EDT at 07:00 UT.
   EXPECT_EQ(Text(chart.FMoonPhaseDates[2]), "06.03.2024 23:03");
   EXPECT_EQ(Text(chart.FMoonPhaseDates[3]), "10.03.2024 04:59");

@@ -57,7 +57,9 @@ TEST_F(GeneratedCities, NewYorkHasTheRecentChangesOfTheFixture) {
       if (entry.Local == expected[i].Local) {
         EXPECT_EQ(entry.Offset, expected[i].Offset);
         // The fixture's first entry has +00:00 before it, the generated one EDT.
-        if (i > 0) EXPECT_EQ(entry.Universal, expected[i].Universal);
+        if (i > 0) {
+          EXPECT_EQ(entry.Universal, expected[i].Universal);
+        }
         ++matched;
       }
   EXPECT_EQ(matched, fixture->TimeZoneTable().size());

@@ -125,7 +125,9 @@ TEST_F(MoonPanel, FiveConsecutivePhasesForAnyStartDay) {
       ASSERT_TRUE(PhaseInstantAt(d[i])) << Text(day) << " " << i;
       ASSERT_FALSE(PhaseInstantAt(AddMinutes(d[i], -1))) << Text(day) << " " << i;
       const int phase = RoundToInt(Elongation(d[i]) / 45) % 8;
-      if (previous >= 0) ASSERT_EQ(phase, (previous + 1) % 8) << Text(day) << " " << i;
+      if (previous >= 0) {
+        ASSERT_EQ(phase, (previous + 1) % 8) << Text(day) << " " << i;
+      }
       previous = phase;
     }
     ASSERT_FALSE(std::isnan(FChart.FSolarEclipse));

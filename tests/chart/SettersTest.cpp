@@ -225,7 +225,7 @@ TEST_F(Setters, Angle360PropertiesStoreAFullyNormalisedAngle) {
       SCOPED_TRACE(testing::Message() << p.Name << " " << c.Stored << " <- " << c.Assigned);
       chart.*p.Field = c.Stored;
       int events = 0;
-      chart.*p.Event = [&events](TGannChart* sender) { ++events; };
+      chart.*p.Event = [&events](TGannChart*) { ++events; };
       probe.Reset();
       (chart.*p.Set)(c.Assigned);
       EXPECT_EQ(chart.*p.Field, c.Expected);

@@ -284,7 +284,9 @@ TEST_F(GridTest, ToolbarRowsShareOneLineAndShownDividersTakeTheFirstPixel) {
     EXPECT_EQ(r.height(), 21) << row.Key;
     EXPECT_EQ(r.left(), row.Left) << row.Key;
     EXPECT_EQ(r.width(), row.Width) << row.Key;
-    if (row.ButtonLeft >= 0) EXPECT_EQ(Grid->ButtonRect(index).left(), row.ButtonLeft) << row.Key;
+    if (row.ButtonLeft >= 0) {
+      EXPECT_EQ(Grid->ButtonRect(index).left(), row.ButtonLeft) << row.Key;
+    }
   }
   EXPECT_EQ(Grid->ItemAtPos({319, 5}), Grid->Items("AddChart")->Index());
   EXPECT_EQ(Grid->LineCount(), 1);
@@ -405,7 +407,7 @@ TEST_F(GridTest, ToggleFlipsOnceForAClickOnTheSelectedValueAndForEachSpace) {
   Grid->OnValueChange = [&](TPropEdit*, TPropItem* item) {
     log << QString("change %1").arg(item->Value().toBool());
   };
-  Grid->OnValueClick = [&](TPropEdit*, TPropItem* item) { log << "click"; };
+  Grid->OnValueClick = [&](TPropEdit*, TPropItem*) { log << "click"; };
   Grid->setFocus();
   Click(ValueAt("Check"));
   EXPECT_EQ(log, QStringList({"change 1", "click"}));
@@ -444,7 +446,7 @@ class EditTest : public GridTest {
     Size = Grid->Add("Size", "Size", kText);
     Size->SetValue("9");
     Other2 = Grid->Add("Other", "OtherRow", kText);
-    Grid->OnConfirmation = [this](TPropEdit*, TPropItem* item, QVariant& v, bool& cancel) {
+    Grid->OnConfirmation = [this](TPropEdit*, TPropItem*, QVariant& v, bool& cancel) {
       Log << "confirm " + v.toString();
       bool ok = false;
       v.toString().toInt(&ok);
@@ -810,7 +812,7 @@ TEST_F(GridTest, PaintModesDecideWhoPaintsEachCell) {
   TPropItem* row = Grid->Add("", "R", kText);
   Grid->Add("", "Sel", kText)->Select();  // R unselected: plain colours
   constexpr TColor kBack = 0xFF102030u, kOwner = 0xFF00FF00u;
-  Grid->OnFetchStyle = [&](TPropEdit*, TPropItem* item, TPropFont&, TColor&, TPropFont& valueFont,
+  Grid->OnFetchStyle = [&](TPropEdit*, TPropItem* item, TPropFont&, TColor&, TPropFont&,
                            TColor& valueBack, TPropFont&, TColor&) {
     if (item == row) valueBack = kBack;
   };
