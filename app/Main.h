@@ -545,7 +545,7 @@ extern int NumericFontHandle;
 
 // Checks the floating-point environment the program counts with (all exceptions masked,
 // round to nearest, extended precision: Linux's default), then registers the private
-// font. Needs a QGuiApplication.
+// font and installs the chart's painter. Needs a QGuiApplication.
 void MainInitialization();
 // Releases the private font first, then the connection settings.
 void MainFinalization();

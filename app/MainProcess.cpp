@@ -1,10 +1,12 @@
-// What frames the main window's life: the floating-point environment and the private font.
+// What frames the main window's life: the floating-point environment, the private font
+// and the chart's painter.
 #include <fenv.h>
 
 #include <QFont>
 #include <QFontInfo>
 
 #include "app/Main.h"
+#include "chart/render/ChartPainter.h"
 #include "platform/Proxy.h"
 #include "resources/Resources.h"
 
@@ -41,6 +43,7 @@ void MainInitialization() {
   if (!FloatingPointModeIsDefault())
     qWarning("MainInitialization: the floating-point environment is not the default one");
   NumericFontHandle = LoadResourceFont(QStringLiteral("NumericSansSerif"));
+  InstallChartPainter();
 }
 
 void MainFinalization() {

@@ -10,6 +10,7 @@
 
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
+#include "chart/render/ChartPainter.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   RegisterApplicationFonts();
+  InstallChartPainter();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -281,7 +281,7 @@ class TGannChart : public QWidget {
 
  public:
 
-  // ---- Rendering (render/RenderPipeline.cpp). ----
+  // ---- Rendering through the installed renderer (ChartRenderer.h). ----
   // Renders the chart into a new Width x Height image; null when it cannot be had. At a
   // pixel ratio above 1 (a high-density screen) the image has that many device pixels to
   // each of Width x Height and carries the ratio; the chart's coordinates stay the same.
@@ -405,7 +405,7 @@ class TGannChart : public QWidget {
 
  public:
 
-  // ---- Figures and drawings (render) ----
+  // ---- Searches for a figure's cell (GannChartMarks.cpp) ----
   // The cell whose step holds the value (a cell's value up to the next cell's), else the
   // first cell; null when there are no cells. The last cell starts no step.
   const TCell* FindCellByPrice(Extended value) const;

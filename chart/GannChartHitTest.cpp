@@ -13,7 +13,7 @@
 #include "chart/CellGeometry.h"
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
-#include "chart/render/Draw.h"
+#include "chart/PathGeometry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Cell marks and found flags: testing and clearing them, re-numbering the cells while
-// the marks follow the cells' values, the three searches, and scrolling a found cell
-// into view.
+// the marks follow the cells' values, the three searches that mark the cell they find
+// and scroll it into view, and the three that only find one.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -248,4 +248,29 @@ bool TGannChart::FindTime(TDateTime v) {
     return true;
   }
   return false;
+}
+
+namespace {
+
+template <typename Value, typename InStep, typename Increment>
+const TCell* FindCell(const TCells& cells, Value value, Value TCell::*field, InStep inStep,
+                      Increment increment) {
+  if (cells.empty()) return nullptr;
+  for (size_t i = 0; i + 1 < cells.size(); ++i)
+    if (inStep(value, cells[i].*field, cells[i + 1].*field, increment)) return &cells[i];
+  return &cells.front();
+}
+
+}  // namespace
+
+const TCell* TGannChart::FindCellByPrice(Extended value) const {
+  return FindCell(FCells, value, &TCell::Price, PriceInStep, FPriceIncrement);
+}
+
+const TCell* TGannChart::FindCellByDate(TDate value) const {
+  return FindCell(FCells, value, &TCell::Date, DateInStep, FDateIncrement);
+}
+
+const TCell* TGannChart::FindCellByTime(TTime value) const {
+  return FindCell(FCells, value, &TCell::Time, MomentInStep, FTimeIncrement);
 }

@@ -1,7 +1,8 @@
 // The main of every test binary: a Qt application on the offscreen platform, unless
 // another is named, with the program's fonts. A binary may ask for the program's own
 // application (MORVALITH_TEST_MAIN_PROGRAM) or for one without widgets and without the
-// fonts, which its tests register themselves (MORVALITH_TEST_MAIN_GUI).
+// fonts, which its tests register themselves (MORVALITH_TEST_MAIN_GUI), and for charts
+// that paint as in the program (MORVALITH_TEST_MAIN_CHART_PAINTER).
 #include <gtest/gtest.h>
 
 #if defined(MORVALITH_TEST_MAIN_PROGRAM)
@@ -20,6 +21,9 @@ using TTestApplication = QApplication;
 #if !defined(MORVALITH_TEST_MAIN_GUI)
 #include "resources/Resources.h"
 #endif
+#if defined(MORVALITH_TEST_MAIN_CHART_PAINTER)
+#include "chart/render/ChartPainter.h"
+#endif
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -30,6 +34,9 @@ int main(int argc, char** argv) {
 #endif
 #if !defined(MORVALITH_TEST_MAIN_GUI)
   RegisterApplicationFonts();
+#endif
+#if defined(MORVALITH_TEST_MAIN_CHART_PAINTER)
+  InstallChartPainter();
 #endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,8 +1,8 @@
 // The few drawing operations the chart's painters need beyond QPainter, in the terms the
-// painters are written in: arcs with angles in degrees clockwise on the screen, figures
-// that connect their segments, arrow caps sized in pen widths, flat-capped pens with
-// dash patterns in pen widths, glyph outlines centred on a point, and images drawn one
-// image pixel per world pixel.
+// painters are written in: arrow caps sized in pen widths, flat-capped pens with dash
+// patterns in pen widths, glyph outlines centred on a point, and images drawn one image
+// pixel per world pixel. Arcs and figures of segments are the chart's own path geometry
+// (chart/PathGeometry.h), which hit-testing shares.
 #pragma once
 
 #include <QColor>
@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "chart/PathGeometry.h"
 #include "chart/Types.h"
 #include "platform/SystemColors.h"
 
@@ -81,49 +82,6 @@ void DrawLine(QPainter& painter, const TChartPen& pen, QPointF from, QPointF to)
 void DrawArc(QPainter& painter, const TChartPen& pen, const QRectF& box, qreal startAngle,
              qreal sweepAngle);
 
-// ---- Arcs and figures ------------------------------------------------------------------
-
-// The point of the ellipse inscribed in box that lies on the ray at angle degrees,
-// measured clockwise on the screen from the positive x axis.
-QPointF EllipsePoint(const QRectF& box, qreal angle);
-
-// A path builder with the figure rules of the painters: a segment added to an open figure
-// is joined to its last point by a straight line; StartFigure makes the next segment begin
-// a figure of its own; ellipses, rectangles and text are closed figures of their own.
-// The fill rule is odd-even (a ring is two circles in one path).
-class TPathBuilder {
- public:
-  void Reset();
-  void StartFigure();
-  void CloseFigure();
-
-  void AddLine(QPointF from, QPointF to);
-  // The arc of the ellipse inscribed in box from startAngle sweeping sweepAngle degrees,
-  // both clockwise on the screen (a positive sweep turns clockwise); sweeps beyond a full
-  // turn draw one full turn.
-  void AddArc(const QRectF& box, qreal startAngle, qreal sweepAngle);
-  void AddEllipse(const QRectF& box);
-  // Glyph outlines of text centred on origin (see AddCentredText below).
-  void AddText(const QString& text, const QString& family, qreal emSize, bool bold,
-               QPointF origin);
-
-  void Transform(const QTransform& transform);
-
-  const QPainterPath& Path() const { return path_; }
-
- private:
-  void BeginSegment(QPointF start);
-
-  QPainterPath path_;
-  bool figureOpen_ = false;
-};
-
-// The arc alone as an open path (see TPathBuilder::AddArc).
-QPainterPath ArcPath(const QRectF& box, qreal startAngle, qreal sweepAngle);
-
-// The rotation by degrees (clockwise on the screen) about point.
-QTransform RotationAbout(QPointF point, qreal degrees);
-
 // ---- Text -------------------------------------------------------------------------------
 
 // The lines of a text: it breaks at CR LF, LF CR, LF and CR; a break at the very end starts
@@ -137,6 +95,9 @@ QFont ChartFont(const QString& family, qreal emSize, bool bold);
 // the block of lines (line spacing of the font) centred vertically on origin.y. The em
 // size is in the path's units, so the text scales with whatever transform draws it.
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
+                    qreal emSize, bool bold, QPointF origin);
+// The same as closed figures of a builder's path.
+void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
 
 // AddCentredText keeps the glyph outlines of the lines it lays out (per line text, face and

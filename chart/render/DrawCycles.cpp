@@ -114,7 +114,7 @@ void DrawCycleDateLabel(TBadge& badge, bool reverse, TDateTime date, float offse
 
   TPathBuilder label;
   label.Reset();
-  label.AddText(context.Text, context.FontFamily, 10, false, anchor);
+  AddCentredText(label, context.Text, context.FontFamily, 10, false, anchor);
   label.Transform(context.Matrix);
   context.Path = label.Path();
   const TColor color = offset == 0 ? BtnTextColor() : WithAlpha(BtnTextColor(), 150);

@@ -1,5 +1,5 @@
 // The last two instruments of the figures pass: the locator's balloons and the vortex's
-// golden spirals with their axes; and the searches that find the vortex's cell.
+// golden spirals with their axes.
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <algorithm>
@@ -20,15 +20,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 double Radians(double degrees) { return degrees * kPi / 180.0; }
-
-template <typename Value, typename InStep, typename Increment>
-const TCell* FindCell(const TCells& cells, Value value, Value TCell::*field, InStep inStep,
-                      Increment increment) {
-  if (cells.empty()) return nullptr;
-  for (size_t i = 0; i + 1 < cells.size(); ++i)
-    if (inStep(value, cells[i].*field, cells[i + 1].*field, increment)) return &cells[i];
-  return &cells.front();
-}
 
 void DrawBalloon(TRenderContext& context, TColor color, const char* image, double d,
                  TPoint& handle, double E, double Cm) {
@@ -98,18 +89,6 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
 }
 
 }  // namespace
-
-const TCell* TGannChart::FindCellByPrice(Extended value) const {
-  return FindCell(FCells, value, &TCell::Price, PriceInStep, FPriceIncrement);
-}
-
-const TCell* TGannChart::FindCellByDate(TDate value) const {
-  return FindCell(FCells, value, &TCell::Date, DateInStep, FDateIncrement);
-}
-
-const TCell* TGannChart::FindCellByTime(TTime value) const {
-  return FindCell(FCells, value, &TCell::Time, MomentInStep, FTimeIncrement);
-}
 
 QPainterPath VortexArmPath(QPointF centre, double turn, double radius, int size, bool bear,
                            bool reflected, const QRectF& clip) {

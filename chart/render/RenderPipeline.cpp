@@ -1,4 +1,3 @@
-#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
@@ -11,10 +10,13 @@
 
 #include "chart/CellGeometry.h"
 #include "chart/ChartHelpers.h"
+#include "chart/ChartRenderer.h"
 #include "chart/GannChart.h"
 #include "chart/render/Bands.h"
+#include "chart/render/ChartPainter.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Painters.h"
+#include "chart/render/PngWriter.h"
 #include "platform/FreshMemory.h"
 
 QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom) {
@@ -236,9 +238,15 @@ std::function<void(int task, int tasks)> FrameMemoryWarmUp(QSize deviceSize) {
   };
 }
 
-QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, uint8_t zoom,
-                               bool showLayoutTools, bool showFigureTools, bool showMoonPanel,
-                               bool showCyclesPanel, qreal pixelRatio) {
+namespace {
+
+QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
+  const int width = request.Width;
+  const int height = request.Height;
+  const int scrollX = request.ScrollX;
+  const int scrollY = request.ScrollY;
+  uint8_t zoom = request.Zoom;
+  qreal pixelRatio = request.PixelRatio;
   if (width <= 0 || height <= 0) return QImage();
   pixelRatio = FramePixelRatio(pixelRatio);
   const int deviceWidth = TRenderContext::DeviceSize(width, pixelRatio);
@@ -251,7 +259,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   if (zoom == 0) zoom = 1;
 
   BeginTextOutlineFrame();
-  TRenderContext context(*this);
+  TRenderContext context(chart);
   context.Bitmap = &bitmap;
   context.Width = width;
   context.Height = height;
@@ -259,18 +267,18 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.ScrollX = scrollX;
   context.ScrollY = scrollY;
   context.Zoom = zoom;
-  context.ShowLayoutTools = showLayoutTools;
-  context.ShowFigureTools = showFigureTools;
-  context.ShowMoonPanel = showMoonPanel;
-  context.ShowCyclesPanel = showCyclesPanel;
+  context.ShowLayoutTools = request.ShowLayoutTools;
+  context.ShowFigureTools = request.ShowFigureTools;
+  context.ShowMoonPanel = request.ShowMoonPanel;
+  context.ShowCyclesPanel = request.ShowCyclesPanel;
   const QTransform world = FrameDeviceTransform(width, height, scrollX, scrollY, zoom, pixelRatio);
-  const QColor background = QColor::fromRgba(FBackgroundColor);
-  const double radius = LayoutRadius();
+  const QColor background = QColor::fromRgba(chart.FBackgroundColor);
+  const double radius = chart.LayoutRadius();
   const std::vector<TBand> bands = CutIntoBands(deviceWidth, deviceHeight, BandThreads());
 
   if (bands.size() <= 1) {
     bool painted = false;
-    const bool hideFigures = FHideFigures;
+    const bool hideFigures = chart.FHideFigures;
     PaintOnPoolThread([&] {
       QPainter graphics(&bitmap);
       if (!graphics.isActive()) return;
@@ -306,7 +314,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   graphics.setWorldTransform(world);
   std::vector<uint32_t> frameCells;
   bool haveFrameCells = false;
-  if (FShowLayout && IsSquareView(FView)) {
+  if (chart.FShowLayout && IsSquareView(chart.FView)) {
     SetUpCulling(context, QRectF(0, 0, deviceWidth, deviceHeight));
     frameCells = SquareCellsInView(context);
     haveFrameCells = true;
@@ -316,14 +324,14 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.AspectsFound = true;
 
   std::atomic<bool> failed{false};
-  const bool hideFigures = FHideFigures;
+  const bool hideFigures = chart.FHideFigures;
   // Taken once: scanLine() on the frame would count a detach in every thread.
   uchar* const bits = bitmap.bits();
   const qsizetype stride = bitmap.bytesPerLine();
   // No cell writes anything back.
   const std::vector<uint32_t> noCells;
   // What the bands copy of the frame; context itself is the write-back's meanwhile.
-  TRenderContext frame(*this);
+  TRenderContext frame(chart);
   CopyFrame(frame, context);
   PaintBands(
       bands,
@@ -332,7 +340,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
         // shape at the edge of its device, the cut changes the pixels next to it.
         const int top = std::max(0, band.Top - kBandOverlap);
         QImage rows = BandImage(deviceWidth, std::min(deviceHeight, band.Bottom + kBandOverlap) - top);
-        TRenderContext part(*this);
+        TRenderContext part(chart);
         CopyFrame(part, frame);
         part.WritesBack = false;
         part.BandTop = top;
@@ -361,35 +369,19 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   return bitmap;
 }
 
-void TGannChart::RenderTo(QPainter& target, int width, int height, int scrollX, int scrollY,
-                          uint8_t zoom, bool showLayoutTools, bool showFigureTools,
-                          bool showMoonPanel, bool showCyclesPanel) {
-  const QImage image = RenderImage(width, height, scrollX, scrollY, zoom, showLayoutTools,
-                                   showFigureTools, showMoonPanel, showCyclesPanel);
-  if (image.isNull()) return;
-  target.save();
-  target.setCompositionMode(QPainter::CompositionMode_Source);
-  target.drawImage(0, 0, image);
-  target.restore();
-}
-
-QImage TGannChart::RenderScreenImage(qreal pixelRatio) {
-  return RenderImage(FLayoutWidth, FLayoutHeight, FScrollX, FScrollY, FZoom,
-                     FShowTools && FShowLayout, FShowTools && !FHideFigures,
-                     FShowCosmogram && FShowMoonPhases, FShowCosmogram && FShowCycles,
-                     pixelRatio);
-}
-
-void TGannChart::paintEvent(QPaintEvent*) {
-  if (FUpdating || FLayoutWidth < 0 || FLayoutHeight < 0) return;
-  QImage image = RenderScreenImage(devicePixelRatioF());
-  if (image.isNull()) return;
-  if (hasFocus() && !FFullScreen) {
-    QPainter focus(&image);
-    // Round the area inside the bars, so that a visible bar hides none of it.
-    DrawFocus(focus, QRect(0, 0, ClientWidth(), ClientHeight()));
+class TChartPainter : public TChartRenderer {
+ public:
+  QImage RenderImage(TGannChart& chart, const TChartFrame& frame) override {
+    return RenderChartImage(chart, frame);
   }
-  QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(0, 0, image);
+  bool WritePng(const QImage& image, const QString& fileName) override {
+    return ::WritePng(image, fileName);
+  }
+};
+
+}  // namespace
+
+void InstallChartPainter() {
+  static TChartPainter painter;
+  SetChartRenderer(&painter);
 }

@@ -325,7 +325,7 @@ TEST(DrawTextTest, TextInAFigureStandsAlone) {
   TPathBuilder builder;
   builder.Reset();
   builder.AddLine({0, 0}, {10, 0});
-  builder.AddText(QStringLiteral("I"), QStringLiteral("Tahoma"), 10, false, {50, 50});
+  AddCentredText(builder, QStringLiteral("I"), QStringLiteral("Tahoma"), 10, false, {50, 50});
   builder.AddLine({90, 90}, {95, 90});
   // The glyph does not join the lines: no segment runs from (10, 0) to the text.
   EXPECT_FALSE(builder.Path().boundingRect().contains(QPointF(30, 25)) &&

@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/documents/ProgramServices.h"
 #include "app/sidebar/SidebarEditing.h"
+#include "chart/render/ChartPainter.h"
 #include "resources/Resources.h"
 #include "tests/NoRecalculations.h"
 
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   Application = new QApplication(*argc, *argv);
   RegisterApplicationFonts();
+  InstallChartPainter();
   Folder = new QTemporaryDir;
   if (!Folder->isValid() || !QDir(Folder->path()).mkpath("Charts")) std::abort();
   Form = new TMainForm(std::make_unique<TFuzzServices>(), Folder->path() + "/");
