@@ -15,7 +15,7 @@
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
 #include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "app/toolbar/Toolbar.h"
 
 // ---- Context -------------------------------------------------------------------------
 
@@ -263,14 +263,8 @@ QString Q(const char* text) { return QString::fromUtf8(text); }
 void AddZoom(TSteps& s) {
   s.push_back({I,
                [](TContext& d) {
-                 d.Chart.SetZoom(uint8_t(HoldToRange(d.Int({}, QStringLiteral("Zoom")), 50, 150)));
-                 TPropEditEx* toolbar = d.Form.FToolbar;
-                 if (toolbar == nullptr) return;
-                 const int zoom = d.Chart.Zoom();
-                 if (TPropItem* out = toolbar->Items(tkZoomOut)) out->SetEnabled(zoom > 50);
-                 if (TPropItem* row = toolbar->Items(tkZoom))
-                   row->SetValue(QString::number(zoom) + u'%');
-                 if (TPropItem* in = toolbar->Items(tkZoomIn)) in->SetEnabled(zoom < 150);
+                 d.Chart.SetZoom(uint8_t(HoldToRange(d.Int({}, QStringLiteral("Zoom")), ZoomMin, ZoomMax)));
+                 if (TPropEditEx* toolbar = d.Form.FToolbar) ShowToolbarZoom(*toolbar, d.Chart.Zoom());
                },
                [](TContext& d) { WriteDocInt(d.Root, QStringLiteral("Zoom"), d.Chart.Zoom()); }});
   s.push_back(LoadOnly(I, [](TContext& d) {
@@ -296,7 +290,7 @@ void AddLayout(TSteps& s) {
   s.push_back(GroupStep(I, L, L));
   s.push_back(ValueStep(I, TKind::Bool, L, "Visible", rkShowLayout, PROP_I(ShowLayout, bool)));
   s.push_back(ValueStep(I, TKind::Bool, L, "Clockwise", rkClockwise, PROP_I(Clockwise, bool)));
-  s.push_back(ValueStep(I, TKind::Int, L, "Size", rkSize, PROP_I(Size, uint8_t), 5, 99));
+  s.push_back(ValueStep(I, TKind::Int, L, "Size", rkSize, PROP_I(Size, uint8_t), LayoutSizeMin, LayoutSizeMax));
   s.push_back(ValueStep(I, TKind::Name, L, "View", rkView, PROP_I(View, TView), 0, 0, ViewNames));
   s.push_back(ValueStep(I, TKind::Name, L, "DataType", rkDataType, PROP_I(DataType, TDataType), 0, 0, DataTypeNames));
 

@@ -161,7 +161,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
 
   if (target == rkSize) {
     const int size = GannChart->Size() + sign;
-    if (size < 5 || size > 99) {
+    if (size < LayoutSizeMin || size > LayoutSizeMax) {
       RefuseSidebarRow(rkSize);
       return true;
     }

@@ -56,8 +56,8 @@ class TCatalogue {
     Row(key, parent, P::Button).Tag = tag;
   }
   void Spins(const char* target, const char* parent) {
-    Row(QStringLiteral("Decrease") + QLatin1String(target), parent, P::Spin).Tag = "SpinDown";
-    Row(QStringLiteral("Increase") + QLatin1String(target), parent, P::Spin).Tag = "SpinUp";
+    Row(DecreaseKey(target), parent, P::Spin).Tag = "SpinDown";
+    Row(IncreaseKey(target), parent, P::Spin).Tag = "SpinUp";
   }
   void Colour(const char* key, const char* parent) { Row(key, parent, P::Colour); }
 
@@ -69,7 +69,7 @@ class TCatalogue {
       const bool list = BringsOpenList(row.Pattern);
       if (!list && row.Pattern != P::Colour) continue;
       TSidebarRow button;
-      button.Key = row.Key + (list ? QStringLiteral("OpenList") : QStringLiteral("OpenPalette"));
+      button.Key = list ? OpenListKey(row.Key) : OpenPaletteKey(row.Key);
       button.Parent = row.Parent;
       button.Pattern = list ? P::OpenList : P::Button;
       button.Tag = list ? nullptr : "Open";

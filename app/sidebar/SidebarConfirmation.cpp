@@ -87,7 +87,7 @@ std::vector<TRule> BuildRules() {
   };
   auto nothing = [](TMainForm&, const TValue&) {};
 
-  add(rkSize, C::Whole, 5, 99, [](TMainForm& f, const TValue& v) { Chart(f).SetSize(uint8_t(v.Whole)); },
+  add(rkSize, C::Whole, LayoutSizeMin, LayoutSizeMax, [](TMainForm& f, const TValue& v) { Chart(f).SetSize(uint8_t(v.Whole)); },
       {rcCellsMoonPhases});
   add(rkPriceValue, C::Number, 0, 0, [](TMainForm& f, const TValue& v) {
     Chart(f).SetPriceValue(v.Number);

@@ -45,6 +45,12 @@ constexpr std::array<TToolbarRow, 20> kRows = {{
 
 std::span<const TToolbarRow> ToolbarRows() { return kRows; }
 
+void ShowToolbarZoom(TPropEdit& toolbar, int zoom) {
+  if (TPropItem* row = toolbar.Items(tkZoomOut)) row->SetEnabled(zoom > ZoomMin);
+  if (TPropItem* row = toolbar.Items(tkZoom)) row->SetValue(QString::number(zoom) + u'%');
+  if (TPropItem* row = toolbar.Items(tkZoomIn)) row->SetEnabled(zoom < ZoomMax);
+}
+
 void AddToolbarRowsTo(TPropEdit& toolbar) {
   bool first = true;
   for (const TToolbarRow& spec : kRows) {

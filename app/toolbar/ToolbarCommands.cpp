@@ -52,10 +52,7 @@ void TMainForm::CreateChartSavingCurrent(const QString& name) {
 
 void TMainForm::ToolbarSetZoom(int zoom) {
   GannChart->SetZoom(uint8_t(zoom));
-  if (TPropItem* row = FToolbar->Items(tkZoomOut)) row->SetEnabled(zoom > 50);
-  if (TPropItem* row = FToolbar->Items(tkZoomIn)) row->SetEnabled(zoom < 150);
-  if (TPropItem* row = FToolbar->Items(tkZoom))
-    row->SetValue(QString::number(zoom) + QStringLiteral("%"));
+  ShowToolbarZoom(*FToolbar, zoom);
 }
 
 void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
@@ -100,9 +97,9 @@ void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
     chart.SetShowTools(!chart.ShowTools());
     FToolbar->viewport()->update();
   } else if (key == tkZoomOut) {
-    if (chart.Zoom() > 50) ToolbarSetZoom(chart.Zoom() - 5);
+    if (chart.Zoom() > ZoomMin) ToolbarSetZoom(chart.Zoom() - ZoomStep);
   } else if (key == tkZoomIn) {
-    if (chart.Zoom() < 150) ToolbarSetZoom(chart.Zoom() + 5);
+    if (chart.Zoom() < ZoomMax) ToolbarSetZoom(chart.Zoom() + ZoomStep);
   } else if (key == tkFullScreen) {
     chart.FFullScreen = !chart.FFullScreen;
     chart.FDrawingTool = dtNone;

@@ -28,7 +28,9 @@
 MORVALITH_TOOLBAR_ROW_KEYS(MORVALITH_TOOLBAR_ROW_KEY)
 #undef MORVALITH_TOOLBAR_ROW_KEY
 
-// The zoom in percent: the toolbar steps it by ZoomStep within ZoomMin..ZoomMax.
-inline constexpr int ZoomMin = 50;
-inline constexpr int ZoomMax = 150;
-inline constexpr int ZoomStep = 5;
+// The constants above, in display order.
+inline constexpr const char* ToolbarRowKeys[] = {
+#define MORVALITH_TOOLBAR_ROW_KEY(key) tk##key,
+    MORVALITH_TOOLBAR_ROW_KEYS(MORVALITH_TOOLBAR_ROW_KEY)
+#undef MORVALITH_TOOLBAR_ROW_KEY
+};

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/sidebar/SidebarCatalogue.h"
+#include "app/sidebar/SidebarConditions.h"
 #include "i18n/SidebarTexts.h"
 #include "platform/PropEdit.h"
 #include "app/sidebar/SidebarRowKeys.h"
@@ -118,6 +119,46 @@ TEST_F(SidebarCatalogue, EveryKeyOnceEveryGroupExpandedNoValue) {
   EXPECT_EQ(expected - found, QSet<QString>());
   EXPECT_EQ(sidebar_->DefaultCaptionOffset, 42);
   EXPECT_EQ(sidebar_->DefaultItemHeight, 17);
+}
+
+// The tables and handlers name rows only through the constants; the constants and the
+// buttons they compose are the catalogue, no more and no less.
+TEST_F(SidebarCatalogue, TheNamedKeysAreTheRows) {
+  // Items finds a key without regard to case or surrounding blanks: compare the name.
+  const auto isRow = [&](const QString& key) {
+    const TPropItem* item = sidebar_->Items(key);
+    return item != nullptr && item->Name() == key;
+  };
+  QSet<QString> named;
+  for (const char* key : SidebarRowKeys) {
+    EXPECT_TRUE(isRow(L(key))) << key;
+    EXPECT_FALSE(named.contains(L(key))) << key;
+    named.insert(L(key));
+  }
+  QSet<QString> composed = named;
+  for (const QString& key : named)
+    for (const QString& button : {OpenListKey(key), OpenCalendarKey(key), OpenPaletteKey(key),
+                                  EventKey(key), OptionsKey(key), DecreaseKey(key),
+                                  IncreaseKey(key), DoKey(key)})
+      composed.insert(button);
+  for (const TSidebarRow& row : ::SidebarCatalogue())
+    EXPECT_TRUE(composed.contains(row.Key)) << row.Key.toStdString();
+
+  // The condition tables: their rows, and the switches their terms name.
+  const QSet<QString> derived = {L("CosmogramVisible"), L("DataTypePrice"), L("TickerNone")};
+  for (const auto* table : {&SidebarEnabledConditions(), &SidebarVisibleConditions()})
+    for (const TSidebarCondition& condition : *table) {
+      if (condition.Set == TSidebarRowSet::One) {
+        EXPECT_TRUE(isRow(condition.Key)) << condition.Key.toStdString();
+        if (condition.List)
+          EXPECT_TRUE(isRow(OpenListKey(condition.Key))) << condition.Key.toStdString();
+      }
+      for (QString term : condition.Terms) {
+        if (term.startsWith(u'!')) term.remove(0, 1);
+        EXPECT_TRUE(derived.contains(term) || isRow(term))
+            << term.toStdString();
+      }
+    }
 }
 
 TEST_F(SidebarCatalogue, SectionsInOrderAtTopLevel) {

@@ -163,6 +163,13 @@ class ToolbarTest : public ::testing::Test {
 
 // ---- Rows ----
 
+// The constants are the toolbar's rows, in display order.
+TEST(ToolbarKeys, AreTheRowsInOrder) {
+  const std::span<const TToolbarRow> rows = ToolbarRows();
+  ASSERT_EQ(rows.size(), std::size(ToolbarRowKeys));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].Key, ToolbarRowKeys[i]) << i;
+}
+
 TEST_F(ToolbarTest, RowsShareOneLineWithTheirWidthsAndTheSeparatorTakesTheRest) {
   Open();
   const int width = Toolbar()->viewport()->width();
