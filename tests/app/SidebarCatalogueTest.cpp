@@ -150,8 +150,9 @@ TEST_F(SidebarCatalogue, TheNamedKeysAreTheRows) {
     for (const TSidebarCondition& condition : *table) {
       if (condition.Set == TSidebarRowSet::One) {
         EXPECT_TRUE(isRow(condition.Key)) << condition.Key.toStdString();
-        if (condition.List)
+        if (condition.List) {
           EXPECT_TRUE(isRow(OpenListKey(condition.Key))) << condition.Key.toStdString();
+        }
       }
       for (QString term : condition.Terms) {
         if (term.startsWith(u'!')) term.remove(0, 1);
