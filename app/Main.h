@@ -27,6 +27,7 @@
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
 #include "app/toolbar/Toolbar.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 class QTimer;
 class TAboutForm;
@@ -448,28 +449,28 @@ class TMainForm : public QMainWindow {
  public:
   // ---- Chart events: pushes, angle drags and hover shown in the sidebar (app/chart/). ----
 #define MORVALITH_CHART_ANGLE_ROWS(X)                                   \
-  X(ProtractorAngle, "Protractor", "")                                  \
-  X(CounterStartAngle, "Protractor", "Counter")                         \
-  X(CounterEndAngle, "Protractor", "Counter")                           \
-  X(SecondaryProtractorAngle, "Protractor", "ProtractorSecondaryScale") \
-  X(ProtractorMarkerAngle, "Protractor", "ProtractorMarker")            \
-  X(ChronometerAngle, "Chronometer", "")                                \
-  X(SecondaryChronometerAngle, "Chronometer", "ChronometerSecondaryScale") \
-  X(ChronometerMarkerAngle, "Chronometer", "ChronometerMarker")         \
-  X(CosmogramAngle, "Cosmogram", "")                                    \
-  X(TriangleAngle, "Figures", "Triangle")                               \
-  X(SquareAngle, "Figures", "Square")                                   \
-  X(PentagonAngle, "Figures", "Pentagon")                               \
-  X(HexagonAngle, "Figures", "Hexagon")                                 \
-  X(SeptagonAngle, "Figures", "Septagon")                               \
-  X(OctagonAngle, "Figures", "Octagon")                                 \
-  X(NonagonAngle, "Figures", "Nonagon")                                 \
-  X(DecagonAngle, "Figures", "Decagon")                                 \
-  X(HendecagonAngle, "Figures", "Hendecagon")                           \
-  X(DodecagonAngle, "Figures", "Dodecagon")                             \
-  X(VectorsAngle, "Figures", "Vectors")                                 \
-  X(LocatorAngle, "Figures", "Locator")                                 \
-  X(VortexAngle, "Figures", "Vortex")
+  X(ProtractorAngle, rkProtractor, "")                                  \
+  X(CounterStartAngle, rkProtractor, rkCounter)                         \
+  X(CounterEndAngle, rkProtractor, rkCounter)                           \
+  X(SecondaryProtractorAngle, rkProtractor, rkProtractorSecondaryScale) \
+  X(ProtractorMarkerAngle, rkProtractor, rkProtractorMarker)            \
+  X(ChronometerAngle, rkChronometer, "")                                \
+  X(SecondaryChronometerAngle, rkChronometer, rkChronometerSecondaryScale) \
+  X(ChronometerMarkerAngle, rkChronometer, rkChronometerMarker)         \
+  X(CosmogramAngle, rkCosmogram, "")                                    \
+  X(TriangleAngle, rkFigures, rkTriangle)                               \
+  X(SquareAngle, rkFigures, rkSquare)                                   \
+  X(PentagonAngle, rkFigures, rkPentagon)                               \
+  X(HexagonAngle, rkFigures, rkHexagon)                                 \
+  X(SeptagonAngle, rkFigures, rkSeptagon)                               \
+  X(OctagonAngle, rkFigures, rkOctagon)                                 \
+  X(NonagonAngle, rkFigures, rkNonagon)                                 \
+  X(DecagonAngle, rkFigures, rkDecagon)                                 \
+  X(HendecagonAngle, rkFigures, rkHendecagon)                           \
+  X(DodecagonAngle, rkFigures, rkDodecagon)                             \
+  X(VectorsAngle, rkFigures, rkVectors)                                 \
+  X(LocatorAngle, rkFigures, rkLocator)                                 \
+  X(VortexAngle, rkFigures, rkVortex)
   void GannChartToolPushed(TGannChart* sender, TMouseButton button, int index);
 #define MORVALITH_DECLARE_ANGLE_HANDLER(Name, Group, SubGroup) void GannChartChange##Name(TGannChart* sender);
   MORVALITH_CHART_ANGLE_ROWS(MORVALITH_DECLARE_ANGLE_HANDLER)

@@ -15,6 +15,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 void TMainFormServices::LoadLocations(TMainForm& form) {
   const TLocationsReport report = ::LoadLocations(form.ProgramFolder());
@@ -94,7 +95,7 @@ void TMainForm::MinuteTimerTimer() {
     if (TPropItem* row = FSidebar->Items(QString::fromLatin1(key))) row->SetValue(text);
   };
   if (GannChart->LayoutNow())
-    setRow("FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), FNowToMinute()));
+    setRow(rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), FNowToMinute()));
   if (GannChart->FRadix.Now || GannChart->FTransit.Now) recalculate.CalculatePlanets();
 
   const TDateTime now = FNowToMinute();
@@ -113,7 +114,7 @@ void TMainForm::MinuteTimerTimer() {
   const TDateTime today = std::floor(double(FNowToMinute()));
   if (today == FMidnightDay) return;
   FMidnightDay = today;
-  if (GannChart->LayoutToday()) setRow("FindDate", FormatDateTime(QStringLiteral("dd.mm.yyyy"), today));
+  if (GannChart->LayoutToday()) setRow(rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), today));
   if (GannChart->FMoonPhasesToday) recalculate.CalculateMoonPhases();
   if (GannChart->FTetragram.Today) recalculate.CalculateTetragram();
   if (GannChart->FPentagram.Today) recalculate.CalculatePentagram();

@@ -14,6 +14,7 @@
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "platform/Secret.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   FormClose();
@@ -93,7 +94,7 @@ void TMainForm::FormResize() {
   // The spring between the chart and the tool commands: once it collapses, its divider
   // still shows the boundary.
   if (FToolbar == nullptr) return;
-  TPropItem* separator = FToolbar->Items(QStringLiteral("Separator"));
+  TPropItem* separator = FToolbar->Items(tkSeparator);
   if (separator == nullptr) return;
   FToolbar->UpdateLayout();
   separator->SetDividerVisibility(FToolbar->ItemRect(separator->Index()).width() < 2 ? peVisible

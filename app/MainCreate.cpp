@@ -26,6 +26,7 @@
 #include "platform/Proxy.h"
 #include "platform/Secret.h"
 #include "resources/Resources.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -155,8 +156,8 @@ void TMainForm::ListLanguageRows() {
   }
   FLanguageValueWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + widest + 20;
   // The rows come with the toolbar's rows; without them there is nothing to fill.
-  TPropItem* row = FToolbar->Items(QStringLiteral("Language"));
-  TPropItem* button = FToolbar->Items(QStringLiteral("LanguageOpenList"));
+  TPropItem* row = FToolbar->Items(tkLanguage);
+  TPropItem* button = FToolbar->Items(tkLanguageOpenList);
   const bool choice = FLanguages.size() > 1;
   if (row != nullptr) {
     for (const TLanguageEntry& language : FLanguages) row->AddEntry(language.Name);

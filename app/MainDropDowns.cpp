@@ -21,6 +21,8 @@
 #include "dialogs/List.h"
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -306,9 +308,9 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
   ListForm->resize(g.Width, ListForm->height());
   if (picker)
     ListForm->Setup(row->EntryCount(), 22);
-  else if (event || (toolbar && key == QLatin1String("Chart")) || (!toolbar && key == QLatin1String("Ticker")))
+  else if (event || (toolbar && key == tkChart) || (!toolbar && key == rkTicker))
     ListForm->Setup(14, 17);
-  else if (!toolbar && key == QLatin1String("City"))
+  else if (!toolbar && key == rkCity)
     ListForm->Setup(7, 34);
   else
     ListForm->Setup(row->EntryCount(), 17);

@@ -9,6 +9,7 @@
 #include "chart/GannChart.h"
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 void TMainFormServices::LoadLanguage(TMainForm& form, const QString& name) { form.LoadLanguage(name); }
 
@@ -43,7 +44,7 @@ void TMainForm::LoadLanguage(const QString& languageName) {
 
   if (FToolbar != nullptr) {
     ApplyToolbarCaptions(*FToolbar, texts.Toolbar, QFontMetrics(FToolbar->font()));
-    if (TPropItem* language = FToolbar->Items(QStringLiteral("Language")))
+    if (TPropItem* language = FToolbar->Items(tkLanguage))
       language->SetValue(loaded.Choice.Name);
   }
   if (FSidebar != nullptr) ApplySidebarTexts(*FSidebar, texts.Sidebar, QFontMetrics(FSidebar->font()));

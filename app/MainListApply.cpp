@@ -6,6 +6,7 @@
 #include "dialogs/List.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
   const QString name = item->Name();
   TGannChart& chart = *GannChart;
   TPropEdit* sidebar = FSidebar;
-  auto row = [&](const char* rowKey) -> TPropItem* { return sidebar ? sidebar->Items(QLatin1String(rowKey)) : nullptr; };
-  auto set = [&](const char* rowKey, const QString& value) {
+  auto row = [&](const QString& rowKey) -> TPropItem* { return sidebar ? sidebar->Items(rowKey) : nullptr; };
+  auto set = [&](const QString& rowKey, const QString& value) {
     if (TPropItem* r = row(rowKey)) r->SetValue(value);
   };
-  auto visible = [&](const char* rowKey, bool on) {
+  auto visible = [&](const QString& rowKey, bool on) {
     if (TPropItem* r = row(rowKey)) r->SetVisible(on);
   };
   TCosmogram* cosmogram = chart.ActiveCosmogram();
@@ -47,15 +48,15 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
       }
   };
   auto dataGroups = [&](int type, bool expand) {
-    const std::pair<const char*, bool> groups[] = {{"Price", ShowsPrice(type)}, {"Date", ShowsDate(type)},
-                                                   {"Time", ShowsTime(type)}};
+    const std::pair<const char*, bool> groups[] = {{rkPrice, ShowsPrice(type)}, {rkDate, ShowsDate(type)},
+                                                   {rkTime, ShowsTime(type)}};
     for (const auto& [group, on] : groups)
       if (TPropItem* r = row(group)) {
         r->SetVisible(on);
         if (expand) r->SetExpanded(on);
       }
   };
-  auto is = [&](const char* k) { return name == QLatin1String(k); };
+  auto is = [&](const QString& k) { return name == k; };
 
   // The toolbar's lists and the chart list need no sidebar.
   if (is("Chart")) {
@@ -77,113 +78,113 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
   }
 
   if (sidebar) sidebar->setUpdatesEnabled(false);
-  if (is("View")) {
+  if (is(rkView)) {
     item->SetValue(key);
     chart.SetView(TView(i));
     dataGroups(chart.DataType(), false);
     recompute({TRecomputation::CellsMoonPhases});
     if (sidebar) sidebar->UpdateLayout();
-  } else if (is("DataType")) {
+  } else if (is(rkDataType)) {
     item->SetValue(key);
     chart.SetDataType(TDataType(i));
     dataGroups(i, true);
-    visible("Holidays", i != asPrice);
-    visible("Projections", i == asPrice);
-    visible("VortexPrice", ShowsPrice(i));
-    visible("VortexDate", i == asDate);
-    visible("VortexDateOpenCalendar", i == asDate);
-    visible("VortexTime", i == asTime);
-    visible("VortexTimeOpenCalendar", i == asTime);
+    visible(rkHolidays, i != asPrice);
+    visible(rkProjections, i == asPrice);
+    visible(rkVortexPrice, ShowsPrice(i));
+    visible(rkVortexDate, i == asDate);
+    visible(OpenCalendarKey(rkVortexDate), i == asDate);
+    visible(rkVortexTime, i == asTime);
+    visible(OpenCalendarKey(rkVortexTime), i == asTime);
     recompute({TRecomputation::CellsMoonPhases});
     if (sidebar) sidebar->UpdateLayout();
-  } else if (is("DatePeriod")) {
+  } else if (is(rkDatePeriod)) {
     item->SetValue(key);
     chart.SetDatePeriod(TDatePeriod(i));
     recompute({TRecomputation::CellsMoonPhases});
-  } else if (is("DateFormat")) {
+  } else if (is(rkDateFormat)) {
     item->SetValue(key);
     chart.SetDateFormat(item->ValueText());
-  } else if (is("TimePeriod")) {
+  } else if (is(rkTimePeriod)) {
     item->SetValue(key);
     chart.SetTimePeriod(TTimePeriod(i));
-  } else if (is("TimeFormat")) {
+  } else if (is(rkTimeFormat)) {
     item->SetValue(key);
     chart.SetTimeFormat(item->ValueText());
-  } else if (is("HighlightFill")) {
+  } else if (is(rkHighlightFill)) {
     item->SetValue(key);
     chart.SetHighlightFill(THighlightFill(i));
-  } else if (is("ChronometerRange")) {
+  } else if (is(rkChronometerRange)) {
     item->SetValue(key);
     chart.SetChronometerRange(TChronometerRange(i));
-    visible("ChronometerSession", i == asDaily);
-  } else if (is("CosmogramSystem")) {
+    visible(rkChronometerSession, i == asDaily);
+  } else if (is(rkCosmogramSystem)) {
     item->SetValue(key);
     chart.FCosmogramSystem = uint8_t(i);
     const bool geo = i == 0;
     std::pair<TCycle*, const char*> cycles[] = {
-        {&chart.FTetragram, "TetragramRuler"}, {&chart.FPentagram, "PentagramRuler"}, {&chart.FHexagram, "HexagramRuler"}};
+        {&chart.FTetragram, rkTetragramRuler}, {&chart.FPentagram, rkPentagramRuler}, {&chart.FHexagram, rkHexagramRuler}};
     for (auto& [cycle, rulerRow] : cycles)
       if ((geo && cycle->Ruler == 2) || (!geo && cycle->Ruler == 1)) {
         cycle->Ruler = geo ? 1 : 2;
         set(rulerRow, IndexToName(PlanetNames, cycle->Ruler, QStringLiteral("None")));
       }
-    visible("SunProjection", geo);
-    visible("Sun", geo);
-    visible("EarthProjection", !geo);
-    visible("Earth", !geo);
+    visible(rkSunProjection, geo);
+    visible(rkSun, geo);
+    visible(rkEarthProjection, !geo);
+    visible(rkEarth, !geo);
     recompute({TRecomputation::Tetragram, TRecomputation::Pentagram, TRecomputation::Hexagram,
                TRecomputation::Planets});
-  } else if (is("City")) {
+  } else if (is(rkCity)) {
     item->SetValue(key);
     CurrentCity = item->ValueText();
-    visible("TimeZone", CurrentCity == UserLocationName);
+    visible(rkTimeZone, CurrentCity == UserLocationName);
     if (const TLocation* city = Locations.Find(CurrentCity)) {
-      set("LatitudeDegrees", QString::number(city->LatitudeDegrees));
-      set("LatitudeMinutes", QString::number(city->LatitudeMinutes));
-      set("LatitudeDirection", city->LatitudeDirection);
-      set("LongitudeDegrees", QString::number(city->LongitudeDegrees));
-      set("LongitudeMinutes", QString::number(city->LongitudeMinutes));
-      set("LongitudeDirection", city->LongitudeDirection);
-      visible("CosmogramDateValueEvent", city->HasHistory);
+      set(rkLatitudeDegrees, QString::number(city->LatitudeDegrees));
+      set(rkLatitudeMinutes, QString::number(city->LatitudeMinutes));
+      set(rkLatitudeDirection, city->LatitudeDirection);
+      set(rkLongitudeDegrees, QString::number(city->LongitudeDegrees));
+      set(rkLongitudeMinutes, QString::number(city->LongitudeMinutes));
+      set(rkLongitudeDirection, city->LongitudeDirection);
+      visible(EventKey(rkCosmogramDateValue), city->HasHistory);
     } else {
-      visible("CosmogramDateValueEvent", false);
+      visible(EventKey(rkCosmogramDateValue), false);
     }
     recompute({TRecomputation::CellsMoonPhases, TRecomputation::MoonPhases, TRecomputation::Tetragram,
                TRecomputation::Pentagram, TRecomputation::Hexagram, TRecomputation::Planets});
-  } else if (is("LatitudeDirection") || is("LongitudeDirection")) {
+  } else if (is(rkLatitudeDirection) || is(rkLongitudeDirection)) {
     item->SetValue(key);
     if (TLocation* city = CurrentLocation()) {
-      if (is("LatitudeDirection")) city->LatitudeDirection = item->ValueText();
+      if (is(rkLatitudeDirection)) city->LatitudeDirection = item->ValueText();
       else city->LongitudeDirection = item->ValueText();
     }
     recompute({TRecomputation::Tetragram, TRecomputation::Pentagram, TRecomputation::Hexagram,
                TRecomputation::Planets});
-  } else if (is("TetragramRuler") || is("PentagramRuler") || is("HexagramRuler")) {
+  } else if (is(rkTetragramRuler) || is(rkPentagramRuler) || is(rkHexagramRuler)) {
     item->SetValue(key);
     const int body = NameToIndex(PlanetNames, key, -1);
     const QString cycleName = name.left(name.size() - 5);  // less "Ruler"
-    TCycle& cycle = is("TetragramRuler") ? chart.FTetragram : is("PentagramRuler") ? chart.FPentagram : chart.FHexagram;
+    TCycle& cycle = is(rkTetragramRuler) ? chart.FTetragram : is(rkPentagramRuler) ? chart.FPentagram : chart.FHexagram;
     cycle.Ruler = body < 0 ? 255 : uint8_t(body);
-    recompute({is("TetragramRuler")   ? TRecomputation::Tetragram
-               : is("PentagramRuler") ? TRecomputation::Pentagram
+    recompute({is(rkTetragramRuler)   ? TRecomputation::Tetragram
+               : is(rkPentagramRuler) ? TRecomputation::Pentagram
                                       : TRecomputation::Hexagram});
     for (const char* suffix : {"Reverse", "Today", "Date", "DateOpenCalendar"})
       if (TPropItem* r = sidebar ? sidebar->Items(cycleName + QLatin1String(suffix)) : nullptr) r->SetVisible(body >= 0);
     if (sidebar) sidebar->UpdateLayout();
-  } else if (is("Ticker")) {
+  } else if (is(rkTicker)) {
     if (cosmogram) {
       cosmogram->Ticker = key;
       item->SetValue(key);
       cosmogram->Market = 4;
-      set("Market", QString::fromLatin1(QuotePriceNames[4]));
+      set(rkMarket, QString::fromLatin1(QuotePriceNames[4]));
       cosmogram->PriceMode = 2;
       const bool none = key == QLatin1String("None");
       if (!none) recompute({TRecomputation::Quotes});
       recompute({TRecomputation::Planets});
-      if (sidebar) ::SetSidebarItemVisible(*sidebar, QStringLiteral("Market"), !none);
-      visible("CosmogramPriceValue", none);
+      if (sidebar) ::SetSidebarItemVisible(*sidebar, rkMarket, !none);
+      visible(rkCosmogramPriceValue, none);
     }
-  } else if (is("Market")) {
+  } else if (is(rkMarket)) {
     if (cosmogram) {
       if (i <= 4) {
         item->SetValue(key);
@@ -193,19 +194,19 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
       }
       recompute({TRecomputation::Planets});
     }
-  } else if (is("CosmogramDateValueEvent")) {
+  } else if (is(EventKey(rkCosmogramDateValue))) {
     if (cosmogram) {
       // An unreadable date is the current minute, as the parser gives it.
       const TDateTime date = ParseDateTime(key);
       cosmogram->Date = date;
-      set("CosmogramDateValue", FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
+      set(rkCosmogramDateValue, FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
       if (cosmogram->Ticker != QLatin1String("None")) recompute({TRecomputation::Quotes});
       recompute({TRecomputation::Planets});
     }
-  } else if (is("CosmogramDatePeriod")) {
+  } else if (is(rkCosmogramDatePeriod)) {
     item->SetValue(key);
     if (cosmogram) cosmogram->DatePeriod = TDatePeriod(i);
-  } else if (is("CosmogramTimePeriod")) {
+  } else if (is(rkCosmogramTimePeriod)) {
     item->SetValue(key);
     if (cosmogram) cosmogram->TimePeriod = TTimePeriod(i);
   } else if (name.endsWith(QLatin1String("Style"))) {
@@ -214,7 +215,7 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
   if (name == QLatin1String(#A "Style")) chart.Set##A##Style(TLineStyle(i));
     GANN_ASPECTS(MORVALITH_SET_STYLE)
 #undef MORVALITH_SET_STYLE
-  } else if (is("VortexTrend")) {
+  } else if (is(rkVortexTrend)) {
     item->SetValue(key);
     chart.SetVortexTrend(TVortexTrend(i));
   }

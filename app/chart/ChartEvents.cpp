@@ -8,6 +8,7 @@
 #include "chart/GannChart.h"
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -19,17 +20,17 @@ struct TFigureButton {
 
 // The figure buttons 11 to 21 in order.
 const TFigureButton FigureButtons[] = {
-    {"Triangle", "ShowTriangle", &TGannChart::FShowTriangle},
-    {"Square", "ShowSquare", &TGannChart::FShowSquare},
-    {"Pentagon", "ShowPentagon", &TGannChart::FShowPentagon},
-    {"Hexagon", "ShowHexagon", &TGannChart::FShowHexagon},
-    {"Septagon", "ShowSeptagon", &TGannChart::FShowSeptagon},
-    {"Octagon", "ShowOctagon", &TGannChart::FShowOctagon},
-    {"Nonagon", "ShowNonagon", &TGannChart::FShowNonagon},
-    {"Decagon", "ShowDecagon", &TGannChart::FShowDecagon},
-    {"Vectors", "ShowVectors", &TGannChart::FShowVectors},
-    {"Locator", "ShowLocator", &TGannChart::FShowLocator},
-    {"Vortex", "ShowVortex", &TGannChart::FShowVortex},
+    {rkTriangle, rkShowTriangle, &TGannChart::FShowTriangle},
+    {rkSquare, rkShowSquare, &TGannChart::FShowSquare},
+    {rkPentagon, rkShowPentagon, &TGannChart::FShowPentagon},
+    {rkHexagon, rkShowHexagon, &TGannChart::FShowHexagon},
+    {rkSeptagon, rkShowSeptagon, &TGannChart::FShowSeptagon},
+    {rkOctagon, rkShowOctagon, &TGannChart::FShowOctagon},
+    {rkNonagon, rkShowNonagon, &TGannChart::FShowNonagon},
+    {rkDecagon, rkShowDecagon, &TGannChart::FShowDecagon},
+    {rkVectors, rkShowVectors, &TGannChart::FShowVectors},
+    {rkLocator, rkShowLocator, &TGannChart::FShowLocator},
+    {rkVortex, rkShowVortex, &TGannChart::FShowVortex},
 };
 
 void Expand(TPropEdit* grid, const QString& key, bool expanded) {
@@ -47,18 +48,18 @@ void TMainForm::GannChartToolPushed(TGannChart* /*sender*/, TMouseButton button,
   if (grid == nullptr || GannChart == nullptr) return;
   const TGannChart& chart = *GannChart;
   if (index >= 0 && index <= 10 && button == mbLeft) {
-    Expand(grid, QStringLiteral("Layout"), true);
-    grid->ScrollItemIntoView(QStringLiteral("Layout"));
-    if (TPropItem* layout = grid->Items(QStringLiteral("Layout"))) layout->Select();
-    if (TPropItem* row = grid->Items(QStringLiteral("Size"))) row->SetValue(QString::number(chart.Size()));
-    if (TPropItem* row = grid->Items(QStringLiteral("View")))
+    Expand(grid, rkLayout, true);
+    grid->ScrollItemIntoView(rkLayout);
+    if (TPropItem* layout = grid->Items(rkLayout)) layout->Select();
+    if (TPropItem* row = grid->Items(rkSize)) row->SetValue(QString::number(chart.Size()));
+    if (TPropItem* row = grid->Items(rkView))
       row->SetValue(IndexToName(ViewNames, int(chart.View()), QStringLiteral("None")));
     const TDataType type = chart.DataType();
-    SetRowVisible(grid, QStringLiteral("Price"),
+    SetRowVisible(grid, rkPrice,
                   type == asPrice || type == asPriceAndDate || type == asPriceAndTime);
-    SetRowVisible(grid, QStringLiteral("Date"), type == asDate || type == asPriceAndDate);
-    SetRowVisible(grid, QStringLiteral("Time"), type == asTime || type == asPriceAndTime);
-    if (TPropItem* row = grid->Items(QStringLiteral("HighlightFill")))
+    SetRowVisible(grid, rkDate, type == asDate || type == asPriceAndDate);
+    SetRowVisible(grid, rkTime, type == asTime || type == asPriceAndTime);
+    if (TPropItem* row = grid->Items(rkHighlightFill))
       row->SetValue(IndexToName(HighlightFillNames, int(chart.HighlightFill()), QStringLiteral("None")));
     CalculateCellsMoonPhases();
     grid->UpdateLayout();
@@ -76,9 +77,9 @@ void TMainForm::GannChartToolPushed(TGannChart* /*sender*/, TMouseButton button,
       reveal = switchRow != nullptr && switchRow->Value().toBool();
     }
     if (reveal) {
-      Expand(grid, QStringLiteral("Figures"), true);
+      Expand(grid, rkFigures, true);
       Expand(grid, group, button == mbLeft);
-      if (index == 19) Expand(grid, QStringLiteral("VectorsValues"), button == mbLeft);
+      if (index == 19) Expand(grid, rkVectorsValues, button == mbLeft);
       grid->ScrollItemIntoView(group);
       if (TPropItem* groupRow = grid->Items(group)) groupRow->Select();
     }
@@ -106,8 +107,8 @@ void TMainForm::GannChartChangeAngle(const QString& group, const QString& subGro
 #define MORVALITH_ANGLE_HANDLER(Name, Group, SubGroup)                                   \
   void TMainForm::GannChartChange##Name(TGannChart* /*sender*/) {                        \
     if (GannChart == nullptr) return;                                                    \
-    GannChartChangeAngle(QStringLiteral(Group), QStringLiteral(SubGroup),                \
-                         QStringLiteral(#Name), GannChart->Name());                      \
+    GannChartChangeAngle(QString::fromLatin1(Group), QString::fromLatin1(SubGroup),      \
+                         QString::fromLatin1(rk##Name), GannChart->Name());              \
   }
 MORVALITH_CHART_ANGLE_ROWS(MORVALITH_ANGLE_HANDLER)
 #undef MORVALITH_ANGLE_HANDLER

@@ -12,6 +12,8 @@
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -72,28 +74,28 @@ void TMainForm::GannChartKeyDown(TGannChart* /*sender*/, int& key, Qt::KeyboardM
   // zooming in and the reset are the characters "+" and "*" whichever key typed them, and
   // "=" alone is not "+".
   if (key == Qt::Key_Insert) {
-    toolbar("AddChart");
+    toolbar(tkAddChart);
   } else if (key == Qt::Key_F2) {
-    toolbar("RenameChart");
+    toolbar(tkRenameChart);
   } else if (key == Qt::Key_S && ctrl) {
-    toolbar("SaveImage");
+    toolbar(tkSaveImage);
   } else if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && !ctrl && !alt) {
-    toolbar("ZoomOut");
+    toolbar(tkZoomOut);
   } else if (key == Qt::Key_Plus && !ctrl && !alt) {
-    toolbar("ZoomIn");
+    toolbar(tkZoomIn);
   } else if (key == Qt::Key_F9) {
-    toolbar("ConnectionSettings");
+    toolbar(tkConnectionSettings);
   } else if (key == Qt::Key_Asterisk) {
     if (FToolbar != nullptr) {
-      if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomOut"))) row->SetEnabled(true);
-      if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomIn"))) row->SetEnabled(true);
-      if (TPropItem* row = FToolbar->Items(QStringLiteral("Zoom")))
+      if (TPropItem* row = FToolbar->Items(tkZoomOut)) row->SetEnabled(true);
+      if (TPropItem* row = FToolbar->Items(tkZoomIn)) row->SetEnabled(true);
+      if (TPropItem* row = FToolbar->Items(tkZoom))
         row->SetValue(QString::number(chart.Zoom()) + QStringLiteral("%"));
     }
   } else if (key == Qt::Key_F11 && !chart.FFullScreen) {
-    toolbar("FullScreen");
+    toolbar(tkFullScreen);
   } else if (key == Qt::Key_Escape && chart.FFullScreen) {
-    toolbar("FullScreen");
+    toolbar(tkFullScreen);
   } else if (key == Qt::Key_Delete) {
     const std::size_t before = chart.FDrawings.size();
     std::erase_if(chart.FDrawings, [](const std::unique_ptr<TSegment>& d) { return d->Selected; });
@@ -104,18 +106,18 @@ void TMainForm::GannChartKeyDown(TGannChart* /*sender*/, int& key, Qt::KeyboardM
       QCoreApplication::sendEvent(&chart, &move);
       chart.update();
     } else {
-      toolbar("DeleteChart");
+      toolbar(tkDeleteChart);
     }
   } else if (key == Qt::Key_F8 && chart.ShowLayout() && chart.ShowMarks() && chart.HasMarks()) {
     if (AskMessage(mkQuestion, FActionTranslate.ClearMarks, FMessageFormTranslate.ClearMarks))
       chart.ClearMarks();
   } else if (key == Qt::Key_A && cosmogramShown()) {
-    ClickSidebarButton(QStringLiteral("DecreaseCosmogramDateValue"));
+    ClickSidebarButton(DecreaseKey(rkCosmogramDateValue));
   } else if (key == Qt::Key_S && cosmogramShown()) {
-    ClickSidebarButton(QStringLiteral("IncreaseCosmogramDateValue"));
+    ClickSidebarButton(IncreaseKey(rkCosmogramDateValue));
   } else if (key == Qt::Key_Z && cosmogramShown()) {
-    ClickSidebarButton(QStringLiteral("DecreaseCosmogramTimeValue"));
+    ClickSidebarButton(DecreaseKey(rkCosmogramTimeValue));
   } else if (key == Qt::Key_X && cosmogramShown()) {
-    ClickSidebarButton(QStringLiteral("IncreaseCosmogramTimeValue"));
+    ClickSidebarButton(IncreaseKey(rkCosmogramTimeValue));
   }
 }

@@ -14,6 +14,8 @@
 #include "documents/ChartValues.h"
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/Toolbar.h"
 
 // ---- Context -------------------------------------------------------------------------
 
@@ -267,20 +269,14 @@ QString Q(const char* text) { return QString::fromUtf8(text); }
 void AddZoom(TSteps& s) {
   s.push_back({I,
                [](TContext& d) {
-                 d.Chart.SetZoom(uint8_t(HoldToRange(d.Int({}, QStringLiteral("Zoom")), 50, 150)));
-                 TPropEditEx* toolbar = d.Form.FToolbar;
-                 if (toolbar == nullptr) return;
-                 const int zoom = d.Chart.Zoom();
-                 if (TPropItem* out = toolbar->Items(QStringLiteral("ZoomOut"))) out->SetEnabled(zoom > 50);
-                 if (TPropItem* row = toolbar->Items(QStringLiteral("Zoom")))
-                   row->SetValue(QString::number(zoom) + u'%');
-                 if (TPropItem* in = toolbar->Items(QStringLiteral("ZoomIn"))) in->SetEnabled(zoom < 150);
+                 d.Chart.SetZoom(uint8_t(HoldToRange(d.Int({}, QStringLiteral("Zoom")), ZoomMin, ZoomMax)));
+                 if (TPropEditEx* toolbar = d.Form.FToolbar) ShowToolbarZoom(*toolbar, d.Chart.Zoom());
                },
                [](TContext& d) { WriteDocInt(d.Root, QStringLiteral("Zoom"), d.Chart.Zoom()); }});
   s.push_back(LoadOnly(I, [](TContext& d) {
     if (TPropEditEx* sidebar = d.Form.FSidebar) {
-      sidebar->ScrollItemIntoView(QStringLiteral("Layout"));
-      if (TPropItem* row = sidebar->Items(QStringLiteral("Layout"))) row->Select();
+      sidebar->ScrollItemIntoView(rkLayout);
+      if (TPropItem* row = sidebar->Items(rkLayout)) row->Select();
     }
   }));
 }
@@ -289,8 +285,8 @@ void DeleteHolidayRows(TContext& d) {
   TGannChart& c = d.Chart;
   if (TPropEditEx* sidebar = d.Form.FSidebar)
     for (auto it = c.FHolidays.rbegin(); it != c.FHolidays.rend(); ++it) {
-      sidebar->DeleteItem(QStringLiteral("HolidayValue") + it->Text);
-      sidebar->DeleteItem(QStringLiteral("DeleteHoliday") + it->Text);
+      sidebar->DeleteItem(HolidayValueKey(it->Text));
+      sidebar->DeleteItem(DeleteHolidayKey(it->Text));
     }
   c.FHolidays.clear();
 }
@@ -298,61 +294,61 @@ void DeleteHolidayRows(TContext& d) {
 void AddLayout(TSteps& s) {
   const QString L = QStringLiteral("Layout");
   s.push_back(GroupStep(I, L, L));
-  s.push_back(ValueStep(I, TKind::Bool, L, "Visible", "ShowLayout", PROP_I(ShowLayout, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, L, "Clockwise", "Clockwise", PROP_I(Clockwise, bool)));
-  s.push_back(ValueStep(I, TKind::Int, L, "Size", "Size", PROP_I(Size, uint8_t), 5, 99));
-  s.push_back(ValueStep(I, TKind::Name, L, "View", "View", PROP_I(View, TView), 0, 0, ViewNames));
-  s.push_back(ValueStep(I, TKind::Name, L, "DataType", "DataType", PROP_I(DataType, TDataType), 0, 0, DataTypeNames));
+  s.push_back(ValueStep(I, TKind::Bool, L, "Visible", rkShowLayout, PROP_I(ShowLayout, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, L, "Clockwise", rkClockwise, PROP_I(Clockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Int, L, "Size", rkSize, PROP_I(Size, uint8_t), LayoutSizeMin, LayoutSizeMax));
+  s.push_back(ValueStep(I, TKind::Name, L, "View", rkView, PROP_I(View, TView), 0, 0, ViewNames));
+  s.push_back(ValueStep(I, TKind::Name, L, "DataType", rkDataType, PROP_I(DataType, TDataType), 0, 0, DataTypeNames));
 
   const QString P = QStringLiteral("Layout/Price");
-  s.push_back(GroupStep(I, P, QStringLiteral("Price")));
-  s.push_back(ValueStep(I, TKind::Real, P, "Value", "PriceValue", PROP_R(PriceValue, Extended)));
-  s.push_back(LoadOnly(I, [](TContext& d) { d.Show(QStringLiteral("FindPrice"), d.Number(d.Chart.PriceValue())); }));
-  s.push_back(ValueStep(I, TKind::RealNonZero, P, "Increment", "PriceIncrement", PROP_R(PriceIncrement, Extended)));
+  s.push_back(GroupStep(I, P, rkPrice));
+  s.push_back(ValueStep(I, TKind::Real, P, "Value", rkPriceValue, PROP_R(PriceValue, Extended)));
+  s.push_back(LoadOnly(I, [](TContext& d) { d.Show(rkFindPrice, d.Number(d.Chart.PriceValue())); }));
+  s.push_back(ValueStep(I, TKind::RealNonZero, P, "Increment", rkPriceIncrement, PROP_R(PriceIncrement, Extended)));
 
   const QString Dt = QStringLiteral("Layout/Date");
-  s.push_back(GroupStep(I, Dt, QStringLiteral("Date")));
-  s.push_back(ValueStep(I, TKind::Bool, Dt, "Today", "LayoutToday", PROP_I(LayoutToday, bool)));
-  s.push_back(ValueStep(I, TKind::Date, Dt, "Value", "DateValue", PROP_R(DateValue, TDate)));
+  s.push_back(GroupStep(I, Dt, rkDate));
+  s.push_back(ValueStep(I, TKind::Bool, Dt, "Today", rkLayoutToday, PROP_I(LayoutToday, bool)));
+  s.push_back(ValueStep(I, TKind::Date, Dt, "Value", rkDateValue, PROP_R(DateValue, TDate)));
   s.push_back(LoadOnly(I, [](TContext& d) {
     const TDateTime find = d.Chart.LayoutToday() ? d.Form.FNow() : d.Chart.DateValue();
-    d.Show(QStringLiteral("FindDate"), DocDate(find));
+    d.Show(rkFindDate, DocDate(find));
   }));
-  s.push_back(ValueStep(I, TKind::Increment, Dt, "Increment", "DateIncrement", PROP_I(DateIncrement, int32_t)));
-  s.push_back(ValueStep(I, TKind::Name, Dt, "Period", "DatePeriod", PROP_I(DatePeriod, TDatePeriod),
+  s.push_back(ValueStep(I, TKind::Increment, Dt, "Increment", rkDateIncrement, PROP_I(DateIncrement, int32_t)));
+  s.push_back(ValueStep(I, TKind::Name, Dt, "Period", rkDatePeriod, PROP_I(DatePeriod, TDatePeriod),
                             0, 0, DatePeriodNames));
-  s.push_back(ValueStep(I, TKind::Bool, Dt, "ShowTradingDays", "ShowDateTradingDays",
+  s.push_back(ValueStep(I, TKind::Bool, Dt, "ShowTradingDays", rkShowDateTradingDays,
                             PROP_I(ShowDateTradingDays, bool)));
-  s.push_back(ValueStep(I, TKind::Text, Dt, "Format", "DateFormat", PROP_S(DateFormat)));
+  s.push_back(ValueStep(I, TKind::Text, Dt, "Format", rkDateFormat, PROP_S(DateFormat)));
 
   const QString T = QStringLiteral("Layout/Time");
-  s.push_back(GroupStep(I, T, QStringLiteral("Time")));
-  s.push_back(ValueStep(I, TKind::Bool, T, "Now", "LayoutNow", PROP_I(LayoutNow, bool)));
-  s.push_back(ValueStep(I, TKind::DateTime, T, "Value", "TimeValue", PROP_R(TimeValue, TTime)));
+  s.push_back(GroupStep(I, T, rkTime));
+  s.push_back(ValueStep(I, TKind::Bool, T, "Now", rkLayoutNow, PROP_I(LayoutNow, bool)));
+  s.push_back(ValueStep(I, TKind::DateTime, T, "Value", rkTimeValue, PROP_R(TimeValue, TTime)));
   s.push_back(LoadOnly(I, [](TContext& d) {
     const TDateTime find = d.Chart.LayoutNow() ? d.Form.FNow() : d.Chart.TimeValue();
-    d.Show(QStringLiteral("FindTime"), DocDateTime(find));
+    d.Show(rkFindTime, DocDateTime(find));
   }));
-  s.push_back(ValueStep(I, TKind::Increment, T, "Increment", "TimeIncrement", PROP_I(TimeIncrement, int32_t)));
-  s.push_back(ValueStep(I, TKind::Name, T, "Period", "TimePeriod", PROP_I(TimePeriod, TTimePeriod),
+  s.push_back(ValueStep(I, TKind::Increment, T, "Increment", rkTimeIncrement, PROP_I(TimeIncrement, int32_t)));
+  s.push_back(ValueStep(I, TKind::Name, T, "Period", rkTimePeriod, PROP_I(TimePeriod, TTimePeriod),
                             0, 0, TimePeriodNames));
-  s.push_back(ValueStep(I, TKind::Bool, T, "ShowTradingDays", "ShowTimeTradingDays",
+  s.push_back(ValueStep(I, TKind::Bool, T, "ShowTradingDays", rkShowTimeTradingDays,
                             PROP_I(ShowTimeTradingDays, bool)));
-  s.push_back(ValueStep(I, TKind::Text, T, "Format", "TimeFormat", PROP_S(TimeFormat)));
+  s.push_back(ValueStep(I, TKind::Text, T, "Format", rkTimeFormat, PROP_S(TimeFormat)));
 
   const QString Se = QStringLiteral("Layout/Time/Session");
-  s.push_back(GroupStep(I, Se, QStringLiteral("Session")));
-  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", "ShowSession", PROP_I(ShowSession, bool)));
-  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", "SessionStartTime", PROP_R(SessionStartTime, TTime)));
-  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", "SessionEndTime", PROP_R(SessionEndTime, TTime)));
+  s.push_back(GroupStep(I, Se, rkSession));
+  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", rkShowSession, PROP_I(ShowSession, bool)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", rkSessionStartTime, PROP_R(SessionStartTime, TTime)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", rkSessionEndTime, PROP_R(SessionEndTime, TTime)));
 
   // Holidays: the list first goes with its rows.
   const QString H = QStringLiteral("Layout/Holidays");
   const QString HV = QStringLiteral("Layout/Holidays/Values");
   s.push_back(LoadOnly(I, DeleteHolidayRows));
-  s.push_back(GroupStep(I, H, QStringLiteral("Holidays")));
-  s.push_back(ValueStep(I, TKind::Bool, H, "Visible", "ShowHolidays", PROP_I(ShowHolidays, bool)));
-  s.push_back(GroupStep(I, HV, QStringLiteral("HolidaysValues")));
+  s.push_back(GroupStep(I, H, rkHolidays));
+  s.push_back(ValueStep(I, TKind::Bool, H, "Visible", rkShowHolidays, PROP_I(ShowHolidays, bool)));
+  s.push_back(GroupStep(I, HV, rkHolidaysValues));
   s.push_back({I,
                [HV](TContext& d) {
                  TGannChart& c = d.Chart;
@@ -366,9 +362,9 @@ void AddLayout(TSteps& s) {
                [HV](TContext& d) { WriteHolidays(d.Node(HV), d.Chart.FHolidays); }});
 
   const QString Hi = QStringLiteral("Layout/Highlight");
-  s.push_back(GroupStep(I, Hi, QStringLiteral("Highlight")));
-  s.push_back(ValueStep(I, TKind::Bool, Hi, "Visible", "ShowHighlight", PROP_I(ShowHighlight, bool)));
-  s.push_back(ValueStep(I, TKind::Name, Hi, "Fill", "HighlightFill",
+  s.push_back(GroupStep(I, Hi, rkHighlight));
+  s.push_back(ValueStep(I, TKind::Bool, Hi, "Visible", rkShowHighlight, PROP_I(ShowHighlight, bool)));
+  s.push_back(ValueStep(I, TKind::Name, Hi, "Fill", rkHighlightFill,
                             PROP_I(HighlightFill, THighlightFill), 0, 0, HighlightFillNames));
 
   const QString M = QStringLiteral("Layout/Marks");
@@ -376,7 +372,7 @@ void AddLayout(TSteps& s) {
     d.Node(M);
     d.Chart.ClearMarks();
   }));
-  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowMarks", PROP_I(ShowMarks, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", rkShowMarks, PROP_I(ShowMarks, bool)));
   s.push_back({I,
                [M](TContext& d) {
                  TGannChart& c = d.Chart;
@@ -384,20 +380,20 @@ void AddLayout(TSteps& s) {
                    c.FCells[mark.Cell].Mark = mark.Mark;
                },
                [M](TContext& d) { WriteMarks(d.Node(M), d.Chart.FCells); }});
-  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Layout/Numbers"), "Visible", "ShowNumbers",
+  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Layout/Numbers"), "Visible", rkShowNumbers,
                             PROP_I(ShowNumbers, bool)));
 
   s.push_back(LoadOnly(I, [](TContext& d) {
     const TGannChart& c = d.Chart;
     const bool on = c.ShowLayout();
 
-    d.Visible(QStringLiteral("Price"), DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
-    d.Visible(QStringLiteral("Date"), DataTypeIn(c, {asDate, asPriceAndDate}));
-    d.Visible(QStringLiteral("Time"), DataTypeIn(c, {asTime, asPriceAndTime}));
-    d.Visible(QStringLiteral("Holidays"), c.DataType() != asPrice);
-    d.Visible(QStringLiteral("Projections"), on && c.DataType() == asPrice);
-    d.Visible(QStringLiteral("Vortex"), on);
-    d.Visible(QStringLiteral("VortexColors"), on);
+    d.Visible(rkPrice, DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
+    d.Visible(rkDate, DataTypeIn(c, {asDate, asPriceAndDate}));
+    d.Visible(rkTime, DataTypeIn(c, {asTime, asPriceAndTime}));
+    d.Visible(rkHolidays, c.DataType() != asPrice);
+    d.Visible(rkProjections, on && c.DataType() == asPrice);
+    d.Visible(rkVortex, on);
+    d.Visible(rkVortexColors, on);
   }));
 }
 
@@ -406,51 +402,51 @@ void AddLayout(TSteps& s) {
 void AddProtractor(TSteps& s) {
   const QString P = QStringLiteral("Protractor");
   s.push_back(GroupStep(I, P, P));
-  s.push_back(ValueStep(I, TKind::Bool, P, "Visible", "ShowProtractor", PROP_I(ShowProtractor, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, P, "Clockwise", "ProtractorClockwise", PROP_I(ProtractorClockwise, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, P, "Angle", "ProtractorAngle", PROP_I(ProtractorAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Bool, P, "Visible", rkShowProtractor, PROP_I(ShowProtractor, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, P, "Clockwise", rkProtractorClockwise, PROP_I(ProtractorClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, P, "Angle", rkProtractorAngle, PROP_I(ProtractorAngle, int16_t)));
   const QString C = QStringLiteral("Protractor/Counter");
-  s.push_back(GroupStep(I, C, QStringLiteral("Counter")));
-  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowCounter", PROP_I(ShowCounter, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, C, "StartAngle", "CounterStartAngle", PROP_I(CounterStartAngle, int16_t)));
-  s.push_back(ValueStep(I, TKind::Angle, C, "EndAngle", "CounterEndAngle", PROP_I(CounterEndAngle, int16_t)));
+  s.push_back(GroupStep(I, C, rkCounter));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", rkShowCounter, PROP_I(ShowCounter, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "StartAngle", rkCounterStartAngle, PROP_I(CounterStartAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "EndAngle", rkCounterEndAngle, PROP_I(CounterEndAngle, int16_t)));
   const QString S = QStringLiteral("Protractor/SecondaryScale");
-  s.push_back(GroupStep(I, S, QStringLiteral("ProtractorSecondaryScale")));
-  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", "ShowSecondaryProtractor", PROP_I(ShowSecondaryProtractor, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", "SecondaryProtractorReverse", PROP_I(SecondaryProtractorReverse, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", "SecondaryProtractorAngle", PROP_I(SecondaryProtractorAngle, int16_t)));
+  s.push_back(GroupStep(I, S, rkProtractorSecondaryScale));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", rkShowSecondaryProtractor, PROP_I(ShowSecondaryProtractor, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", rkSecondaryProtractorReverse, PROP_I(SecondaryProtractorReverse, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", rkSecondaryProtractorAngle, PROP_I(SecondaryProtractorAngle, int16_t)));
   const QString M = QStringLiteral("Protractor/Marker");
-  s.push_back(GroupStep(I, M, QStringLiteral("ProtractorMarker")));
-  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowProtractorMarker", PROP_I(ShowProtractorMarker, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", "ProtractorMarkerAngle", PROP_I(ProtractorMarkerAngle, int16_t)));
+  s.push_back(GroupStep(I, M, rkProtractorMarker));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", rkShowProtractorMarker, PROP_I(ShowProtractorMarker, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", rkProtractorMarkerAngle, PROP_I(ProtractorMarkerAngle, int16_t)));
 }
 
 void AddChronometer(TSteps& s) {
   const QString C = QStringLiteral("Chronometer");
   s.push_back(GroupStep(I, C, C));
-  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowChronometer", PROP_I(ShowChronometer, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", "ChronometerClockwise", PROP_I(ChronometerClockwise, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", "ChronometerAngle", PROP_I(ChronometerAngle, int16_t)));
-  s.push_back(ValueStep(I, TKind::Name, C, "Range", "ChronometerRange",
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", rkShowChronometer, PROP_I(ShowChronometer, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", rkChronometerClockwise, PROP_I(ChronometerClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", rkChronometerAngle, PROP_I(ChronometerAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Name, C, "Range", rkChronometerRange,
                             PROP_I(ChronometerRange, TChronometerRange), 0, 0, ChronometerRangeNames));
   const QString Se = QStringLiteral("Chronometer/Session");
-  s.push_back(GroupStep(I, Se, QStringLiteral("ChronometerSession")));
-  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", "ShowChronometerSession", PROP_I(ShowChronometerSession, bool)));
-  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", "ChronometerSessionStartTime",
+  s.push_back(GroupStep(I, Se, rkChronometerSession));
+  s.push_back(ValueStep(I, TKind::Bool, Se, "Visible", rkShowChronometerSession, PROP_I(ShowChronometerSession, bool)));
+  s.push_back(ValueStep(I, TKind::Time, Se, "StartTime", rkChronometerSessionStartTime,
                             PROP_R(ChronometerSessionStartTime, TTime)));
-  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", "ChronometerSessionEndTime",
+  s.push_back(ValueStep(I, TKind::Time, Se, "EndTime", rkChronometerSessionEndTime,
                             PROP_R(ChronometerSessionEndTime, TTime)));
   const QString S = QStringLiteral("Chronometer/SecondaryScale");
-  s.push_back(GroupStep(I, S, QStringLiteral("ChronometerSecondaryScale")));
-  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", "ShowSecondaryChronometer", PROP_I(ShowSecondaryChronometer, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", "SecondaryChronometerReverse", PROP_I(SecondaryChronometerReverse, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", "SecondaryChronometerAngle", PROP_I(SecondaryChronometerAngle, int16_t)));
+  s.push_back(GroupStep(I, S, rkChronometerSecondaryScale));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Visible", rkShowSecondaryChronometer, PROP_I(ShowSecondaryChronometer, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, S, "Reverse", rkSecondaryChronometerReverse, PROP_I(SecondaryChronometerReverse, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, S, "Angle", rkSecondaryChronometerAngle, PROP_I(SecondaryChronometerAngle, int16_t)));
   const QString M = QStringLiteral("Chronometer/Marker");
-  s.push_back(GroupStep(I, M, QStringLiteral("ChronometerMarker")));
-  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowChronometerMarker", PROP_I(ShowChronometerMarker, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", "ChronometerMarkerAngle", PROP_I(ChronometerMarkerAngle, int16_t)));
+  s.push_back(GroupStep(I, M, rkChronometerMarker));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", rkShowChronometerMarker, PROP_I(ShowChronometerMarker, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, M, "Angle", rkChronometerMarkerAngle, PROP_I(ChronometerMarkerAngle, int16_t)));
   s.push_back(LoadOnly(I, [](TContext& d) {
-    d.Visible(QStringLiteral("ChronometerSession"), d.Chart.ChronometerRange() == asDaily);
+    d.Visible(rkChronometerSession, d.Chart.ChronometerRange() == asDaily);
   }));
 }
 
@@ -461,13 +457,13 @@ void AddLocation(TSteps& s) {
   const QString U = QStringLiteral("Cosmogram/Location/User");
   const QString La = QStringLiteral("Cosmogram/Location/User/Latitude");
   const QString Lo = QStringLiteral("Cosmogram/Location/User/Longitude");
-  s.push_back(GroupStep(I, L, QStringLiteral("Location")));
+  s.push_back(GroupStep(I, L, rkLocation));
   s.push_back({I,
                [=](TContext& d) {
                  CurrentCity = d.Text(L, QStringLiteral("City"));
                  if (Locations.IndexOf(CurrentCity) < 0) CurrentCity = UserLocationName;
-                 d.Show(QStringLiteral("City"), CurrentCity);
-                 d.Visible(QStringLiteral("City"), Locations.Count() > 1, true);
+                 d.Show(rkCity, CurrentCity);
+                 d.Visible(rkCity, Locations.Count() > 1, true);
 
                  const QString zone = d.Text(U, QStringLiteral("TimeZone")).left(6);
                  const QString la = d.Text(La, QStringLiteral("Direction"));
@@ -484,15 +480,15 @@ void AddLocation(TSteps& s) {
                    user->LongitudeDegrees = int16_t(loDegrees);
                    user->LongitudeMinutes = int16_t(loMinutes);
                    user->LongitudeDirection = lo;
-                   d.Show(QStringLiteral("TimeZone"), QStringLiteral("UTC") + user->TimeZone);
+                   d.Show(rkTimeZone, QStringLiteral("UTC") + user->TimeZone);
                  }
                  if (const TLocation* shown = CurrentLocation()) {
-                   d.Show(QStringLiteral("LatitudeDegrees"), int(shown->LatitudeDegrees));
-                   d.Show(QStringLiteral("LatitudeMinutes"), int(shown->LatitudeMinutes));
-                   d.Show(QStringLiteral("LatitudeDirection"), shown->LatitudeDirection);
-                   d.Show(QStringLiteral("LongitudeDegrees"), int(shown->LongitudeDegrees));
-                   d.Show(QStringLiteral("LongitudeMinutes"), int(shown->LongitudeMinutes));
-                   d.Show(QStringLiteral("LongitudeDirection"), shown->LongitudeDirection);
+                   d.Show(rkLatitudeDegrees, int(shown->LatitudeDegrees));
+                   d.Show(rkLatitudeMinutes, int(shown->LatitudeMinutes));
+                   d.Show(rkLatitudeDirection, shown->LatitudeDirection);
+                   d.Show(rkLongitudeDegrees, int(shown->LongitudeDegrees));
+                   d.Show(rkLongitudeMinutes, int(shown->LongitudeMinutes));
+                   d.Show(rkLongitudeDirection, shown->LongitudeDirection);
                  }
                },
                [=](TContext& d) {
@@ -552,11 +548,11 @@ void AddSnapshot(TSteps& s, bool transit) {
   const QString X = transit ? QStringLiteral("Cosmogram/Transit") : QStringLiteral("Cosmogram/Radix");
   TCosmogram TGannChart::*record = transit ? &TGannChart::FTransit : &TGannChart::FRadix;
   if (transit) {
-    s.push_back(GroupStep(I, X + QStringLiteral("/Price"), QStringLiteral("CosmogramPrice")));
-    s.push_back(GroupStep(I, X + QStringLiteral("/Date"), QStringLiteral("CosmogramDate")));
-    s.push_back(GroupStep(I, X + QStringLiteral("/Time"), QStringLiteral("CosmogramTime")));
-    s.push_back(GroupStep(I, X + QStringLiteral("/Projections"), QStringLiteral("Projections")));
-    s.push_back(GroupStep(I, X + QStringLiteral("/Planets"), QStringLiteral("Planets")));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Price"), rkCosmogramPrice));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Date"), rkCosmogramDate));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Time"), rkCosmogramTime));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Projections"), rkProjections));
+    s.push_back(GroupStep(I, X + QStringLiteral("/Planets"), rkPlanets));
   }
   s.push_back({I,
                [=](TContext& d) {
@@ -606,19 +602,19 @@ void AddSnapshot(TSteps& s, bool transit) {
                    r.AverageInclude[size_t(p)] = average[size_t(p)];
                  }
                  if (!transit) return;
-                 d.Show(QStringLiteral("Ticker"), r.Ticker);
-                 d.Show(QStringLiteral("Market"), DocName(QuotePriceNames, r.Market));
-                 d.Show(QStringLiteral("CosmogramPriceValue"), d.Number(r.PriceValue));
-                 d.Show(QStringLiteral("CosmogramPriceMultiplier"), d.Number(r.Multiplier));
-                 d.Show(QStringLiteral("CosmogramPriceDivisor"), d.Number(r.Divisor));
-                 d.Show(QStringLiteral("CosmogramToday"), r.Today);
-                 d.Show(QStringLiteral("CosmogramDateValue"), DocDate(r.Date));
-                 d.Show(QStringLiteral("CosmogramDateIncrement"), int(r.DateIncrement));
-                 d.Show(QStringLiteral("CosmogramDatePeriod"), DocName(DatePeriodNames, r.DatePeriod));
-                 d.Show(QStringLiteral("CosmogramNow"), r.Now);
-                 d.Show(QStringLiteral("CosmogramTimeValue"), DocTime(r.Time));
-                 d.Show(QStringLiteral("CosmogramTimeIncrement"), int(r.TimeIncrement));
-                 d.Show(QStringLiteral("CosmogramTimePeriod"), DocName(TimePeriodNames, r.TimePeriod));
+                 d.Show(rkTicker, r.Ticker);
+                 d.Show(rkMarket, DocName(QuotePriceNames, r.Market));
+                 d.Show(rkCosmogramPriceValue, d.Number(r.PriceValue));
+                 d.Show(rkCosmogramPriceMultiplier, d.Number(r.Multiplier));
+                 d.Show(rkCosmogramPriceDivisor, d.Number(r.Divisor));
+                 d.Show(rkCosmogramToday, r.Today);
+                 d.Show(rkCosmogramDateValue, DocDate(r.Date));
+                 d.Show(rkCosmogramDateIncrement, int(r.DateIncrement));
+                 d.Show(rkCosmogramDatePeriod, DocName(DatePeriodNames, r.DatePeriod));
+                 d.Show(rkCosmogramNow, r.Now);
+                 d.Show(rkCosmogramTimeValue, DocTime(r.Time));
+                 d.Show(rkCosmogramTimeIncrement, int(r.TimeIncrement));
+                 d.Show(rkCosmogramTimePeriod, DocName(TimePeriodNames, r.TimePeriod));
                  for (int p = PlanetSun; p <= PlanetAverage; ++p)
                    d.Show(PlanetName(p), r.Planets[size_t(p)].Visible);
                },
@@ -669,8 +665,8 @@ void AddSnapshot(TSteps& s, bool transit) {
 
 void AddAspects(TSteps& s) {
   const QString A = QStringLiteral("Cosmogram/Aspects");
-  s.push_back(GroupStep(I, A, QStringLiteral("Aspects")));
-  s.push_back(ValueStep(I, TKind::Bool, A, "Hide", "HideAspects", PROP_I(HideAspects, bool)));
+  s.push_back(GroupStep(I, A, rkAspects));
+  s.push_back(ValueStep(I, TKind::Bool, A, "Hide", rkHideAspects, PROP_I(HideAspects, bool)));
   static const char* const names[] = {"Conjunction", "Semisextile", "Semisquare", "Sextile",
                                       "Quadrature",  "Trine",       "Sesquisquare", "Quincunx",
                                       "Opposition"};
@@ -701,23 +697,23 @@ void AddAspects(TSteps& s) {
 void AddCosmogram(TSteps& s) {
   const QString C = QStringLiteral("Cosmogram");
   s.push_back(GroupStep(I, C, C));
-  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", "ShowCosmogram", PROP_I(ShowCosmogram, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", "CosmogramClockwise", PROP_I(CosmogramClockwise, bool)));
-  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", "CosmogramAngle", PROP_I(CosmogramAngle, int16_t)));
-  s.push_back(ValueStep(I, TKind::Name, C, "System", "CosmogramSystem",
+  s.push_back(ValueStep(I, TKind::Bool, C, "Visible", rkShowCosmogram, PROP_I(ShowCosmogram, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, C, "Clockwise", rkCosmogramClockwise, PROP_I(CosmogramClockwise, bool)));
+  s.push_back(ValueStep(I, TKind::Angle, C, "Angle", rkCosmogramAngle, PROP_I(CosmogramAngle, int16_t)));
+  s.push_back(ValueStep(I, TKind::Name, C, "System", rkCosmogramSystem,
                             FIELD_I(FCosmogramSystem, uint8_t), 0, 0, CosmogramSystemNames));
   AddLocation(s);
 
   const QString M = QStringLiteral("Cosmogram/MoonPhases");
-  s.push_back(GroupStep(I, M, QStringLiteral("MoonPhases")));
-  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", "ShowMoonPhases", PROP_I(ShowMoonPhases, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, M, "ShowEclipses", "ShowEclipses", PROP_I(ShowEclipses, bool)));
-  s.push_back(ValueStep(I, TKind::Bool, M, "Today", "MoonPhasesToday", FIELD_I(FMoonPhasesToday, bool)));
-  s.push_back(ValueStep(I, TKind::Date, M, "Date", "MoonPhasesDate", FIELD_R(FMoonPhasesDate, TDateTime)));
+  s.push_back(GroupStep(I, M, rkMoonPhases));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Visible", rkShowMoonPhases, PROP_I(ShowMoonPhases, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, M, "ShowEclipses", rkShowEclipses, PROP_I(ShowEclipses, bool)));
+  s.push_back(ValueStep(I, TKind::Bool, M, "Today", rkMoonPhasesToday, FIELD_I(FMoonPhasesToday, bool)));
+  s.push_back(ValueStep(I, TKind::Date, M, "Date", rkMoonPhasesDate, FIELD_R(FMoonPhasesDate, TDateTime)));
 
   const QString Cy = QStringLiteral("Cosmogram/Cycles");
-  s.push_back(GroupStep(I, Cy, QStringLiteral("Cycles")));
-  s.push_back(ValueStep(I, TKind::Bool, Cy, "Visible", "ShowCycles", PROP_I(ShowCycles, bool)));
+  s.push_back(GroupStep(I, Cy, rkCycles));
+  s.push_back(ValueStep(I, TKind::Bool, Cy, "Visible", rkShowCycles, PROP_I(ShowCycles, bool)));
   AddCycle(s, QStringLiteral("Tetragram"), &TGannChart::FTetragram);
   AddCycle(s, QStringLiteral("Pentagram"), &TGannChart::FPentagram);
   AddCycle(s, QStringLiteral("Hexagram"), &TGannChart::FHexagram);
@@ -727,7 +723,7 @@ void AddCosmogram(TSteps& s) {
   AddAspects(s);
 
   const QString In = QStringLiteral("Cosmogram/Inspector");
-  s.push_back(GroupStep(I, In, QStringLiteral("Inspector")));
+  s.push_back(GroupStep(I, In, rkInspector));
   s.push_back({I, [In](TContext& d) { d.Form.FAspectPairs = ReadInspector(d.Node(In)); },
                [In](TContext& d) { WriteInspector(d.Node(In), d.Form.FAspectPairs); }});
 }
@@ -747,31 +743,31 @@ void AddCosmogram(TSteps& s) {
 void AddFigures(TSteps& s) {
   const QString Fi = QStringLiteral("Figures");
   s.push_back(GroupStep(F, Fi, Fi));
-  s.push_back(ValueStep(F, TKind::Bool, Fi, "Hide", "HideFigures", PROP_I(HideFigures, bool)));
+  s.push_back(ValueStep(F, TKind::Bool, Fi, "Hide", rkHideFigures, PROP_I(HideFigures, bool)));
   GANN_FIGURES(FIGURE)
 
   const QString V = QStringLiteral("Figures/Vectors");
   const QString VV = QStringLiteral("Figures/Vectors/Values");
-  s.push_back(GroupStep(F, V, QStringLiteral("Vectors")));
-  s.push_back(ValueStep(F, TKind::Bool, V, "Visible", "ShowVectors", PROP_I(ShowVectors, bool)));
-  s.push_back(ValueStep(F, TKind::Bool, V, "Clockwise", "VectorsClockwise", PROP_I(VectorsClockwise, bool)));
-  s.push_back(ValueStep(F, TKind::Angle, V, "Angle", "VectorsAngle", PROP_I(VectorsAngle, int16_t)));
+  s.push_back(GroupStep(F, V, rkVectors));
+  s.push_back(ValueStep(F, TKind::Bool, V, "Visible", rkShowVectors, PROP_I(ShowVectors, bool)));
+  s.push_back(ValueStep(F, TKind::Bool, V, "Clockwise", rkVectorsClockwise, PROP_I(VectorsClockwise, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, V, "Angle", rkVectorsAngle, PROP_I(VectorsAngle, int16_t)));
   s.push_back(LoadOnly(F, [](TContext& d) {
     TFlaggedStrings& vectors = d.Chart.FVectors;
     while (vectors.size() > 1) {
       if (TPropEditEx* sidebar = d.Form.FSidebar) {
-        sidebar->DeleteItem(QStringLiteral("VectorValue") + vectors.back().Text);
-        sidebar->DeleteItem(QStringLiteral("DeleteVector") + vectors.back().Text);
+        sidebar->DeleteItem(VectorValueKey(vectors.back().Text));
+        sidebar->DeleteItem(DeleteVectorKey(vectors.back().Text));
       }
       vectors.pop_back();
     }
   }));
-  s.push_back(GroupStep(F, VV, QStringLiteral("VectorsValues")));
+  s.push_back(GroupStep(F, VV, rkVectorsValues));
   s.push_back({F,
                [VV](TContext& d) {
                  TFlaggedStrings& vectors = d.Chart.FVectors;
                  TPropEditEx* sidebar = d.Form.FSidebar;
-                 const bool rows = sidebar && sidebar->Items(QStringLiteral("VectorsValues"));
+                 const bool rows = sidebar && sidebar->Items(rkVectorsValues);
                  for (const TFlaggedString& v : ReadVectors(d.Node(VV))) {
                    vectors.push_back(v);
                    if (rows) AddVectorRows(*sidebar, v.Text, v.Flag);
@@ -780,27 +776,27 @@ void AddFigures(TSteps& s) {
                [VV](TContext& d) { WriteVectors(d.Node(VV), d.Chart.FVectors); }});
 
   const QString Lc = QStringLiteral("Figures/Locator");
-  s.push_back(GroupStep(F, Lc, QStringLiteral("Locator")));
-  s.push_back(ValueStep(F, TKind::Bool, Lc, "Visible", "ShowLocator", PROP_I(ShowLocator, bool)));
-  s.push_back(ValueStep(F, TKind::Angle, Lc, "Angle", "LocatorAngle", PROP_I(LocatorAngle, int16_t)));
+  s.push_back(GroupStep(F, Lc, rkLocator));
+  s.push_back(ValueStep(F, TKind::Bool, Lc, "Visible", rkShowLocator, PROP_I(ShowLocator, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, Lc, "Angle", rkLocatorAngle, PROP_I(LocatorAngle, int16_t)));
 
   const QString Vx = QStringLiteral("Figures/Vortex");
-  s.push_back(GroupStep(F, Vx, QStringLiteral("Vortex")));
-  s.push_back(ValueStep(F, TKind::Bool, Vx, "Visible", "ShowVortex", PROP_I(ShowVortex, bool)));
-  s.push_back(ValueStep(F, TKind::Angle, Vx, "Angle", "VortexAngle", PROP_I(VortexAngle, int16_t)));
-  s.push_back(ValueStep(F, TKind::Name, Vx, "Trend", "VortexTrend", PROP_I(VortexTrend, TVortexTrend),
+  s.push_back(GroupStep(F, Vx, rkVortex));
+  s.push_back(ValueStep(F, TKind::Bool, Vx, "Visible", rkShowVortex, PROP_I(ShowVortex, bool)));
+  s.push_back(ValueStep(F, TKind::Angle, Vx, "Angle", rkVortexAngle, PROP_I(VortexAngle, int16_t)));
+  s.push_back(ValueStep(F, TKind::Name, Vx, "Trend", rkVortexTrend, PROP_I(VortexTrend, TVortexTrend),
                             0, 0, VortexTrendNames));
-  s.push_back(ValueStep(F, TKind::Real, Vx, "Price", "VortexPrice", PROP_R(VortexPrice, Extended)));
-  s.push_back(ValueStep(F, TKind::Date, Vx, "Date", "VortexDate", PROP_R(VortexDate, TDate)));
-  s.push_back(ValueStep(F, TKind::DateTime, Vx, "Time", "VortexTime", PROP_R(VortexTime, TTime)));
-  s.push_back(ValueStep(F, TKind::RealNonZero, Vx, "Radius", "VortexRadius", PROP_R(VortexRadius, Extended)));
+  s.push_back(ValueStep(F, TKind::Real, Vx, "Price", rkVortexPrice, PROP_R(VortexPrice, Extended)));
+  s.push_back(ValueStep(F, TKind::Date, Vx, "Date", rkVortexDate, PROP_R(VortexDate, TDate)));
+  s.push_back(ValueStep(F, TKind::DateTime, Vx, "Time", rkVortexTime, PROP_R(VortexTime, TTime)));
+  s.push_back(ValueStep(F, TKind::RealNonZero, Vx, "Radius", rkVortexRadius, PROP_R(VortexRadius, Extended)));
   s.push_back(LoadOnly(F, [](TContext& d) {
     const TGannChart& c = d.Chart;
-    d.Visible(QStringLiteral("VortexPrice"), DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
-    d.Visible(QStringLiteral("VortexDate"), c.DataType() == asDate);
-    d.Visible(QStringLiteral("VortexDateOpenCalendar"), c.DataType() == asDate);
-    d.Visible(QStringLiteral("VortexTime"), c.DataType() == asTime);
-    d.Visible(QStringLiteral("VortexTimeOpenCalendar"), c.DataType() == asTime);
+    d.Visible(rkVortexPrice, DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
+    d.Visible(rkVortexDate, c.DataType() == asDate);
+    d.Visible(OpenCalendarKey(rkVortexDate), c.DataType() == asDate);
+    d.Visible(rkVortexTime, c.DataType() == asTime);
+    d.Visible(OpenCalendarKey(rkVortexTime), c.DataType() == asTime);
   }));
 }
 
@@ -857,14 +853,14 @@ const std::vector<TChartDocumentStep>& ChartDocumentSteps() {
 
 void ApplyCosmogramRowStates(TChartDocumentContext& d) {
   const TGannChart& c = d.Chart;
-  d.Visible(QStringLiteral("TimeZone"), CurrentCity == u"User");
+  d.Visible(rkTimeZone, CurrentCity == u"User");
   const TLocation* city = Locations.Find(CurrentCity);
-  d.Visible(QStringLiteral("CosmogramDateValueEvent"), city != nullptr && city->HasHistory);
+  d.Visible(EventKey(rkCosmogramDateValue), city != nullptr && city->HasHistory);
   const bool geocentric = c.FCosmogramSystem == 0;
-  d.Visible(QStringLiteral("SunProjection"), geocentric);
-  d.Visible(QStringLiteral("Sun"), geocentric);
-  d.Visible(QStringLiteral("EarthProjection"), !geocentric);
-  d.Visible(QStringLiteral("Earth"), !geocentric);
+  d.Visible(rkSunProjection, geocentric);
+  d.Visible(rkSun, geocentric);
+  d.Visible(rkEarthProjection, !geocentric);
+  d.Visible(rkEarth, !geocentric);
 }
 
 namespace {

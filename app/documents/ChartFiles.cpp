@@ -17,6 +17,8 @@
 #include "documents/ChartTemplate.h"
 #include "platform/AtomicFile.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 QStringList ListChartNames(const QString& chartsFolder) {
   QStringList names;
@@ -43,7 +45,7 @@ QString TMainForm::ChartFileName(const QString& name) const {
 void TMainForm::UpdateChartList() {
   const QStringList names = ListChartNames(FProgramFolder + QStringLiteral("Charts"));
   if (names.isEmpty()) return;
-  TPropItem* row = FToolbar ? FToolbar->Items(QStringLiteral("Chart")) : nullptr;
+  TPropItem* row = FToolbar ? FToolbar->Items(tkChart) : nullptr;
   if (row == nullptr) return;
   row->ClearEntries();
   for (const QString& name : names) row->AddEntry(name);
@@ -115,7 +117,7 @@ bool TMainForm::RenameChart(const QString& NewName, bool Copy, QString* error) {
   FChartFileName = path;
   UpdateChartList();
   if (FToolbar)
-    if (TPropItem* row = FToolbar->Items(QStringLiteral("Chart"))) row->SetValue(NewName);
+    if (TPropItem* row = FToolbar->Items(tkChart)) row->SetValue(NewName);
   return true;
 }
 
@@ -193,7 +195,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
       };
       chart.FDrawingTool = dtNone;
       if (FToolbar)
-        if (TPropItem* row = FToolbar->Items(QStringLiteral("Chart"))) row->SetValue(name);
+        if (TPropItem* row = FToolbar->Items(tkChart)) row->SetValue(name);
       // The zoom, then the sidebar at "Layout", open the instruments' steps.
       stage(TChartStage::Instruments);
       TransitActive = chart.FTransit.Visible;
@@ -211,7 +213,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
       if (FSidebar) {
         // The enabled states of every row from the one table, then the active snapshot's rows.
         ApplySidebarConditions(*FSidebar, chart);
-        SidebarValueChange(this, FSidebar->Items(QStringLiteral("CosmogramMode")));
+        SidebarValueChange(this, FSidebar->Items(rkCosmogramMode));
       }
       stage(TChartStage::Drawings);
     } catch (...) {

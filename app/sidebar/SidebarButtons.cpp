@@ -20,6 +20,7 @@
 #include "dialogs/MessageForm.h"
 #include "i18n/Language.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 // ---- Plain arithmetic ---------------------------------------------------------------------
 
@@ -65,9 +66,9 @@ QStringList RulerEntryNames(uint8_t system) {
 
 namespace {
 
-const char* const AspectKeys[] = {"Conjunction", "Semisextile",  "Semisquare",
-                                  "Sextile",     "Quadrature",   "Trine",
-                                  "Sesquisquare", "Quincunx",    "Opposition"};
+const char* const AspectKeys[] = {rkConjunction, rkSemisextile,  rkSemisquare,
+                                  rkSextile,     rkQuadrature,   rkTrine,
+                                  rkSesquisquare, rkQuincunx,    rkOpposition};
 
 int AspectIndex(const QString& name) {
   for (int i = 0; i < 9; ++i)
@@ -95,8 +96,8 @@ std::vector<std::pair<int, bool>> PlanetOptionStates(TGannChart& chart, const QS
   std::vector<std::pair<int, bool>> states;
   const std::array<bool, 14>* include = nullptr;
   const TCosmogram& snapshot = *chart.ActiveCosmogram();
-  if (target == u"Summary") include = &snapshot.SummaryInclude;
-  if (target == u"Average") include = &snapshot.AverageInclude;
+  if (target == rkSummary) include = &snapshot.SummaryInclude;
+  if (target == rkAverage) include = &snapshot.AverageInclude;
   const int aspect = AspectIndex(target);
   if (aspect >= 0) include = &chart.FAspectPlanets[size_t(aspect)];
   if (include == nullptr) return states;
@@ -134,13 +135,13 @@ void TMainForm::SidebarButtonClick(QObject*, TPropItem* item) {
 
   const QString key = item->Name();
   if (SidebarStepperClick(key) || SidebarSearchClick(key)) return;
-  if (key == u"AddHolidays") {
+  if (key == rkAddHolidays) {
     AddHolidaysClick();
     return;
   }
-  if (key.contains(u"DeleteHoliday")) return DeleteHolidayClick(Without(key, QStringLiteral("DeleteHoliday")));
-  if (key == u"AddVector") return AddVectorClick();
-  if (key.contains(u"DeleteVector")) return DeleteVectorClick(Without(key, QStringLiteral("DeleteVector")));
+  if (key.contains(rkDeleteHoliday)) return DeleteHolidayClick(Without(key, rkDeleteHoliday));
+  if (key == rkAddVector) return AddVectorClick();
+  if (key.contains(rkDeleteVector)) return DeleteVectorClick(Without(key, rkDeleteVector));
   if (const int planet = ProjectionPlanet(key); planet > 0) {
     TPlanet& body = GannChart->ActiveCosmogram()->Planets[size_t(planet)];
     body.Projection = !body.Projection;
@@ -159,45 +160,45 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   const QString target = key.mid(8);
   const int sign = decrease ? -1 : 1;
 
-  if (target == u"Size") {
+  if (target == rkSize) {
     const int size = GannChart->Size() + sign;
-    if (size < 5 || size > 99) {
-      RefuseSidebarRow(QStringLiteral("Size"));
+    if (size < LayoutSizeMin || size > LayoutSizeMax) {
+      RefuseSidebarRow(rkSize);
       return true;
     }
     GannChart->SetSize(uint8_t(size));
     if (decrease) CalculateCellsMoonPhases();
-    show("Size", QString::number(size));
-    SelectSidebarRow(QStringLiteral("Size"));
+    show(rkSize, QString::number(size));
+    SelectSidebarRow(rkSize);
     if (!decrease) CalculateCellsMoonPhases();
     return true;
   }
-  if (target == u"PriceValue") {
+  if (target == rkPriceValue) {
     const Extended step = GannChart->PriceIncrement() < 0 ? -GannChart->PriceIncrement() : GannChart->PriceIncrement();
     GannChart->SetPriceValue(GannChart->PriceValue() + sign * step);
     const QString text = SidebarNumberText(GannChart->PriceValue(), SidebarDecimalSeparator());
-    show("FindPrice", text);
-    show("PriceValue", text);
-    SelectSidebarRow(QStringLiteral("PriceValue"));
+    show(rkFindPrice, text);
+    show(rkPriceValue, text);
+    SelectSidebarRow(rkPriceValue);
     return true;
   }
-  if (target == u"DateValue") {
+  if (target == rkDateValue) {
     GannChart->SetDateValue(StepDate(GannChart->DateValue(), sign * Magnitude(GannChart->DateIncrement()),
                                      GannChart->DatePeriod()));
     const QString text = FormatDateTime(QStringLiteral("dd.mm.yyyy"), GannChart->DateValue());
-    show("FindDate", text);
-    show("DateValue", text);
-    SelectSidebarRow(QStringLiteral("DateValue"));
+    show(rkFindDate, text);
+    show(rkDateValue, text);
+    SelectSidebarRow(rkDateValue);
     CalculateCellsMoonPhases();
     return true;
   }
-  if (target == u"TimeValue") {
+  if (target == rkTimeValue) {
     GannChart->SetTimeValue(StepTime(GannChart->TimeValue(), sign * Magnitude(GannChart->TimeIncrement()),
                                      GannChart->TimePeriod()));
     const QString text = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), GannChart->TimeValue());
-    show("FindTime", text);
-    show("TimeValue", text);
-    SelectSidebarRow(QStringLiteral("TimeValue"));
+    show(rkFindTime, text);
+    show(rkTimeValue, text);
+    SelectSidebarRow(rkTimeValue);
     return true;
   }
   TCosmogram& snapshot = *GannChart->ActiveCosmogram();
@@ -205,19 +206,19 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
     if (TPropItem* row = FSidebar->Items(QString::fromLatin1(group))) row->SetExpanded(true);
   };
   const auto newDate = [&] {
-    expand("CosmogramDate");
-    show("CosmogramDateValue", FormatDateTime(QStringLiteral("dd.mm.yyyy"), snapshot.Date));
+    expand(rkCosmogramDate);
+    show(rkCosmogramDateValue, FormatDateTime(QStringLiteral("dd.mm.yyyy"), snapshot.Date));
     if (snapshot.Ticker != u"None") DownloadQuotes(snapshot);
   };
-  if (target == u"CosmogramDateValue") {
+  if (target == rkCosmogramDateValue) {
     if (snapshot.Today) return true;
     snapshot.Date = StepDate(snapshot.Date, sign * int64_t(snapshot.DateIncrement), snapshot.DatePeriod);
     newDate();
-    SelectSidebarRow(QStringLiteral("CosmogramDateValue"));
+    SelectSidebarRow(rkCosmogramDateValue);
     CalculatePlanets();
     return true;
   }
-  if (target == u"CosmogramTimeValue") {
+  if (target == rkCosmogramTimeValue) {
     if (snapshot.Now) return true;
     const TDateTime day = snapshot.Today ? DatePart(FNowToMinute()) : DatePart(snapshot.Date);
     const TDateTime moment = StepTime(ComposeDateTime(day, TimeOfDayPart(snapshot.Time)),
@@ -227,9 +228,9 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
       newDate();
     }
     snapshot.Time = TimeOfDayPart(moment);
-    expand("CosmogramTime");
-    show("CosmogramTimeValue", FormatDateTime(QStringLiteral("hh:nn"), snapshot.Time));
-    SelectSidebarRow(QStringLiteral("CosmogramTimeValue"));
+    expand(rkCosmogramTime);
+    show(rkCosmogramTimeValue, FormatDateTime(QStringLiteral("hh:nn"), snapshot.Time));
+    SelectSidebarRow(rkCosmogramTimeValue);
     CalculatePlanets();
     return true;
   }
@@ -242,20 +243,20 @@ bool TMainForm::SidebarSearchClick(const QString& key) {
     const TPropItem* item = FSidebar->Items(QString::fromLatin1(row));
     return item ? item->ValueText() : QString();
   };
-  if (key == u"DoFindPrice" || key == u"FindPrice") {
-    const QString text = value("FindPrice");
+  if (key == DoKey(rkFindPrice) || key == rkFindPrice) {
+    const QString text = value(rkFindPrice);
     Extended price = 0;
     if (!text.isEmpty() && TryParseFloat(text, price) && !GannChart->FindPrice(price)) FBeeper->Beep();
     return true;
   }
-  if (key == u"DoFindDate" || key == u"FindDate") {
+  if (key == DoKey(rkFindDate) || key == rkFindDate) {
     TDateTime date = 0;
-    if (TryParseDateTime(value("FindDate"), date) && !GannChart->FindDate(date)) FBeeper->Beep();
+    if (TryParseDateTime(value(rkFindDate), date) && !GannChart->FindDate(date)) FBeeper->Beep();
     return true;
   }
-  if (key == u"DoFindTime" || key == u"FindTime") {
+  if (key == DoKey(rkFindTime) || key == rkFindTime) {
     TDateTime time = 0;
-    if (TryParseDateTime(value("FindTime") + QStringLiteral(":00"), time) && !GannChart->FindTime(time))
+    if (TryParseDateTime(value(rkFindTime) + QStringLiteral(":00"), time) && !GannChart->FindTime(time))
       FBeeper->Beep();
     return true;
   }
@@ -285,11 +286,11 @@ bool TMainForm::AddHolidaysClick() {
   const THolidaysEditorTexts texts{FActionTranslate.AddHolidays, FActionTranslate.OK,
                                    FActionTranslate.Cancel};
   if (!FServices->EditHolidays(*this, texts, edited)) return false;
-  SelectSidebarRow(QStringLiteral("Holidays"));
+  SelectSidebarRow(rkHolidays);
   const TFlaggedStrings& old = GannChart->FHolidays;
   for (auto h = old.rbegin(); h != old.rend(); ++h) {
-    FSidebar->DeleteItem(QStringLiteral("HolidayValue") + h->Text);
-    FSidebar->DeleteItem(QStringLiteral("DeleteHoliday") + h->Text);
+    FSidebar->DeleteItem(HolidayValueKey(h->Text));
+    FSidebar->DeleteItem(DeleteHolidayKey(h->Text));
   }
   GannChart->FHolidays = edited;
   for (const TFlaggedString& h : GannChart->FHolidays) AddHolidayRows(*FSidebar, h.Text, h.Flag);
@@ -325,11 +326,11 @@ void TMainForm::DeleteHolidayClick(const QString& dayMonth) {
     list.erase(list.begin() + index);
     RelayHolidays();
     if (list.empty())
-      SelectSidebarRow(QStringLiteral("Holidays"));
+      SelectSidebarRow(rkHolidays);
     else
-      SelectSidebarRow(QStringLiteral("HolidayValue") + list[size_t(index == 0 ? 0 : index - 1)].Text);
-    FSidebar->DeleteItem(QStringLiteral("HolidayValue") + text);
-    FSidebar->DeleteItem(QStringLiteral("DeleteHoliday") + text);
+      SelectSidebarRow(HolidayValueKey(list[size_t(index == 0 ? 0 : index - 1)].Text));
+    FSidebar->DeleteItem(HolidayValueKey(text));
+    FSidebar->DeleteItem(DeleteHolidayKey(text));
   });
 }
 
@@ -341,11 +342,11 @@ void TMainForm::AddVectorClick() {
   form.Beeper = FBeeper.get();
   form.Values = GannChart->FVectors;
   if (!RunInputForm(form)) return;
-  SelectSidebarRow(QStringLiteral("VectorsValues"));
+  SelectSidebarRow(rkVectorsValues);
   const TFlaggedStrings& old = GannChart->FVectors;
   for (size_t i = old.size(); i-- > 1;) {
-    FSidebar->DeleteItem(QStringLiteral("VectorValue") + old[i].Text);
-    FSidebar->DeleteItem(QStringLiteral("DeleteVector") + old[i].Text);
+    FSidebar->DeleteItem(VectorValueKey(old[i].Text));
+    FSidebar->DeleteItem(DeleteVectorKey(old[i].Text));
   }
   GannChart->FVectors = form.Values;
   const TFlaggedStrings& vectors = GannChart->FVectors;
@@ -366,11 +367,11 @@ void TMainForm::DeleteVectorClick(const QString& angle) {
     if (index < 0) return;
     list.erase(list.begin() + index);
     if (list.size() < 2)
-      SelectSidebarRow(QStringLiteral("VectorsValues"));
+      SelectSidebarRow(rkVectorsValues);
     else
-      SelectSidebarRow(QStringLiteral("VectorValue") + list[size_t(index == 1 ? 1 : index - 1)].Text);
-    FSidebar->DeleteItem(QStringLiteral("VectorValue") + angle);
-    FSidebar->DeleteItem(QStringLiteral("DeleteVector") + angle);
+      SelectSidebarRow(VectorValueKey(list[size_t(index == 1 ? 1 : index - 1)].Text));
+    FSidebar->DeleteItem(VectorValueKey(angle));
+    FSidebar->DeleteItem(DeleteVectorKey(angle));
     GannChart->update();
   });
 }

@@ -6,6 +6,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -14,14 +15,14 @@ using S = TSidebarSettings;
 
 constexpr unsigned ButtonStyle = 0x2000100;
 
-const char* const Figures[] = {"Triangle", "Square",  "Pentagon", "Hexagon",    "Septagon",
-                               "Octagon",  "Nonagon", "Decagon",  "Hendecagon", "Dodecagon"};
-const char* const AspectFamily[] = {"Conjunction", "Semisextile", "Semisquare",
-                                    "Sextile",     "Quadrature",  "Trine",
-                                    "Sesquisquare", "Quincunx",   "Opposition"};
-const char* const ShortTermPlanets[] = {"Sun", "Earth", "Moon", "Mercury", "Venus"};
-const char* const MiddleTermPlanets[] = {"Mars", "Ceres", "Jupiter", "Saturn"};
-const char* const LongTermPlanets[] = {"Uranus", "Neptune", "Pluto", "Eris"};
+const char* const Figures[] = {rkTriangle, rkSquare,  rkPentagon, rkHexagon,    rkSeptagon,
+                               rkOctagon,  rkNonagon, rkDecagon,  rkHendecagon, rkDodecagon};
+const char* const AspectFamily[] = {rkConjunction, rkSemisextile, rkSemisquare,
+                                    rkSextile,     rkQuadrature,  rkTrine,
+                                    rkSesquisquare, rkQuincunx,   rkOpposition};
+const char* const ShortTermPlanets[] = {rkSun, rkEarth, rkMoon, rkMercury, rkVenus};
+const char* const MiddleTermPlanets[] = {rkMars, rkCeres, rkJupiter, rkSaturn};
+const char* const LongTermPlanets[] = {rkUranus, rkNeptune, rkPluto, rkEris};
 
 bool BringsOpenList(P pattern) {
   return pattern == P::List || pattern == P::InlineList || pattern == P::EdgeList;
@@ -51,12 +52,12 @@ class TCatalogue {
     row.Entries = entries;
     return row;
   }
-  void Button(const char* key, const char* parent, const char* tag) {
+  void Button(const QString& key, const char* parent, const char* tag) {
     Row(key, parent, P::Button).Tag = tag;
   }
   void Spins(const char* target, const char* parent) {
-    Row(QStringLiteral("Decrease") + QLatin1String(target), parent, P::Spin).Tag = "SpinDown";
-    Row(QStringLiteral("Increase") + QLatin1String(target), parent, P::Spin).Tag = "SpinUp";
+    Row(DecreaseKey(target), parent, P::Spin).Tag = "SpinDown";
+    Row(IncreaseKey(target), parent, P::Spin).Tag = "SpinUp";
   }
   void Colour(const char* key, const char* parent) { Row(key, parent, P::Colour); }
 
@@ -68,7 +69,7 @@ class TCatalogue {
       const bool list = BringsOpenList(row.Pattern);
       if (!list && row.Pattern != P::Colour) continue;
       TSidebarRow button;
-      button.Key = row.Key + (list ? QStringLiteral("OpenList") : QStringLiteral("OpenPalette"));
+      button.Key = list ? OpenListKey(row.Key) : OpenPaletteKey(row.Key);
       button.Parent = row.Parent;
       button.Pattern = list ? P::OpenList : P::Button;
       button.Tag = list ? nullptr : "Open";
@@ -87,136 +88,136 @@ std::vector<TSidebarRow> BuildCatalogue() {
   TCatalogue t;
 
   // Layout
-  t.Row("Layout", nullptr, P::Section).Style = 257;
-  t.Row("ShowLayout", "Layout", P::Check);
-  t.Row("Clockwise", "Layout", P::Check);
-  t.Row("Size", "Layout", P::Text);
-  t.Spins("Size", "Layout");
-  t.List("View", "Layout", P::List, ViewNames);
-  t.List("DataType", "Layout", P::List, DataTypeNames);
-  t.Row("Price", "Layout", P::Group);
-  t.Row("PriceValue", "Price", P::Text);
-  t.Spins("PriceValue", "Price");
-  t.Row("FindPrice", "Price", P::Text);
-  t.Button("DoFindPrice", "Price", "Find");
-  t.Row("PriceIncrement", "Price", P::Text);
-  t.Row("Date", "Layout", P::Group);
-  t.Row("LayoutToday", "Date", P::Check);
-  t.Row("DateValue", "Date", P::Date);
-  t.Button("DateValueOpenCalendar", "Date", "Open");
-  t.Spins("DateValue", "Date");
-  t.Row("FindDate", "Date", P::Date);
-  t.Button("FindDateOpenCalendar", "Date", "Open");
-  t.Button("DoFindDate", "Date", "Find");
-  t.Row("DateIncrement", "Date", P::Text);
-  t.List("DatePeriod", "Date", P::InlineList, DatePeriodNames).Settings.ValueWidth = 63;
-  t.Row("ShowDateTradingDays", "Date", P::Check);
-  t.List("DateFormat", "Date", P::List, DateFormatNames);
-  t.Row("Time", "Layout", P::Group);
-  t.Row("LayoutNow", "Time", P::Check);
-  t.Row("TimeValue", "Time", P::DateTime);
-  t.Button("TimeValueOpenCalendar", "Time", "Open");
-  t.Spins("TimeValue", "Time");
-  t.Row("FindTime", "Time", P::DateTime);
-  t.Button("FindTimeOpenCalendar", "Time", "Open");
-  t.Button("DoFindTime", "Time", "Find");
-  t.Row("TimeIncrement", "Time", P::Text);
-  t.List("TimePeriod", "Time", P::InlineList, TimePeriodNames).Settings.ValueWidth = 63;
-  t.Row("ShowTimeTradingDays", "Time", P::Check);
-  t.List("TimeFormat", "Time", P::List, DateFormatNames);
-  t.Row("Session", "Time", P::Group);
-  t.Row("ShowSession", "Session", P::Check);
-  t.Row("SessionStartTime", "Session", P::Time);
-  t.Row("SessionEndTime", "Session", P::Time);
-  t.Row("Holidays", "Layout", P::Group);
-  t.Row("ShowHolidays", "Holidays", P::Check);
-  t.Row("HolidaysValues", "Holidays", P::Group);
-  t.Row("AddHolidaysPrefix", "HolidaysValues", P::PrefixLabel).Settings.CaptionOffset = 34;
+  t.Row(rkLayout, nullptr, P::Section).Style = 257;
+  t.Row(rkShowLayout, rkLayout, P::Check);
+  t.Row(rkClockwise, rkLayout, P::Check);
+  t.Row(rkSize, rkLayout, P::Text);
+  t.Spins(rkSize, rkLayout);
+  t.List(rkView, rkLayout, P::List, ViewNames);
+  t.List(rkDataType, rkLayout, P::List, DataTypeNames);
+  t.Row(rkPrice, rkLayout, P::Group);
+  t.Row(rkPriceValue, rkPrice, P::Text);
+  t.Spins(rkPriceValue, rkPrice);
+  t.Row(rkFindPrice, rkPrice, P::Text);
+  t.Button(DoKey(rkFindPrice), rkPrice, "Find");
+  t.Row(rkPriceIncrement, rkPrice, P::Text);
+  t.Row(rkDate, rkLayout, P::Group);
+  t.Row(rkLayoutToday, rkDate, P::Check);
+  t.Row(rkDateValue, rkDate, P::Date);
+  t.Button(OpenCalendarKey(rkDateValue), rkDate, "Open");
+  t.Spins(rkDateValue, rkDate);
+  t.Row(rkFindDate, rkDate, P::Date);
+  t.Button(OpenCalendarKey(rkFindDate), rkDate, "Open");
+  t.Button(DoKey(rkFindDate), rkDate, "Find");
+  t.Row(rkDateIncrement, rkDate, P::Text);
+  t.List(rkDatePeriod, rkDate, P::InlineList, DatePeriodNames).Settings.ValueWidth = 63;
+  t.Row(rkShowDateTradingDays, rkDate, P::Check);
+  t.List(rkDateFormat, rkDate, P::List, DateFormatNames);
+  t.Row(rkTime, rkLayout, P::Group);
+  t.Row(rkLayoutNow, rkTime, P::Check);
+  t.Row(rkTimeValue, rkTime, P::DateTime);
+  t.Button(OpenCalendarKey(rkTimeValue), rkTime, "Open");
+  t.Spins(rkTimeValue, rkTime);
+  t.Row(rkFindTime, rkTime, P::DateTime);
+  t.Button(OpenCalendarKey(rkFindTime), rkTime, "Open");
+  t.Button(DoKey(rkFindTime), rkTime, "Find");
+  t.Row(rkTimeIncrement, rkTime, P::Text);
+  t.List(rkTimePeriod, rkTime, P::InlineList, TimePeriodNames).Settings.ValueWidth = 63;
+  t.Row(rkShowTimeTradingDays, rkTime, P::Check);
+  t.List(rkTimeFormat, rkTime, P::List, DateFormatNames);
+  t.Row(rkSession, rkTime, P::Group);
+  t.Row(rkShowSession, rkSession, P::Check);
+  t.Row(rkSessionStartTime, rkSession, P::Time);
+  t.Row(rkSessionEndTime, rkSession, P::Time);
+  t.Row(rkHolidays, rkLayout, P::Group);
+  t.Row(rkShowHolidays, rkHolidays, P::Check);
+  t.Row(rkHolidaysValues, rkHolidays, P::Group);
+  t.Row(rkAddHolidaysPrefix, rkHolidaysValues, P::PrefixLabel).Settings.CaptionOffset = 34;
   {
-    TSidebarRow& add = t.Row("AddHolidays", "HolidaysValues", P::Button);
+    TSidebarRow& add = t.Row(rkAddHolidays, rkHolidaysValues, P::Button);
     add.Tag = "Add";
     add.Settings.CaptionOffset = 34;
   }
-  t.Row("AddHolidaysSuffix", "HolidaysValues", P::SuffixLabel).Settings.CaptionOffset = 34;
-  t.Row("Highlight", "Layout", P::Group);
-  t.Row("ShowHighlight", "Highlight", P::Check);
-  t.List("HighlightFill", "Highlight", P::List, HighlightFillNames);
-  t.Row("ShowMarks", "Layout", P::Check);
-  t.Row("ShowNumbers", "Layout", P::Check);
+  t.Row(rkAddHolidaysSuffix, rkHolidaysValues, P::SuffixLabel).Settings.CaptionOffset = 34;
+  t.Row(rkHighlight, rkLayout, P::Group);
+  t.Row(rkShowHighlight, rkHighlight, P::Check);
+  t.List(rkHighlightFill, rkHighlight, P::List, HighlightFillNames);
+  t.Row(rkShowMarks, rkLayout, P::Check);
+  t.Row(rkShowNumbers, rkLayout, P::Check);
 
   // Protractor
-  t.Row("Protractor", nullptr, P::Section);
-  t.Row("ShowProtractor", "Protractor", P::Check);
-  t.Row("ProtractorClockwise", "Protractor", P::Check);
-  t.Row("ProtractorAngle", "Protractor", P::Angle);
-  t.Row("Counter", "Protractor", P::Group);
-  t.Row("ShowCounter", "Counter", P::Check);
-  t.Row("CounterStartAngle", "Counter", P::Angle);
-  t.Row("CounterEndAngle", "Counter", P::Angle);
-  t.Row("ProtractorSecondaryScale", "Protractor", P::Group);
-  t.Row("ShowSecondaryProtractor", "ProtractorSecondaryScale", P::Check);
-  t.Row("SecondaryProtractorReverse", "ProtractorSecondaryScale", P::Check);
-  t.Row("SecondaryProtractorAngle", "ProtractorSecondaryScale", P::Angle);
-  t.Row("ProtractorMarker", "Protractor", P::Group);
-  t.Row("ShowProtractorMarker", "ProtractorMarker", P::Check);
-  t.Row("ProtractorMarkerAngle", "ProtractorMarker", P::Angle);
+  t.Row(rkProtractor, nullptr, P::Section);
+  t.Row(rkShowProtractor, rkProtractor, P::Check);
+  t.Row(rkProtractorClockwise, rkProtractor, P::Check);
+  t.Row(rkProtractorAngle, rkProtractor, P::Angle);
+  t.Row(rkCounter, rkProtractor, P::Group);
+  t.Row(rkShowCounter, rkCounter, P::Check);
+  t.Row(rkCounterStartAngle, rkCounter, P::Angle);
+  t.Row(rkCounterEndAngle, rkCounter, P::Angle);
+  t.Row(rkProtractorSecondaryScale, rkProtractor, P::Group);
+  t.Row(rkShowSecondaryProtractor, rkProtractorSecondaryScale, P::Check);
+  t.Row(rkSecondaryProtractorReverse, rkProtractorSecondaryScale, P::Check);
+  t.Row(rkSecondaryProtractorAngle, rkProtractorSecondaryScale, P::Angle);
+  t.Row(rkProtractorMarker, rkProtractor, P::Group);
+  t.Row(rkShowProtractorMarker, rkProtractorMarker, P::Check);
+  t.Row(rkProtractorMarkerAngle, rkProtractorMarker, P::Angle);
 
   // Chronometer
-  t.Row("Chronometer", nullptr, P::Section);
-  t.Row("ShowChronometer", "Chronometer", P::Check);
-  t.Row("ChronometerClockwise", "Chronometer", P::Check);
-  t.Row("ChronometerAngle", "Chronometer", P::Angle);
-  t.List("ChronometerRange", "Chronometer", P::List, ChronometerRangeNames);
-  t.Row("ChronometerSession", "Chronometer", P::Group);
-  t.Row("ShowChronometerSession", "ChronometerSession", P::Check);
-  t.Row("ChronometerSessionStartTime", "ChronometerSession", P::Time);
-  t.Row("ChronometerSessionEndTime", "ChronometerSession", P::Time);
-  t.Row("ChronometerSecondaryScale", "Chronometer", P::Group);
-  t.Row("ShowSecondaryChronometer", "ChronometerSecondaryScale", P::Check);
-  t.Row("SecondaryChronometerReverse", "ChronometerSecondaryScale", P::Check);
-  t.Row("SecondaryChronometerAngle", "ChronometerSecondaryScale", P::Angle);
-  t.Row("ChronometerMarker", "Chronometer", P::Group);
-  t.Row("ShowChronometerMarker", "ChronometerMarker", P::Check);
-  t.Row("ChronometerMarkerAngle", "ChronometerMarker", P::Angle);
+  t.Row(rkChronometer, nullptr, P::Section);
+  t.Row(rkShowChronometer, rkChronometer, P::Check);
+  t.Row(rkChronometerClockwise, rkChronometer, P::Check);
+  t.Row(rkChronometerAngle, rkChronometer, P::Angle);
+  t.List(rkChronometerRange, rkChronometer, P::List, ChronometerRangeNames);
+  t.Row(rkChronometerSession, rkChronometer, P::Group);
+  t.Row(rkShowChronometerSession, rkChronometerSession, P::Check);
+  t.Row(rkChronometerSessionStartTime, rkChronometerSession, P::Time);
+  t.Row(rkChronometerSessionEndTime, rkChronometerSession, P::Time);
+  t.Row(rkChronometerSecondaryScale, rkChronometer, P::Group);
+  t.Row(rkShowSecondaryChronometer, rkChronometerSecondaryScale, P::Check);
+  t.Row(rkSecondaryChronometerReverse, rkChronometerSecondaryScale, P::Check);
+  t.Row(rkSecondaryChronometerAngle, rkChronometerSecondaryScale, P::Angle);
+  t.Row(rkChronometerMarker, rkChronometer, P::Group);
+  t.Row(rkShowChronometerMarker, rkChronometerMarker, P::Check);
+  t.Row(rkChronometerMarkerAngle, rkChronometerMarker, P::Angle);
 
   // Cosmogram
-  t.Row("Cosmogram", nullptr, P::Section);
-  t.Row("ShowCosmogram", "Cosmogram", P::Check);
-  t.Row("CosmogramClockwise", "Cosmogram", P::Check);
-  t.Row("CosmogramAngle", "Cosmogram", P::Angle);
-  t.List("CosmogramSystem", "Cosmogram", P::List, CosmogramSystemNames);
-  t.Row("Location", "Cosmogram", P::Group);
-  t.Row("City", "Location", P::List).Source = TSidebarEntrySource::Cities;
+  t.Row(rkCosmogram, nullptr, P::Section);
+  t.Row(rkShowCosmogram, rkCosmogram, P::Check);
+  t.Row(rkCosmogramClockwise, rkCosmogram, P::Check);
+  t.Row(rkCosmogramAngle, rkCosmogram, P::Angle);
+  t.List(rkCosmogramSystem, rkCosmogram, P::List, CosmogramSystemNames);
+  t.Row(rkLocation, rkCosmogram, P::Group);
+  t.Row(rkCity, rkLocation, P::List).Source = TSidebarEntrySource::Cities;
   {
-    TSidebarRow& zone = t.Row("TimeZone", "Location", P::Text);
+    TSidebarRow& zone = t.Row(rkTimeZone, rkLocation, P::Text);
     zone.Settings.EditMask = "UT\\C#99:99;1;";
   }
   for (const char* axis : {"Latitude", "Longitude"}) {
     const QString name = QLatin1String(axis);
-    TSidebarRow& degrees = t.Row(name + QStringLiteral("Degrees"), "Location", P::Text);
+    TSidebarRow& degrees = t.Row(name + QStringLiteral("Degrees"), rkLocation, P::Text);
     degrees.Settings.ValueWidth = 30;
     degrees.Settings.ValuePaint = 2;
-    TSidebarRow& minutes = t.Row(name + QStringLiteral("Minutes"), "Location", P::Own);
+    TSidebarRow& minutes = t.Row(name + QStringLiteral("Minutes"), rkLocation, P::Own);
     minutes.Mode = PropMode::LastChild | PropMode::Inline;
     minutes.Style = 263;
     minutes.Settings = S{.ValueWidth = 30, .ValueIndent = 3, .ValuePaint = 2,
                          .DividerVisibility = peVisible};
-    TSidebarRow& direction = t.Row(name + QStringLiteral("Direction"), "Location", P::InlineList);
+    TSidebarRow& direction = t.Row(name + QStringLiteral("Direction"), rkLocation, P::InlineList);
     direction.Source = TSidebarEntrySource::Tables;
     direction.Entries = name == QLatin1String("Latitude") ? TNameTable(LatitudeDirectionNames)
                                                           : TNameTable(LongitudeDirectionNames);
   }
-  t.Row("MoonPhases", "Cosmogram", P::Group);
-  t.Row("ShowMoonPhases", "MoonPhases", P::Check);
-  t.Row("ShowEclipses", "MoonPhases", P::Check);
-  t.Row("MoonPhasesToday", "MoonPhases", P::Check);
-  t.Row("MoonPhasesDate", "MoonPhases", P::Date);
-  t.Button("MoonPhasesDateOpenCalendar", "MoonPhases", "Open");
-  t.Row("Cycles", "Cosmogram", P::Group);
-  t.Row("ShowCycles", "Cycles", P::Check);
-  for (const char* cycle : {"Tetragram", "Pentagram", "Hexagram"}) {
+  t.Row(rkMoonPhases, rkCosmogram, P::Group);
+  t.Row(rkShowMoonPhases, rkMoonPhases, P::Check);
+  t.Row(rkShowEclipses, rkMoonPhases, P::Check);
+  t.Row(rkMoonPhasesToday, rkMoonPhases, P::Check);
+  t.Row(rkMoonPhasesDate, rkMoonPhases, P::Date);
+  t.Button(OpenCalendarKey(rkMoonPhasesDate), rkMoonPhases, "Open");
+  t.Row(rkCycles, rkCosmogram, P::Group);
+  t.Row(rkShowCycles, rkCycles, P::Check);
+  for (const char* cycle : {rkTetragram, rkPentagram, rkHexagram}) {
     const QString name = QLatin1String(cycle);
-    t.Row(cycle, "Cycles", P::Group);
+    t.Row(cycle, rkCycles, P::Group);
     // The rulers' list is built each time its drop-down opens.
     t.Row(name + QStringLiteral("Ruler"), cycle, P::List);
     t.Row(name + QStringLiteral("Reverse"), cycle, P::Check);
@@ -225,83 +226,83 @@ std::vector<TSidebarRow> BuildCatalogue() {
     t.Row(name + QStringLiteral("DateOpenCalendar"), cycle, P::Button).Tag = "Open";
   }
   {
-    TSidebarRow& mode = t.Row("CosmogramMode", "Cosmogram", P::Own);
+    TSidebarRow& mode = t.Row(rkCosmogramMode, rkCosmogram, P::Own);
     mode.Mode = PropMode::LastChild;
     mode.Style = 6;
     mode.Settings = S{.CaptionOffset = 42, .CaptionPaint = 1, .ValuePaint = 1,
                       .DividerVisibility = peHidden};
   }
-  t.Row("CosmogramPrice", "Cosmogram", P::Group);
+  t.Row(rkCosmogramPrice, rkCosmogram, P::Group);
   {
-    TSidebarRow& header = t.Row("QuoteHeader", "CosmogramPrice", P::Header);
+    TSidebarRow& header = t.Row(rkQuoteHeader, rkCosmogramPrice, P::Header);
     header.Settings.CaptionWidth = 33;
     header.Settings.RowHeight = 68;
   }
-  t.Row("Ticker", "QuoteHeader", P::EdgeList).Source = TSidebarEntrySource::Tickers;
-  t.List("Market", "QuoteHeader", P::EdgeList, QuotePriceNames).MoreEntries = PricePartNames;
-  t.Row("CosmogramPriceValue", "QuoteHeader", P::EdgeText);
-  t.Row("CosmogramPriceMultiplier", "QuoteHeader", P::EdgeText).Tag = "Operator";
-  t.Row("CosmogramPriceDivisor", "QuoteHeader", P::EdgeText).Tag = "Operator";
-  t.Row("CosmogramDate", "Cosmogram", P::Group);
-  t.Row("CosmogramToday", "CosmogramDate", P::Check);
-  t.Row("CosmogramDateValue", "CosmogramDate", P::Date);
-  t.Button("CosmogramDateValueEvent", "CosmogramDate", "Event");
-  t.Button("CosmogramDateValueOpenCalendar", "CosmogramDate", "Open");
-  t.Spins("CosmogramDateValue", "CosmogramDate");
-  t.Row("CosmogramDateIncrement", "CosmogramDate", P::Text);
-  t.List("CosmogramDatePeriod", "CosmogramDate", P::InlineList, DatePeriodNames)
+  t.Row(rkTicker, rkQuoteHeader, P::EdgeList).Source = TSidebarEntrySource::Tickers;
+  t.List(rkMarket, rkQuoteHeader, P::EdgeList, QuotePriceNames).MoreEntries = PricePartNames;
+  t.Row(rkCosmogramPriceValue, rkQuoteHeader, P::EdgeText);
+  t.Row(rkCosmogramPriceMultiplier, rkQuoteHeader, P::EdgeText).Tag = "Operator";
+  t.Row(rkCosmogramPriceDivisor, rkQuoteHeader, P::EdgeText).Tag = "Operator";
+  t.Row(rkCosmogramDate, rkCosmogram, P::Group);
+  t.Row(rkCosmogramToday, rkCosmogramDate, P::Check);
+  t.Row(rkCosmogramDateValue, rkCosmogramDate, P::Date);
+  t.Button(EventKey(rkCosmogramDateValue), rkCosmogramDate, "Event");
+  t.Button(OpenCalendarKey(rkCosmogramDateValue), rkCosmogramDate, "Open");
+  t.Spins(rkCosmogramDateValue, rkCosmogramDate);
+  t.Row(rkCosmogramDateIncrement, rkCosmogramDate, P::Text);
+  t.List(rkCosmogramDatePeriod, rkCosmogramDate, P::InlineList, DatePeriodNames)
       .Settings.ValueWidth = 63;
-  t.Row("CosmogramTime", "Cosmogram", P::Group);
-  t.Row("CosmogramNow", "CosmogramTime", P::Check);
-  t.Row("CosmogramTimeValue", "CosmogramTime", P::Time);
-  t.Spins("CosmogramTimeValue", "CosmogramTime");
-  t.Row("CosmogramTimeIncrement", "CosmogramTime", P::Text);
-  t.List("CosmogramTimePeriod", "CosmogramTime", P::InlineList, TimePeriodNames)
+  t.Row(rkCosmogramTime, rkCosmogram, P::Group);
+  t.Row(rkCosmogramNow, rkCosmogramTime, P::Check);
+  t.Row(rkCosmogramTimeValue, rkCosmogramTime, P::Time);
+  t.Spins(rkCosmogramTimeValue, rkCosmogramTime);
+  t.Row(rkCosmogramTimeIncrement, rkCosmogramTime, P::Text);
+  t.List(rkCosmogramTimePeriod, rkCosmogramTime, P::InlineList, TimePeriodNames)
       .Settings.ValueWidth = 63;
-  t.Row("Projections", "Cosmogram", P::Group);
+  t.Row(rkProjections, rkCosmogram, P::Group);
   {
     // The projection line is one line of 34 px: the grid's default height while it
     // is added. Sun and Earth exclude each other, so the first shown button is
     // always one of them and has no gap before it.
-    TSidebarRow& prefix = t.Row("ProjectionsPrefix", "Projections", P::PrefixLabel);
+    TSidebarRow& prefix = t.Row(rkProjectionsPrefix, rkProjections, P::PrefixLabel);
     prefix.Settings.RowHeight = 34;
     prefix.Settings.ValueWidthBelowDivider = 125;
     prefix.ItemHeight = 34;
     for (int planet = 1; planet <= 13; ++planet) {
       TSidebarRow& button =
           t.Row(QLatin1String(PlanetNames[size_t(planet)]) + QStringLiteral("Projection"),
-                "Projections", P::Button);
+                rkProjections, P::Button);
       button.Tag = "Projection";
       button.Settings = S{.CaptionWidth = planet <= 2 ? 0 : 1, .ButtonWidth = 20,
                           .RowHeight = 34};
       button.ItemHeight = 34;
     }
-    TSidebarRow& suffix = t.Row("ProjectionsSuffix", "Projections", P::SuffixLabel);
+    TSidebarRow& suffix = t.Row(rkProjectionsSuffix, rkProjections, P::SuffixLabel);
     suffix.Settings.RowHeight = 34;
     suffix.Settings.ValuePaint = 2;
     suffix.ItemHeight = 34;
   }
-  t.Row("Planets", "Cosmogram", P::Group);
+  t.Row(rkPlanets, rkCosmogram, P::Group);
   {
-    TSidebarRow& mode = t.Row("PlanetsMode", "Planets", P::Own);
+    TSidebarRow& mode = t.Row(rkPlanetsMode, rkPlanets, P::Own);
     mode.Mode = PropMode::LastChild;
     mode.Style = 285;
     mode.Settings = S{.CaptionWidth = 16, .ValueWidth = 0, .RowHeight = 238, .CaptionPaint = 3};
   }
   const std::pair<const char*, std::span<const char* const>> terms[] = {
-      {"ShortTermHeader", ShortTermPlanets},
-      {"MiddleTermHeader", MiddleTermPlanets},
-      {"LongTermHeader", LongTermPlanets}};
+      {rkShortTermHeader, ShortTermPlanets},
+      {rkMiddleTermHeader, MiddleTermPlanets},
+      {rkLongTermHeader, LongTermPlanets}};
   for (const auto& [header, planets] : terms) {
-    t.Row(header, "PlanetsMode", P::EdgeHeader).Settings.RowHeight = 68;
+    t.Row(header, rkPlanetsMode, P::EdgeHeader).Settings.RowHeight = 68;
     for (const char* planet : planets) t.Row(planet, header, P::PlanetCell);
   }
-  t.Row("TotalHeader", "PlanetsMode", P::EdgeHeader).Settings.RowHeight = 34;
-  for (const char* total : {"Summary", "Average"}) {
+  t.Row(rkTotalHeader, rkPlanetsMode, P::EdgeHeader).Settings.RowHeight = 34;
+  for (const char* total : {rkSummary, rkAverage}) {
     const QString name = QLatin1String(total);
     const QByteArray titleKey = (name + QStringLiteral("Title")).toLatin1();
     const QByteArray optionsKey = (name + QStringLiteral("Options")).toLatin1();
-    TSidebarRow& title = t.Row(titleKey.constData(), "TotalHeader", P::Own);
+    TSidebarRow& title = t.Row(titleKey.constData(), rkTotalHeader, P::Own);
     title.Mode = PropMode::LastChild | PropMode::ParentEdge;
     title.Style = 384;
     title.Tag = "Planet";
@@ -317,103 +318,103 @@ std::vector<TSidebarRow> BuildCatalogue() {
     value.Tag = "Planet";
     value.Settings = S{.ValuePaint = 3, .DividerVisibility = peVisible};
   }
-  t.Row("Aspects", "Cosmogram", P::Group);
-  t.Row("HideAspects", "Aspects", P::Check);
+  t.Row(rkAspects, rkCosmogram, P::Group);
+  t.Row(rkHideAspects, rkAspects, P::Check);
   for (const char* aspect : AspectFamily) {
     const QString name = QLatin1String(aspect);
-    TSidebarRow& title = t.Row(name + QStringLiteral("Title"), "Aspects", P::Own);
+    TSidebarRow& title = t.Row(name + QStringLiteral("Title"), rkAspects, P::Own);
     title.Mode = PropMode::LastChild;
     title.Style = 384;
     title.Tag = "Aspect";
     title.Settings = S{.CaptionOffset = 34, .CaptionWidthBelowDivider = 16, .CaptionPaint = 3};
-    t.Row(name + QStringLiteral("Options"), "Aspects", P::Button).Tag = "Options";
-    TSidebarRow& value = t.Row(aspect, "Aspects", P::Own);
+    t.Row(name + QStringLiteral("Options"), rkAspects, P::Button).Tag = "Options";
+    TSidebarRow& value = t.Row(aspect, rkAspects, P::Own);
     value.Mode = PropMode::LastChild | PropMode::Inline;
     value.Style = 268;
     value.Tag = "Aspect";
     value.Settings = S{.ValueWidth = 17, .ValuePaint = 3, .DividerVisibility = peVisible};
-    TSidebarRow& orb = t.Row(name + QStringLiteral("Orb"), "Aspects", P::Own);
+    TSidebarRow& orb = t.Row(name + QStringLiteral("Orb"), rkAspects, P::Own);
     orb.Mode = PropMode::LastChild | PropMode::Inline;
     orb.Style = 263;
     orb.Tag = "Orb";
     orb.Settings = S{.ValueIndent = 10, .ValuePaint = 2};
-    TSidebarRow& style = t.Row(name + QStringLiteral("Style"), "Aspects", P::InlineList);
+    TSidebarRow& style = t.Row(name + QStringLiteral("Style"), rkAspects, P::InlineList);
     style.Source = TSidebarEntrySource::Tables;
     style.Entries = LineStyleNames;
     style.Settings.ValueWidth = 64;
   }
-  t.Row("Inspector", "Cosmogram", P::Group);
+  t.Row(rkInspector, rkCosmogram, P::Group);
   {
-    TSidebarRow& grid = t.Row("InspectorGrid", "Inspector", P::PrefixLabel);
+    TSidebarRow& grid = t.Row(rkInspectorGrid, rkInspector, P::PrefixLabel);
     grid.Settings.RowHeight = 286;
     grid.Settings.ValuePaint = 3;
   }
 
   // Figures
-  t.Row("Figures", nullptr, P::Section);
-  t.Row("HideFigures", "Figures", P::Check);
+  t.Row(rkFigures, nullptr, P::Section);
+  t.Row(rkHideFigures, rkFigures, P::Check);
   for (const char* figure : Figures) {
     const QString name = QLatin1String(figure);
-    t.Row(figure, "Figures", P::Group);
+    t.Row(figure, rkFigures, P::Group);
     t.Row(QStringLiteral("Show") + name, figure, P::Check);
     t.Row(QStringLiteral("Show") + name + QStringLiteral("Highlight"), figure, P::Check);
     t.Row(name + QStringLiteral("Angle"), figure, P::Angle);
   }
-  t.Row("Vectors", "Figures", P::Group);
-  t.Row("ShowVectors", "Vectors", P::Check);
-  t.Row("VectorsClockwise", "Vectors", P::Check);
-  t.Row("VectorsAngle", "Vectors", P::Angle);
-  t.Row("VectorsValues", "Vectors", P::Group);
-  t.Row("AddVectorPrefix", "VectorsValues", P::PrefixLabel).Settings.CaptionOffset = 34;
+  t.Row(rkVectors, rkFigures, P::Group);
+  t.Row(rkShowVectors, rkVectors, P::Check);
+  t.Row(rkVectorsClockwise, rkVectors, P::Check);
+  t.Row(rkVectorsAngle, rkVectors, P::Angle);
+  t.Row(rkVectorsValues, rkVectors, P::Group);
+  t.Row(rkAddVectorPrefix, rkVectorsValues, P::PrefixLabel).Settings.CaptionOffset = 34;
   {
-    TSidebarRow& add = t.Row("AddVector", "VectorsValues", P::Button);
+    TSidebarRow& add = t.Row(rkAddVector, rkVectorsValues, P::Button);
     add.Tag = "Add";
     add.Settings.CaptionOffset = 34;
   }
-  t.Row("AddVectorSuffix", "VectorsValues", P::SuffixLabel).Settings.CaptionOffset = 34;
-  t.Row("Locator", "Figures", P::Group);
-  t.Row("ShowLocator", "Locator", P::Check);
-  t.Row("LocatorAngle", "Locator", P::Angle);
-  t.Row("Vortex", "Figures", P::Group);
-  t.Row("ShowVortex", "Vortex", P::Check);
-  t.Row("VortexAngle", "Vortex", P::Angle);
-  t.List("VortexTrend", "Vortex", P::List, VortexTrendNames);
-  t.Row("VortexPrice", "Vortex", P::Text);
-  t.Row("VortexDate", "Vortex", P::Date);
-  t.Button("VortexDateOpenCalendar", "Vortex", "Open");
-  t.Row("VortexTime", "Vortex", P::DateTime);
-  t.Button("VortexTimeOpenCalendar", "Vortex", "Open");
-  t.Row("VortexRadius", "Vortex", P::Text);
+  t.Row(rkAddVectorSuffix, rkVectorsValues, P::SuffixLabel).Settings.CaptionOffset = 34;
+  t.Row(rkLocator, rkFigures, P::Group);
+  t.Row(rkShowLocator, rkLocator, P::Check);
+  t.Row(rkLocatorAngle, rkLocator, P::Angle);
+  t.Row(rkVortex, rkFigures, P::Group);
+  t.Row(rkShowVortex, rkVortex, P::Check);
+  t.Row(rkVortexAngle, rkVortex, P::Angle);
+  t.List(rkVortexTrend, rkVortex, P::List, VortexTrendNames);
+  t.Row(rkVortexPrice, rkVortex, P::Text);
+  t.Row(rkVortexDate, rkVortex, P::Date);
+  t.Button(OpenCalendarKey(rkVortexDate), rkVortex, "Open");
+  t.Row(rkVortexTime, rkVortex, P::DateTime);
+  t.Button(OpenCalendarKey(rkVortexTime), rkVortex, "Open");
+  t.Row(rkVortexRadius, rkVortex, P::Text);
 
   // Colors
-  t.Row("Colors", nullptr, P::Section);
-  for (const char* key : {"BackgroundColor", "GridColor", "MarkerColor"}) t.Colour(key, "Colors");
-  t.Row("LayoutColors", "Colors", P::Group);
-  t.Colour("HighlightColor", "LayoutColors");
-  t.Row("MarksColors", "LayoutColors", P::Group);
-  for (const char* key : {"HighColor", "LowColor", "ForecastColor", "ErrorColor"})
-    t.Colour(key, "MarksColors");
-  t.Row("ProtractorColors", "Colors", P::Group);
-  t.Colour("ProtractorCircleColor", "ProtractorColors");
-  t.Row("ChronometerColors", "Colors", P::Group);
-  t.Colour("ChronometerCircleColor", "ChronometerColors");
-  t.Row("CosmogramColors", "Colors", P::Group);
-  t.Row("ZodiacColors", "CosmogramColors", P::Group);
+  t.Row(rkColors, nullptr, P::Section);
+  for (const char* key : {rkBackgroundColor, rkGridColor, rkMarkerColor}) t.Colour(key, rkColors);
+  t.Row(rkLayoutColors, rkColors, P::Group);
+  t.Colour(rkHighlightColor, rkLayoutColors);
+  t.Row(rkMarksColors, rkLayoutColors, P::Group);
+  for (const char* key : {rkHighColor, rkLowColor, rkForecastColor, rkErrorColor})
+    t.Colour(key, rkMarksColors);
+  t.Row(rkProtractorColors, rkColors, P::Group);
+  t.Colour(rkProtractorCircleColor, rkProtractorColors);
+  t.Row(rkChronometerColors, rkColors, P::Group);
+  t.Colour(rkChronometerCircleColor, rkChronometerColors);
+  t.Row(rkCosmogramColors, rkColors, P::Group);
+  t.Row(rkZodiacColors, rkCosmogramColors, P::Group);
   for (const char* key :
-       {"FireElementColor", "EarthElementColor", "AirElementColor", "WaterElementColor"})
-    t.Colour(key, "ZodiacColors");
-  t.Row("AspectsColors", "CosmogramColors", P::Group);
+       {rkFireElementColor, rkEarthElementColor, rkAirElementColor, rkWaterElementColor})
+    t.Colour(key, rkZodiacColors);
+  t.Row(rkAspectsColors, rkCosmogramColors, P::Group);
   for (const char* aspect : AspectFamily)
     t.Colour((QLatin1String(aspect) + QStringLiteral("Color")).toLatin1().constData(),
-             "AspectsColors");
-  t.Row("FiguresColors", "Colors", P::Group);
+             rkAspectsColors);
+  t.Row(rkFiguresColors, rkColors, P::Group);
   for (const char* figure : Figures)
     t.Colour((QLatin1String(figure) + QStringLiteral("Color")).toLatin1().constData(),
-             "FiguresColors");
-  t.Colour("VectorsColor", "FiguresColors");
-  t.Row("VortexColors", "FiguresColors", P::Group);
-  for (const char* key : {"VortexBullTrendColor", "VortexBearTrendColor", "VortexAxesColor"})
-    t.Colour(key, "VortexColors");
+             rkFiguresColors);
+  t.Colour(rkVectorsColor, rkFiguresColors);
+  t.Row(rkVortexColors, rkFiguresColors, P::Group);
+  for (const char* key : {rkVortexBullTrendColor, rkVortexBearTrendColor, rkVortexAxesColor})
+    t.Colour(key, rkVortexColors);
 
   return t.Finish();
 }
@@ -584,13 +585,13 @@ void CreateSidebarRows(TPropEdit& sidebar, const QStringList& cityNames,
 }
 
 TPropItem* AddHolidayRows(TPropEdit& sidebar, const QString& dayMonth, bool dayOff) {
-  return AddSwitchRows(sidebar, QStringLiteral("HolidaysValues"),
-                       QStringLiteral("HolidayValue") + dayMonth,
-                       QStringLiteral("DeleteHoliday") + dayMonth, dayMonth, dayOff);
+  return AddSwitchRows(sidebar, rkHolidaysValues,
+                       HolidayValueKey(dayMonth),
+                       DeleteHolidayKey(dayMonth), dayMonth, dayOff);
 }
 
 TPropItem* AddVectorRows(TPropEdit& sidebar, const QString& angleText, bool shown) {
-  return AddSwitchRows(sidebar, QStringLiteral("VectorsValues"),
-                       QStringLiteral("VectorValue") + angleText,
-                       QStringLiteral("DeleteVector") + angleText, angleText, shown);
+  return AddSwitchRows(sidebar, rkVectorsValues,
+                       VectorValueKey(angleText),
+                       DeleteVectorKey(angleText), angleText, shown);
 }

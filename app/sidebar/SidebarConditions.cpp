@@ -5,17 +5,18 @@
 
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
 using R = TSidebarRowSet;
 
-const char* const Figures[] = {"Triangle", "Square",  "Pentagon", "Hexagon",    "Septagon",
-                               "Octagon",  "Nonagon", "Decagon",  "Hendecagon", "Dodecagon"};
-const char* const Aspects[] = {"Conjunction", "Semisextile",  "Semisquare",
-                               "Sextile",     "Quadrature",   "Trine",
-                               "Sesquisquare", "Quincunx",    "Opposition"};
-const char* const Cycles[] = {"Tetragram", "Pentagram", "Hexagram"};
+const char* const Figures[] = {rkTriangle, rkSquare,  rkPentagon, rkHexagon,    rkSeptagon,
+                               rkOctagon,  rkNonagon, rkDecagon,  rkHendecagon, rkDodecagon};
+const char* const Aspects[] = {rkConjunction, rkSemisextile,  rkSemisquare,
+                               rkSextile,     rkQuadrature,   rkTrine,
+                               rkSesquisquare, rkQuincunx,    rkOpposition};
+const char* const Cycles[] = {rkTetragram, rkPentagram, rkHexagram};
 
 class TTable {
  public:
@@ -34,8 +35,8 @@ class TTable {
     Row(key, terms);
     FRows.back().List = true;
   }
-  void Rows(std::initializer_list<const char*> keys, const char* terms) {
-    for (const char* key : keys) Row(QString::fromLatin1(key), terms);
+  void Rows(std::initializer_list<QString> keys, const char* terms) {
+    for (const QString& key : keys) Row(key, terms);
   }
   std::vector<TSidebarCondition> Take() { return std::move(FRows); }
 
@@ -48,67 +49,67 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 std::vector<TSidebarCondition> BuildEnabled() {
   TTable t;
   // Layout
-  t.Rows({"Clockwise", "Size", "DecreaseSize", "IncreaseSize"}, "ShowLayout");
-  t.List(L("View"), "ShowLayout");
-  t.List(L("DataType"), "ShowLayout");
-  t.Rows({"PriceValue", "DecreasePriceValue", "IncreasePriceValue", "FindPrice", "DoFindPrice",
-          "PriceIncrement", "LayoutToday"},
-         "ShowLayout");
-  t.Rows({"DateValue", "DateValueOpenCalendar", "DecreaseDateValue", "IncreaseDateValue"},
+  t.Rows({rkClockwise, rkSize, DecreaseKey(rkSize), IncreaseKey(rkSize)}, rkShowLayout);
+  t.List(L(rkView), rkShowLayout);
+  t.List(L(rkDataType), rkShowLayout);
+  t.Rows({rkPriceValue, DecreaseKey(rkPriceValue), IncreaseKey(rkPriceValue), rkFindPrice, DoKey(rkFindPrice),
+          rkPriceIncrement, rkLayoutToday},
+         rkShowLayout);
+  t.Rows({rkDateValue, OpenCalendarKey(rkDateValue), DecreaseKey(rkDateValue), IncreaseKey(rkDateValue)},
          "ShowLayout !LayoutToday");
-  t.Rows({"FindDate", "FindDateOpenCalendar", "DoFindDate", "DateIncrement"}, "ShowLayout");
-  t.List(L("DatePeriod"), "ShowLayout");
-  t.Row(L("ShowDateTradingDays"), "ShowLayout");
-  t.List(L("DateFormat"), "ShowLayout");
-  t.Row(L("LayoutNow"), "ShowLayout");
-  t.Rows({"TimeValue", "TimeValueOpenCalendar", "DecreaseTimeValue", "IncreaseTimeValue"},
+  t.Rows({rkFindDate, OpenCalendarKey(rkFindDate), DoKey(rkFindDate), rkDateIncrement}, rkShowLayout);
+  t.List(L(rkDatePeriod), rkShowLayout);
+  t.Row(L(rkShowDateTradingDays), rkShowLayout);
+  t.List(L(rkDateFormat), rkShowLayout);
+  t.Row(L(rkLayoutNow), rkShowLayout);
+  t.Rows({rkTimeValue, OpenCalendarKey(rkTimeValue), DecreaseKey(rkTimeValue), IncreaseKey(rkTimeValue)},
          "ShowLayout !LayoutNow");
-  t.Rows({"FindTime", "FindTimeOpenCalendar", "DoFindTime", "TimeIncrement"}, "ShowLayout");
-  t.List(L("TimePeriod"), "ShowLayout");
-  t.Row(L("ShowTimeTradingDays"), "ShowLayout");
-  t.List(L("TimeFormat"), "ShowLayout");
-  t.Row(L("ShowSession"), "ShowLayout");
-  t.Rows({"SessionStartTime", "SessionEndTime"}, "ShowLayout ShowSession");
-  t.Row(L("ShowHolidays"), "ShowLayout");
-  t.Row(L("AddHolidays"), "ShowLayout ShowHolidays");
+  t.Rows({rkFindTime, OpenCalendarKey(rkFindTime), DoKey(rkFindTime), rkTimeIncrement}, rkShowLayout);
+  t.List(L(rkTimePeriod), rkShowLayout);
+  t.Row(L(rkShowTimeTradingDays), rkShowLayout);
+  t.List(L(rkTimeFormat), rkShowLayout);
+  t.Row(L(rkShowSession), rkShowLayout);
+  t.Rows({rkSessionStartTime, rkSessionEndTime}, "ShowLayout ShowSession");
+  t.Row(L(rkShowHolidays), rkShowLayout);
+  t.Row(L(rkAddHolidays), "ShowLayout ShowHolidays");
   t.Row(QString(), "ShowLayout ShowHolidays", R::Holidays);
-  t.Row(L("ShowHighlight"), "ShowLayout");
-  t.List(L("HighlightFill"), "ShowLayout ShowHighlight");
-  t.Rows({"ShowMarks", "ShowNumbers"}, "ShowLayout");
+  t.Row(L(rkShowHighlight), rkShowLayout);
+  t.List(L(rkHighlightFill), "ShowLayout ShowHighlight");
+  t.Rows({rkShowMarks, rkShowNumbers}, rkShowLayout);
 
   // Protractor
-  t.Rows({"ProtractorClockwise", "ProtractorAngle", "ShowCounter", "ShowSecondaryProtractor",
-          "ShowProtractorMarker"},
-         "ShowProtractor");
-  t.Rows({"CounterStartAngle", "CounterEndAngle"}, "ShowProtractor ShowCounter");
-  t.Rows({"SecondaryProtractorReverse", "SecondaryProtractorAngle"},
+  t.Rows({rkProtractorClockwise, rkProtractorAngle, rkShowCounter, rkShowSecondaryProtractor,
+          rkShowProtractorMarker},
+         rkShowProtractor);
+  t.Rows({rkCounterStartAngle, rkCounterEndAngle}, "ShowProtractor ShowCounter");
+  t.Rows({rkSecondaryProtractorReverse, rkSecondaryProtractorAngle},
          "ShowProtractor ShowSecondaryProtractor");
-  t.Row(L("ProtractorMarkerAngle"), "ShowProtractor ShowProtractorMarker");
+  t.Row(L(rkProtractorMarkerAngle), "ShowProtractor ShowProtractorMarker");
 
   // Chronometer
-  t.Rows({"ChronometerClockwise", "ChronometerAngle"}, "ShowChronometer");
-  t.List(L("ChronometerRange"), "ShowChronometer");
-  t.Rows({"ShowChronometerSession", "ShowSecondaryChronometer", "ShowChronometerMarker"},
-         "ShowChronometer");
-  t.Rows({"ChronometerSessionStartTime", "ChronometerSessionEndTime"},
+  t.Rows({rkChronometerClockwise, rkChronometerAngle}, rkShowChronometer);
+  t.List(L(rkChronometerRange), rkShowChronometer);
+  t.Rows({rkShowChronometerSession, rkShowSecondaryChronometer, rkShowChronometerMarker},
+         rkShowChronometer);
+  t.Rows({rkChronometerSessionStartTime, rkChronometerSessionEndTime},
          "ShowChronometer ShowChronometerSession");
-  t.Rows({"SecondaryChronometerReverse", "SecondaryChronometerAngle"},
+  t.Rows({rkSecondaryChronometerReverse, rkSecondaryChronometerAngle},
          "ShowChronometer ShowSecondaryChronometer");
-  t.Row(L("ChronometerMarkerAngle"), "ShowChronometer ShowChronometerMarker");
+  t.Row(L(rkChronometerMarkerAngle), "ShowChronometer ShowChronometerMarker");
 
   // Cosmogram: location, moon phases, cycles.
-  t.Rows({"CosmogramAngle", "CosmogramClockwise"}, "ShowCosmogram");
-  t.List(L("CosmogramSystem"), "ShowCosmogram");
-  t.List(L("City"), "ShowCosmogram");
-  t.Rows({"TimeZone", "LatitudeDegrees", "LatitudeMinutes"}, "ShowCosmogram");
-  t.List(L("LatitudeDirection"), "ShowCosmogram");
-  t.Rows({"LongitudeDegrees", "LongitudeMinutes"}, "ShowCosmogram");
-  t.List(L("LongitudeDirection"), "ShowCosmogram");
-  t.Row(L("ShowMoonPhases"), "ShowCosmogram");
-  t.Rows({"ShowEclipses", "MoonPhasesToday"}, "ShowCosmogram ShowMoonPhases");
-  t.Rows({"MoonPhasesDate", "MoonPhasesDateOpenCalendar"},
+  t.Rows({rkCosmogramAngle, rkCosmogramClockwise}, rkShowCosmogram);
+  t.List(L(rkCosmogramSystem), rkShowCosmogram);
+  t.List(L(rkCity), rkShowCosmogram);
+  t.Rows({rkTimeZone, rkLatitudeDegrees, rkLatitudeMinutes}, rkShowCosmogram);
+  t.List(L(rkLatitudeDirection), rkShowCosmogram);
+  t.Rows({rkLongitudeDegrees, rkLongitudeMinutes}, rkShowCosmogram);
+  t.List(L(rkLongitudeDirection), rkShowCosmogram);
+  t.Row(L(rkShowMoonPhases), rkShowCosmogram);
+  t.Rows({rkShowEclipses, rkMoonPhasesToday}, "ShowCosmogram ShowMoonPhases");
+  t.Rows({rkMoonPhasesDate, OpenCalendarKey(rkMoonPhasesDate)},
          "ShowCosmogram ShowMoonPhases !MoonPhasesToday");
-  t.Row(L("ShowCycles"), "ShowCosmogram");
+  t.Row(L(rkShowCycles), rkShowCosmogram);
   for (const char* cycle : Cycles) {
     const QString c = L(cycle);
     t.List(c + QStringLiteral("Ruler"), "ShowCosmogram ShowCycles");
@@ -123,31 +124,31 @@ std::vector<TSidebarCondition> BuildEnabled() {
   }
 
   // Cosmogram: the active snapshot.
-  t.Row(L("QuoteHeader"), "ShowCosmogram CosmogramMode");
-  t.List(L("Ticker"), "ShowCosmogram CosmogramMode");
-  t.List(L("Market"), "ShowCosmogram CosmogramMode");
-  t.Rows({"CosmogramPriceValue", "CosmogramPriceMultiplier", "CosmogramPriceDivisor",
-          "CosmogramToday"},
+  t.Row(L(rkQuoteHeader), "ShowCosmogram CosmogramMode");
+  t.List(L(rkTicker), "ShowCosmogram CosmogramMode");
+  t.List(L(rkMarket), "ShowCosmogram CosmogramMode");
+  t.Rows({rkCosmogramPriceValue, rkCosmogramPriceMultiplier, rkCosmogramPriceDivisor,
+          rkCosmogramToday},
          "ShowCosmogram CosmogramMode");
-  t.Rows({"CosmogramDateValue", "CosmogramDateValueEvent", "CosmogramDateValueOpenCalendar",
-          "DecreaseCosmogramDateValue", "IncreaseCosmogramDateValue", "CosmogramDateIncrement"},
+  t.Rows({rkCosmogramDateValue, EventKey(rkCosmogramDateValue), OpenCalendarKey(rkCosmogramDateValue),
+          DecreaseKey(rkCosmogramDateValue), IncreaseKey(rkCosmogramDateValue), rkCosmogramDateIncrement},
          "ShowCosmogram CosmogramMode !CosmogramToday");
-  t.List(L("CosmogramDatePeriod"), "ShowCosmogram CosmogramMode !CosmogramToday");
-  t.Row(L("CosmogramNow"), "ShowCosmogram CosmogramMode");
-  t.Rows({"CosmogramTimeValue", "DecreaseCosmogramTimeValue", "IncreaseCosmogramTimeValue",
-          "CosmogramTimeIncrement"},
+  t.List(L(rkCosmogramDatePeriod), "ShowCosmogram CosmogramMode !CosmogramToday");
+  t.Row(L(rkCosmogramNow), "ShowCosmogram CosmogramMode");
+  t.Rows({rkCosmogramTimeValue, DecreaseKey(rkCosmogramTimeValue), IncreaseKey(rkCosmogramTimeValue),
+          rkCosmogramTimeIncrement},
          "ShowCosmogram CosmogramMode !CosmogramNow");
-  t.List(L("CosmogramTimePeriod"), "ShowCosmogram CosmogramMode !CosmogramNow");
+  t.List(L(rkCosmogramTimePeriod), "ShowCosmogram CosmogramMode !CosmogramNow");
   for (int planet = 1; planet <= 13; ++planet)
     t.Row(L(PlanetNames[size_t(planet)]) + QStringLiteral("Projection"), "ShowCosmogram CosmogramMode");
   for (int planet = 1; planet <= 15; ++planet)
     t.Row(L(PlanetNames[size_t(planet)]), "ShowCosmogram CosmogramMode");
-  t.Rows({"ShortTermHeader", "MiddleTermHeader", "LongTermHeader", "TotalHeader", "SummaryTitle",
-          "SummaryOptions", "AverageTitle", "AverageOptions"},
+  t.Rows({rkShortTermHeader, rkMiddleTermHeader, rkLongTermHeader, rkTotalHeader, rkSummaryTitle,
+          OptionsKey(rkSummary), rkAverageTitle, OptionsKey(rkAverage)},
          "ShowCosmogram CosmogramMode");
 
   // Cosmogram: aspects.
-  t.Row(L("HideAspects"), "CosmogramVisible");
+  t.Row(L(rkHideAspects), "CosmogramVisible");
   for (const char* aspect : Aspects) {
     const QString x = L(aspect);
     t.Row(x + QStringLiteral("Title"), "CosmogramVisible !HideAspects");
@@ -165,26 +166,26 @@ std::vector<TSidebarCondition> BuildEnabled() {
     t.Row(QStringLiteral("Show") + f + QStringLiteral("Highlight"), terms);
     t.Row(f + QStringLiteral("Angle"), terms);
   }
-  t.Row(L("ShowVectors"), "!HideFigures");
-  t.Rows({"VectorsClockwise", "VectorsAngle", "AddVector"}, "!HideFigures ShowVectors");
+  t.Row(L(rkShowVectors), "!HideFigures");
+  t.Rows({rkVectorsClockwise, rkVectorsAngle, rkAddVector}, "!HideFigures ShowVectors");
   t.Row(QString(), "!HideFigures ShowVectors", R::Vectors);
-  t.Row(L("ShowLocator"), "!HideFigures");
-  t.Row(L("LocatorAngle"), "!HideFigures ShowLocator");
-  t.Row(L("ShowVortex"), "!HideFigures");
-  t.Row(L("VortexAngle"), "!HideFigures ShowVortex");
-  t.List(L("VortexTrend"), "!HideFigures ShowVortex");
-  t.Rows({"VortexPrice", "VortexDate", "VortexDateOpenCalendar", "VortexTime",
-          "VortexTimeOpenCalendar", "VortexRadius"},
+  t.Row(L(rkShowLocator), "!HideFigures");
+  t.Row(L(rkLocatorAngle), "!HideFigures ShowLocator");
+  t.Row(L(rkShowVortex), "!HideFigures");
+  t.Row(L(rkVortexAngle), "!HideFigures ShowVortex");
+  t.List(L(rkVortexTrend), "!HideFigures ShowVortex");
+  t.Rows({rkVortexPrice, rkVortexDate, OpenCalendarKey(rkVortexDate), rkVortexTime,
+          OpenCalendarKey(rkVortexTime), rkVortexRadius},
          "!HideFigures ShowVortex");
   return t.Take();
 }
 
 std::vector<TSidebarCondition> BuildVisible() {
   TTable t;
-  t.Row(L("Projections"), "ShowLayout DataTypePrice");
-  t.Rows({"Vortex", "VortexColors"}, "ShowLayout");
-  t.List(L("Market"), "!TickerNone");
-  t.Row(L("CosmogramPriceValue"), "TickerNone");
+  t.Row(L(rkProjections), "ShowLayout DataTypePrice");
+  t.Rows({rkVortex, rkVortexColors}, rkShowLayout);
+  t.List(L(rkMarket), "!TickerNone");
+  t.Row(L(rkCosmogramPriceValue), "TickerNone");
   return t.Take();
 }
 
@@ -213,12 +214,12 @@ QHash<QString, TSwitchState> BuildSwitches() {
 #define ASPECT_SWITCH(A) s.insert(QStringLiteral(#A), [](const TGannChart& c) { return c.FShow##A; });
   GANN_ASPECTS(ASPECT_SWITCH)
 #undef ASPECT_SWITCH
-  s.insert(QStringLiteral("TetragramToday"), [](const TGannChart& c) { return c.FTetragram.Today; });
-  s.insert(QStringLiteral("PentagramToday"), [](const TGannChart& c) { return c.FPentagram.Today; });
-  s.insert(QStringLiteral("HexagramToday"), [](const TGannChart& c) { return c.FHexagram.Today; });
-  s.insert(QStringLiteral("CosmogramMode"), [](const TGannChart& c) { return Active(c).Visible; });
-  s.insert(QStringLiteral("CosmogramToday"), [](const TGannChart& c) { return Active(c).Today; });
-  s.insert(QStringLiteral("CosmogramNow"), [](const TGannChart& c) { return Active(c).Now; });
+  s.insert(rkTetragramToday, [](const TGannChart& c) { return c.FTetragram.Today; });
+  s.insert(rkPentagramToday, [](const TGannChart& c) { return c.FPentagram.Today; });
+  s.insert(rkHexagramToday, [](const TGannChart& c) { return c.FHexagram.Today; });
+  s.insert(rkCosmogramMode, [](const TGannChart& c) { return Active(c).Visible; });
+  s.insert(rkCosmogramToday, [](const TGannChart& c) { return Active(c).Today; });
+  s.insert(rkCosmogramNow, [](const TGannChart& c) { return Active(c).Now; });
   s.insert(QStringLiteral("CosmogramVisible"), [](const TGannChart& c) {
     return c.FShowCosmogram && (c.FRadix.Visible || c.FTransit.Visible);
   });
@@ -302,14 +303,14 @@ QStringList SidebarConditionKeys(const TGannChart& chart, const TSidebarConditio
       break;
     case TSidebarRowSet::Holidays:
       for (const TFlaggedString& holiday : chart.FHolidays) {
-        keys.append(QStringLiteral("HolidayValue") + holiday.Text);
-        keys.append(QStringLiteral("DeleteHoliday") + holiday.Text);
+        keys.append(HolidayValueKey(holiday.Text));
+        keys.append(DeleteHolidayKey(holiday.Text));
       }
       break;
     case TSidebarRowSet::Vectors:
       for (size_t i = 1; i < chart.FVectors.size(); ++i) {
-        keys.append(QStringLiteral("VectorValue") + chart.FVectors[i].Text);
-        keys.append(QStringLiteral("DeleteVector") + chart.FVectors[i].Text);
+        keys.append(VectorValueKey(chart.FVectors[i].Text));
+        keys.append(DeleteVectorKey(chart.FVectors[i].Text));
       }
       break;
   }

@@ -11,6 +11,7 @@
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -86,88 +87,88 @@ std::vector<TRule> BuildRules() {
   };
   auto nothing = [](TMainForm&, const TValue&) {};
 
-  add("Size", C::Whole, 5, 99, [](TMainForm& f, const TValue& v) { Chart(f).SetSize(uint8_t(v.Whole)); },
+  add(rkSize, C::Whole, LayoutSizeMin, LayoutSizeMax, [](TMainForm& f, const TValue& v) { Chart(f).SetSize(uint8_t(v.Whole)); },
       {rcCellsMoonPhases});
-  add("PriceValue", C::Number, 0, 0, [](TMainForm& f, const TValue& v) {
+  add(rkPriceValue, C::Number, 0, 0, [](TMainForm& f, const TValue& v) {
     Chart(f).SetPriceValue(v.Number);
-    SetRowValue(f, "FindPrice", SidebarNumberText(v.Number, f.SidebarDecimalSeparator()));
+    SetRowValue(f, rkFindPrice, SidebarNumberText(v.Number, f.SidebarDecimalSeparator()));
   });
-  add("FindPrice", C::Number, 0, 0, nothing);
-  add("PriceIncrement", C::NonZero, 0, 0,
+  add(rkFindPrice, C::Number, 0, 0, nothing);
+  add(rkPriceIncrement, C::NonZero, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetPriceIncrement(v.Number); });
-  add("DateValue", C::Date, 0, 0,
+  add(rkDateValue, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) {
         Chart(f).SetDateValue(v.DateTime);
-        SetRowValue(f, "FindDate", FormatDateTime(QStringLiteral("dd.mm.yyyy"), v.DateTime));
+        SetRowValue(f, rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), v.DateTime));
       },
       {rcCellsMoonPhases});
-  add("FindDate", C::Date, 0, 0, nothing);
-  add("DateIncrement", C::WholeNonZero, Int32Min, Int32Max,
+  add(rkFindDate, C::Date, 0, 0, nothing);
+  add(rkDateIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Chart(f).SetDateIncrement(int32_t(v.Whole)); },
       {rcCellsMoonPhases});
-  add("TimeValue", C::Time, 0, 0, [](TMainForm& f, const TValue& v) {
+  add(rkTimeValue, C::Time, 0, 0, [](TMainForm& f, const TValue& v) {
     Chart(f).SetTimeValue(v.DateTime);
-    SetRowValue(f, "FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), v.DateTime));
+    SetRowValue(f, rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), v.DateTime));
   });
-  add("FindTime", C::Time, 0, 0, nothing);
-  add("TimeIncrement", C::WholeNonZero, Int32Min, Int32Max,
+  add(rkFindTime, C::Time, 0, 0, nothing);
+  add(rkTimeIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Chart(f).SetTimeIncrement(int32_t(v.Whole)); });
-  add("SessionStartTime", C::SessionStart, 0, 0,
+  add(rkSessionStartTime, C::SessionStart, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetSessionStartTime(v.DateTime); });
-  add("SessionEndTime", C::SessionEnd, 0, 0,
+  add(rkSessionEndTime, C::SessionEnd, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetSessionEndTime(v.DateTime); });
-  add("ChronometerSessionStartTime", C::SessionStart, 1, 0,
+  add(rkChronometerSessionStartTime, C::SessionStart, 1, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetChronometerSessionStartTime(v.DateTime); });
-  add("ChronometerSessionEndTime", C::SessionEnd, 1, 0,
+  add(rkChronometerSessionEndTime, C::SessionEnd, 1, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetChronometerSessionEndTime(v.DateTime); });
-  add("TimeZone", C::TimeZone, 0, 0,
+  add(rkTimeZone, C::TimeZone, 0, 0,
       [](TMainForm&, const TValue& v) {
         if (TLocation* user = UserLocation()) user->SetTimeZone(v.Text);
       },
       {rcCellsMoonPhases, rcMoonPhases, rcTetragram, rcPentagram, rcHexagram, rcPlanets});
-  add("LatitudeDegrees", C::Whole, 0, 90,
+  add(rkLatitudeDegrees, C::Whole, 0, 90,
       OnCity([](TLocation& c, int16_t v) { c.LatitudeDegrees = v; }), cityAfter);
-  add("LatitudeMinutes", C::Whole, 0, 60,
+  add(rkLatitudeMinutes, C::Whole, 0, 60,
       OnCity([](TLocation& c, int16_t v) { c.LatitudeMinutes = v; }), cityAfter);
-  add("LongitudeDegrees", C::Whole, 0, 180,
+  add(rkLongitudeDegrees, C::Whole, 0, 180,
       OnCity([](TLocation& c, int16_t v) { c.LongitudeDegrees = v; }), cityAfter);
-  add("LongitudeMinutes", C::Whole, 0, 60,
+  add(rkLongitudeMinutes, C::Whole, 0, 60,
       OnCity([](TLocation& c, int16_t v) { c.LongitudeMinutes = v; }), cityAfter);
-  add("MoonPhasesDate", C::Date, 0, 0,
+  add(rkMoonPhasesDate, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).FMoonPhasesDate = v.DateTime; },
       {rcMoonPhases});
-  add("TetragramDate", C::Date, 0, 0,
+  add(rkTetragramDate, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).FTetragram.Date = v.DateTime; }, {rcTetragram});
-  add("PentagramDate", C::Date, 0, 0,
+  add(rkPentagramDate, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).FPentagram.Date = v.DateTime; }, {rcPentagram});
-  add("HexagramDate", C::Date, 0, 0,
+  add(rkHexagramDate, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).FHexagram.Date = v.DateTime; }, {rcHexagram});
-  add("CosmogramPriceValue", C::Number, 0, 0,
+  add(rkCosmogramPriceValue, C::Number, 0, 0,
       [](TMainForm& f, const TValue& v) { Active(f).PriceValue = v.Number; }, {rcPlanets});
-  add("CosmogramPriceMultiplier", C::NonZero, 0, 0,
+  add(rkCosmogramPriceMultiplier, C::NonZero, 0, 0,
       [](TMainForm& f, const TValue& v) { Active(f).Multiplier = v.Number; }, {rcPlanets});
-  add("CosmogramPriceDivisor", C::NonZero, 0, 0,
+  add(rkCosmogramPriceDivisor, C::NonZero, 0, 0,
       [](TMainForm& f, const TValue& v) { Active(f).Divisor = v.Number; }, {rcPlanets});
-  add("CosmogramDateValue", C::Date, 0, 0,
+  add(rkCosmogramDateValue, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) {
         TCosmogram& a = Active(f);
         a.Date = v.DateTime;
         if (a.Ticker != QLatin1String("None")) f.FRecalculations->DownloadQuotes(a);
       },
       {rcPlanets});
-  add("CosmogramDateIncrement", C::WholeNonZero, Int32Min, Int32Max,
+  add(rkCosmogramDateIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Active(f).DateIncrement = int32_t(v.Whole); });
-  add("CosmogramTimeValue", C::Time, 0, 0,
+  add(rkCosmogramTimeValue, C::Time, 0, 0,
       [](TMainForm& f, const TValue& v) { Active(f).Time = v.DateTime; }, {rcPlanets});
-  add("CosmogramTimeIncrement", C::WholeNonZero, Int32Min, Int32Max,
+  add(rkCosmogramTimeIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Active(f).TimeIncrement = int32_t(v.Whole); });
-  add("VortexPrice", C::Number, 0, 0,
+  add(rkVortexPrice, C::Number, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetVortexPrice(v.Number); });
-  add("VortexDate", C::Date, 0, 0,
+  add(rkVortexDate, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetVortexDate(v.DateTime); });
-  add("VortexTime", C::Time, 0, 0,
+  add(rkVortexTime, C::Time, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetVortexTime(v.DateTime); });
-  add("VortexRadius", C::NonZero, 0, 0,
+  add(rkVortexRadius, C::NonZero, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).SetVortexRadius(v.Number); });
 
   // Every angle row sets the chart's angle property of its own name.

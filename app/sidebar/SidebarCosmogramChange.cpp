@@ -5,6 +5,7 @@
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ struct TCycleRows {
 };
 
 constexpr TCycleRows CycleRows[] = {
-    {"Tetragram", &TGannChart::FTetragram, &TSidebarRecalculations::CalculateTetragram},
-    {"Pentagram", &TGannChart::FPentagram, &TSidebarRecalculations::CalculatePentagram},
-    {"Hexagram", &TGannChart::FHexagram, &TSidebarRecalculations::CalculateHexagram},
+    {rkTetragram, &TGannChart::FTetragram, &TSidebarRecalculations::CalculateTetragram},
+    {rkPentagram, &TGannChart::FPentagram, &TSidebarRecalculations::CalculatePentagram},
+    {rkHexagram, &TGannChart::FHexagram, &TSidebarRecalculations::CalculateHexagram},
 };
 
 void SetRow(TPropEdit& sidebar, const char* key, const QVariant& value) {
@@ -29,19 +30,19 @@ void FillSnapshotRows(TMainForm& form, const TCosmogram& a) {
   TPropEdit& s = *form.FSidebar;
   const QChar separator = form.SidebarDecimalSeparator();
   const QString none = QStringLiteral("None");
-  SetRow(s, "Ticker", a.Ticker);
-  SetRow(s, "Market", IndexToName(QuotePriceNames, a.Market, none));
-  SetRow(s, "CosmogramPriceValue", SidebarNumberText(a.PriceValue, separator));
-  SetRow(s, "CosmogramPriceMultiplier", SidebarNumberText(a.Multiplier, separator));
-  SetRow(s, "CosmogramPriceDivisor", SidebarNumberText(a.Divisor, separator));
-  SetRow(s, "CosmogramToday", a.Today);
-  SetRow(s, "CosmogramDateValue", FormatDateTime(QStringLiteral("dd.mm.yyyy"), a.Date));
-  SetRow(s, "CosmogramDateIncrement", IntToStr(a.DateIncrement));
-  SetRow(s, "CosmogramDatePeriod", IndexToName(DatePeriodNames, a.DatePeriod, none));
-  SetRow(s, "CosmogramNow", a.Now);
-  SetRow(s, "CosmogramTimeValue", FormatDateTime(QStringLiteral("hh:nn"), a.Time));
-  SetRow(s, "CosmogramTimeIncrement", IntToStr(a.TimeIncrement));
-  SetRow(s, "CosmogramTimePeriod", IndexToName(TimePeriodNames, a.TimePeriod, none));
+  SetRow(s, rkTicker, a.Ticker);
+  SetRow(s, rkMarket, IndexToName(QuotePriceNames, a.Market, none));
+  SetRow(s, rkCosmogramPriceValue, SidebarNumberText(a.PriceValue, separator));
+  SetRow(s, rkCosmogramPriceMultiplier, SidebarNumberText(a.Multiplier, separator));
+  SetRow(s, rkCosmogramPriceDivisor, SidebarNumberText(a.Divisor, separator));
+  SetRow(s, rkCosmogramToday, a.Today);
+  SetRow(s, rkCosmogramDateValue, FormatDateTime(QStringLiteral("dd.mm.yyyy"), a.Date));
+  SetRow(s, rkCosmogramDateIncrement, IntToStr(a.DateIncrement));
+  SetRow(s, rkCosmogramDatePeriod, IndexToName(DatePeriodNames, a.DatePeriod, none));
+  SetRow(s, rkCosmogramNow, a.Now);
+  SetRow(s, rkCosmogramTimeValue, FormatDateTime(QStringLiteral("hh:nn"), a.Time));
+  SetRow(s, rkCosmogramTimeIncrement, IntToStr(a.TimeIncrement));
+  SetRow(s, rkCosmogramTimePeriod, IndexToName(TimePeriodNames, a.TimePeriod, none));
   for (int planet = 1; planet <= 15; ++planet)
     SetRow(s, PlanetNames[size_t(planet)], a.Planets[size_t(planet)].Visible);
 }
@@ -60,7 +61,7 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
   TSidebarRecalculations& recalculations = *form.FRecalculations;
   const bool value = item.Value().toBool();
 
-  if (key == u"MoonPhasesToday") {
+  if (key == rkMoonPhasesToday) {
     chart.FMoonPhasesToday = value;
     ApplyEnabledConditions(sidebar, chart, {key}, false);
     if (!SameDay(form.SidebarNowToMinute(), chart.FMoonPhasesDate))
@@ -82,18 +83,18 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
       return true;
     }
   }
-  if (key == u"CosmogramMode") {
+  if (key == rkCosmogramMode) {
     TCosmogram& a = *chart.ActiveCosmogram();
     FillSnapshotRows(form, a);
     ApplyVisibleConditions(sidebar, chart, {QStringLiteral("TickerNone")});
     ApplyEnabledConditions(sidebar, chart,
-                           {QStringLiteral("CosmogramMode"), QStringLiteral("CosmogramVisible")},
+                           {rkCosmogramMode, QStringLiteral("CosmogramVisible")},
                            true);
     chart.MarkDuplicatePlanets();
     sidebar.UpdateLayout();
     return true;
   }
-  if (key == u"CosmogramToday") {
+  if (key == rkCosmogramToday) {
     TCosmogram& a = *chart.ActiveCosmogram();
     a.Today = value;
     ApplyEnabledConditions(sidebar, chart, {key}, false);
@@ -103,7 +104,7 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
     }
     return true;
   }
-  if (key == u"CosmogramNow") {
+  if (key == rkCosmogramNow) {
     TCosmogram& a = *chart.ActiveCosmogram();
     a.Now = value;
     ApplyEnabledConditions(sidebar, chart, {key}, false);

@@ -15,6 +15,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "documents/DisplayNames.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 TColor PaletteColor(const char* name) { return ColorByName(QString::fromLatin1(name)); }
 
@@ -23,7 +24,7 @@ namespace {
 using Look = TImageLook;
 
 bool IsSection(const QString& key) {
-  for (const char* section : {"Layout", "Protractor", "Chronometer", "Cosmogram", "Figures", "Colors"})
+  for (const char* section : {rkLayout, rkProtractor, rkChronometer, rkCosmogram, rkFigures, rkColors})
     if (key == QLatin1String(section)) return true;
   return false;
 }
@@ -34,12 +35,12 @@ void DrawAdornments(TSidebarCell& c) {
   TSidebarCanvas& canvas = c.Canvas;
   const QString text = c.Item.ValueText();
   const int indent = c.Item.ValueIndent();
-  if (c.Key.contains(u"Angle") || c.Key == u"LatitudeDegrees" || c.Key == u"LongitudeDegrees" ||
+  if (c.Key.contains(u"Angle") || c.Key == rkLatitudeDegrees || c.Key == rkLongitudeDegrees ||
       c.Tag == u"Orb")
     canvas.Text(QPointF(indent + canvas.TextWidth(text) + 1, 1), QStringLiteral("\u00B0"));
-  if (c.Key == u"LatitudeMinutes" || c.Key == u"LongitudeMinutes")
+  if (c.Key == rkLatitudeMinutes || c.Key == rkLongitudeMinutes)
     canvas.Text(QPointF(indent + canvas.TextWidth(text) + 2, 1), QStringLiteral("'"));
-  if (c.Key == u"CosmogramPriceValue")
+  if (c.Key == rkCosmogramPriceValue)
     canvas.Image(QStringLiteral("Pencil"), QPointF(1, 0), Look::Tinted, canvas.TextColor);
   if (c.Tag == u"Operator")
     canvas.Image(c.Key.contains(u"Multiplier") ? QStringLiteral("Multiplication")
@@ -62,42 +63,42 @@ bool CosmogramShown(const TGannChart& g) {
 }
 
 const TGroupIcon GroupIcons[] = {
-    {"Layout", "Layout", [](const TGannChart& g) { return g.ShowLayout(); }},
-    {"Price", "Price", [](const TGannChart& g) { return g.ShowLayout(); }},
-    {"Date", "Date", [](const TGannChart& g) { return g.ShowLayout(); }},
-    {"Time", "Time", [](const TGannChart& g) { return g.ShowLayout(); }},
-    {"Session", "Session", [](const TGannChart& g) { return g.ShowLayout() && g.ShowSession(); }},
-    {"Holidays", "Holidays", [](const TGannChart& g) { return g.ShowLayout() && g.ShowHolidays(); }},
-    {"Highlight", "Highlight",
+    {rkLayout, rkLayout, [](const TGannChart& g) { return g.ShowLayout(); }},
+    {rkPrice, rkPrice, [](const TGannChart& g) { return g.ShowLayout(); }},
+    {rkDate, rkDate, [](const TGannChart& g) { return g.ShowLayout(); }},
+    {rkTime, rkTime, [](const TGannChart& g) { return g.ShowLayout(); }},
+    {rkSession, rkSession, [](const TGannChart& g) { return g.ShowLayout() && g.ShowSession(); }},
+    {rkHolidays, rkHolidays, [](const TGannChart& g) { return g.ShowLayout() && g.ShowHolidays(); }},
+    {rkHighlight, rkHighlight,
      [](const TGannChart& g) { return g.ShowLayout() && g.ShowHighlight(); }},
-    {"Protractor", "Protractor", [](const TGannChart& g) { return g.ShowProtractor(); }},
-    {"Counter", "Counter", [](const TGannChart& g) { return g.ShowProtractor() && g.ShowCounter(); }},
-    {"ProtractorSecondaryScale", "SecondaryScale",
+    {rkProtractor, rkProtractor, [](const TGannChart& g) { return g.ShowProtractor(); }},
+    {rkCounter, rkCounter, [](const TGannChart& g) { return g.ShowProtractor() && g.ShowCounter(); }},
+    {rkProtractorSecondaryScale, "SecondaryScale",
      [](const TGannChart& g) { return g.ShowProtractor() && g.ShowSecondaryProtractor(); }},
-    {"ProtractorMarker", "Marker",
+    {rkProtractorMarker, "Marker",
      [](const TGannChart& g) { return g.ShowProtractor() && g.ShowProtractorMarker(); }},
-    {"Chronometer", "Chronometer", [](const TGannChart& g) { return g.ShowChronometer(); }},
-    {"ChronometerSession", "Session",
+    {rkChronometer, rkChronometer, [](const TGannChart& g) { return g.ShowChronometer(); }},
+    {rkChronometerSession, rkSession,
      [](const TGannChart& g) { return g.ShowChronometer() && g.ShowChronometerSession(); }},
-    {"ChronometerSecondaryScale", "SecondaryScale",
+    {rkChronometerSecondaryScale, "SecondaryScale",
      [](const TGannChart& g) { return g.ShowChronometer() && g.ShowSecondaryChronometer(); }},
-    {"ChronometerMarker", "Marker",
+    {rkChronometerMarker, "Marker",
      [](const TGannChart& g) { return g.ShowChronometer() && g.ShowChronometerMarker(); }},
-    {"Cosmogram", "Cosmogram", [](const TGannChart& g) { return g.ShowCosmogram(); }},
-    {"Location", "Location", [](const TGannChart& g) { return g.ShowCosmogram(); }},
+    {rkCosmogram, rkCosmogram, [](const TGannChart& g) { return g.ShowCosmogram(); }},
+    {rkLocation, rkLocation, [](const TGannChart& g) { return g.ShowCosmogram(); }},
     // MoonPhases and Cycles are tinted: see DrawGroupIcon.
-    {"MoonPhases", nullptr, [](const TGannChart& g) { return g.ShowCosmogram() && g.ShowMoonPhases(); }},
-    {"Cycles", "Cycles", [](const TGannChart& g) { return g.ShowCosmogram() && g.ShowCycles(); }},
-    {"CosmogramPrice", "Price", CosmogramShown},
-    {"CosmogramDate", "Date", CosmogramShown},
-    {"CosmogramTime", "Time", CosmogramShown},
-    {"Projections", "Projections", CosmogramShown},
-    {"Planets", "Planets", CosmogramShown},
-    {"Aspects", "Aspects",
+    {rkMoonPhases, nullptr, [](const TGannChart& g) { return g.ShowCosmogram() && g.ShowMoonPhases(); }},
+    {rkCycles, rkCycles, [](const TGannChart& g) { return g.ShowCosmogram() && g.ShowCycles(); }},
+    {rkCosmogramPrice, rkPrice, CosmogramShown},
+    {rkCosmogramDate, rkDate, CosmogramShown},
+    {rkCosmogramTime, rkTime, CosmogramShown},
+    {rkProjections, rkProjections, CosmogramShown},
+    {rkPlanets, rkPlanets, CosmogramShown},
+    {rkAspects, rkAspects,
      [](const TGannChart& g) { return g.CosmogramVisible() && !g.HideAspects(); }},
-    {"Inspector", "Inspector", [](const TGannChart& g) { return g.CosmogramVisible(); }},
-    {"Figures", "Figures", [](const TGannChart& g) { return !g.HideFigures(); }},
-    {"Colors", "Colors", [](const TGannChart&) { return true; }},
+    {rkInspector, rkInspector, [](const TGannChart& g) { return g.CosmogramVisible(); }},
+    {rkFigures, rkFigures, [](const TGannChart& g) { return !g.HideFigures(); }},
+    {rkColors, rkColors, [](const TGannChart&) { return true; }},
 };
 
 QString MoonPhasePicture(TSidebarCell& c) {
@@ -114,7 +115,7 @@ void DrawGroupIcon(TSidebarCell& c) {
   for (const TGroupIcon& icon : GroupIcons) {
     if (c.Key != QLatin1String(icon.Key)) continue;
     const bool lit = icon.Lit(c.Chart);
-    const bool tinted = c.Key == u"MoonPhases" || c.Key == u"Cycles";
+    const bool tinted = c.Key == rkMoonPhases || c.Key == rkCycles;
     const QString image = icon.Image ? QString::fromLatin1(icon.Image) : MoonPhasePicture(c);
     const int width = image == u"Divider" ? 3 : 16;
     const QPointF at(c.Canvas.Width() - width, 0);
@@ -157,11 +158,11 @@ void DrawSwitchBox(TSidebarCell& c) {
   TSidebarCanvas& canvas = c.Canvas;
   canvas.Image(BoxImage(c, "Switched"), QPointF(1, 0),
                c.Item.Enabled() ? Look::Plain : Look::Disabled);
-  if (c.Key.contains(u"HolidayValue")) {
+  if (c.Key.contains(rkHolidayValue)) {
     // 1904 is a leap year, so 29 February reads.
     const TDateTime day = ParseDateTime(c.Item.Caption() + QStringLiteral(".1904"));
     canvas.Text(QPointF(18, 1), FormatDateTime(QStringLiteral("ddddd"), day, c.Form.FFormatSettings));
-  } else if (c.Key.contains(u"VectorValue")) {
+  } else if (c.Key.contains(rkVectorValue)) {
     canvas.Text(QPointF(18, 1), c.Item.Caption() + QStringLiteral("\u00B0"));
   }
 }
@@ -224,17 +225,17 @@ struct TListTable {
 };
 
 const TListTable ListTables[] = {
-    {"View", false, ViewNames},
-    {"DataType", false, DataTypeNames},
-    {"DatePeriod", true, DatePeriodNames},
-    {"TimePeriod", true, TimePeriodNames},
+    {rkView, false, ViewNames},
+    {rkDataType, false, DataTypeNames},
+    {rkDatePeriod, true, DatePeriodNames},
+    {rkTimePeriod, true, TimePeriodNames},
     {"Format", true, DateFormatNames},
-    {"HighlightFill", false, HighlightFillNames},
-    {"ChronometerRange", false, ChronometerRangeNames},
-    {"CosmogramSystem", false, CosmogramSystemNames},
-    {"LatitudeDirection", false, LatitudeDirectionNames},
-    {"LongitudeDirection", false, LongitudeDirectionNames},
-    {"VortexTrend", false, VortexTrendNames},
+    {rkHighlightFill, false, HighlightFillNames},
+    {rkChronometerRange, false, ChronometerRangeNames},
+    {rkCosmogramSystem, false, CosmogramSystemNames},
+    {rkLatitudeDirection, false, LatitudeDirectionNames},
+    {rkLongitudeDirection, false, LongitudeDirectionNames},
+    {rkVortexTrend, false, VortexTrendNames},
 };
 
 const TListTable* ListTableOf(const QString& key) {
@@ -269,7 +270,7 @@ void DrawLineStyle(TSidebarCell& c, const QString& value) {
 void DrawList(TSidebarCell& c) {
   FillListCell(c);
   const QString value = c.Value.toString();
-  if (c.Key == u"Ticker") {
+  if (c.Key == rkTicker) {
     DrawTicker(c, value);
   } else if (const TListTable* table = ListTableOf(c.Key)) {
     const int index = NameToIndex(table->Names, value, 0);
@@ -435,12 +436,12 @@ void TMainForm::SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
     if (c.Tag == u"Toggle") DrawGroup(c);
     if (c.Tag == u"Checkbox" && c.IsBool()) DrawCheckBox(c);
     if (c.Tag == u"Switchbox" && c.IsBool()) DrawSwitchBox(c);
-    if (c.Tag == u"List" && c.Key != u"City" && c.IsText()) DrawList(c);
-    if (c.Tag == u"List" && c.Key == u"City" && c.IsText()) DrawCity(c);
+    if (c.Tag == u"List" && c.Key != rkCity && c.IsText()) DrawList(c);
+    if (c.Tag == u"List" && c.Key == rkCity && c.IsText()) DrawCity(c);
     if (c.Tag == u"Color" && c.IsText()) DrawColorValue(c, ColorByName(c.Value.toString()));
   }
   if (stamp == peTail && IsRowButton(c.Tag)) DrawRowButton(c);
   DrawCosmogramRows(c);
-  if (stamp == peBody && c.Key == u"InspectorGrid") DrawInspectorGrid(c);
+  if (stamp == peBody && c.Key == rkInspectorGrid) DrawInspectorGrid(c);
   canvas.restore();
 }

@@ -11,6 +11,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "documents/DisplayNames.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -272,11 +273,11 @@ void DrawMarket(TSidebarCell& c) {
 }  // namespace
 
 void DrawCosmogramRows(TSidebarCell& c) {
-  if (c.Key == u"CosmogramMode" && (c.Stamp == peHead || c.Stamp == peBody)) {
+  if (c.Key == rkCosmogramMode && (c.Stamp == peHead || c.Stamp == peBody)) {
     DrawCosmogramMode(c);
   } else if (c.Tag == u"Projection" && c.Stamp == peTail) {
     DrawProjection(c);
-  } else if (c.Key == u"PlanetsMode" && c.Stamp == peHead) {
+  } else if (c.Key == rkPlanetsMode && c.Stamp == peHead) {
     DrawPlanetsMode(c);
   } else if (c.Tag == u"Planet") {
     const int a = PlanetOfRow(c.Key);
@@ -285,7 +286,7 @@ void DrawCosmogramRows(TSidebarCell& c) {
   } else if (c.Tag == u"Aspect") {
     if (c.Stamp == peHead && c.Key.endsWith(u"Title")) DrawAspectTitle(c);
     if (c.Stamp == peBody && !c.Key.endsWith(u"Title") && c.IsBool()) DrawCheckBox(c);
-  } else if (c.Key == u"Market" && c.Stamp == peBody) {
+  } else if (c.Key == rkMarket && c.Stamp == peBody) {
     DrawMarket(c);
   }
 }

@@ -32,6 +32,10 @@ class TSidebarRecalculations {
 // The window's own recomputations and quote downloads, with the repaints that follow.
 std::unique_ptr<TSidebarRecalculations> NewAstronomyRecalculations(TMainForm& form);
 
+// The layout's size, as typed, stepped and read from a document.
+inline constexpr int LayoutSizeMin = 5;
+inline constexpr int LayoutSizeMax = 99;
+
 // Characters a row's in-place editor takes; true for every character of an unfiltered row.
 // Keys are compared exactly, "Angle" and "Orb" as case-sensitive parts of the key.
 bool SidebarCharacterAccepted(const QString& key, QChar ch, QChar decimalSeparator);

@@ -5,6 +5,7 @@
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -18,25 +19,25 @@ struct TFilterRule {
 
 // First match wins; no key matches two rules.
 constexpr TFilterRule FilterRules[] = {
-    {"Size", false, TAccepts::Digits},
+    {rkSize, false, TAccepts::Digits},
     {"Angle", true, TAccepts::Digits},
-    {"LatitudeDegrees", false, TAccepts::Digits},
-    {"LatitudeMinutes", false, TAccepts::Digits},
-    {"LongitudeDegrees", false, TAccepts::Digits},
-    {"LongitudeMinutes", false, TAccepts::Digits},
-    {"CosmogramDateIncrement", false, TAccepts::Digits},
-    {"CosmogramTimeIncrement", false, TAccepts::Digits},
+    {rkLatitudeDegrees, false, TAccepts::Digits},
+    {rkLatitudeMinutes, false, TAccepts::Digits},
+    {rkLongitudeDegrees, false, TAccepts::Digits},
+    {rkLongitudeMinutes, false, TAccepts::Digits},
+    {rkCosmogramDateIncrement, false, TAccepts::Digits},
+    {rkCosmogramTimeIncrement, false, TAccepts::Digits},
     {"Orb", true, TAccepts::Digits},
-    {"FindPrice", false, TAccepts::SignedDecimal},
-    {"PriceValue", false, TAccepts::SignedDecimal},
-    {"PriceIncrement", false, TAccepts::SignedDecimal},
-    {"VortexPrice", false, TAccepts::SignedDecimal},
-    {"CosmogramPriceValue", false, TAccepts::Decimal},
-    {"CosmogramPriceMultiplier", false, TAccepts::Decimal},
-    {"CosmogramPriceDivisor", false, TAccepts::Decimal},
-    {"VortexRadius", false, TAccepts::Decimal},
-    {"DateIncrement", false, TAccepts::SignedDigits},
-    {"TimeIncrement", false, TAccepts::SignedDigits},
+    {rkFindPrice, false, TAccepts::SignedDecimal},
+    {rkPriceValue, false, TAccepts::SignedDecimal},
+    {rkPriceIncrement, false, TAccepts::SignedDecimal},
+    {rkVortexPrice, false, TAccepts::SignedDecimal},
+    {rkCosmogramPriceValue, false, TAccepts::Decimal},
+    {rkCosmogramPriceMultiplier, false, TAccepts::Decimal},
+    {rkCosmogramPriceDivisor, false, TAccepts::Decimal},
+    {rkVortexRadius, false, TAccepts::Decimal},
+    {rkDateIncrement, false, TAccepts::SignedDigits},
+    {rkTimeIncrement, false, TAccepts::SignedDigits},
 };
 
 const TFilterRule* RuleOf(const QString& key) {

@@ -5,11 +5,12 @@
 #include "app/Main.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
-const char* const StepperRows[] = {"Size",      "PriceValue",         "DateValue",
-                                   "TimeValue", "CosmogramDateValue", "CosmogramTimeValue"};
+const char* const StepperRows[] = {rkSize,      rkPriceValue,         rkDateValue,
+                                   rkTimeValue, rkCosmogramDateValue, rkCosmogramTimeValue};
 
 bool IsStepperRow(const QString& key) {
   return std::any_of(std::begin(StepperRows), std::end(StepperRows),
@@ -17,8 +18,8 @@ bool IsStepperRow(const QString& key) {
 }
 
 bool IsCalendarRow(const QString& key) {
-  return key == u"FindDate" || key.contains(u"DateValue") || key == u"FindTime" || key == u"TimeValue" ||
-         key == u"VortexDate" || key == u"VortexTime";
+  return key == rkFindDate || key.contains(rkDateValue) || key == rkFindTime || key == rkTimeValue ||
+         key == rkVortexDate || key == rkVortexTime;
 }
 
 QString Replaced(QString key, const char* from, const char* to) {
@@ -41,11 +42,11 @@ void TMainForm::SidebarKeyDown(TPropEdit*, int& key, TShiftState shift) {
     // The rows below the group move: lay them out again at the same scroll position.
     if (FSidebar->VerticalScrollBarShown()) FSidebar->UpdateLayout();
   }
-  if (key == Qt::Key_Delete && name.contains(u"HolidayValue"))
-    ClickSidebarButton(Replaced(name, "HolidayValue", "DeleteHoliday"));
-  if (key == Qt::Key_Delete && name.contains(u"VectorValue"))
-    ClickSidebarButton(Replaced(name, "VectorValue", "DeleteVector"));
-  if (name == u"CosmogramMode") {
+  if (key == Qt::Key_Delete && name.contains(rkHolidayValue))
+    ClickSidebarButton(Replaced(name, rkHolidayValue, rkDeleteHoliday));
+  if (key == Qt::Key_Delete && name.contains(rkVectorValue))
+    ClickSidebarButton(Replaced(name, rkVectorValue, rkDeleteVector));
+  if (name == rkCosmogramMode) {
     TPropItem* row = FSidebar->Items(name);
     const bool left = key == Qt::Key_Left && TransitActive;
     const bool right = key == Qt::Key_Right && !TransitActive;
@@ -59,7 +60,7 @@ void TMainForm::SidebarKeyDown(TPropEdit*, int& key, TShiftState shift) {
     if (key == Qt::Key_Right) ClickSidebarButton(QStringLiteral("Increase") + name);
   }
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-      (name == u"FindPrice" || name == u"FindDate" || name == u"FindTime")) {
+      (name == rkFindPrice || name == rkFindDate || name == rkFindTime)) {
     if (TPropItem* row = FSidebar->Items(name)) SidebarButtonClick(FSidebar, row);
   }
   const bool opens = key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up));

@@ -14,6 +14,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ const std::vector<TMarkGroup>& MarkGroups() {
   static const std::vector<TMarkGroup> groups = [] {
     const auto s = [](const char* text) { return QString::fromLatin1(text); };
     std::vector<TMarkGroup> list;
-    for (const char* axis : {"Date", "Time"}) {
+    for (const char* axis : {rkDate, rkTime}) {
       const QString period = s(axis) + s("Period");
       list.push_back({period, {s(axis) + s("Increment"), period}, {period, period + s("OpenList")}, period});
     }
@@ -87,33 +88,33 @@ const std::vector<TMarkGroup>& MarkGroups() {
                       {direction, direction + s("OpenList")},
                       direction});
     }
-    list.push_back({s("QuoteHeader"),
-                    {s("Ticker"), s("Market"), s("CosmogramPriceValue"), s("CosmogramPriceMultiplier"),
-                     s("CosmogramPriceDivisor")},
-                    {s("QuoteHeader")},
-                    s("QuoteHeader")});
-    list.push_back({s("CosmogramDateValue"), {s("CosmogramDateValue")}, {s("CosmogramDateValueEvent")},
-                    s("CosmogramDateValueEvent")});
-    for (const char* axis : {"CosmogramDate", "CosmogramTime"}) {
+    list.push_back({s(rkQuoteHeader),
+                    {s(rkTicker), s(rkMarket), s(rkCosmogramPriceValue), s(rkCosmogramPriceMultiplier),
+                     s(rkCosmogramPriceDivisor)},
+                    {s(rkQuoteHeader)},
+                    s(rkQuoteHeader)});
+    list.push_back({s(rkCosmogramDateValue), {s(rkCosmogramDateValue)}, {EventKey(rkCosmogramDateValue)},
+                    EventKey(rkCosmogramDateValue)});
+    for (const char* axis : {rkCosmogramDate, rkCosmogramTime}) {
       const QString period = s(axis) + s("Period");
       list.push_back({period, {s(axis) + s("Increment"), period}, {period, period + s("OpenList")}, period});
     }
     const std::pair<const char*, std::vector<const char*>> headers[] = {
-        {"ShortTermHeader", {"Sun", "Earth", "Moon", "Mercury", "Venus"}},
-        {"MiddleTermHeader", {"Mars", "Ceres", "Jupiter", "Saturn"}},
-        {"LongTermHeader", {"Uranus", "Neptune", "Pluto", "Eris"}},
-        {"TotalHeader", {"Summary", "Average"}}};
+        {rkShortTermHeader, {rkSun, rkEarth, rkMoon, rkMercury, rkVenus}},
+        {rkMiddleTermHeader, {rkMars, rkCeres, rkJupiter, rkSaturn}},
+        {rkLongTermHeader, {rkUranus, rkNeptune, rkPluto, rkEris}},
+        {rkTotalHeader, {rkSummary, rkAverage}}};
     for (const auto& [header, planets] : headers) {
       TMarkGroup group{s(header), {}, {s(header)}, s(header)};
       for (const char* planet : planets) group.Keys.push_back(s(planet));
       list.push_back(group);
     }
-    for (const char* total : {"Summary", "Average"}) {
+    for (const char* total : {rkSummary, rkAverage}) {
       const QString options = s(total) + s("Options");
       list.push_back({s(total), {s(total)}, {options}, options});
     }
-    for (const char* aspect : {"Conjunction", "Semisextile", "Semisquare", "Sextile", "Quadrature",
-                               "Trine", "Sesquisquare", "Quincunx", "Opposition"}) {
+    for (const char* aspect : {rkConjunction, rkSemisextile, rkSemisquare, rkSextile, rkQuadrature,
+                               rkTrine, rkSesquisquare, rkQuincunx, rkOpposition}) {
       const QString a = s(aspect);
       const QString style = a + s("Style");
       list.push_back({style,
@@ -156,19 +157,19 @@ QString TMainForm::SidebarHintText(const TPropItem& row, QPoint point) const {
   const int d = FSidebar->DividerPosition();
   QString hint;
 
-  if (key == u"DoFindPrice") hint = action.FindPrice;
-  if (key == u"DoFindDate") hint = action.FindDate;
-  if (key == u"DoFindTime") hint = action.FindTime;
+  if (key == DoKey(rkFindPrice)) hint = action.FindPrice;
+  if (key == DoKey(rkFindDate)) hint = action.FindDate;
+  if (key == DoKey(rkFindTime)) hint = action.FindTime;
   if (key.contains(u"OpenCalendar")) hint = action.OpenCalendar;
-  if (key == u"AddHolidays") hint = action.AddHolidays;
-  if (key.contains(u"DeleteHoliday")) hint = action.DeleteHoliday;
+  if (key == rkAddHolidays) hint = action.AddHolidays;
+  if (key.contains(rkDeleteHoliday)) hint = action.DeleteHoliday;
   if (kind == u"Event") hint = action.Event;
   if (kind == u"Options") hint = action.Options;
-  if (key == u"AddVector") hint = action.AddVector;
-  if (key.contains(u"DeleteVector")) hint = action.DeleteVector;
+  if (key == rkAddVector) hint = action.AddVector;
+  if (key.contains(rkDeleteVector)) hint = action.DeleteVector;
   if (key.contains(u"OpenPalette")) hint = action.OpenPalette;
 
-  if (key == u"MoonPhases" && chart.ShowCosmogram() && chart.ShowMoonPhases() &&
+  if (key == rkMoonPhases && chart.ShowCosmogram() && chart.ShowMoonPhases() &&
       Within(QRect(rect.right() - 15, rect.top(), 16, rect.height()), point)) {
     // The phase of the group's icon: that of the start day at midnight.
     const TDateTime day = chart.FMoonPhasesToday ? FNowToMinute() : chart.FMoonPhasesDate;
@@ -189,7 +190,7 @@ QString TMainForm::SidebarHintText(const TPropItem& row, QPoint point) const {
       if (sign >= 0 && sign < 12) hint = chart.FSignNames[size_t(sign)];
     }
 
-  if (key == u"InspectorGrid" && chart.CosmogramVisible()) {
+  if (key == rkInspectorGrid && chart.CosmogramVisible()) {
     const uint8_t system = chart.FCosmogramSystem;
     const QPoint p = point - rect.topLeft();
     if (const std::optional<TMatrixHit> hit = MatrixHitAt(p, system, d)) {
@@ -251,7 +252,7 @@ void TMainForm::SidebarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShi
     }
   }
 
-  if (row->Name() == u"InspectorGrid" && GannChart->CosmogramVisible()) {
+  if (row->Name() == rkInspectorGrid && GannChart->CosmogramVisible()) {
     const std::optional<TMatrixHit> hit =
         MatrixHitAt(point - rect.topLeft(), GannChart->FCosmogramSystem, d);
     if (!hit || hit->Heading) return;
@@ -263,7 +264,7 @@ void TMainForm::SidebarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShi
 
 void TMainForm::SidebarCaptionClick(TPropEdit*, TPropItem* item) {
   if (item == nullptr || FSidebar == nullptr || GannChart == nullptr) return;
-  if (item->Name() == u"CosmogramMode") {
+  if (item->Name() == rkCosmogramMode) {
     // A click on the active half shows or hides its snapshot; on the other it switches.
     if (GannChart->ShowCosmogram() && !TransitActive) {
       GannChart->FRadix.Visible = !GannChart->FRadix.Visible;
@@ -273,7 +274,7 @@ void TMainForm::SidebarCaptionClick(TPropEdit*, TPropItem* item) {
     SidebarValueChange(FSidebar, item);
     return;
   }
-  if (item->Name() == u"PlanetsMode") {
+  if (item->Name() == rkPlanetsMode) {
     const QPoint pointer = FSidebar->viewport()->mapFromGlobal(QCursor::pos());
     const int index = FSidebar->ItemAtPos(pointer);
     if (index >= 0) {
@@ -293,7 +294,7 @@ void TMainForm::SidebarValueClick(TPropEdit*, TPropItem* item) {
     // The rows below the group move: lay them out again at the same scroll position.
     if (FSidebar->VerticalScrollBarShown()) FSidebar->UpdateLayout();
   }
-  if (item->Name() == u"CosmogramMode") {
+  if (item->Name() == rkCosmogramMode) {
     if (GannChart->ShowCosmogram() && TransitActive) {
       GannChart->FTransit.Visible = !GannChart->FTransit.Visible;
       GannChart->RecalculateCosmograms();
@@ -335,7 +336,7 @@ void TMainForm::SidebarSelectionChanged(TPropEdit*) {
     else
       clear(group.Cleared);
   }
-  for (const auto& [value, remove] : {std::pair{"HolidayValue", "DeleteHoliday"}, std::pair{"VectorValue", "DeleteVector"}}) {
+  for (const auto& [value, remove] : {std::pair{rkHolidayValue, rkDeleteHoliday}, std::pair{rkVectorValue, rkDeleteVector}}) {
     if (!key.contains(QLatin1String(value))) continue;
     QString deleteKey = key;
     deleteKey.replace(QLatin1String(value), QLatin1String(remove));

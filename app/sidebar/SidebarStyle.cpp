@@ -7,6 +7,8 @@
 #include "astro/Locations.h"
 #include "astro/MoonAndPlanets.h"
 #include "chart/GannChart.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -19,17 +21,17 @@ struct TRowGroup {
 const std::vector<TRowGroup>& RowGroups() {
   static const std::vector<TRowGroup> groups = [] {
     std::vector<TRowGroup> list = {
-        {{"DateIncrement", "DatePeriod"}, "DatePeriod"},
-        {{"TimeIncrement", "TimePeriod"}, "TimePeriod"},
-        {{"LatitudeDegrees", "LatitudeMinutes", "LatitudeDirection"}, "LatitudeDirection"},
-        {{"LongitudeDegrees", "LongitudeMinutes", "LongitudeDirection"}, "LongitudeDirection"},
-        {{"CosmogramDateIncrement", "CosmogramDatePeriod"}, "CosmogramDatePeriod"},
-        {{"CosmogramTimeIncrement", "CosmogramTimePeriod"}, "CosmogramTimePeriod"},
-        {{"SummaryTitle", "Summary"}, "SummaryOptions"},
-        {{"AverageTitle", "Average"}, "AverageOptions"},
+        {{rkDateIncrement, rkDatePeriod}, rkDatePeriod},
+        {{rkTimeIncrement, rkTimePeriod}, rkTimePeriod},
+        {{rkLatitudeDegrees, rkLatitudeMinutes, rkLatitudeDirection}, rkLatitudeDirection},
+        {{rkLongitudeDegrees, rkLongitudeMinutes, rkLongitudeDirection}, rkLongitudeDirection},
+        {{rkCosmogramDateIncrement, rkCosmogramDatePeriod}, rkCosmogramDatePeriod},
+        {{rkCosmogramTimeIncrement, rkCosmogramTimePeriod}, rkCosmogramTimePeriod},
+        {{rkSummaryTitle, rkSummary}, OptionsKey(rkSummary)},
+        {{rkAverageTitle, rkAverage}, OptionsKey(rkAverage)},
     };
-    for (const char* aspect : {"Conjunction", "Semisextile", "Semisquare", "Sextile", "Quadrature",
-                               "Trine", "Sesquisquare", "Quincunx", "Opposition"}) {
+    for (const char* aspect : {rkConjunction, rkSemisextile, rkSemisquare, rkSextile, rkQuadrature,
+                               rkTrine, rkSesquisquare, rkQuincunx, rkOpposition}) {
       const QString a = QLatin1String(aspect);
       list.push_back({{a + QStringLiteral("Title"), a, a + QStringLiteral("Orb"),
                        a + QStringLiteral("Style")},
@@ -48,23 +50,23 @@ struct TGreying {
 };
 
 const TGreying Greyings[] = {
-    {{"Price", "Date", "Time", "Session", "Holidays", "Highlight"},
+    {{rkPrice, rkDate, rkTime, rkSession, rkHolidays, rkHighlight},
      [](TGannChart& g) { return !g.ShowLayout(); }},
-    {{"HolidaysValues"}, [](TGannChart& g) { return !g.ShowLayout() || !g.ShowHolidays(); }},
-    {{"Counter", "ProtractorSecondaryScale", "ProtractorMarker"},
+    {{rkHolidaysValues}, [](TGannChart& g) { return !g.ShowLayout() || !g.ShowHolidays(); }},
+    {{rkCounter, rkProtractorSecondaryScale, rkProtractorMarker},
      [](TGannChart& g) { return !g.ShowProtractor(); }},
-    {{"ChronometerSession", "ChronometerSecondaryScale", "ChronometerMarker"},
+    {{rkChronometerSession, rkChronometerSecondaryScale, rkChronometerMarker},
      [](TGannChart& g) { return !g.ShowChronometer(); }},
-    {{"Location", "MoonPhases", "Cycles"}, [](TGannChart& g) { return !g.ShowCosmogram(); }},
-    {{"Tetragram", "Pentagram", "Hexagram"},
+    {{rkLocation, rkMoonPhases, rkCycles}, [](TGannChart& g) { return !g.ShowCosmogram(); }},
+    {{rkTetragram, rkPentagram, rkHexagram},
      [](TGannChart& g) { return !g.ShowCosmogram() || !g.ShowCycles(); }},
-    {{"CosmogramPrice", "CosmogramDate", "CosmogramTime", "Projections", "Planets"},
+    {{rkCosmogramPrice, rkCosmogramDate, rkCosmogramTime, rkProjections, rkPlanets},
      [](TGannChart& g) { return !CosmogramShown(g); }},
-    {{"Aspects", "Inspector"}, [](TGannChart& g) { return !g.CosmogramVisible(); }},
-    {{"Triangle", "Square", "Pentagon", "Hexagon", "Septagon", "Octagon", "Nonagon", "Decagon",
-      "Hendecagon", "Dodecagon", "Vectors", "Locator", "Vortex"},
+    {{rkAspects, rkInspector}, [](TGannChart& g) { return !g.CosmogramVisible(); }},
+    {{rkTriangle, rkSquare, rkPentagon, rkHexagon, rkSeptagon, rkOctagon, rkNonagon, rkDecagon,
+      rkHendecagon, rkDodecagon, rkVectors, rkLocator, rkVortex},
      [](TGannChart& g) { return g.HideFigures(); }},
-    {{"VectorsValues"}, [](TGannChart& g) { return g.HideFigures() || !g.ShowVectors(); }},
+    {{rkVectorsValues}, [](TGannChart& g) { return g.HideFigures() || !g.ShowVectors(); }},
 };
 
 bool MarkedByNote(const TPropEdit& grid, const QString& key) {
@@ -96,9 +98,9 @@ void TMainForm::SidebarFetchStyle(TPropEdit* sender, TPropItem* item, TPropFont&
     buttonBackColor = clWindow;
   if (SidebarRowMarked(*sender, key)) captionBackColor = valueBackColor = clWindow;
   for (const char* label :
-       {"QuoteHeader", "ShortTermHeader", "MiddleTermHeader", "LongTermHeader", "TotalHeader"})
+       {rkQuoteHeader, rkShortTermHeader, rkMiddleTermHeader, rkLongTermHeader, rkTotalHeader})
     if (key == QLatin1String(label) && noted) captionBackColor = clWindow;
-  if (key == u"City") {
+  if (key == rkCity) {
     const QVariant value = item->Value();
     const TLocation* city =
         value.typeId() == QMetaType::QString ? Locations.Find(value.toString()) : nullptr;
@@ -123,7 +125,7 @@ void TMainForm::SidebarResize(TPropEdit* sender) {
     width += sender->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sender);
   SidebarContainer->setFixedWidth(width);
   if (FToolbar)
-    if (TPropItem* chart = FToolbar->Items(QStringLiteral("Chart")))
+    if (TPropItem* chart = FToolbar->Items(tkChart))
       chart->SetValueWidth(width - 17);
 }
 

@@ -5,11 +5,12 @@
 
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
 bool IsAddButton(const QString& key) {
-  return key == QLatin1String("AddHolidays") || key == QLatin1String("AddVector");
+  return key == rkAddHolidays || key == rkAddVector;
 }
 
 void SetEntryTexts(TPropItem& row, const QStringList& texts) {

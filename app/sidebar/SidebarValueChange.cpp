@@ -9,6 +9,7 @@
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -52,51 +53,51 @@ QHash<QString, TSwitchBranch> BuildSwitchBranches() {
   auto add = [&b](const char* key, void (TGannChart::*set)(bool), unsigned after,
                   bool full = false) { b.insert(QLatin1String(key), {set, after, full}); };
   // Layout
-  add("ShowLayout", &TGannChart::SetShowLayout, afUpdate, true);
-  add("Clockwise", &TGannChart::SetClockwise, 0);
-  add("ShowDateTradingDays", &TGannChart::SetShowDateTradingDays, afCellsMoonPhases);
-  add("ShowTimeTradingDays", &TGannChart::SetShowTimeTradingDays, 0);
-  add("ShowSession", &TGannChart::SetShowSession, afUpdate);
-  add("ShowHolidays", &TGannChart::SetShowHolidays, afHolidays | afUpdate);
-  add("ShowHighlight", &TGannChart::SetShowHighlight, afUpdate);
-  add("ShowMarks", &TGannChart::SetShowMarks, 0);
-  add("ShowNumbers", &TGannChart::SetShowNumbers, 0);
+  add(rkShowLayout, &TGannChart::SetShowLayout, afUpdate, true);
+  add(rkClockwise, &TGannChart::SetClockwise, 0);
+  add(rkShowDateTradingDays, &TGannChart::SetShowDateTradingDays, afCellsMoonPhases);
+  add(rkShowTimeTradingDays, &TGannChart::SetShowTimeTradingDays, 0);
+  add(rkShowSession, &TGannChart::SetShowSession, afUpdate);
+  add(rkShowHolidays, &TGannChart::SetShowHolidays, afHolidays | afUpdate);
+  add(rkShowHighlight, &TGannChart::SetShowHighlight, afUpdate);
+  add(rkShowMarks, &TGannChart::SetShowMarks, 0);
+  add(rkShowNumbers, &TGannChart::SetShowNumbers, 0);
   // Protractor
-  add("ShowProtractor", &TGannChart::SetShowProtractor, afUpdate, true);
-  add("ProtractorClockwise", &TGannChart::SetProtractorClockwise, 0);
-  add("ShowCounter", &TGannChart::SetShowCounter, afUpdate);
-  add("ShowSecondaryProtractor", &TGannChart::SetShowSecondaryProtractor, afUpdate);
-  add("SecondaryProtractorReverse", &TGannChart::SetSecondaryProtractorReverse, 0);
-  add("ShowProtractorMarker", &TGannChart::SetShowProtractorMarker, afUpdate);
+  add(rkShowProtractor, &TGannChart::SetShowProtractor, afUpdate, true);
+  add(rkProtractorClockwise, &TGannChart::SetProtractorClockwise, 0);
+  add(rkShowCounter, &TGannChart::SetShowCounter, afUpdate);
+  add(rkShowSecondaryProtractor, &TGannChart::SetShowSecondaryProtractor, afUpdate);
+  add(rkSecondaryProtractorReverse, &TGannChart::SetSecondaryProtractorReverse, 0);
+  add(rkShowProtractorMarker, &TGannChart::SetShowProtractorMarker, afUpdate);
   // Chronometer
-  add("ShowChronometer", &TGannChart::SetShowChronometer, afUpdate, true);
-  add("ChronometerClockwise", &TGannChart::SetChronometerClockwise, 0);
-  add("ShowChronometerSession", &TGannChart::SetShowChronometerSession, afUpdate);
-  add("ShowSecondaryChronometer", &TGannChart::SetShowSecondaryChronometer, afUpdate);
-  add("SecondaryChronometerReverse", &TGannChart::SetSecondaryChronometerReverse, 0);
-  add("ShowChronometerMarker", &TGannChart::SetShowChronometerMarker, afUpdate);
+  add(rkShowChronometer, &TGannChart::SetShowChronometer, afUpdate, true);
+  add(rkChronometerClockwise, &TGannChart::SetChronometerClockwise, 0);
+  add(rkShowChronometerSession, &TGannChart::SetShowChronometerSession, afUpdate);
+  add(rkShowSecondaryChronometer, &TGannChart::SetShowSecondaryChronometer, afUpdate);
+  add(rkSecondaryChronometerReverse, &TGannChart::SetSecondaryChronometerReverse, 0);
+  add(rkShowChronometerMarker, &TGannChart::SetShowChronometerMarker, afUpdate);
   // Cosmogram
-  add("ShowCosmogram", &TGannChart::SetShowCosmogram,
+  add(rkShowCosmogram, &TGannChart::SetShowCosmogram,
       afCellsMoonPhases | afCycles | afRecalculateCosmograms | afUpdate, true);
-  add("CosmogramClockwise", &TGannChart::SetCosmogramClockwise, 0);
-  add("ShowMoonPhases", &TGannChart::SetShowMoonPhases, afCellsMoonPhases | afUpdate);
-  add("ShowEclipses", &TGannChart::SetShowEclipses, afUpdate);
-  add("ShowCycles", &TGannChart::SetShowCycles, afCycles | afUpdate);
-  add("HideAspects", &TGannChart::SetHideAspects, afUpdate);
+  add(rkCosmogramClockwise, &TGannChart::SetCosmogramClockwise, 0);
+  add(rkShowMoonPhases, &TGannChart::SetShowMoonPhases, afCellsMoonPhases | afUpdate);
+  add(rkShowEclipses, &TGannChart::SetShowEclipses, afUpdate);
+  add(rkShowCycles, &TGannChart::SetShowCycles, afCycles | afUpdate);
+  add(rkHideAspects, &TGannChart::SetHideAspects, afUpdate);
 #define ASPECT_BRANCH(A) add(#A, &TGannChart::SetShow##A, afUpdate);
   GANN_ASPECTS(ASPECT_BRANCH)
 #undef ASPECT_BRANCH
   // Figures
-  add("HideFigures", &TGannChart::SetHideFigures, afUpdate, true);
+  add(rkHideFigures, &TGannChart::SetHideFigures, afUpdate, true);
 #define FIGURE_BRANCH(F)                                 \
   add("Show" #F, &TGannChart::SetShow##F, 0);            \
   add("Show" #F "Highlight", &TGannChart::SetShow##F##Highlight, 0);
   GANN_FIGURES(FIGURE_BRANCH)
 #undef FIGURE_BRANCH
-  add("ShowVectors", &TGannChart::SetShowVectors, afUpdate);
-  add("VectorsClockwise", &TGannChart::SetVectorsClockwise, 0);
-  add("ShowLocator", &TGannChart::SetShowLocator, 0);
-  add("ShowVortex", &TGannChart::SetShowVortex, 0);
+  add(rkShowVectors, &TGannChart::SetShowVectors, afUpdate);
+  add(rkVectorsClockwise, &TGannChart::SetVectorsClockwise, 0);
+  add(rkShowLocator, &TGannChart::SetShowLocator, 0);
+  add(rkShowVortex, &TGannChart::SetShowVortex, 0);
   return b;
 }
 
@@ -127,17 +128,17 @@ void RunSwitchBranch(TMainForm& form, const QString& key, const TSwitchBranch& b
                      bool value) {
   TGannChart& chart = *form.GannChart;
   (chart.*branch.Set)(value);
-  if (branch.After & afCycles && key == u"ShowCycles") {
+  if (branch.After & afCycles && key == rkShowCycles) {
     form.FRecalculations->CalculateTetragram();
     form.FRecalculations->CalculatePentagram();
     form.FRecalculations->CalculateHexagram();
   }
   QStringList switches{key};
-  if (key == u"ShowCosmogram") switches.append(QStringLiteral("CosmogramVisible"));
+  if (key == rkShowCosmogram) switches.append(QStringLiteral("CosmogramVisible"));
   ApplyEnabledConditions(*form.FSidebar, chart, switches, branch.Full);
-  if (key == u"ShowLayout") ApplyVisibleConditions(*form.FSidebar, chart, {key});
+  if (key == rkShowLayout) ApplyVisibleConditions(*form.FSidebar, chart, {key});
   if (branch.After & afCellsMoonPhases) form.FRecalculations->CalculateCellsMoonPhases();
-  if (branch.After & afCycles && key != u"ShowCycles") {
+  if (branch.After & afCycles && key != rkShowCycles) {
     form.FRecalculations->CalculateTetragram();
     form.FRecalculations->CalculatePentagram();
     form.FRecalculations->CalculateHexagram();
@@ -163,28 +164,28 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
     RunSwitchBranch(*this, key, *branch, item->Value().toBool());
     return;
   }
-  if (key == u"LayoutToday") {
+  if (key == rkLayoutToday) {
     chart.SetLayoutToday(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
     const TDateTime date = chart.FLayoutToday ? SidebarNowToMinute() : chart.FDateValue;
-    SetRowText(*this, "FindDate", FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
+    SetRowText(*this, rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
     FRecalculations->CalculateCellsMoonPhases();
     return;
   }
-  if (key == u"LayoutNow") {
+  if (key == rkLayoutNow) {
     chart.SetLayoutNow(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
     const TDateTime time = chart.FLayoutNow ? SidebarNowToMinute() : chart.FTimeValue;
-    SetRowText(*this, "FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), time));
+    SetRowText(*this, rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), time));
     return;
   }
-  if (key == u"HighlightFill") {
+  if (key == rkHighlightFill) {
     // Rows hold the fill's English name; a text that is none changes nothing.
     const int fill = NameToIndex(HighlightFillNames, item->Value().toString(), -1);
     if (fill >= 0) chart.SetHighlightFill(THighlightFill(fill));
     return;
   }
-  if (key.contains(QLatin1String("HolidayValue"))) {
+  if (key.contains(rkHolidayValue)) {
     const QString& day = item->Caption();
     for (TFlaggedString& holiday : chart.FHolidays) {
       if (holiday.Text.compare(day, Qt::CaseInsensitive) == 0) {
@@ -195,9 +196,9 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
     HolidayRenumbering(*this);
     return;
   }
-  if (key.contains(QLatin1String("VectorValue"))) {
+  if (key.contains(rkVectorValue)) {
     QString angle = key;
-    angle.remove(angle.indexOf(QLatin1String("VectorValue")), 11);
+    angle.remove(angle.indexOf(rkVectorValue), 11);
     // Entry 0 is the fixed vector, which has no row.
     for (size_t i = 1; i < chart.FVectors.size(); ++i) {
       if (chart.FVectors[i].Text == angle) {

@@ -9,6 +9,7 @@
 #include "documents/DisplayNames.h"
 #include "i18n/Translation.h"
 #include "platform/Proxy.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -18,31 +19,37 @@ constexpr unsigned kDisplay = 8449;      // a display value, never selected
 constexpr unsigned kZoom = 8452;         // a list value without entries, never selected
 
 constexpr std::array<TToolbarRow, 20> kRows = {{
-    {"Chart", "List", kList, 303, -1, ppOwner, ppGrid, peAuto},
-    {"ChartOpenList", "Combobox", kButton, -1, 16, ppGrid, ppOwner, peAuto},
-    {"AddChart", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
-    {"DeleteChart", "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
-    {"RenameChart", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
-    {"SaveImage", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
-    {"Separator", "", kDisplay, -1, -1, ppGridThenOwner, ppGrid, peVisible},
-    {"Cursor", "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
-    {"Lines", "Picker", kButton, -1, 29, ppGrid, ppOwner, peAuto},
-    {"Shapes", "Picker", kButton, -1, 29, ppGrid, ppOwner, peAuto},
-    {"Label", "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
-    {"ShowTools", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
-    {"ZoomOut", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
-    {"Zoom", "", kZoom, 33, -1, ppBackground, ppGrid, peAuto},
-    {"ZoomIn", "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
-    {"FullScreen", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
-    {"ConnectionSettings", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
-    {"Language", "List", kList, -1, -1, ppOwner, ppGrid, peVisible},
-    {"LanguageOpenList", "Combobox", kButton, -1, 16, ppGrid, ppOwner, peAuto},
-    {"About", "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkChart, "List", kList, 303, -1, ppOwner, ppGrid, peAuto},
+    {tkChartOpenList, "Combobox", kButton, -1, 16, ppGrid, ppOwner, peAuto},
+    {tkAddChart, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkDeleteChart, "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
+    {tkRenameChart, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkSaveImage, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkSeparator, "", kDisplay, -1, -1, ppGridThenOwner, ppGrid, peVisible},
+    {tkCursor, "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
+    {tkLines, "Picker", kButton, -1, 29, ppGrid, ppOwner, peAuto},
+    {tkShapes, "Picker", kButton, -1, 29, ppGrid, ppOwner, peAuto},
+    {tkLabel, "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
+    {tkShowTools, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkZoomOut, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkZoom, "", kZoom, 33, -1, ppBackground, ppGrid, peAuto},
+    {tkZoomIn, "", kButton, -1, -1, ppGrid, ppOwner, peAuto},
+    {tkFullScreen, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkConnectionSettings, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
+    {tkLanguage, "List", kList, -1, -1, ppOwner, ppGrid, peVisible},
+    {tkLanguageOpenList, "Combobox", kButton, -1, 16, ppGrid, ppOwner, peAuto},
+    {tkAbout, "", kButton, -1, -1, ppGrid, ppOwner, peVisible},
 }};
 
 }  // namespace
 
 std::span<const TToolbarRow> ToolbarRows() { return kRows; }
+
+void ShowToolbarZoom(TPropEdit& toolbar, int zoom) {
+  if (TPropItem* row = toolbar.Items(tkZoomOut)) row->SetEnabled(zoom > ZoomMin);
+  if (TPropItem* row = toolbar.Items(tkZoom)) row->SetValue(QString::number(zoom) + u'%');
+  if (TPropItem* row = toolbar.Items(tkZoomIn)) row->SetEnabled(zoom < ZoomMax);
+}
 
 void AddToolbarRowsTo(TPropEdit& toolbar) {
   bool first = true;
@@ -57,9 +64,9 @@ void AddToolbarRowsTo(TPropEdit& toolbar) {
     if (spec.ValuePaint != ppGrid) row->SetValuePaint(spec.ValuePaint);
     if (spec.ButtonPaint != ppGrid) row->SetButtonPaint(spec.ButtonPaint);
     if (spec.Divider != peAuto) row->SetDividerVisibility(spec.Divider);
-    if (key == u"Lines" || key == u"Shapes") {
+    if (key == tkLines || key == tkShapes) {
       row->SetExpanded(false);
-      const auto& names = key == u"Lines" ? LineToolNames : ShapeToolNames;
+      const auto& names = key == tkLines ? LineToolNames : ShapeToolNames;
       for (const char* name : names) row->AddEntry(QString::fromLatin1(name));
       row->SetValue(QVariant(0));
     }
@@ -80,36 +87,36 @@ void ApplyToolbarCaptions(TPropEdit& toolbar, const std::vector<TToolbarCaption>
     if (row == nullptr) continue;
     row->SetCaption(caption.Caption);
     // The button holds its icon and the caption it draws.
-    if (caption.Row == u"AddChart") row->SetButtonWidth(AddChartButtonWidth(metrics, caption.Caption));
+    if (caption.Row == tkAddChart) row->SetButtonWidth(AddChartButtonWidth(metrics, caption.Caption));
   }
 }
 
 QString ToolbarHint(const TPropItem& row, const TActionTranslate& texts, bool showTools) {
   const QString& key = row.Name();
-  if (key == u"AddChart") return texts.AddChart;
-  if (key == u"DeleteChart") return texts.DeleteChart;
-  if (key == u"RenameChart") return texts.RenameChart;
-  if (key == u"ShowTools") return showTools ? texts.HideTools : texts.ShowTools;
-  if (key == u"ConnectionSettings") return texts.ConnectionSettings;
-  if (key == u"About") return texts.About;
-  static const char* const captioned[] = {"SaveImage", "Cursor",  "Lines",  "Shapes",
-                                          "Label",     "ZoomOut", "ZoomIn", "FullScreen"};
+  if (key == tkAddChart) return texts.AddChart;
+  if (key == tkDeleteChart) return texts.DeleteChart;
+  if (key == tkRenameChart) return texts.RenameChart;
+  if (key == tkShowTools) return showTools ? texts.HideTools : texts.ShowTools;
+  if (key == tkConnectionSettings) return texts.ConnectionSettings;
+  if (key == tkAbout) return texts.About;
+  static const char* const captioned[] = {tkSaveImage, tkCursor,  tkLines,  tkShapes,
+                                          tkLabel,     tkZoomOut, tkZoomIn, tkFullScreen};
   for (const char* name : captioned)
     if (key == QLatin1String(name)) return row.Caption();
   return QString();
 }
 
 bool LatchedByTool(const QString& key, TDrawingTool tool) {
-  if (key == u"Cursor") return tool == dtNone;
-  if (key == u"Lines") return tool >= dtLine && tool <= dtDoubleArrow;
-  if (key == u"Shapes") return tool >= dtTriangle && tool <= dtEllipse;
-  if (key == u"Label") return tool == dtLabel;
+  if (key == tkCursor) return tool == dtNone;
+  if (key == tkLines) return tool >= dtLine && tool <= dtDoubleArrow;
+  if (key == tkShapes) return tool >= dtTriangle && tool <= dtEllipse;
+  if (key == tkLabel) return tool == dtLabel;
   return false;
 }
 
 TToolbarLook ToolbarButtonLook(const TPropItem& row, TPropDrawState state, TDrawingTool tool,
                                bool showTools) {
-  if (LatchedByTool(row.Name(), tool) || (row.Name() == u"ShowTools" && showTools)) return tlLatched;
+  if (LatchedByTool(row.Name(), tool) || (row.Name() == tkShowTools && showTools)) return tlLatched;
   if ((state & pePressed) || (row.Tag() == u"Picker" && row.Expanded())) return tlPressed;
   if (state & peHighLighted) return tlHot;
   return tlPlain;

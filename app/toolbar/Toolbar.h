@@ -51,6 +51,17 @@ void DropHandCursor();
 // The screen cursor: one override over every window, none for the arrow (the default).
 void SetScreenCursor(Qt::CursorShape shape);
 
+// ---- Zoom ----
+
+// The chart's zoom in percent: documents are held to ZoomMin..ZoomMax, the buttons step
+// it by ZoomStep.
+inline constexpr int ZoomMin = 50;
+inline constexpr int ZoomMax = 150;
+inline constexpr int ZoomStep = 5;
+
+// Shows zoom on the toolbar: its text, and the buttons enabled while they can step.
+void ShowToolbarZoom(TPropEdit& toolbar, int zoom);
+
 // ---- Texts ----
 
 // Sets each caption on the row of its key (rows the toolbar lacks are skipped); AddChart

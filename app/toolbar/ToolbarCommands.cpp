@@ -20,6 +20,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ void TMainForm::CreateChartSavingCurrent(const QString& name) {
 
 void TMainForm::ToolbarSetZoom(int zoom) {
   GannChart->SetZoom(uint8_t(zoom));
-  if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomOut"))) row->SetEnabled(zoom > 50);
-  if (TPropItem* row = FToolbar->Items(QStringLiteral("ZoomIn"))) row->SetEnabled(zoom < 150);
-  if (TPropItem* row = FToolbar->Items(QStringLiteral("Zoom")))
-    row->SetValue(QString::number(zoom) + QStringLiteral("%"));
+  ShowToolbarZoom(*FToolbar, zoom);
 }
 
 void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
@@ -73,50 +71,50 @@ void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
     FPopupOpen = true;
     FServices->OpenToolbarList(*this, *listRow);
     listRow->Select();
-  } else if (key == u"AddChart") {
+  } else if (key == tkAddChart) {
     ToolbarAddChart();
-  } else if (key == u"DeleteChart") {
+  } else if (key == tkDeleteChart) {
     ToolbarDeleteChart();
-  } else if (key == u"RenameChart") {
+  } else if (key == tkRenameChart) {
     ToolbarRenameChart();
-  } else if (key == u"SaveImage") {
+  } else if (key == tkSaveImage) {
     ToolbarSaveImage();
-  } else if (key == u"Cursor" || key == u"Label") {
-    chart.FDrawingTool = key == u"Cursor" ? dtNone : dtLabel;
+  } else if (key == tkCursor || key == tkLabel) {
+    chart.FDrawingTool = key == tkCursor ? dtNone : dtLabel;
     FToolbar->UpdateLayout();
   } else if (item->Tag() == u"Picker") {
     item->SetExpanded(true);
     FPopupOpen = true;
     QString value = QStringLiteral("None");
     const TDrawingTool tool = chart.FDrawingTool;
-    if (key == u"Lines" && tool >= dtLine && tool <= dtDoubleArrow)
+    if (key == tkLines && tool >= dtLine && tool <= dtDoubleArrow)
       value = QString::fromLatin1(LineToolNames[tool - dtLine]);
-    else if (key == u"Shapes" && tool >= dtTriangle && tool <= dtEllipse)
+    else if (key == tkShapes && tool >= dtTriangle && tool <= dtEllipse)
       value = QString::fromLatin1(ShapeToolNames[tool - dtTriangle]);
     item->SetValue(value);
     FServices->OpenToolbarList(*this, *item);
-  } else if (key == u"ShowTools") {
+  } else if (key == tkShowTools) {
     chart.SetShowTools(!chart.ShowTools());
     FToolbar->viewport()->update();
-  } else if (key == u"ZoomOut") {
-    if (chart.Zoom() > 50) ToolbarSetZoom(chart.Zoom() - 5);
-  } else if (key == u"ZoomIn") {
-    if (chart.Zoom() < 150) ToolbarSetZoom(chart.Zoom() + 5);
-  } else if (key == u"FullScreen") {
+  } else if (key == tkZoomOut) {
+    if (chart.Zoom() > ZoomMin) ToolbarSetZoom(chart.Zoom() - ZoomStep);
+  } else if (key == tkZoomIn) {
+    if (chart.Zoom() < ZoomMax) ToolbarSetZoom(chart.Zoom() + ZoomStep);
+  } else if (key == tkFullScreen) {
     chart.FFullScreen = !chart.FFullScreen;
     chart.FDrawingTool = dtNone;
     ToolbarContainer->setVisible(!chart.FFullScreen);
     SidebarContainer->setVisible(!chart.FFullScreen);
     chart.setFocus(Qt::OtherFocusReason);
-  } else if (key == u"ConnectionSettings") {
+  } else if (key == tkConnectionSettings) {
     ToolbarConnectionSettings();
-  } else if (key == u"About") {
+  } else if (key == tkAbout) {
     ToolbarAbout();
   }
 }
 
 void TMainForm::ToolbarAddChart() {
-  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  TPropItem* chartRow = FToolbar->Items(tkChart);
   if (chartRow != nullptr) chartRow->Select();
   TInputForm& form =
       SetUpInputForm(imAdd, ivFileName, FActionTranslate.AddChart, FInputFormTranslate.Name);
@@ -130,7 +128,7 @@ void TMainForm::ToolbarAddChart() {
 }
 
 void TMainForm::ToolbarDeleteChart() {
-  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  TPropItem* chartRow = FToolbar->Items(tkChart);
   if (chartRow == nullptr) return;
   chartRow->Select();
   const QString name = chartRow->ValueText();
@@ -154,7 +152,7 @@ void TMainForm::ToolbarDeleteChart() {
 }
 
 void TMainForm::ToolbarRenameChart() {
-  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  TPropItem* chartRow = FToolbar->Items(tkChart);
   if (chartRow == nullptr) return;
   chartRow->Select();
   const QString current = chartRow->ValueText();
@@ -177,7 +175,7 @@ void TMainForm::ToolbarRenameChart() {
 }
 
 void TMainForm::ToolbarSaveImage() {
-  TPropItem* chartRow = FToolbar->Items(QStringLiteral("Chart"));
+  TPropItem* chartRow = FToolbar->Items(tkChart);
   const QString name = chartRow != nullptr ? chartRow->ValueText() : QString();
   const QString path = ChartPath(name, ".png");
   {

@@ -13,6 +13,7 @@
 #include "platform/PropEdit.h"
 #include "resources/Icons.h"
 #include "resources/Resources.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool DrawNameGround(QPainter& canvas, const QRect& r, TPropEdit* sender, TPropIt
 void TMainForm::ToolbarFetchStyle(TPropEdit*, TPropItem* item, TPropFont&, TColor&,
                                   TPropFont& valueFont, TColor&, TPropFont&, TColor&) {
   valueFont.Color = clBtnText;
-  if (item->Name() == u"Chart") valueFont.Font.setBold(true);
+  if (item->Name() == tkChart) valueFont.Font.setBold(true);
 }
 
 void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
@@ -109,7 +110,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
   const QString& key = item->Name();
   const QString& tag = item->Tag();
 
-  if (key == u"Chart" && stamp == peBody) {
+  if (key == tkChart && stamp == peBody) {
     const bool selected = DrawNameGround(canvas, r, sender, item);
     canvas.drawImage(QPoint(r.left() + 1, r.top() + 2), Icon(QStringLiteral("Bullet"), canvas));
     canvas.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -131,7 +132,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
     return;
   }
 
-  if (key == u"Language" && stamp == peBody) {
+  if (key == tkLanguage && stamp == peBody) {
     const bool selected = DrawNameGround(canvas, r, sender, item);
     const int index = item->EntryIndex();
     const QImage flag = index >= 0 && index < int(FLanguages.size()) ? FLanguages[size_t(index)].Image : QImage();
@@ -143,12 +144,12 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
     return;
   }
 
-  if (key == u"Separator") {
+  if (key == tkSeparator) {
     FillToolbarBackground(canvas, r);
     return;
   }
 
-  if (key == u"Zoom") {
+  if (key == tkZoom) {
     FillToolbarBackground(canvas, r);
     canvas.setPen(ToQColor(clBtnText));
     canvas.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, displayValue);
@@ -184,7 +185,7 @@ void TMainForm::ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp
   if (tag == u"Picker")
     canvas.drawImage(pressed ? QPoint(r.left() + 19, r.top() + 3) : QPoint(r.left() + 18, r.top() + 2),
                      Tinted(QStringLiteral("Picker"), canvas));
-  if (key == u"AddChart") {
+  if (key == tkAddChart) {
     canvas.setPen(ToQColor(item->Enabled() ? clBtnText : clGrayText));
     const QPoint at = pressed ? QPoint(r.left() + 20, r.top() + 4) : QPoint(r.left() + 19, r.top() + 3);
     canvas.drawText(QRect(at, r.bottomRight()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -7,6 +7,7 @@
 #include "app/toolbar/Toolbar.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 void SetScreenCursor(Qt::CursorShape shape) {
   const QCursor* current = QGuiApplication::overrideCursor();
@@ -79,7 +80,7 @@ void TMainForm::ToolbarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShi
   if (button == Qt::LeftButton && row->Tag() == u"List") {
     if (TPropItem* opener = sender->Items(row->Name() + QStringLiteral("OpenList")))
       ToolbarButtonClick(sender, opener);
-  } else if (button == Qt::RightButton && row->Name() == u"Zoom") {
+  } else if (button == Qt::RightButton && row->Name() == tkZoom) {
     ToolbarSetZoom(100);
   }
 }
@@ -97,11 +98,11 @@ void TMainForm::ToolbarKeyDown(TPropEdit* sender, int& key, TShiftState shift) {
     click(selected->Name() + QStringLiteral("OpenList"));
     return;
   }
-  if (selected->Name() != u"Chart") return;
+  if (selected->Name() != tkChart) return;
   if (key == Qt::Key_Insert)
-    click(QStringLiteral("AddChart"));
+    click(tkAddChart);
   else if (key == Qt::Key_F2)
-    click(QStringLiteral("RenameChart"));
+    click(tkRenameChart);
   else if (key == Qt::Key_Delete)
-    click(QStringLiteral("DeleteChart"));
+    click(tkDeleteChart);
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include "bench/app/BenchProgram.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void BM_SidebarSizeEdit(benchmark::State& state) {
   TBenchProgram program;
   TMainForm& form = program.Start();
   TPropEditEx& sidebar = *form.FSidebar;
-  TPropItem* size = sidebar.Items(QStringLiteral("Size"));
+  TPropItem* size = sidebar.Items(rkSize);
   if (size == nullptr) return state.SkipWithError("no Size row");
   size->Select();
   sidebar.FocusEditor();

@@ -30,6 +30,8 @@
 #include "tests/FileSizeLimit.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/app/ShownFormFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -63,11 +65,11 @@ class TTestServices : public TProgramServices {
   explicit TTestServices(std::vector<std::string>& errors) : Errors(errors) {}
   void AddToolbarRows(TMainForm& form) override {
     TPropEditEx& toolbar = *form.FToolbar;
-    toolbar.Add("", "Chart", 260, "List");
-    toolbar.InsertItem("", "ChartOpenList", 16, 0x2000100, "Combobox");
-    toolbar.InsertItem("", "ZoomOut", PropMode::Inline, 0x2000100);
-    toolbar.InsertItem("", "Zoom", PropMode::Inline, 260);
-    toolbar.InsertItem("", "ZoomIn", PropMode::Inline, 0x2000100);
+    toolbar.Add("", tkChart, 260, "List");
+    toolbar.InsertItem("", tkChartOpenList, 16, 0x2000100, "Combobox");
+    toolbar.InsertItem("", tkZoomOut, PropMode::Inline, 0x2000100);
+    toolbar.InsertItem("", tkZoom, PropMode::Inline, 260);
+    toolbar.InsertItem("", tkZoomIn, PropMode::Inline, 0x2000100);
   }
   void ShowError(TMainForm&, const QString& text) override { Errors.push_back(text.toStdString()); }
   std::vector<std::string>& Errors;
@@ -131,7 +133,7 @@ class ChartDocumentsTest : public ::testing::Test {
   }
   TPropItem* Side(const QString& key) const { return Form->FSidebar->Items(key); }
   TPropItem* Tool(const QString& key) const { return Form->FToolbar->Items(key); }
-  QString ToolbarChart() const { return Tool("Chart")->Value().toString(); }
+  QString ToolbarChart() const { return Tool(tkChart)->Value().toString(); }
 
   QTemporaryDir Folder;
   std::vector<std::string> Errors;
@@ -242,8 +244,8 @@ TEST_F(ChartDocumentsTest, SaveLoadSaveKeepsValuesAndBytes) {
   c.SetGridColor(DocToColor("Coral"));
   form.FAspectPairs[3][1] = true;
   Locations.Object(0)->LatitudeDegrees = 51;
-  ASSERT_NE(Side("Protractor"), nullptr);
-  Side("Protractor")->SetExpanded(false);
+  ASSERT_NE(Side(rkProtractor), nullptr);
+  Side(rkProtractor)->SetExpanded(false);
   ASSERT_TRUE(form.SaveChart(false));
   const QByteArray first = Read("Trip");
 
@@ -262,7 +264,7 @@ TEST_F(ChartDocumentsTest, SaveLoadSaveKeepsValuesAndBytes) {
   EXPECT_EQ(c.GridColor(), DocToColor("Coral"));
   EXPECT_TRUE(form.FAspectPairs[3][1]);
   EXPECT_EQ(Locations.Object(0)->LatitudeDegrees, 51);
-  EXPECT_FALSE(Side("Protractor")->Expanded());
+  EXPECT_FALSE(Side(rkProtractor)->Expanded());
 
   // Another day, even the next one: no date of the save shows.
   for (double day : {0.0, 1.0, 400.0}) {
@@ -321,9 +323,9 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
   const auto zoom = [](int value, bool out, bool in) {
     return [=](TGannChart& c, TMainForm& f) {
       EXPECT_EQ(c.Zoom(), value);
-      EXPECT_EQ(f.FToolbar->Items("Zoom")->Value().toString(), QString::number(value) + "%");
-      EXPECT_EQ(f.FToolbar->Items("ZoomOut")->Enabled(), out);
-      EXPECT_EQ(f.FToolbar->Items("ZoomIn")->Enabled(), in);
+      EXPECT_EQ(f.FToolbar->Items(tkZoom)->Value().toString(), QString::number(value) + "%");
+      EXPECT_EQ(f.FToolbar->Items(tkZoomOut)->Enabled(), out);
+      EXPECT_EQ(f.FToolbar->Items(tkZoomIn)->Enabled(), in);
     };
   };
   const std::vector<TReading> cases = {
@@ -338,7 +340,7 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
       {"zoom 0", {{"Zoom=\"100\"", "Zoom=\"0\""}}, zoom(50, false, true)},
       {"zoom 300", {{"Zoom=\"100\"", "Zoom=\"300\""}}, zoom(150, true, false)},
       {"size 1000", {{"Size=\"10\"", "Size=\"1000\""}},
-       [](TGannChart& c, TMainForm& f) { EXPECT_EQ(c.Size(), 99); EXPECT_EQ(f.FSidebar->Items("Size")->Value().toInt(), 99); }},
+       [](TGannChart& c, TMainForm& f) { EXPECT_EQ(c.Size(), 99); EXPECT_EQ(f.FSidebar->Items(rkSize)->Value().toInt(), 99); }},
       {"angles 400 and -90",
        {{"<Protractor Expanded=\"Yes\" Visible=\"Yes\" Clockwise=\"Yes\" Angle=\"0\"",
          "<Protractor Expanded=\"Yes\" Visible=\"Yes\" Clockwise=\"Yes\" Angle=\"400\""},
@@ -356,31 +358,31 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
        }},
       {"price and date groups", {{"DataType=\"Price\"", "DataType=\"Price and date\""}},
        [](TGannChart&, TMainForm& f) {
-         EXPECT_TRUE(f.FSidebar->Items("Price")->Visible());
-         EXPECT_TRUE(f.FSidebar->Items("Date")->Visible());
-         EXPECT_TRUE(f.FSidebar->Items("Holidays")->Visible());
-         EXPECT_FALSE(f.FSidebar->Items("Time")->Visible());
-         EXPECT_FALSE(f.FSidebar->Items("Projections")->Visible());
+         EXPECT_TRUE(f.FSidebar->Items(rkPrice)->Visible());
+         EXPECT_TRUE(f.FSidebar->Items(rkDate)->Visible());
+         EXPECT_TRUE(f.FSidebar->Items(rkHolidays)->Visible());
+         EXPECT_FALSE(f.FSidebar->Items(rkTime)->Visible());
+         EXPECT_FALSE(f.FSidebar->Items(rkProjections)->Visible());
        }},
       {"price in lower case", {{"DataType=\"Price\"", "DataType=\"price\""}},
        [](TGannChart& c, TMainForm&) { EXPECT_EQ(c.DataType(), asPrice); }},
       {"layout hidden", {{layout, "<Layout Expanded=\"Yes\" Visible=\"No\" Clockwise=\"Yes\" Size=\"10\""}},
        [](TGannChart&, TMainForm& f) {
-         EXPECT_FALSE(f.FSidebar->Items("Size")->Enabled());
-         EXPECT_FALSE(f.FSidebar->Items("View")->Enabled());
+         EXPECT_FALSE(f.FSidebar->Items(rkSize)->Enabled());
+         EXPECT_FALSE(f.FSidebar->Items(rkView)->Enabled());
          EXPECT_FALSE(f.FSidebar->Items("ViewOpenList")->Enabled());
-         EXPECT_FALSE(f.FSidebar->Items("Vortex")->Visible());
-         EXPECT_FALSE(f.FSidebar->Items("VortexColors")->Visible());
+         EXPECT_FALSE(f.FSidebar->Items(rkVortex)->Visible());
+         EXPECT_FALSE(f.FSidebar->Items(rkVortexColors)->Visible());
        }},
       {"daily chronometer", {{"Range=\"Annual\"", "Range=\"Daily\""}},
        [](TGannChart& c, TMainForm& f) {
          EXPECT_EQ(c.ChronometerRange(), asDaily);
-         EXPECT_TRUE(f.FSidebar->Items("ChronometerSession")->Visible());
+         EXPECT_TRUE(f.FSidebar->Items(rkChronometerSession)->Visible());
        }},
       {"missing session end", {{"StartTime=\"09:00\" EndTime=\"18:00\"", "StartTime=\"09:00\""}},
        [](TGannChart& c, TMainForm& f) {
          EXPECT_EQ(DocTime(c.SessionEndTime()), "17:00");
-         EXPECT_EQ(f.FSidebar->Items("SessionEndTime")->Value().toString(), "17:00");
+         EXPECT_EQ(f.FSidebar->Items(rkSessionEndTime)->Value().toString(), "17:00");
        }},
       {"geocentric Earth, None and Summary rulers",
        {{"<Tetragram Expanded=\"Yes\" Ruler=\"Sun\"", "<Tetragram Expanded=\"Yes\" Ruler=\"Earth\""},
@@ -390,10 +392,10 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
          EXPECT_EQ(c.FTetragram.Ruler, PlanetSun);
          EXPECT_EQ(c.FPentagram.Ruler, 255);
          EXPECT_EQ(c.FHexagram.Ruler, 255);
-         EXPECT_EQ(f.FSidebar->Items("PentagramRuler")->Value().toString(), "None");
-         EXPECT_FALSE(f.FSidebar->Items("PentagramReverse")->Visible());
-         EXPECT_FALSE(f.FSidebar->Items("PentagramDate")->Visible());
-         EXPECT_TRUE(f.FSidebar->Items("TetragramReverse")->Visible());
+         EXPECT_EQ(f.FSidebar->Items(rkPentagramRuler)->Value().toString(), "None");
+         EXPECT_FALSE(f.FSidebar->Items(rkPentagramReverse)->Visible());
+         EXPECT_FALSE(f.FSidebar->Items(rkPentagramDate)->Visible());
+         EXPECT_TRUE(f.FSidebar->Items(rkTetragramReverse)->Visible());
        }},
       {"heliocentric Sun",
        {{"System=\"Geocentric\"", "System=\"Heliocentric\""}},
@@ -406,8 +408,8 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
          EXPECT_EQ(Locations.Object(0)->TimeZone, "+05:30");
          EXPECT_EQ(Locations.Object(0)->LatitudeDegrees, 90);
          EXPECT_EQ(Locations.Object(0)->LatitudeMinutes, 60);
-         EXPECT_TRUE(f.FSidebar->Items("TimeZone")->Visible());
-         EXPECT_EQ(f.FSidebar->Items("TimeZone")->Value().toString(), "UTC+05:30");
+         EXPECT_TRUE(f.FSidebar->Items(rkTimeZone)->Visible());
+         EXPECT_EQ(f.FSidebar->Items(rkTimeZone)->Value().toString(), "UTC+05:30");
        }},
       {"a time zone the sidebar refuses", {{"TimeZone=\"+00:00\"", "TimeZone=\"+14:00\""}},
        [](TGannChart&, TMainForm&) { EXPECT_EQ(Locations.Object(0)->TimeZone, "+00:00"); }},
@@ -435,7 +437,7 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
        {{"<Conjunction Visible=\"Yes\" Orb=\"5\" Style=\"Line\"", "<Conjunction Visible=\"Yes\" Orb=\"11\" Style=\"Wavy\""}},
        [](TGannChart& c, TMainForm& f) {
          EXPECT_EQ(c.ConjunctionOrb(), 10);
-         EXPECT_EQ(f.FSidebar->Items("ConjunctionStyle")->Value().toString(), "Dash");
+         EXPECT_EQ(f.FSidebar->Items(rkConjunctionStyle)->Value().toString(), "Dash");
        }},
       {"vectors 50 and 50.0, a comma",
        {{"Clockwise=\"Yes\" Angle=\"0\">\r\n\t\t\t<Values",
@@ -456,7 +458,7 @@ TEST_F(ChartDocumentsTest, ReadingsAreHeldToWhatTheSidebarAccepts) {
        [](TGannChart& c, TMainForm& f) {
          EXPECT_EQ(c.GridColor(), DocToColor("Smoke"));
          EXPECT_EQ(c.MarkerColor(), 0u);
-         EXPECT_EQ(f.FSidebar->Items("MarkerColor")->Value().toString(), "Black");
+         EXPECT_EQ(f.FSidebar->Items(rkMarkerColor)->Value().toString(), "Black");
          EXPECT_EQ(f.WorkareaContainer->palette().color(QPalette::Window).rgb() & 0xFFFFFF,
                    DocToColor("Coral") & 0xFFFFFF);
        }},
@@ -582,7 +584,7 @@ TEST_F(ChartDocumentsTest, PickingAChartFromTheListSavesTheCurrentOne) {
   ASSERT_TRUE(form.CreateChart("B", true));
   form.GannChart->SetView(asCircleOf12);
   const auto pick = [&](int step) {
-    ASSERT_TRUE(form.OpenDropDownFor(form.FToolbar, Tool("ChartOpenList")));
+    ASSERT_TRUE(form.OpenDropDownFor(form.FToolbar, Tool(tkChartOpenList)));
     ASSERT_TRUE(form.ListForm->isVisible());
     QTest::keyClick(&form.ListForm->List(), step > 0 ? Qt::Key_Down : Qt::Key_Up);
     QTest::keyClick(&form.ListForm->List(), Qt::Key_Return);
@@ -730,8 +732,8 @@ TEST_F(ChartDocumentsTest, TheChartTheSettingsNameOpensAtStartUp) {
   EXPECT_EQ(form.FChartFileName, ChartPath("Named"));
   EXPECT_FALSE(QFileInfo::exists(ChartPath("Default")));
   EXPECT_EQ(form.GannChart->Size(), 17);
-  EXPECT_EQ(Side("Size")->Value().toInt(), 17);
-  EXPECT_TRUE(Side("ShowNumbers")->Value().toBool());
+  EXPECT_EQ(Side(rkSize)->Value().toInt(), 17);
+  EXPECT_TRUE(Side(rkShowNumbers)->Value().toBool());
   EXPECT_EQ(ToolbarChart(), "Named");
   EXPECT_EQ(Tool("Zoom")->Value().toString(), "120%");
   EXPECT_EQ(Tool("Chart")->EntryCount(), 1);
@@ -777,10 +779,10 @@ TEST_F(ChartDocumentsTest, NumberRowsShowTheirValuesAsTheSidebarWritesThem) {
     SCOPED_TRACE(c.Locale.name().toStdString());
     EXPECT_EQ(chart.PriceValue(), 1000000);
     const std::pair<const char*, QString> rows[] = {
-        {"PriceValue", "1000000"},          {"FindPrice", "1000000"},
-        {"PriceIncrement", c.Increment},    {"VortexPrice", "-2000000"},
-        {"VortexRadius", c.Radius},         {"CosmogramPriceMultiplier", "1000000"},
-        {"CosmogramPriceDivisor", c.Divisor}};
+        {rkPriceValue, "1000000"},          {rkFindPrice, "1000000"},
+        {rkPriceIncrement, c.Increment},    {rkVortexPrice, "-2000000"},
+        {rkVortexRadius, c.Radius},         {rkCosmogramPriceMultiplier, "1000000"},
+        {rkCosmogramPriceDivisor, c.Divisor}};
     for (const auto& [key, text] : rows) {
       const QVariant value = Side(key)->Value();
       EXPECT_EQ(value.typeId(), QMetaType::QString) << key;
@@ -796,7 +798,7 @@ TEST_F(ChartDocumentsTest, ALoadedNumberEditedAtItsEndIsTheNumberItShows) {
   Form->FNumberLocale = QLocale::c();
   TGannChart& chart = Load({{"<Price Expanded=\"Yes\" Value=\"1\"", "<Price Expanded=\"Yes\" Value=\"1000000\""}});
   ShowActive(*Form);
-  TPropItem* row = ShowRow(*Form, "PriceValue", true);
+  TPropItem* row = ShowRow(*Form, rkPriceValue, true);
   ASSERT_NE(row, nullptr);
   const QRect value = Form->FSidebar->ValueRect(row->Index());
   ASSERT_FALSE(value.isEmpty());
@@ -809,7 +811,7 @@ TEST_F(ChartDocumentsTest, ALoadedNumberEditedAtItsEndIsTheNumberItShows) {
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_EQ(chart.PriceValue(), 10000005);
   EXPECT_EQ(row->Value().toString(), "10000005");
-  EXPECT_EQ(Side("FindPrice")->Value().toString(), "10000005");
+  EXPECT_EQ(Side(rkFindPrice)->Value().toString(), "10000005");
 }
 
 TEST_F(ChartDocumentsTest, UnpaddedDatesReadAndAreSavedPadded) {
@@ -823,9 +825,9 @@ TEST_F(ChartDocumentsTest, UnpaddedDatesReadAndAreSavedPadded) {
   EXPECT_EQ(c.DateValue(), Day(2024, 3, 5));
   EXPECT_EQ(c.TimeValue(), Day(2024, 3, 5) + 9.5 / 24);
   EXPECT_EQ(c.VortexDate(), Day(2024, 3, 5));
-  EXPECT_EQ(Side("DateValue")->Value().toString(), "05.03.2024");
-  EXPECT_EQ(Side("FindDate")->Value().toString(), "05.03.2024");
-  EXPECT_EQ(Side("TimeValue")->Value().toString(), "05.03.2024 09:30");
+  EXPECT_EQ(Side(rkDateValue)->Value().toString(), "05.03.2024");
+  EXPECT_EQ(Side(rkFindDate)->Value().toString(), "05.03.2024");
+  EXPECT_EQ(Side(rkTimeValue)->Value().toString(), "05.03.2024 09:30");
   ASSERT_TRUE(Form->SaveChart(false));
   const QByteArray saved = Read("Test");
   EXPECT_TRUE(saved.contains("Today=\"No\" Value=\"05.03.2024\"")) << saved.left(400).toStdString();

@@ -9,6 +9,7 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "tests/app/QuietServices.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -31,27 +32,27 @@ class ChartEventsTest : public ::testing::Test {
 };
 
 TEST_F(ChartEventsTest, AnAngleDragExpandsItsGroupsAndSelectsTheRowButALoadTouchesNothing) {
-  ASSERT_NE(Row("CounterStartAngle"), nullptr);
-  Collapse({"Protractor", "Counter"});
-  Row("Size")->Select();
+  ASSERT_NE(Row(rkCounterStartAngle), nullptr);
+  Collapse({rkProtractor, rkCounter});
+  Row(rkSize)->Select();
 
   // Inside the chart's update (a document load) no row is touched.
   Form.GannChart->FUpdating = true;
   Form.GannChart->SetCounterStartAngle(45);
   Form.GannChart->FUpdating = false;
-  EXPECT_FALSE(Row("Protractor")->Expanded());
-  EXPECT_EQ(Selected(), QStringLiteral("Size"));
-  EXPECT_NE(Row("CounterStartAngle")->ValueText(), QStringLiteral("45"));
+  EXPECT_FALSE(Row(rkProtractor)->Expanded());
+  EXPECT_EQ(Selected(), rkSize);
+  EXPECT_NE(Row(rkCounterStartAngle)->ValueText(), QStringLiteral("45"));
 
   // Each mouse move of a drag assigns the angle again.
   for (int angle : {90, 91, 91}) {
     Form.GannChart->SetCounterStartAngle(int16_t(angle));
-    EXPECT_TRUE(Row("Protractor")->Expanded());
-    EXPECT_TRUE(Row("Counter")->Expanded());
-    EXPECT_EQ(Selected(), QStringLiteral("CounterStartAngle"));
-    EXPECT_EQ(Row("CounterStartAngle")->ValueText(), QString::number(angle));
+    EXPECT_TRUE(Row(rkProtractor)->Expanded());
+    EXPECT_TRUE(Row(rkCounter)->Expanded());
+    EXPECT_EQ(Selected(), rkCounterStartAngle);
+    EXPECT_EQ(Row(rkCounterStartAngle)->ValueText(), QString::number(angle));
   }
-  EXPECT_FALSE(Form.FSidebar->ItemRect(Row("CounterStartAngle")->Index()).isEmpty());
+  EXPECT_FALSE(Form.FSidebar->ItemRect(Row(rkCounterStartAngle)->Index()).isEmpty());
 }
 
 TEST_F(ChartEventsTest, EveryAngleEventSelectsItsOwnRow) {
@@ -61,11 +62,11 @@ TEST_F(ChartEventsTest, EveryAngleEventSelectsItsOwnRow) {
     const char* Key;
   };
   const Case cases[] = {
-      {&TGannChart::SetProtractorAngle, "Protractor", "ProtractorAngle"},
-      {&TGannChart::SetChronometerMarkerAngle, "ChronometerMarker", "ChronometerMarkerAngle"},
-      {&TGannChart::SetCosmogramAngle, "Cosmogram", "CosmogramAngle"},
-      {&TGannChart::SetDodecagonAngle, "Dodecagon", "DodecagonAngle"},
-      {&TGannChart::SetVectorsAngle, "Vectors", "VectorsAngle"},
+      {&TGannChart::SetProtractorAngle, rkProtractor, rkProtractorAngle},
+      {&TGannChart::SetChronometerMarkerAngle, rkChronometerMarker, rkChronometerMarkerAngle},
+      {&TGannChart::SetCosmogramAngle, rkCosmogram, rkCosmogramAngle},
+      {&TGannChart::SetDodecagonAngle, rkDodecagon, rkDodecagonAngle},
+      {&TGannChart::SetVectorsAngle, rkVectors, rkVectorsAngle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Key);
@@ -81,63 +82,63 @@ TEST_F(ChartEventsTest, EveryAngleEventSelectsItsOwnRow) {
 TEST_F(ChartEventsTest, FigureButtonsRevealTheirGroupOnlyWhenItIsNews) {
   TGannChart& chart = *Form.GannChart;
   // A left click while a row of the expanded group is selected: switch only.
-  Row("Square")->SetExpanded(true);
-  Row("SquareAngle")->Select();
+  Row(rkSquare)->SetExpanded(true);
+  Row(rkSquareAngle)->Select();
   chart.SetShowSquare(true);
   chart.OnToolPushed(&chart, mbLeft, 12);
-  EXPECT_EQ(Selected(), QStringLiteral("SquareAngle"));
-  EXPECT_TRUE(Row("ShowSquare")->Value().toBool());
+  EXPECT_EQ(Selected(), rkSquareAngle);
+  EXPECT_TRUE(Row(rkShowSquare)->Value().toBool());
 
   // A right click on the shown figure hides it: Figures expanded, the group collapsed
   // and selected.
-  Collapse({"Figures"});
+  Collapse({rkFigures});
   chart.SetShowSquare(false);
   chart.OnToolPushed(&chart, mbRight, 12);
-  EXPECT_TRUE(Row("Figures")->Expanded());
-  EXPECT_FALSE(Row("Square")->Expanded());
-  EXPECT_EQ(Selected(), QStringLiteral("Square"));
-  EXPECT_FALSE(Row("ShowSquare")->Value().toBool());
+  EXPECT_TRUE(Row(rkFigures)->Expanded());
+  EXPECT_FALSE(Row(rkSquare)->Expanded());
+  EXPECT_EQ(Selected(), rkSquare);
+  EXPECT_FALSE(Row(rkShowSquare)->Value().toBool());
 
   // A right click on a figure already hidden selects nothing but re-synchronises.
-  Row("Size")->Select();
-  Row("ShowTriangle")->SetValue(true);
+  Row(rkSize)->Select();
+  Row(rkShowTriangle)->SetValue(true);
   chart.SetShowTriangle(false);
-  Row("ShowTriangle")->SetValue(false);
+  Row(rkShowTriangle)->SetValue(false);
   chart.OnToolPushed(&chart, mbRight, 11);
-  EXPECT_EQ(Selected(), QStringLiteral("Size"));
-  EXPECT_FALSE(Row("ShowTriangle")->Value().toBool());
+  EXPECT_EQ(Selected(), rkSize);
+  EXPECT_FALSE(Row(rkShowTriangle)->Value().toBool());
 
   // A left click reveals a collapsed group even when the selection names the figure.
-  Collapse({"Triangle"});
+  Collapse({rkTriangle});
   chart.SetShowTriangle(true);
   chart.OnToolPushed(&chart, mbLeft, 11);
-  EXPECT_TRUE(Row("Triangle")->Expanded());
-  EXPECT_EQ(Selected(), QStringLiteral("Triangle"));
-  EXPECT_TRUE(Row("ShowTriangle")->Value().toBool());
+  EXPECT_TRUE(Row(rkTriangle)->Expanded());
+  EXPECT_EQ(Selected(), rkTriangle);
+  EXPECT_TRUE(Row(rkShowTriangle)->Value().toBool());
 
   // A middle click does nothing.
-  Collapse({"Layout", "Pentagon"});
-  Row("Figures")->Select();
+  Collapse({rkLayout, rkPentagon});
+  Row(rkFigures)->Select();
   chart.OnToolPushed(&chart, mbMiddle, 3);
   chart.OnToolPushed(&chart, mbMiddle, 13);
-  EXPECT_EQ(Selected(), QStringLiteral("Figures"));
-  EXPECT_FALSE(Row("Pentagon")->Expanded());
-  EXPECT_FALSE(Row("Layout")->Expanded());
+  EXPECT_EQ(Selected(), rkFigures);
+  EXPECT_FALSE(Row(rkPentagon)->Expanded());
+  EXPECT_FALSE(Row(rkLayout)->Expanded());
 }
 
 TEST_F(ChartEventsTest, AViewButtonShowsTheNewLayoutInTheSidebar) {
   TGannChart& chart = *Form.GannChart;
-  Collapse({"Layout"});
+  Collapse({rkLayout});
   chart.SetView(TView(0));
   chart.SetDataType(asDate);
   chart.OnToolPushed(&chart, mbLeft, 0);
-  EXPECT_TRUE(Row("Layout")->Expanded());
-  EXPECT_EQ(Selected(), QStringLiteral("Layout"));
-  EXPECT_EQ(Row("View")->ValueText(), QString::fromLatin1(ViewNames[0]));
-  EXPECT_EQ(Row("Size")->ValueText(), QString::number(chart.Size()));
-  EXPECT_FALSE(Row("Price")->Visible());
-  EXPECT_TRUE(Row("Date")->Visible());
-  EXPECT_FALSE(Row("Time")->Visible());
+  EXPECT_TRUE(Row(rkLayout)->Expanded());
+  EXPECT_EQ(Selected(), rkLayout);
+  EXPECT_EQ(Row(rkView)->ValueText(), QString::fromLatin1(ViewNames[0]));
+  EXPECT_EQ(Row(rkSize)->ValueText(), QString::number(chart.Size()));
+  EXPECT_FALSE(Row(rkPrice)->Visible());
+  EXPECT_TRUE(Row(rkDate)->Visible());
+  EXPECT_FALSE(Row(rkTime)->Visible());
 }
 
 TEST_F(ChartEventsTest, HoverArmsTheChartsHintAndLeavingWithdrawsIt) {

@@ -14,6 +14,7 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "tests/app/ShownFormFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ class ChartFocusTest : public ShownFormTest {
   }
   void ResetPrice() {
     Form->GannChart->SetPriceValue(1);
-    ShownFormTest::Shown(QStringLiteral("PriceValue"), true)->SetValue(QStringLiteral("1"));
+    ShownFormTest::Shown(rkPriceValue, true)->SetValue(QStringLiteral("1"));
   }
 
   // "17" typed into the sidebar's price value and not yet committed.
   QLineEdit* TypeSeventeen() {
     // From another row, so that the click moves the editor and its focus to the price.
-    for (const char* key : {"Size", "PriceValue"}) {
+    for (const char* key : {rkSize, rkPriceValue}) {
       TPropItem* row = ShownFormTest::Shown(QString::fromLatin1(key), true);
       QTest::mouseClick(Sidebar->viewport(), Qt::LeftButton, {}, Sidebar->CaptionRect(row->Index()).center());
     }

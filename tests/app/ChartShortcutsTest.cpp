@@ -20,6 +20,7 @@
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
 #include "tests/app/QuietServices.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -116,11 +117,11 @@ TEST_F(ChartShortcutsTest, ZoomKeysAreTheCharactersTyped) {
   // "*" from Shift+8 (US) or Shift and plus (German): the chart resets, the toolbar follows.
   for (int key : {int(Qt::Key_Asterisk), int(Qt::Key_8)}) {
     Chart().SetZoom(150);
-    Form.FToolbar->Items(QStringLiteral("ZoomIn"))->SetEnabled(false);
+    Form.FToolbar->Items(tkZoomIn)->SetEnabled(false);
     Key(key, Qt::ShiftModifier, QStringLiteral("*"));
     EXPECT_EQ(Chart().Zoom(), 100);
-    EXPECT_EQ(Form.FToolbar->Items(QStringLiteral("Zoom"))->ValueText(), QStringLiteral("100%"));
-    EXPECT_TRUE(Form.FToolbar->Items(QStringLiteral("ZoomIn"))->Enabled());
+    EXPECT_EQ(Form.FToolbar->Items(tkZoom)->ValueText(), QStringLiteral("100%"));
+    EXPECT_TRUE(Form.FToolbar->Items(tkZoomIn)->Enabled());
   }
 }
 
@@ -182,7 +183,7 @@ class ChartKeyCommandsTest : public ::testing::Test {
     Form->resize(1200, 800);
     Form->show();
     QApplication::processEvents();
-    Form->FToolbar->Items(QStringLiteral("Chart"))->SetValue(QStringLiteral("Default"));
+    Form->FToolbar->Items(tkChart)->SetValue(QStringLiteral("Default"));
     ShowSnapshot(true);
   }
   void TearDown() override {

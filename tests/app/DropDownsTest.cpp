@@ -15,6 +15,8 @@
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
 #include "tests/app/ShownFormFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -127,8 +129,8 @@ class DropDownsTest : public ShownFormTest {
 };
 
 TEST_F(DropDownsTest, ASidebarListOpensUnderItsRowWithAShadow) {
-  TPropItem* row = Shown(QStringLiteral("DataType"));
-  row->SetValue(QStringLiteral("Date"));
+  TPropItem* row = Shown(rkDataType);
+  row->SetValue(rkDate);
   Form->OpenListFor(Sidebar, row);
   ASSERT_TRUE(Form->ListForm->isVisible());
   EXPECT_TRUE(Form->FPopupOpen);
@@ -175,13 +177,13 @@ TEST_F(DropDownsTest, TheOpenListsOwnButtonClosesItAndTheClickReachesNoGrid) {
 }
 
 TEST_F(DropDownsTest, AClickOutsideOnTheChartClosesTheListAndIsSwallowed) {
-  Form->OpenListFor(Sidebar, Shown(QStringLiteral("View")));
+  Form->OpenListFor(Sidebar, Shown(rkView));
   ASSERT_TRUE(Form->ListForm->isVisible());
-  const QString before = Value("View");
+  const QString before = Value(rkView);
   QTest::mouseClick(Form->GannChart, Qt::LeftButton, {}, QPoint(200, 200));
   EXPECT_FALSE(Form->ListForm->isVisible());
   EXPECT_FALSE(Form->FSkipMouseUp);
-  EXPECT_EQ(Value("View"), before);
+  EXPECT_EQ(Value(rkView), before);
   EXPECT_TRUE(Recomputed.empty());
 }
 
@@ -197,7 +199,7 @@ TEST_F(DropDownsTest, ALostReleaseDoesNotSwallowALaterClick) {
   QTest::mousePress(Form->GannChart, Qt::LeftButton, {}, QPoint(200, 200));
   QTest::mouseRelease(Form->GannChart, Qt::LeftButton, {}, QPoint(200, 200));
   // On a caption: nothing opens.
-  const QPoint onCaption(30, Sidebar->ValueRect(Shown(QStringLiteral("DataType"))->Index()).center().y());
+  const QPoint onCaption(30, Sidebar->ValueRect(Shown(rkDataType)->Index()).center().y());
   QTest::mousePress(Sidebar->viewport(), Qt::LeftButton, {}, onCaption);
   QTest::mouseRelease(Sidebar->viewport(), Qt::LeftButton, {}, onCaption);
   EXPECT_TRUE(gridReleased);
@@ -217,7 +219,7 @@ TEST_F(DropDownsTest, NoContextMenuAnywhere) {
 }
 
 TEST_F(DropDownsTest, DeactivationClosesTheOpenDropDown) {
-  Form->OpenListFor(Sidebar, Shown(QStringLiteral("View")));
+  Form->OpenListFor(Sidebar, Shown(rkView));
   ASSERT_TRUE(Form->ListForm->isVisible());
   Form->FSkipMouseUp = true;
   Form->Services().CloseDropDowns(*Form);
@@ -233,9 +235,9 @@ TEST_F(DropDownsTest, DeactivationClosesTheOpenDropDown) {
 
 TEST_F(DropDownsTest, ChoicesApplyToTheChartAndTheSidebar) {
   TGannChart& chart = *Form->GannChart;
-  Sidebar->Items(QStringLiteral("View"))->SetValue(QStringLiteral("Square of 9"));
-  Choose(QStringLiteral("View"), QStringLiteral("Hexagon"));
-  EXPECT_EQ(Value("View"), QStringLiteral("Hexagon"));
+  Sidebar->Items(rkView)->SetValue(QStringLiteral("Square of 9"));
+  Choose(rkView, rkHexagon);
+  EXPECT_EQ(Value(rkView), rkHexagon);
   EXPECT_EQ(chart.View(), TView(8));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::CellsMoonPhases}));
 
@@ -244,34 +246,34 @@ TEST_F(DropDownsTest, ChoicesApplyToTheChartAndTheSidebar) {
     TDataType Type;
     bool Price, Date, Time, Holidays, Projections;
   };
-  for (const TDataCase c : {TDataCase{"Price", asPrice, true, false, false, false, true},
-                            TDataCase{"Date", asDate, false, true, false, true, false},
+  for (const TDataCase c : {TDataCase{rkPrice, asPrice, true, false, false, false, true},
+                            TDataCase{rkDate, asDate, false, true, false, true, false},
                             TDataCase{"Price and time", asPriceAndTime, true, false, true, true, false}}) {
-    Sidebar->Items(QStringLiteral("DataType"))->SetValue(QStringLiteral("Time"));
+    Sidebar->Items(rkDataType)->SetValue(rkTime);
     Recomputed.clear();
-    Choose(QStringLiteral("DataType"), QString::fromLatin1(c.Choice));
+    Choose(rkDataType, QString::fromLatin1(c.Choice));
     EXPECT_EQ(chart.DataType(), c.Type) << c.Choice;
-    EXPECT_EQ(Visible("Price"), c.Price) << c.Choice;
-    EXPECT_EQ(Visible("Date"), c.Date) << c.Choice;
-    EXPECT_EQ(Visible("Time"), c.Time) << c.Choice;
-    EXPECT_EQ(Visible("Holidays"), c.Holidays) << c.Choice;
-    EXPECT_EQ(Visible("Projections"), c.Projections) << c.Choice;
-    EXPECT_EQ(Visible("VortexDate"), c.Type == asDate) << c.Choice;
+    EXPECT_EQ(Visible(rkPrice), c.Price) << c.Choice;
+    EXPECT_EQ(Visible(rkDate), c.Date) << c.Choice;
+    EXPECT_EQ(Visible(rkTime), c.Time) << c.Choice;
+    EXPECT_EQ(Visible(rkHolidays), c.Holidays) << c.Choice;
+    EXPECT_EQ(Visible(rkProjections), c.Projections) << c.Choice;
+    EXPECT_EQ(Visible(rkVortexDate), c.Type == asDate) << c.Choice;
     EXPECT_EQ(Recomputed, (std::vector<R>{R::CellsMoonPhases})) << c.Choice;
   }
 
-  Sidebar->Items(QStringLiteral("VortexTrend"))->SetValue(QStringLiteral("Both"));
-  Choose(QStringLiteral("VortexTrend"), QStringLiteral("Bear trend"));
+  Sidebar->Items(rkVortexTrend)->SetValue(QStringLiteral("Both"));
+  Choose(rkVortexTrend, QStringLiteral("Bear trend"));
   EXPECT_EQ(chart.VortexTrend(), asBearTrend);
-  Sidebar->Items(QStringLiteral("TrineStyle"))->SetValue(QStringLiteral("Dash"));
-  Choose(QStringLiteral("TrineStyle"), QStringLiteral("Bold line"));
+  Sidebar->Items(rkTrineStyle)->SetValue(QStringLiteral("Dash"));
+  Choose(rkTrineStyle, QStringLiteral("Bold line"));
   EXPECT_EQ(chart.TrineStyle(), asBoldLine);
-  EXPECT_EQ(Value("TrineStyle"), QStringLiteral("Bold line"));
+  EXPECT_EQ(Value(rkTrineStyle), QStringLiteral("Bold line"));
 
   // Choosing the current value again applies nothing.
   Recomputed.clear();
   chart.SetView(TView(0));
-  Choose(QStringLiteral("View"), QStringLiteral("Hexagon"));
+  Choose(rkView, rkHexagon);
   EXPECT_EQ(chart.View(), TView(0));
   EXPECT_TRUE(Recomputed.empty());
 }
@@ -282,39 +284,39 @@ TEST_F(DropDownsTest, TheCosmogramSystemSwapsSunAndEarthRulers) {
   chart.FTetragram.Ruler = 1;   // Sun
   chart.FPentagram.Ruler = 4;   // Mercury
   chart.FHexagram.Ruler = 255;  // none
-  Sidebar->Items(QStringLiteral("CosmogramSystem"))->SetValue(QStringLiteral("Geocentric"));
-  Choose(QStringLiteral("CosmogramSystem"), QStringLiteral("Heliocentric"));
+  Sidebar->Items(rkCosmogramSystem)->SetValue(QStringLiteral("Geocentric"));
+  Choose(rkCosmogramSystem, QStringLiteral("Heliocentric"));
   EXPECT_EQ(chart.FCosmogramSystem, 1);
   EXPECT_EQ(chart.FTetragram.Ruler, 2);
-  EXPECT_EQ(Value("TetragramRuler"), QStringLiteral("Earth"));
+  EXPECT_EQ(Value(rkTetragramRuler), rkEarth);
   EXPECT_EQ(chart.FPentagram.Ruler, 4);
   EXPECT_EQ(chart.FHexagram.Ruler, 255);
-  EXPECT_FALSE(Visible("Sun"));
-  EXPECT_TRUE(Visible("Earth"));
+  EXPECT_FALSE(Visible(rkSun));
+  EXPECT_TRUE(Visible(rkEarth));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Tetragram, R::Pentagram, R::Hexagram, R::Planets}));
 
   // The ruler list now leaves the Sun out.
-  Form->OpenListFor(Sidebar, Shown(QStringLiteral("PentagramRuler")));
+  Form->OpenListFor(Sidebar, Shown(rkPentagramRuler));
   QStringList keys;
   for (int i = 0; i < Form->ListForm->List().Items().Count(); ++i) keys << Form->ListForm->List().Items().Key(i);
   Form->ListForm->close();
   EXPECT_EQ(keys.first(), QStringLiteral("None"));
-  EXPECT_FALSE(keys.contains(QStringLiteral("Sun")));
-  EXPECT_TRUE(keys.contains(QStringLiteral("Earth")));
+  EXPECT_FALSE(keys.contains(rkSun));
+  EXPECT_TRUE(keys.contains(rkEarth));
 
   Recomputed.clear();
-  Choose(QStringLiteral("PentagramRuler"), QStringLiteral("None"));
+  Choose(rkPentagramRuler, QStringLiteral("None"));
   EXPECT_EQ(chart.FPentagram.Ruler, 255);
-  EXPECT_FALSE(Visible("PentagramReverse"));
+  EXPECT_FALSE(Visible(rkPentagramReverse));
   EXPECT_FALSE(Visible("PentagramDateOpenCalendar"));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Pentagram}));
-  Choose(QStringLiteral("PentagramRuler"), QStringLiteral("Mars"));
+  Choose(rkPentagramRuler, rkMars);
   EXPECT_EQ(chart.FPentagram.Ruler, 6);
-  EXPECT_TRUE(Visible("PentagramReverse"));
+  EXPECT_TRUE(Visible(rkPentagramReverse));
 }
 
 TEST_F(DropDownsTest, TickerAndMarketChoices) {
-  TPropItem* ticker = Sidebar->Items(QStringLiteral("Ticker"));
+  TPropItem* ticker = Sidebar->Items(rkTicker);
   ticker->ClearEntries();
   for (const char* t : {"None", "AAA", "BBB"}) ticker->AddEntry(QString::fromLatin1(t));
   TCosmogram* cosmogram = Form->GannChart->ActiveCosmogram();
@@ -322,31 +324,31 @@ TEST_F(DropDownsTest, TickerAndMarketChoices) {
   ticker->SetValue(QStringLiteral("None"));
   cosmogram->PriceMode = 0;
   cosmogram->Market = 1;
-  Choose(QStringLiteral("Ticker"), QStringLiteral("AAA"));
+  Choose(rkTicker, QStringLiteral("AAA"));
   EXPECT_EQ(cosmogram->Ticker, QStringLiteral("AAA"));
   EXPECT_EQ(cosmogram->Market, 4);
   EXPECT_EQ(cosmogram->PriceMode, 2);
-  EXPECT_EQ(Value("Market"), QStringLiteral("Closing price"));
-  EXPECT_TRUE(Visible("Market"));
+  EXPECT_EQ(Value(rkMarket), QStringLiteral("Closing price"));
+  EXPECT_TRUE(Visible(rkMarket));
   EXPECT_TRUE(Visible("MarketOpenList"));
-  EXPECT_FALSE(Visible("CosmogramPriceValue"));
+  EXPECT_FALSE(Visible(rkCosmogramPriceValue));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Quotes, R::Planets}));
 
   Recomputed.clear();
-  Choose(QStringLiteral("Ticker"), QStringLiteral("None"));
-  EXPECT_FALSE(Visible("Market"));
-  EXPECT_TRUE(Visible("CosmogramPriceValue"));
+  Choose(rkTicker, QStringLiteral("None"));
+  EXPECT_FALSE(Visible(rkMarket));
+  EXPECT_TRUE(Visible(rkCosmogramPriceValue));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets}));  // no download
 
   // A number mode changes only the mode; the row keeps the price kind.
-  Sidebar->Items(QStringLiteral("Market"))->SetValue(QStringLiteral("Closing price"));
+  Sidebar->Items(rkMarket)->SetValue(QStringLiteral("Closing price"));
   Recomputed.clear();
-  Choose(QStringLiteral("Market"), QStringLiteral("Fractional part"));
+  Choose(rkMarket, QStringLiteral("Fractional part"));
   EXPECT_EQ(cosmogram->PriceMode, 1);
-  EXPECT_EQ(Value("Market"), QStringLiteral("Closing price"));
-  Choose(QStringLiteral("Market"), QStringLiteral("Opening price"));
+  EXPECT_EQ(Value(rkMarket), QStringLiteral("Closing price"));
+  Choose(rkMarket, QStringLiteral("Opening price"));
   EXPECT_EQ(cosmogram->Market, 0);
-  EXPECT_EQ(Value("Market"), QStringLiteral("Opening price"));
+  EXPECT_EQ(Value(rkMarket), QStringLiteral("Opening price"));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets, R::Planets}));
 }
 
@@ -370,18 +372,18 @@ TEST(DropDownsToolbarTest, ToolbarListsAndPickersApplyTheirChoice) {
   loaded.clear();
   TPropEdit* toolbar = form.FToolbar;
   toolbar->Clear();
-  TPropItem* chart = toolbar->Add(QString(), QStringLiteral("Chart"), 260, QStringLiteral("List"));
+  TPropItem* chart = toolbar->Add(QString(), tkChart, 260, QStringLiteral("List"));
   chart->SetValueWidth(200);
   for (const char* name : {"Alpha", "Beta", "Gamma"}) chart->AddEntry(QString::fromLatin1(name));
   chart->SetValue(QStringLiteral("Beta"));
-  toolbar->InsertItem(QString(), QStringLiteral("ChartOpenList"), 16, 0x2000100, QStringLiteral("Combobox"));
-  TPropItem* lines = toolbar->InsertItem(QString(), QStringLiteral("Lines"), 16, 0x2000100, QStringLiteral("Picker"));
+  toolbar->InsertItem(QString(), tkChartOpenList, 16, 0x2000100, QStringLiteral("Combobox"));
+  TPropItem* lines = toolbar->InsertItem(QString(), tkLines, 16, 0x2000100, QStringLiteral("Picker"));
   lines->SetButtonWidth(29);
   for (const char* name : LineToolNames) lines->AddEntry(QString::fromLatin1(name));
   toolbar->UpdateLayout();
 
   // The chart list: under its row, 14 rows at most, the current chart selected.
-  ASSERT_TRUE(form.OpenDropDownFor(toolbar, toolbar->Items(QStringLiteral("ChartOpenList"))));
+  ASSERT_TRUE(form.OpenDropDownFor(toolbar, toolbar->Items(tkChartOpenList)));
   ASSERT_TRUE(form.ListForm->isVisible());
   EXPECT_EQ(form.ListForm->List().SelectedIndex(), 1);
   EXPECT_EQ(form.ListForm->height(), 3 * 17 + 1);
@@ -428,23 +430,23 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   for (const auto& [date, note] : {std::pair{"09.11.1989", "Wall opened"}, std::pair{"03.10.1990", "Reunited"},
                                     std::pair{"some day", "Undated"}}) {
     TXmlNode event = root.NodeNew(QStringLiteral("Event"));
-    event.WriteAttributeString(QStringLiteral("Date"), QString::fromLatin1(date));
+    event.WriteAttributeString(rkDate, QString::fromLatin1(date));
     event.WriteAttributeString(QStringLiteral("Note"), QString::fromLatin1(note));
   }
   town->HasHistory = true;
   Locations.Add(QStringLiteral("Testville"), std::move(town));
   CurrentCity = UserLocationName;
-  TPropItem* city = Sidebar->Items(QStringLiteral("City"));
+  TPropItem* city = Sidebar->Items(rkCity);
   city->ClearEntries();
   city->AddEntry(UserLocationName);
   city->AddEntry(QStringLiteral("Testville"));
   city->SetValue(UserLocationName);
 
-  Choose(QStringLiteral("City"), QStringLiteral("Testville"));
+  Choose(rkCity, QStringLiteral("Testville"));
   EXPECT_EQ(CurrentCity, QStringLiteral("Testville"));
-  EXPECT_FALSE(Visible("TimeZone"));
-  EXPECT_EQ(Value("LatitudeDegrees"), QStringLiteral("52"));
-  EXPECT_EQ(Value("LongitudeDirection"), QStringLiteral("East"));
+  EXPECT_FALSE(Visible(rkTimeZone));
+  EXPECT_EQ(Value(rkLatitudeDegrees), QStringLiteral("52"));
+  EXPECT_EQ(Value(rkLongitudeDirection), QStringLiteral("East"));
   EXPECT_TRUE(Visible("CosmogramDateValueEvent"));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::CellsMoonPhases, R::MoonPhases, R::Tetragram, R::Pentagram,
                                         R::Hexagram, R::Planets}));
@@ -461,7 +463,7 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   Form->ListForm->List().SetItemIndex(1);
   QTest::keyClick(&Form->ListForm->List(), Qt::Key_Return);
   EXPECT_EQ(FormatDateTime(QStringLiteral("dd.mm.yyyy"), cosmogram->Date), QStringLiteral("03.10.1990"));
-  EXPECT_EQ(Value("CosmogramDateValue"), QStringLiteral("03.10.1990"));
+  EXPECT_EQ(Value(rkCosmogramDateValue), QStringLiteral("03.10.1990"));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets}));  // no ticker, no download
 
   // An event whose date does not read sets the current minute, and still recomputes.
@@ -470,7 +472,7 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   Form->ListForm->List().SetItemIndex(2);
   QTest::keyClick(&Form->ListForm->List(), Qt::Key_Return);
   EXPECT_NEAR(cosmogram->Date, NowToMinute(), 2.0 / 1440);
-  EXPECT_EQ(Value("CosmogramDateValue"), FormatDateTime(QStringLiteral("dd.mm.yyyy"), cosmogram->Date));
+  EXPECT_EQ(Value(rkCosmogramDateValue), FormatDateTime(QStringLiteral("dd.mm.yyyy"), cosmogram->Date));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets}));
 
   Locations.Clear();
@@ -478,7 +480,7 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
 }
 
 TEST_F(DropDownsTest, APressIntoTheEditorClosesTheCalendarAndReachesTheEditor) {
-  TPropItem* date = Shown(QStringLiteral("DateValue"));
+  TPropItem* date = Shown(rkDateValue);
   ASSERT_TRUE(Form->OpenDropDownFor(Sidebar, Shown(QStringLiteral("DateValueOpenCalendar"))));
   ASSERT_TRUE(Form->CalendarForm->isVisible());
   EXPECT_EQ(Sidebar->Selected(), date);
@@ -514,8 +516,8 @@ TEST_F(DropDownsTest, APressIntoTheEditorClosesTheCalendarAndReachesTheEditor) {
 }
 
 TEST_F(DropDownsTest, AClickOnAListValueOpensItsListAndAnotherValueOnlyClosesIt) {
-  TPropItem* view = Shown(QStringLiteral("View"));
-  TPropItem* dataType = Shown(QStringLiteral("DataType"));
+  TPropItem* view = Shown(rkView);
+  TPropItem* dataType = Shown(rkDataType);
   const QPoint onView = Sidebar->ValueRect(view->Index()).center();
   const QPoint onDataType = Sidebar->ValueRect(dataType->Index()).center();
   // DataType lies below View: its list leaves View's value free.
@@ -538,7 +540,7 @@ TEST_F(DropDownsTest, AClickOnAListValueOpensItsListAndAnotherValueOnlyClosesIt)
 }
 
 TEST_F(DropDownsTest, ManyOpeningsLeaveNoShadowBehind) {
-  TPropItem* view = Shown(QStringLiteral("View"));
+  TPropItem* view = Shown(rkView);
   for (int i = 0; i < 20; ++i) {
     Form->OpenListFor(Sidebar, view);
     ASSERT_TRUE(Form->ListForm->isVisible());

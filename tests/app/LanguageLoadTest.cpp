@@ -10,6 +10,7 @@
 #include "app/Main.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 #include "tests/app/QuietServices.h"
 
 namespace {
@@ -33,20 +34,20 @@ class LanguageLoadTest : public ::testing::Test {
 };
 
 TEST_F(LanguageLoadTest, StartUpShowsEnglishCaptions) {
-  EXPECT_EQ(Caption("Size"), u"Size");
-  EXPECT_EQ(Caption("Layout"), u"Layout");
+  EXPECT_EQ(Caption(rkSize), rkSize);
+  EXPECT_EQ(Caption(rkLayout), rkLayout);
   EXPECT_EQ(form_->FUserText, u"User");
 }
 
 TEST_F(LanguageLoadTest, GermanNameInAnyCaseTranslatesSidebarAndRecords) {
   form_->LoadLanguage(QStringLiteral("deutsch"));
-  EXPECT_EQ(Caption("Size"), QString::fromUtf8("Größe"));
-  EXPECT_EQ(Caption("ShowLayout"), u"Sichtbar");
+  EXPECT_EQ(Caption(rkSize), QString::fromUtf8("Größe"));
+  EXPECT_EQ(Caption(rkShowLayout), u"Sichtbar");
   EXPECT_TRUE(form_->FLanguageFileName.endsWith(u"Languages/Deutsch.lng"));
   EXPECT_NE(form_->FActionTranslate.Cancel, u"Cancel");
 
   form_->LoadLanguage(QStringLiteral("Klingon"));
-  EXPECT_EQ(Caption("Size"), u"Size");
+  EXPECT_EQ(Caption(rkSize), rkSize);
   EXPECT_TRUE(form_->FLanguageFileName.endsWith(u"Languages/Klingon.lng"));
   EXPECT_EQ(form_->FActionTranslate.Cancel, u"Cancel");
 }

@@ -17,6 +17,7 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -38,12 +39,12 @@ class TRecordingServices : public TMainFormServices {
     Note("AddToolbarRows");
     if (!R.ToolbarRows) return;
     TPropEditEx& toolbar = *form.FToolbar;
-    toolbar.Add("", "Chart", 260, "List")->SetValueWidth(303);
-    toolbar.InsertItem("", "ChartOpenList", PropMode::Inline, 0x2000100, "Combobox")->SetButtonWidth(16);
-    toolbar.InsertItem("", "Separator", PropMode::Inline, 8449)->SetValuePaint(ppGridThenOwner);
-    toolbar.InsertItem("", "Language", PropMode::Inline, 260, "List");
-    toolbar.InsertItem("", "LanguageOpenList", PropMode::Inline, 0x2000100, "Combobox")->SetButtonWidth(16);
-    toolbar.InsertItem("", "About", PropMode::Inline, 0x2000100);
+    toolbar.Add("", tkChart, 260, "List")->SetValueWidth(303);
+    toolbar.InsertItem("", tkChartOpenList, PropMode::Inline, 0x2000100, "Combobox")->SetButtonWidth(16);
+    toolbar.InsertItem("", tkSeparator, PropMode::Inline, 8449)->SetValuePaint(ppGridThenOwner);
+    toolbar.InsertItem("", tkLanguage, PropMode::Inline, 260, "List");
+    toolbar.InsertItem("", tkLanguageOpenList, PropMode::Inline, 0x2000100, "Combobox")->SetButtonWidth(16);
+    toolbar.InsertItem("", tkAbout, PropMode::Inline, 0x2000100);
   }
   void LoadLocations(TMainForm&) override { Note("LoadLocations"); }
   void LoadTickers(TMainForm&) override {
@@ -469,13 +470,13 @@ TEST_F(LifeCycleTest, LanguageRowsListTheLanguagesAndShowOnlyForAChoice) {
     TRecord record;
     record.ToolbarRows = true;
     TMainForm form(std::make_unique<TRecordingServices>(record), folder.path() + "/");
-    TPropItem* row = form.FToolbar->Items("Language");
+    TPropItem* row = form.FToolbar->Items(tkLanguage);
     ASSERT_NE(row, nullptr);
     QStringList entries;
     for (const TPropEntry& entry : row->Entries()) entries.append(entry.Text);
     EXPECT_EQ(entries, choice ? QStringList({"Deutsch", "English"}) : QStringList({"English"}));
     EXPECT_EQ(row->Visible(), choice);
-    EXPECT_EQ(form.FToolbar->Items("LanguageOpenList")->Visible(), choice);
+    EXPECT_EQ(form.FToolbar->Items(tkLanguageOpenList)->Visible(), choice);
     EXPECT_EQ(row->ValueWidth(), form.FLanguageValueWidth);
     EXPECT_EQ(row->ValuePaint(), ppOwner);
     EXPECT_EQ(row->DividerVisibility(), peVisible);
@@ -487,7 +488,7 @@ TEST_F(LifeCycleTest, SeparatorShowsItsDividerOnceItsSpaceCollapses) {
   auto form = NewForm();
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  TPropItem* separator = form->FToolbar->Items("Separator");
+  TPropItem* separator = form->FToolbar->Items(tkSeparator);
   ASSERT_NE(separator, nullptr);
   for (const int width : {1000, 300, 1000}) {
     form->resize(width, 400);

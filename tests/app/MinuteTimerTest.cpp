@@ -3,6 +3,7 @@
 #include "tests/app/SidebarEditingFixture.h"
 
 #include "chart/Format.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class MinuteTimerTest : public SidebarEditingTest {
 TEST_F(MinuteTimerTest, LayoutNowKeepsFindTimeOnTheClock) {
   chart().SetLayoutNow(true);
   Tick(2024, 3, 15, 10, 3);
-  EXPECT_EQ(Row("FindTime")->ValueText(), u"15.03.2024 10:03");
+  EXPECT_EQ(Row(rkFindTime)->ValueText(), u"15.03.2024 10:03");
 }
 
 TEST_F(MinuteTimerTest, DownloadsInTheFirstFiveMinutesForFollowedTickersOnly) {
@@ -53,7 +54,7 @@ TEST_F(MinuteTimerTest, MidnightWorkRunsOnceOnTheFirstTickOfADay) {
   Tick(2024, 3, 16, 0, 1);
   Tick(2024, 3, 16, 0, 2);
   EXPECT_EQ(calls_, (TCalls{"CalculateMoonPhases", "CalculateHexagram"}));
-  EXPECT_EQ(Row("FindDate")->ValueText(), u"16.03.2024");
+  EXPECT_EQ(Row(rkFindDate)->ValueText(), u"16.03.2024");
   // Two ticks in minute 00:00: once.
   calls_.clear();
   Tick(2024, 3, 17, 0, 0);

@@ -28,6 +28,7 @@
 #include "tests/LocalHttpServer.h"
 #include "tests/PaintCount.h"
 #include "tests/app/ShownFormFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class PickerHooksTest : public ::testing::Test {
   void ClickButton(const QString& key) { ClickRowButton(*Form, key); }
   // F4 on the aspect's orb row opens its planet options.
   void OpenTrineOptions() {
-    TPropItem* orb = Shown(QStringLiteral("TrineOrb"));
+    TPropItem* orb = Shown(rkTrineOrb);
     ASSERT_NE(orb, nullptr);
     orb->SetValue(QStringLiteral("5"));
     orb->Select();
@@ -95,7 +96,7 @@ class PickerHooksTest : public ::testing::Test {
 
   // The calendar's link, opened and closed again through the sidebar.
   QString CalendarLink() {
-    Shown(QStringLiteral("DateValue"))->SetValue(QStringLiteral("05.03.2024"));
+    Shown(rkDateValue)->SetValue(QStringLiteral("05.03.2024"));
     ClickButton(QStringLiteral("DateValueOpenCalendar"));
     TCalendarForm& calendar = *Form->CalendarForm;
     EXPECT_TRUE(calendar.isVisible());
@@ -111,7 +112,7 @@ class PickerHooksTest : public ::testing::Test {
       link = Form->HolidaysForm->lblTodayValue->Caption();
       Form->HolidaysForm->btnCancel->click();
     });
-    ClickButton(QStringLiteral("AddHolidays"));
+    ClickButton(rkAddHolidays);
     EXPECT_FALSE(Form->HolidaysForm->isVisible());
     return link;
   }
@@ -155,7 +156,7 @@ TEST_F(PickerHooksTest, AnOpenMarketListShowsTheQuotesWhenTheyArrive) {
   TCosmogram& cosmogram = *Form->GannChart->ActiveCosmogram();
 
   // The ticker chosen from its list starts the download.
-  Shown(QStringLiteral("Ticker"))->SetValue(QStringLiteral("None"));
+  Shown(rkTicker)->SetValue(QStringLiteral("None"));
   ClickButton(QStringLiteral("TickerOpenList"));
   TListForm& list = *Form->ListForm;
   ASSERT_TRUE(list.isVisible());
@@ -168,7 +169,7 @@ TEST_F(PickerHooksTest, AnOpenMarketListShowsTheQuotesWhenTheyArrive) {
 
   ClickButton(QStringLiteral("MarketOpenList"));
   ASSERT_TRUE(list.isVisible());
-  ASSERT_EQ(list.Item(), Sidebar->Items(QStringLiteral("Market")));
+  ASSERT_EQ(list.Item(), Sidebar->Items(rkMarket));
   TPaintCount paints(&list.List());
   DeliverPendingEvents();
   paints.Count = 0;
@@ -216,11 +217,11 @@ TEST_F(PickerHooksTest, APlanetsHintGoesWhenThePlanetOptionsClose) {
       // still due.
       QTest::mouseMove(options.Options->viewport(), options.Options->ButtonRect(1).center());
       QTest::mouseMove(options.Options->viewport(), options.Options->ButtonRect(0).center());
-      ASSERT_EQ(Form->FHintText, QStringLiteral("Sun"));
+      ASSERT_EQ(Form->FHintText, rkSun);
       if (shown) {
         HintTimerFires();
         ASSERT_NE(Form->FHintWindow, nullptr);
-        EXPECT_EQ(static_cast<THint*>(Form->FHintWindow)->Caption(), QStringLiteral("Sun"));
+        EXPECT_EQ(static_cast<THint*>(Form->FHintWindow)->Caption(), rkSun);
       } else {
         ASSERT_TRUE(Form->HintShow->isActive());
       }
@@ -234,8 +235,8 @@ TEST_F(PickerHooksTest, APlanetsHintGoesWhenThePlanetOptionsClose) {
 
 TEST_F(PickerHooksTest, EveryPickerTakesItsHintAlongWhenItCloses) {
   Start();
-  Shown(QStringLiteral("DateValue"))->SetValue(QStringLiteral("05.03.2024"));
-  Shown(QStringLiteral("GridColor"))->SetValue(QStringLiteral("Black"));
+  Shown(rkDateValue)->SetValue(QStringLiteral("05.03.2024"));
+  Shown(rkGridColor)->SetValue(QStringLiteral("Black"));
   struct TCase {
     const char* Button;  // or the row whose F4 opens it
     std::function<QWidget*()> Picker;  // the open picker's widget that has the keys
@@ -243,14 +244,14 @@ TEST_F(PickerHooksTest, EveryPickerTakesItsHintAlongWhenItCloses) {
       {"ViewOpenList", [&]() -> QWidget* { return &Form->ListForm->List(); }},
       {"DateValueOpenCalendar", [&]() -> QWidget* { return Form->CalendarForm->Calendar; }},
       {"GridColorOpenPalette", [&]() -> QWidget* { return Form->PaletteForm->Palette; }},
-      {"TrineOrb", [&]() -> QWidget* { return Form->PlanetsOptionsForm->Options; }},
+      {rkTrineOrb, [&]() -> QWidget* { return Form->PlanetsOptionsForm->Options; }},
   };
   for (const TCase& c : cases) {
-    if (c.Button == QLatin1String("TrineOrb")) OpenTrineOptions();
+    if (c.Button == rkTrineOrb) OpenTrineOptions();
     else ClickButton(QString::fromLatin1(c.Button));
     QWidget* picker = c.Picker();
     ASSERT_TRUE(picker->isVisible()) << c.Button;
-    Form->ArmHint(0, QStringLiteral("Sun"));
+    Form->ArmHint(0, rkSun);
     HintTimerFires();
     ASSERT_NE(Form->FHintWindow, nullptr) << c.Button;
     QTest::keyClick(picker, Qt::Key_Escape);
@@ -262,10 +263,10 @@ TEST_F(PickerHooksTest, EveryPickerTakesItsHintAlongWhenItCloses) {
   // The holiday editor is modal: no hint shows over it, but one that falls due then
   // does not show once it has closed.
   WhenOpen(Form->HolidaysForm, [&] {
-    Form->ArmHint(0, QStringLiteral("Sun"));
+    Form->ArmHint(0, rkSun);
     QTest::keyClick(Form->HolidaysForm, Qt::Key_Escape);
   });
-  ClickButton(QStringLiteral("AddHolidays"));
+  ClickButton(rkAddHolidays);
   EXPECT_FALSE(Form->HolidaysForm->isVisible());
   EXPECT_TRUE(HintGone());
 }

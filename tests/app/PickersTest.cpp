@@ -13,6 +13,7 @@
 #include "dialogs/Palette.h"
 #include "dialogs/PlanetsOptions.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(MainPickersTest, TheHolidayEditorHandsItsListBackOnOkOnly) {
 TEST_F(MainPickersTest, ABackgroundColourFromThePaletteRecoloursTheWorkArea) {
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  TPropItem* row = Form.FSidebar->Items("BackgroundColor");
+  TPropItem* row = Form.FSidebar->Items(rkBackgroundColor);
   ASSERT_NE(row, nullptr);
   row->SetValue("White");
   TPaletteForm& palette = *Form.PaletteForm;

@@ -6,6 +6,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "tests/app/SidebarPaintFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(SidebarInspector, CellsShowGlyphsOrNumbers) {
   Paint();
   auto glyph = CellGlyph(Sun, Moon);
   ASSERT_TRUE(glyph);
-  EXPECT_EQ(glyph->Name, S("Opposition"));
+  EXPECT_EQ(glyph->Name, S(rkOpposition));
   EXPECT_EQ(glyph->Color, ColorByName(S("Red")));
   EXPECT_EQ(CellText(Sun, Moon), QString());
   // The diagonal without movement is a number: never a conjunction.
@@ -174,14 +175,14 @@ TEST_F(SidebarInspector, CellsShowGlyphsOrNumbers) {
   EXPECT_EQ(CellText(Sun, Mars), S("60\u00B0"));
   // Marked: highlighted area, the number in the highlight text colour.
   const QRect marked = InspectorFilledArea(Sun, Mars, 0, 159);
-  EXPECT_EQ(Pixel("InspectorGrid", peBody, marked.left() + 3, marked.top() + 2), clHighlight);
+  EXPECT_EQ(Pixel(rkInspectorGrid, peBody, marked.left() + 3, marked.top() + 2), clHighlight);
   const QRect plain = InspectorFilledArea(Sun, Venus, 0, 159);
-  EXPECT_EQ(Pixel("InspectorGrid", peBody, plain.left() + 3, plain.top() + 2),
+  EXPECT_EQ(Pixel(rkInspectorGrid, peBody, plain.left() + 3, plain.top() + 2),
             LighterColor(clBtnFace, 10));
   // The grid lines over the fills.
-  EXPECT_EQ(Pixel("InspectorGrid", peBody, 159 - 147 + 21 * 3, 40),
+  EXPECT_EQ(Pixel(rkInspectorGrid, peBody, 159 - 147 + 21 * 3, 40),
             Grid->DividerColor);
-  EXPECT_EQ(Pixel("InspectorGrid", peBody, 100, 12 + 21 * 2), Grid->DividerColor);
+  EXPECT_EQ(Pixel(rkInspectorGrid, peBody, 100, 12 + 21 * 2), Grid->DividerColor);
   // Headings: the Transit one along the top, the Radix one upright on the left.
   const QStringList texts = Texts(S("InspectorGrid/body"));
   EXPECT_TRUE(texts.contains(English.TransitCaption + S(": 15.03.2023 12:00")));
@@ -197,7 +198,7 @@ TEST_F(SidebarInspector, DiagonalAspectGetsTheMarkerSquareAndHiddenPlanetsShowNu
   Paint();
   auto glyph = CellGlyph(Mars, Mars);
   ASSERT_TRUE(glyph);
-  EXPECT_EQ(glyph->Name, S("Sextile"));
+  EXPECT_EQ(glyph->Name, S(rkSextile));
   const QRect area = InspectorFilledArea(Mars, Mars, 0, 159);
   bool found = false;
   for (const R& r : Cell(S("InspectorGrid/body")))
@@ -220,7 +221,7 @@ TEST_F(SidebarInspector, HiddenCosmogramGreysEverything) {
   // Marked: the glyph keeps the highlight text colour; the highlight is lighter.
   EXPECT_EQ(glyph->Color, clHighlightText);
   const QRect area = InspectorFilledArea(Sun, Moon, 0, 159);
-  EXPECT_EQ(Pixel("InspectorGrid", peBody, area.left() + 3, area.top() + 2),
+  EXPECT_EQ(Pixel(rkInspectorGrid, peBody, area.left() + 3, area.top() + 2),
             LighterColor(clHighlight, 50));
   for (const R& r : Cell(S("InspectorGrid/body")))
     if (r.Kind == R::Image && r.Name == QLatin1String(PlanetNames[Sun])) {
@@ -229,8 +230,8 @@ TEST_F(SidebarInspector, HiddenCosmogramGreysEverything) {
   // Heliocentric: the Sun has no row or column, the Earth takes its place.
   Chart->FCosmogramSystem = 1;
   Paint();
-  EXPECT_FALSE(Image(S("InspectorGrid/body"), S("Sun")));
-  auto earth = Image(S("InspectorGrid/body"), S("Earth"));
+  EXPECT_FALSE(Image(S("InspectorGrid/body"), S(rkSun)));
+  auto earth = Image(S("InspectorGrid/body"), S(rkEarth));
   ASSERT_TRUE(earth);
   EXPECT_EQ(earth->Rect.topLeft(), QPointF(159 - 142, 15 + 21));
 }
@@ -247,13 +248,13 @@ TEST_F(SidebarInspector, PictureOfTheWholeSidebar) {
     Chart->FTransit.Planets[size_t(p)].Movement = p % 3;
     Chart->FTransit.Planets[size_t(p)].MovementColor = p % 3 ? 0xFFFFB040u : NoMovementGroup;
   }
-  for (const char* key : {"Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn",
-                          "ShowCosmogram", "ShowLayout", "Conjunction", "Trine"})
+  for (const char* key : {rkSun, rkMoon, rkMercury, rkVenus, rkMars, rkJupiter, rkSaturn,
+                          rkShowCosmogram, rkShowLayout, rkConjunction, rkTrine})
     Set(key, true);
-  Set("Ticker", S("None"));
-  Set("TetragramRuler", S("Moon"));
-  Set("ConjunctionStyle", S("Bold dash"));
-  Set("GridColor", S("Red"));
+  Set(rkTicker, S("None"));
+  Set(rkTetragramRuler, S(rkMoon));
+  Set(rkConjunctionStyle, S("Bold dash"));
+  Set(rkGridColor, S("Red"));
   Chart->FRadix.PriceValue = 1000;
   Chart->FRadix.Multiplier = Chart->FRadix.Divisor = 1;
   Chart->SetShowTrine(true);

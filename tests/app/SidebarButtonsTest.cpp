@@ -20,6 +20,7 @@
 #include "platform/PropEdit.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/app/QuietServices.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class TButtonServices : public TQuietServices {
     L.PaletteColor = color;
   }
   bool EditHolidays(TMainForm&, const THolidaysEditorTexts& texts, TFlaggedStrings& holidays) override {
-    L.Calls.push_back("Holidays");
+    L.Calls.push_back(rkHolidays);
     L.HolidayTexts = texts;
     L.EditorShown = holidays;
     if (L.EditorAnswer) holidays = L.EditorResult;
@@ -193,12 +194,12 @@ TEST_F(SidebarButtonsTest, SizeStopsAtItsLimitsWithABeep) {
   };
   for (const Case& c : cases) {
     Chart->SetSize(uint8_t(c.From));
-    Row("Size")->SetValue(QString::number(c.From));
+    Row(rkSize)->SetValue(QString::number(c.From));
     Click(c.Button);
     EXPECT_EQ(Chart->Size(), c.To) << c.Button << " " << c.From;
-    EXPECT_EQ(Shown("Size"), QString::number(c.To)) << c.Button << " " << c.From;
+    EXPECT_EQ(Shown(rkSize), QString::number(c.To)) << c.Button << " " << c.From;
     EXPECT_EQ(Beeper->Beeped, c.Beeps) << c.Button << " " << c.From;
-    EXPECT_EQ(SelectedKey(), QStringLiteral("Size"));
+    EXPECT_EQ(SelectedKey(), rkSize);
   }
 }
 
@@ -208,9 +209,9 @@ TEST_F(SidebarButtonsTest, LayoutSteppersMoveByTheIncrementsSize) {
   Chart->SetDatePeriod(asDay);
   Click("IncreaseDateValue");
   EXPECT_EQ(DateText(Chart->DateValue()), QStringLiteral("08.03.2024"));
-  EXPECT_EQ(Shown("DateValue"), QStringLiteral("08.03.2024"));
-  EXPECT_EQ(Shown("FindDate"), QStringLiteral("08.03.2024"));
-  EXPECT_EQ(SelectedKey(), QStringLiteral("DateValue"));
+  EXPECT_EQ(Shown(rkDateValue), QStringLiteral("08.03.2024"));
+  EXPECT_EQ(Shown(rkFindDate), QStringLiteral("08.03.2024"));
+  EXPECT_EQ(SelectedKey(), rkDateValue);
   Click("DecreaseDateValue");
   Click("DecreaseDateValue");
   EXPECT_EQ(DateText(Chart->DateValue()), QStringLiteral("02.03.2024"));
@@ -219,23 +220,23 @@ TEST_F(SidebarButtonsTest, LayoutSteppersMoveByTheIncrementsSize) {
   Chart->SetDateIncrement(1);
   Chart->SetDatePeriod(asMonth);
   Click("IncreaseDateValue");
-  EXPECT_EQ(Shown("DateValue"), QStringLiteral("29.02.2024"));
+  EXPECT_EQ(Shown(rkDateValue), QStringLiteral("29.02.2024"));
 
   Chart->SetPriceValue(10);
   Chart->SetPriceIncrement(-0.25L);
   Click("DecreasePriceValue");
   EXPECT_EQ(Chart->PriceValue(), 9.75L);
-  EXPECT_EQ(Shown("PriceValue"), QStringLiteral("9.75"));
-  EXPECT_EQ(Shown("FindPrice"), QStringLiteral("9.75"));
-  EXPECT_EQ(SelectedKey(), QStringLiteral("PriceValue"));
+  EXPECT_EQ(Shown(rkPriceValue), QStringLiteral("9.75"));
+  EXPECT_EQ(Shown(rkFindPrice), QStringLiteral("9.75"));
+  EXPECT_EQ(SelectedKey(), rkPriceValue);
 
   Chart->SetTimeValue(At(2024, 3, 5, 23, 30));
   Chart->SetTimeIncrement(-45);
   Chart->SetTimePeriod(asMinute);
   Click("IncreaseTimeValue");
-  EXPECT_EQ(Shown("TimeValue"), QStringLiteral("06.03.2024 00:15"));
-  EXPECT_EQ(Shown("FindTime"), QStringLiteral("06.03.2024 00:15"));
-  EXPECT_EQ(SelectedKey(), QStringLiteral("TimeValue"));
+  EXPECT_EQ(Shown(rkTimeValue), QStringLiteral("06.03.2024 00:15"));
+  EXPECT_EQ(Shown(rkFindTime), QStringLiteral("06.03.2024 00:15"));
+  EXPECT_EQ(SelectedKey(), rkTimeValue);
 }
 
 TEST_F(SidebarButtonsTest, SnapshotSteppersUseTheSignedIncrements) {
@@ -245,12 +246,12 @@ TEST_F(SidebarButtonsTest, SnapshotSteppersUseTheSignedIncrements) {
   radix.DateIncrement = -2;
   radix.DatePeriod = asDay;
   radix.Ticker = QStringLiteral("None");
-  Row("CosmogramDate")->SetExpanded(false);
+  Row(rkCosmogramDate)->SetExpanded(false);
   Click("IncreaseCosmogramDateValue");
   EXPECT_EQ(DateText(radix.Date), QStringLiteral("03.03.2024"));
-  EXPECT_EQ(Shown("CosmogramDateValue"), QStringLiteral("03.03.2024"));
-  EXPECT_TRUE(Row("CosmogramDate")->Expanded());
-  EXPECT_EQ(SelectedKey(), QStringLiteral("CosmogramDateValue"));
+  EXPECT_EQ(Shown(rkCosmogramDateValue), QStringLiteral("03.03.2024"));
+  EXPECT_TRUE(Row(rkCosmogramDate)->Expanded());
+  EXPECT_EQ(SelectedKey(), rkCosmogramDateValue);
 
   // The Transit snapshot is the one stepped while it is active.
   TransitActive = true;
@@ -273,13 +274,13 @@ TEST_F(SidebarButtonsTest, SnapshotTimeBeforeMidnightMovesTheDateUnlessItFollows
     radix.TimeIncrement = 1;
     radix.TimePeriod = asHour;
     radix.Ticker = QStringLiteral("None");
-    Row("CosmogramDateValue")->SetValue(QStringLiteral("10.06.2024"));
+    Row(rkCosmogramDateValue)->SetValue(QStringLiteral("10.06.2024"));
     Click("DecreaseCosmogramTimeValue");
     EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn"), radix.Time), QStringLiteral("23:30")) << today;
-    EXPECT_EQ(Shown("CosmogramTimeValue"), QStringLiteral("23:30")) << today;
+    EXPECT_EQ(Shown(rkCosmogramTimeValue), QStringLiteral("23:30")) << today;
     EXPECT_EQ(DateText(radix.Date), today ? QStringLiteral("10.06.2024") : QStringLiteral("09.06.2024"));
-    EXPECT_EQ(Shown("CosmogramDateValue"), today ? QStringLiteral("10.06.2024") : QStringLiteral("09.06.2024"));
-    EXPECT_EQ(SelectedKey(), QStringLiteral("CosmogramTimeValue"));
+    EXPECT_EQ(Shown(rkCosmogramDateValue), today ? QStringLiteral("10.06.2024") : QStringLiteral("09.06.2024"));
+    EXPECT_EQ(SelectedKey(), rkCosmogramTimeValue);
   }
 }
 
@@ -314,14 +315,14 @@ TEST_F(SidebarButtonsTest, SearchesBeepOnlyWhenAReadableValueIsNotFound) {
     const char* Value;
     bool Beeps;
   } const cases[] = {
-      {"FindPrice", "DoFindPrice", "3", false},
-      {"FindPrice", "DoFindPrice", "100000", true},
-      {"FindPrice", "DoFindPrice", "abc", false},
-      {"FindPrice", "DoFindPrice", "", false},
-      {"FindDate", "DoFindDate", "07.03.2024", false},
-      {"FindDate", "DoFindDate", "07.03.1990", true},
-      {"FindDate", "DoFindDate", "99.99.2024", false},
-      {"FindPrice", "FindPrice", "100000", true},
+      {rkFindPrice, "DoFindPrice", "3", false},
+      {rkFindPrice, "DoFindPrice", "100000", true},
+      {rkFindPrice, "DoFindPrice", "abc", false},
+      {rkFindPrice, "DoFindPrice", "", false},
+      {rkFindDate, "DoFindDate", "07.03.2024", false},
+      {rkFindDate, "DoFindDate", "07.03.1990", true},
+      {rkFindDate, "DoFindDate", "99.99.2024", false},
+      {rkFindPrice, rkFindPrice, "100000", true},
   };
   for (const Case& c : cases) {
     Row(c.Row)->SetValue(QString::fromLatin1(c.Value));
@@ -330,8 +331,8 @@ TEST_F(SidebarButtonsTest, SearchesBeepOnlyWhenAReadableValueIsNotFound) {
     EXPECT_EQ(SelectedKey(), QString::fromLatin1(c.Row)) << c.Button << " " << c.Value;
   }
   // The text being typed is what is searched.
-  Row("FindPrice")->SetValue(QStringLiteral("100000"));
-  Row("FindPrice")->Select();
+  Row(rkFindPrice)->SetValue(QStringLiteral("100000"));
+  Row(rkFindPrice)->Select();
   Sidebar->Editor()->setText(QStringLiteral("4"));
   Click("DoFindPrice");
   EXPECT_FALSE(Beeper->Beeped);
@@ -343,10 +344,10 @@ TEST_F(SidebarButtonsTest, TimeSearchReadsTheValueWithSeconds) {
   Chart->SetTimeIncrement(1);
   Chart->SetTimePeriod(asHour);
   Chart->SetLayoutNow(false);
-  Row("FindTime")->SetValue(QStringLiteral("05.03.2024 12:00"));
+  Row(rkFindTime)->SetValue(QStringLiteral("05.03.2024 12:00"));
   Click("DoFindTime");
   EXPECT_FALSE(Beeper->Beeped);
-  Row("FindTime")->SetValue(QStringLiteral("05.03.1990 12:00"));
+  Row(rkFindTime)->SetValue(QStringLiteral("05.03.1990 12:00"));
   Click("DoFindTime");
   EXPECT_TRUE(Beeper->Beeped);
 }
@@ -370,23 +371,23 @@ TEST_F(SidebarButtonsTest, EditedHolidaysReplaceTheRowsAndRenumberTheDates) {
 
   Log.EditorAnswer = true;
   Log.EditorResult = {{QStringLiteral("06.03"), true}, {QStringLiteral("29.02"), false}};
-  Click("AddHolidays");
+  Click(rkAddHolidays);
   EXPECT_EQ(Log.HolidayTexts.Caption, QStringLiteral("Add holidays"));
   EXPECT_EQ(Log.HolidayTexts.OK, QStringLiteral("OK"));
   ASSERT_EQ(Log.EditorShown.size(), 1u);
   EXPECT_EQ(Log.EditorShown[0].Text, QStringLiteral("01.01"));
   EXPECT_EQ(HolidayTexts(), (QStringList{"06.03", "29.02"}));
-  EXPECT_EQ(ChildKeys("HolidaysValues"),
-            (QStringList{"AddHolidaysPrefix", "AddHolidays", "AddHolidaysSuffix", "HolidayValue06.03",
+  EXPECT_EQ(ChildKeys(rkHolidaysValues),
+            (QStringList{rkAddHolidaysPrefix, rkAddHolidays, rkAddHolidaysSuffix, "HolidayValue06.03",
                          "DeleteHoliday06.03", "HolidayValue29.02", "DeleteHoliday29.02"}));
   EXPECT_TRUE(Row("HolidayValue06.03")->Value().toBool());
   EXPECT_FALSE(Row("HolidayValue29.02")->Value().toBool());
-  EXPECT_EQ(SelectedKey(), QStringLiteral("Holidays"));
+  EXPECT_EQ(SelectedKey(), rkHolidays);
   EXPECT_FALSE(hasDate(Date(2024, 3, 6)));
 
   // An emptied list re-lays too.
   Log.EditorResult.clear();
-  Click("AddHolidays");
+  Click(rkAddHolidays);
   EXPECT_TRUE(Chart->FHolidays.empty());
   EXPECT_EQ(Row("HolidayValue06.03"), nullptr);
   EXPECT_TRUE(hasDate(Date(2024, 3, 6)));
@@ -395,7 +396,7 @@ TEST_F(SidebarButtonsTest, EditedHolidaysReplaceTheRowsAndRenumberTheDates) {
   AddHoliday("01.05");
   Log.EditorAnswer = false;
   Log.EditorResult = {{QStringLiteral("02.05"), true}};
-  Click("AddHolidays");
+  Click(rkAddHolidays);
   EXPECT_EQ(HolidayTexts(), QStringList{"01.05"});
 }
 
@@ -407,7 +408,7 @@ TEST_F(SidebarButtonsTest, DeletingAHolidaySelectsItsNeighbour) {
   } const cases[] = {
       {{"01.01", "01.05", "25.12"}, "01.05", "HolidayValue01.01"},
       {{"01.01", "01.05", "25.12"}, "01.01", "HolidayValue01.05"},
-      {{"01.01"}, "01.01", "Holidays"},
+      {{"01.01"}, "01.01", rkHolidays},
   };
   for (const Case& c : cases) {
     for (const TFlaggedString& h : TFlaggedStrings(Chart->FHolidays)) {
@@ -485,7 +486,7 @@ TEST_F(SidebarButtonsTest, DeleteByMouseAndByDelLeavesTheGridWhole) {
   }
   QApplication::processEvents();
   EXPECT_TRUE(Chart->FHolidays.empty());
-  EXPECT_EQ(SelectedKey(), QStringLiteral("Holidays"));
+  EXPECT_EQ(SelectedKey(), rkHolidays);
 
   Row("VectorValue45")->Select();
   {
@@ -497,7 +498,7 @@ TEST_F(SidebarButtonsTest, DeleteByMouseAndByDelLeavesTheGridWhole) {
   QApplication::processEvents();
   EXPECT_EQ(VectorTexts(), QStringList{"0"});
   EXPECT_EQ(Row("VectorValue45"), nullptr);
-  EXPECT_EQ(SelectedKey(), QStringLiteral("VectorsValues"));
+  EXPECT_EQ(SelectedKey(), rkVectorsValues);
 
   // The grid still lays out, paints and answers keys.
   QImage image(Sidebar->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -520,7 +521,7 @@ TEST_F(SidebarButtonsTest, AddVectorTakesTheDialogsList) {
     for (const QChar c : QStringLiteral("45")) TypeChar(dialog->edtValue, c);
     dialog->btnOK->click();
   });
-  Click("AddVector");
+  Click(rkAddVector);
   ASSERT_TRUE(answer.Answered);
   EXPECT_EQ(title, QStringLiteral("Add vector"));
   EXPECT_EQ(label, QStringLiteral("Value:"));
@@ -528,14 +529,14 @@ TEST_F(SidebarButtonsTest, AddVectorTakesTheDialogsList) {
   EXPECT_EQ(dialog->Mode, imAdd);
   EXPECT_EQ(dialog->ValueType, ivNumber);
   EXPECT_EQ(VectorTexts(), (QStringList{"0", "45", "90"}));
-  EXPECT_EQ(ChildKeys("VectorsValues"),
-            (QStringList{"AddVectorPrefix", "AddVector", "AddVectorSuffix", "VectorValue45", "DeleteVector45",
+  EXPECT_EQ(ChildKeys(rkVectorsValues),
+            (QStringList{rkAddVectorPrefix, rkAddVector, rkAddVectorSuffix, "VectorValue45", "DeleteVector45",
                          "VectorValue90", "DeleteVector90"}));
-  EXPECT_EQ(SelectedKey(), QStringLiteral("VectorsValues"));
+  EXPECT_EQ(SelectedKey(), rkVectorsValues);
 
   // Cancel keeps the list.
   TModalAnswer cancel(dialog, nullptr);
-  Click("AddVector");
+  Click(rkAddVector);
   EXPECT_TRUE(cancel.Answered);
   EXPECT_EQ(VectorTexts(), (QStringList{"0", "45", "90"}));
 }
@@ -548,7 +549,7 @@ TEST_F(SidebarButtonsTest, DeletingAVectorSelectsItsNeighbour) {
   } const cases[] = {
       {{"30", "60", "90"}, "60", "VectorValue30"},
       {{"30", "60", "90"}, "30", "VectorValue60"},
-      {{"30"}, "30", "VectorsValues"},
+      {{"30"}, "30", rkVectorsValues},
   };
   for (const Case& c : cases) {
     for (size_t i = 1; i < Chart->FVectors.size(); ++i) {
@@ -583,13 +584,13 @@ TEST_F(SidebarButtonsTest, ProjectionButtonsToggleAndMarkClashes) {
     radix.Planets[size_t(planet)].Visible = true;
     radix.Planets[size_t(planet)].Longitude = 100.2L;
   }
-  Click("SunProjection");
-  Click("MoonProjection");
+  Click(rkSunProjection);
+  Click(rkMoonProjection);
   EXPECT_TRUE(radix.Planets[1].Projection);
   EXPECT_TRUE(radix.Planets[3].Projection);
   // The later of two projections on one degree is marked.
   EXPECT_TRUE(radix.Planets[3].ProjectionClash);
-  Click("MoonProjection");
+  Click(rkMoonProjection);
   EXPECT_FALSE(radix.Planets[3].Projection);
   EXPECT_FALSE(radix.Planets[3].ProjectionClash);
   EXPECT_TRUE(radix.Planets[1].Projection);
@@ -599,27 +600,27 @@ TEST_F(SidebarButtonsTest, ProjectionButtonsToggleAndMarkClashes) {
 // ---- Openers ----
 
 TEST(SidebarRulerList, LeavesOutThePlanetTheSystemStandsOn) {
-  EXPECT_EQ(RulerEntryNames(0), (QStringList{"None", "Sun", "Moon", "Mercury", "Venus", "Mars", "Ceres", "Jupiter",
-                                             "Saturn", "Uranus", "Neptune", "Pluto", "Eris"}));
-  EXPECT_EQ(RulerEntryNames(1), (QStringList{"None", "Earth", "Moon", "Mercury", "Venus", "Mars", "Ceres",
-                                             "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto", "Eris"}));
+  EXPECT_EQ(RulerEntryNames(0), (QStringList{"None", rkSun, rkMoon, rkMercury, rkVenus, rkMars, rkCeres, rkJupiter,
+                                             rkSaturn, rkUranus, rkNeptune, rkPluto, rkEris}));
+  EXPECT_EQ(RulerEntryNames(1), (QStringList{"None", rkEarth, rkMoon, rkMercury, rkVenus, rkMars, rkCeres,
+                                             rkJupiter, rkSaturn, rkUranus, rkNeptune, rkPluto, rkEris}));
 }
 
 TEST_F(SidebarButtonsTest, OpenersPrepareTheirDropDownsAndSelectTheTarget) {
   Chart->FCosmogramSystem = 1;
   Click("TetragramRulerOpenList");
   QStringList entries;
-  for (const TPropEntry& e : Row("TetragramRuler")->Entries()) entries.append(e.Text);
+  for (const TPropEntry& e : Row(rkTetragramRuler)->Entries()) entries.append(e.Text);
   EXPECT_EQ(entries, RulerEntryNames(1));
-  EXPECT_EQ(SelectedKey(), QStringLiteral("TetragramRuler"));
+  EXPECT_EQ(SelectedKey(), rkTetragramRuler);
 
   Click("ViewOpenList");
-  EXPECT_EQ(SelectedKey(), QStringLiteral("View"));
+  EXPECT_EQ(SelectedKey(), rkView);
 
-  Row("BackgroundColor")->SetValue(QStringLiteral("Cobalt"));
+  Row(rkBackgroundColor)->SetValue(QStringLiteral("Cobalt"));
   Click("BackgroundColorOpenPalette");
   EXPECT_EQ(Log.PaletteColor, ColorByName(QStringLiteral("Cobalt")));
-  EXPECT_EQ(SelectedKey(), QStringLiteral("BackgroundColor"));
+  EXPECT_EQ(SelectedKey(), rkBackgroundColor);
 
   Click("CosmogramDateValueEvent");
 
@@ -628,19 +629,19 @@ TEST_F(SidebarButtonsTest, OpenersPrepareTheirDropDownsAndSelectTheTarget) {
 }
 
 TEST_F(SidebarButtonsTest, CalendarStartsFromTheStoredDateDroppingATypedOne) {
-  Row("DateValue")->SetValue(QStringLiteral("05.03.2024"));
-  Row("FindPrice")->SetValue(QStringLiteral("7"));
-  Row("FindPrice")->Select();
+  Row(rkDateValue)->SetValue(QStringLiteral("05.03.2024"));
+  Row(rkFindPrice)->SetValue(QStringLiteral("7"));
+  Row(rkFindPrice)->Select();
   Sidebar->Editor()->setText(QStringLiteral("12345"));
-  ASSERT_EQ(Shown("FindPrice"), QStringLiteral("12345"));
+  ASSERT_EQ(Shown(rkFindPrice), QStringLiteral("12345"));
   Click("DateValueOpenCalendar");
   EXPECT_EQ(Log.Calls, std::vector<std::string>{"Calendar DateValue"});
   EXPECT_EQ(Log.CalendarDate, Date(2024, 3, 5));
-  EXPECT_EQ(Shown("FindPrice"), QStringLiteral("7"));
-  EXPECT_EQ(SelectedKey(), QStringLiteral("DateValue"));
+  EXPECT_EQ(Shown(rkFindPrice), QStringLiteral("7"));
+  EXPECT_EQ(SelectedKey(), rkDateValue);
 
   // Date and time rows give the day alone.
-  Row("TimeValue")->SetValue(QStringLiteral("06.03.2024 13:45"));
+  Row(rkTimeValue)->SetValue(QStringLiteral("06.03.2024 13:45"));
   Click("TimeValueOpenCalendar");
   EXPECT_EQ(Log.CalendarDate, Date(2024, 3, 6));
 }
@@ -651,15 +652,15 @@ TEST_F(SidebarButtonsTest, PlanetOptionsGetTheStatesOfTheirTarget) {
   Chart->FTransit.SummaryInclude[5] = true;
   Chart->FAspectPlanets[5][9] = true;       // Trine: Saturn
   Click("SummaryOptions");
-  EXPECT_EQ(Log.Options.Target, QStringLiteral("Summary"));
+  EXPECT_EQ(Log.Options.Target, rkSummary);
   std::vector<std::pair<int, bool>> expected;
   for (const int planet : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) expected.emplace_back(planet, planet == 4);
   EXPECT_EQ(Log.Options.Planets, expected);
-  EXPECT_EQ(SelectedKey(), QStringLiteral("Summary"));
+  EXPECT_EQ(SelectedKey(), rkSummary);
 
   Chart->FCosmogramSystem = 1;
   Click("TrineOptions");
-  EXPECT_EQ(Log.Options.Target, QStringLiteral("Trine"));
+  EXPECT_EQ(Log.Options.Target, rkTrine);
   expected.clear();
   for (const int planet : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) expected.emplace_back(planet, planet == 9);
   EXPECT_EQ(Log.Options.Planets, expected);
@@ -675,22 +676,22 @@ TEST_F(SidebarButtonsTest, KeysReachTheButtonsOfTheSelectedRow) {
     Qt::KeyboardModifiers Modifiers;
     std::vector<std::string> Calls;
   } const cases[] = {
-      {"View", Qt::Key_F4, Qt::NoModifier, {"List View"}},
-      {"View", Qt::Key_Down, Qt::AltModifier, {"List View"}},
-      {"DateValue", Qt::Key_F4, Qt::NoModifier, {"Calendar DateValue"}},
-      {"FindTime", Qt::Key_Up, Qt::AltModifier, {"Calendar FindTime"}},
-      {"CosmogramDateValue", Qt::Key_F4, Qt::NoModifier, {"Calendar CosmogramDateValue"}},
-      {"VortexTime", Qt::Key_F4, Qt::NoModifier, {"Calendar VortexTime"}},
-      {"MoonPhasesDate", Qt::Key_F4, Qt::NoModifier, {}},
-      {"TrineOrb", Qt::Key_F4, Qt::NoModifier, {"Options Trine"}},
-      {"GridColor", Qt::Key_F4, Qt::NoModifier, {"Palette GridColor"}},
-      {"View", Qt::Key_Down, Qt::NoModifier, {}},
+      {rkView, Qt::Key_F4, Qt::NoModifier, {"List View"}},
+      {rkView, Qt::Key_Down, Qt::AltModifier, {"List View"}},
+      {rkDateValue, Qt::Key_F4, Qt::NoModifier, {"Calendar DateValue"}},
+      {rkFindTime, Qt::Key_Up, Qt::AltModifier, {"Calendar FindTime"}},
+      {rkCosmogramDateValue, Qt::Key_F4, Qt::NoModifier, {"Calendar CosmogramDateValue"}},
+      {rkVortexTime, Qt::Key_F4, Qt::NoModifier, {"Calendar VortexTime"}},
+      {rkMoonPhasesDate, Qt::Key_F4, Qt::NoModifier, {}},
+      {rkTrineOrb, Qt::Key_F4, Qt::NoModifier, {"Options Trine"}},
+      {rkGridColor, Qt::Key_F4, Qt::NoModifier, {"Palette GridColor"}},
+      {rkView, Qt::Key_Down, Qt::NoModifier, {}},
   };
   // Valid values, so that leaving a row commits and the next one can be selected.
-  for (const char* key : {"DateValue", "CosmogramDateValue", "MoonPhasesDate"})
+  for (const char* key : {rkDateValue, rkCosmogramDateValue, rkMoonPhasesDate})
     Row(key)->SetValue(QStringLiteral("05.03.2024"));
-  for (const char* key : {"FindTime", "VortexTime"}) Row(key)->SetValue(QStringLiteral("05.03.2024 10:00"));
-  Row("TrineOrb")->SetValue(QStringLiteral("5"));
+  for (const char* key : {rkFindTime, rkVortexTime}) Row(key)->SetValue(QStringLiteral("05.03.2024 10:00"));
+  Row(rkTrineOrb)->SetValue(QStringLiteral("5"));
   for (const Case& c : cases) {
     Log.Calls.clear();
     // Whatever the data type leaves enabled, the key is the row's.
@@ -704,7 +705,7 @@ TEST_F(SidebarButtonsTest, KeysReachTheButtonsOfTheSelectedRow) {
 
 TEST_F(SidebarButtonsTest, AltArrowsStepAndEnterSearches) {
   Chart->SetSize(99);
-  Row("Size")->Select();
+  Row(rkSize)->Select();
   Key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(Chart->Size(), 99);
   EXPECT_TRUE(Beeper->Beeped);
@@ -713,7 +714,7 @@ TEST_F(SidebarButtonsTest, AltArrowsStepAndEnterSearches) {
 
   Chart->SetPriceValue(10);
   Chart->SetPriceIncrement(2);
-  Row("PriceValue")->Select();
+  Row(rkPriceValue)->Select();
   Key(Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(Chart->PriceValue(), 8.0L);
   // Plain arrows are the editor's.
@@ -721,14 +722,14 @@ TEST_F(SidebarButtonsTest, AltArrowsStepAndEnterSearches) {
   EXPECT_EQ(Chart->PriceValue(), 8.0L);
 
   Chart->SetDataType(asPrice);
-  Row("FindPrice")->SetValue(QStringLiteral("100000"));
-  Row("FindPrice")->Select();
+  Row(rkFindPrice)->SetValue(QStringLiteral("100000"));
+  Row(rkFindPrice)->Select();
   Key(Qt::Key_Return);
   EXPECT_TRUE(Beeper->Beeped);
 }
 
 TEST_F(SidebarButtonsTest, ArrowsFoldGroupsAndSwitchTheSnapshot) {
-  TPropItem* group = Row("Price");
+  TPropItem* group = Row(rkPrice);
   group->Select();
   Key(Qt::Key_Left);
   EXPECT_FALSE(group->Expanded());
@@ -739,10 +740,10 @@ TEST_F(SidebarButtonsTest, ArrowsFoldGroupsAndSwitchTheSnapshot) {
 
   std::vector<bool> changes;
   Sidebar->OnValueChange = [&](TPropEdit*, TPropItem* item) {
-    if (item->Name() == u"CosmogramMode") changes.push_back(TransitActive);
+    if (item->Name() == rkCosmogramMode) changes.push_back(TransitActive);
   };
-  Row("CosmogramMode")->Select();
-  ASSERT_EQ(SelectedKey(), QStringLiteral("CosmogramMode"));
+  Row(rkCosmogramMode)->Select();
+  ASSERT_EQ(SelectedKey(), rkCosmogramMode);
   Key(Qt::Key_Left);   // Radix already
   Key(Qt::Key_Right);
   Key(Qt::Key_Right);  // Transit already

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "app/sidebar/SidebarCatalogue.h"
+#include "app/sidebar/SidebarConditions.h"
 #include "i18n/SidebarTexts.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -63,30 +65,30 @@ QStringList UncaptionedKeys() {
       "DecreaseSize", "IncreaseSize", "ViewOpenList", "DataTypeOpenList",
       "DecreasePriceValue", "IncreasePriceValue", "DoFindPrice", "DateValueOpenCalendar",
       "DecreaseDateValue", "IncreaseDateValue", "FindDateOpenCalendar", "DoFindDate",
-      "DatePeriod", "DatePeriodOpenList", "DateFormatOpenList", "TimeValueOpenCalendar",
+      rkDatePeriod, "DatePeriodOpenList", "DateFormatOpenList", "TimeValueOpenCalendar",
       "DecreaseTimeValue", "IncreaseTimeValue", "FindTimeOpenCalendar", "DoFindTime",
-      "TimePeriod", "TimePeriodOpenList", "TimeFormatOpenList", "AddHolidaysPrefix",
-      "AddHolidaysSuffix", "HighlightFillOpenList", "ChronometerRangeOpenList",
-      "CosmogramSystemOpenList", "CityOpenList", "LatitudeMinutes", "LatitudeDirection",
-      "LatitudeDirectionOpenList", "LongitudeMinutes", "LongitudeDirection",
+      rkTimePeriod, "TimePeriodOpenList", "TimeFormatOpenList", rkAddHolidaysPrefix,
+      rkAddHolidaysSuffix, "HighlightFillOpenList", "ChronometerRangeOpenList",
+      "CosmogramSystemOpenList", "CityOpenList", rkLatitudeMinutes, rkLatitudeDirection,
+      "LatitudeDirectionOpenList", rkLongitudeMinutes, rkLongitudeDirection,
       "LongitudeDirectionOpenList", "MoonPhasesDateOpenCalendar", "TetragramRulerOpenList",
       "TetragramDateOpenCalendar", "PentagramRulerOpenList", "PentagramDateOpenCalendar",
-      "HexagramRulerOpenList", "HexagramDateOpenCalendar", "CosmogramMode", "Ticker",
-      "TickerOpenList", "Market", "MarketOpenList", "CosmogramPriceValue",
-      "CosmogramPriceMultiplier", "CosmogramPriceDivisor", "CosmogramDateValueEvent",
+      "HexagramRulerOpenList", "HexagramDateOpenCalendar", rkCosmogramMode, rkTicker,
+      "TickerOpenList", rkMarket, "MarketOpenList", rkCosmogramPriceValue,
+      rkCosmogramPriceMultiplier, rkCosmogramPriceDivisor, "CosmogramDateValueEvent",
       "CosmogramDateValueOpenCalendar", "DecreaseCosmogramDateValue",
-      "IncreaseCosmogramDateValue", "CosmogramDatePeriod", "CosmogramDatePeriodOpenList",
-      "DecreaseCosmogramTimeValue", "IncreaseCosmogramTimeValue", "CosmogramTimePeriod",
-      "CosmogramTimePeriodOpenList", "ProjectionsPrefix", "ProjectionsSuffix", "PlanetsMode",
-      "SummaryTitle", "SummaryOptions", "Summary", "AverageTitle", "AverageOptions",
-      "Average", "InspectorGrid", "AddVectorPrefix", "AddVectorSuffix", "VortexTrendOpenList",
+      "IncreaseCosmogramDateValue", rkCosmogramDatePeriod, "CosmogramDatePeriodOpenList",
+      "DecreaseCosmogramTimeValue", "IncreaseCosmogramTimeValue", rkCosmogramTimePeriod,
+      "CosmogramTimePeriodOpenList", rkProjectionsPrefix, rkProjectionsSuffix, rkPlanetsMode,
+      rkSummaryTitle, "SummaryOptions", rkSummary, rkAverageTitle, "AverageOptions",
+      rkAverage, rkInspectorGrid, rkAddVectorPrefix, rkAddVectorSuffix, "VortexTrendOpenList",
       "VortexDateOpenCalendar", "VortexTimeOpenCalendar"};
-  for (const char* planet : {"Sun", "Earth", "Moon", "Mercury", "Venus", "Mars", "Ceres",
-                             "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto", "Eris"}) {
+  for (const char* planet : {rkSun, rkEarth, rkMoon, rkMercury, rkVenus, rkMars, rkCeres,
+                             rkJupiter, rkSaturn, rkUranus, rkNeptune, rkPluto, rkEris}) {
     keys << L(planet) << L(planet) + L("Projection");
   }
-  for (const char* aspect : {"Conjunction", "Semisextile", "Semisquare", "Sextile",
-                             "Quadrature", "Trine", "Sesquisquare", "Quincunx", "Opposition"}) {
+  for (const char* aspect : {rkConjunction, rkSemisextile, rkSemisquare, rkSextile,
+                             rkQuadrature, rkTrine, rkSesquisquare, rkQuincunx, rkOpposition}) {
     for (const char* suffix : {"Options", "", "Orb", "Style", "StyleOpenList"})
       keys << L(aspect) + L(suffix);
   }
@@ -119,12 +121,53 @@ TEST_F(SidebarCatalogue, EveryKeyOnceEveryGroupExpandedNoValue) {
   EXPECT_EQ(sidebar_->DefaultItemHeight, 17);
 }
 
+// The tables and handlers name rows only through the constants; the constants and the
+// buttons they compose are the catalogue, no more and no less.
+TEST_F(SidebarCatalogue, TheNamedKeysAreTheRows) {
+  // Items finds a key without regard to case or surrounding blanks: compare the name.
+  const auto isRow = [&](const QString& key) {
+    const TPropItem* item = sidebar_->Items(key);
+    return item != nullptr && item->Name() == key;
+  };
+  QSet<QString> named;
+  for (const char* key : SidebarRowKeys) {
+    EXPECT_TRUE(isRow(L(key))) << key;
+    EXPECT_FALSE(named.contains(L(key))) << key;
+    named.insert(L(key));
+  }
+  QSet<QString> composed = named;
+  for (const QString& key : named)
+    for (const QString& button : {OpenListKey(key), OpenCalendarKey(key), OpenPaletteKey(key),
+                                  EventKey(key), OptionsKey(key), DecreaseKey(key),
+                                  IncreaseKey(key), DoKey(key)})
+      composed.insert(button);
+  for (const TSidebarRow& row : ::SidebarCatalogue())
+    EXPECT_TRUE(composed.contains(row.Key)) << row.Key.toStdString();
+
+  // The condition tables: their rows, and the switches their terms name.
+  const QSet<QString> derived = {L("CosmogramVisible"), L("DataTypePrice"), L("TickerNone")};
+  for (const auto* table : {&SidebarEnabledConditions(), &SidebarVisibleConditions()})
+    for (const TSidebarCondition& condition : *table) {
+      if (condition.Set == TSidebarRowSet::One) {
+        EXPECT_TRUE(isRow(condition.Key)) << condition.Key.toStdString();
+        if (condition.List) {
+          EXPECT_TRUE(isRow(OpenListKey(condition.Key))) << condition.Key.toStdString();
+        }
+      }
+      for (QString term : condition.Terms) {
+        if (term.startsWith(u'!')) term.remove(0, 1);
+        EXPECT_TRUE(derived.contains(term) || isRow(term))
+            << term.toStdString();
+      }
+    }
+}
+
 TEST_F(SidebarCatalogue, SectionsInOrderAtTopLevel) {
   QStringList sections;
   for (int i = 0; i < sidebar_->ItemCount(); ++i)
     if (sidebar_->Items(i)->ParentIndex() < 0) sections << sidebar_->Items(i)->Name();
-  EXPECT_EQ(sections, QStringList({"Layout", "Protractor", "Chronometer", "Cosmogram",
-                                   "Figures", "Colors"}));
+  EXPECT_EQ(sections, QStringList({rkLayout, rkProtractor, rkChronometer, rkCosmogram,
+                                   rkFigures, rkColors}));
 }
 
 TEST_F(SidebarCatalogue, RowShapes) {
@@ -139,94 +182,94 @@ TEST_F(SidebarCatalogue, RowShapes) {
     int captionPaint, valuePaint, buttonPaint;
     const char* editMask = nullptr;
   } shapes[] = {
-      {"Layout", "", 257, "Toggle", 0, 18, 17, X, X, X, X, X, 3, X},
-      {"Protractor", "", 268, "Toggle", 0, 18, 17, X, X, X, X, X, 3, X},
-      {"Price", "Layout", 268, "Toggle", 0, 26, 17, X, X, X, X, X, 3, X},
-      {"ShowLayout", "Layout", 12, "Checkbox", 0, 26, 17, X, X, X, X, X, 3, X},
-      {"Size", "Layout", 7, "", 0, 26, 17, X, -1, X, 3, X, X, X},
-      {"DecreaseSize", "Layout", 0x2000100, "SpinDown", PropMode::Inline, X, 17, X, X, 8, X, X,
+      {rkLayout, "", 257, "Toggle", 0, 18, 17, X, X, X, X, X, 3, X},
+      {rkProtractor, "", 268, "Toggle", 0, 18, 17, X, X, X, X, X, 3, X},
+      {rkPrice, rkLayout, 268, "Toggle", 0, 26, 17, X, X, X, X, X, 3, X},
+      {rkShowLayout, rkLayout, 12, "Checkbox", 0, 26, 17, X, X, X, X, X, 3, X},
+      {rkSize, rkLayout, 7, "", 0, 26, 17, X, -1, X, 3, X, X, X},
+      {"DecreaseSize", rkLayout, 0x2000100, "SpinDown", PropMode::Inline, X, 17, X, X, 8, X, X,
        X, 1},
-      {"IncreaseSize", "Layout", 0x2000100, "SpinUp", PropMode::Inline, X, 17, X, X, 8, X, X, X,
+      {"IncreaseSize", rkLayout, 0x2000100, "SpinUp", PropMode::Inline, X, 17, X, X, 8, X, X, X,
        1},
-      {"View", "Layout", 4, "List", 0, 26, 17, X, X, X, X, X, 1, X},
-      {"ViewOpenList", "Layout", 0x2000100, "Combobox", PropMode::Inline, X, 17, X, X, -1, X, X,
+      {rkView, rkLayout, 4, "List", 0, 26, 17, X, X, X, X, X, 1, X},
+      {"ViewOpenList", rkLayout, 0x2000100, "Combobox", PropMode::Inline, X, 17, X, X, -1, X, X,
        X, 1},
-      {"ProtractorAngle", "Protractor", 7, "", 0, 26, 17, X, X, X, 3, X, 2, X},
-      {"DoFindPrice", "Price", 0x2000100, "Find", PropMode::Inline, X, 17, X, X, X, X, X, X, 1},
-      {"DateValue", "Date", 7, "", 0, 34, 17, X, X, X, 3, X, X, X, "99.99.9999;1;"},
-      {"TimeValue", "Time", 7, "", 0, 34, 17, X, X, X, 3, X, X, X, "99.99.9999 99:99;1;"},
-      {"SessionStartTime", "Session", 7, "", 0, 42, 17, X, X, X, 3, X, X, X, "99:99;1;"},
-      {"DatePeriod", "Date", 260, "List", PropMode::Inline, X, 17, X, 63, X, X, X, 1, X},
-      {"DateValueOpenCalendar", "Date", 0x2000100, "Open", PropMode::Inline, X, 17, X, X, X, X,
+      {rkProtractorAngle, rkProtractor, 7, "", 0, 26, 17, X, X, X, 3, X, 2, X},
+      {"DoFindPrice", rkPrice, 0x2000100, "Find", PropMode::Inline, X, 17, X, X, X, X, X, X, 1},
+      {rkDateValue, rkDate, 7, "", 0, 34, 17, X, X, X, 3, X, X, X, "99.99.9999;1;"},
+      {rkTimeValue, rkTime, 7, "", 0, 34, 17, X, X, X, 3, X, X, X, "99.99.9999 99:99;1;"},
+      {rkSessionStartTime, rkSession, 7, "", 0, 42, 17, X, X, X, 3, X, X, X, "99:99;1;"},
+      {rkDatePeriod, rkDate, 260, "List", PropMode::Inline, X, 17, X, 63, X, X, X, 1, X},
+      {"DateValueOpenCalendar", rkDate, 0x2000100, "Open", PropMode::Inline, X, 17, X, X, X, X,
        X, X, 1},
-      {"AddHolidaysPrefix", "HolidaysValues", 8449, "", 0, 34, 17, 0, X, X, X, X, X, X},
-      {"AddHolidays", "HolidaysValues", 0x2000100, "Add", PropMode::Inline, 34, 17, X, X, X, X,
+      {rkAddHolidaysPrefix, rkHolidaysValues, 8449, "", 0, 34, 17, 0, X, X, X, X, X, X},
+      {rkAddHolidays, rkHolidaysValues, 0x2000100, "Add", PropMode::Inline, 34, 17, X, X, X, X,
        X, X, 1},
-      {"AddHolidaysSuffix", "HolidaysValues", 8449, "", PropMode::Inline, 34, 17, 0, X, X, X, X,
+      {rkAddHolidaysSuffix, rkHolidaysValues, 8449, "", PropMode::Inline, 34, 17, 0, X, X, X, X,
        X, X},
-      {"HighColor", "MarksColors", 4, "Color", 0, 42, 17, X, X, X, X, X, 1, X},
-      {"HighColorOpenPalette", "MarksColors", 0x2000100, "Open", PropMode::Inline, X, 17, X, X,
+      {rkHighColor, rkMarksColors, 4, "Color", 0, 42, 17, X, X, X, X, X, 1, X},
+      {"HighColorOpenPalette", rkMarksColors, 0x2000100, "Open", PropMode::Inline, X, 17, X, X,
        X, X, X, X, 1},
-      {"BackgroundColor", "Colors", 4, "Color", 0, 26, 17, X, X, X, X, X, 1, X},
-      {"TriangleAngle", "Triangle", 7, "", 0, 34, 17, X, X, X, 3, X, 2, X},
-      {"AddVector", "VectorsValues", 0x2000100, "Add", PropMode::Inline, 34, 17, X, X, X, X, X,
+      {rkBackgroundColor, rkColors, 4, "Color", 0, 26, 17, X, X, X, X, X, 1, X},
+      {rkTriangleAngle, rkTriangle, 7, "", 0, 34, 17, X, X, X, 3, X, 2, X},
+      {rkAddVector, rkVectorsValues, 0x2000100, "Add", PropMode::Inline, 34, 17, X, X, X, X, X,
        X, 1},
       // The cosmogram section
-      {"City", "Location", 4, "List", 0, 34, 17, X, X, X, X, X, 1, X},
-      {"TimeZone", "Location", 7, "", 0, 34, 17, X, X, X, 3, X, X, X, "UT\\C#99:99;1;"},
-      {"LatitudeDegrees", "Location", 7, "", 0, 34, 17, X, 30, X, 3, X, 2, X},
-      {"LatitudeMinutes", "Location", 263, "", PropMode::Inline, X, 17, X, 30, X, 3, X, 2, X},
-      {"LongitudeDirection", "Location", 260, "List", PropMode::Inline, X, 17, X, X, X, X, X, 1,
+      {rkCity, rkLocation, 4, "List", 0, 34, 17, X, X, X, X, X, 1, X},
+      {rkTimeZone, rkLocation, 7, "", 0, 34, 17, X, X, X, 3, X, X, X, "UT\\C#99:99;1;"},
+      {rkLatitudeDegrees, rkLocation, 7, "", 0, 34, 17, X, 30, X, 3, X, 2, X},
+      {rkLatitudeMinutes, rkLocation, 263, "", PropMode::Inline, X, 17, X, 30, X, 3, X, 2, X},
+      {rkLongitudeDirection, rkLocation, 260, "List", PropMode::Inline, X, 17, X, X, X, X, X, 1,
        X},
-      {"TetragramRuler", "Tetragram", 4, "List", 0, 42, 17, X, X, X, X, X, 1, X},
-      {"CosmogramMode", "Cosmogram", 6, "", 0, 42, 17, X, X, X, X, 1, 1, X},
-      {"QuoteHeader", "CosmogramPrice", 8580, "", 0, 34, 68, 33, 0, X, X, 3, X, X},
-      {"Ticker", "QuoteHeader", 260, "List", PropMode::ParentEdge, 34, 17, X, X, X, X, X, 1, X},
-      {"TickerOpenList", "QuoteHeader", 0x2000100, "Combobox", PropMode::Inline, X, 17, X, X, X,
+      {rkTetragramRuler, rkTetragram, 4, "List", 0, 42, 17, X, X, X, X, X, 1, X},
+      {rkCosmogramMode, rkCosmogram, 6, "", 0, 42, 17, X, X, X, X, 1, 1, X},
+      {rkQuoteHeader, rkCosmogramPrice, 8580, "", 0, 34, 68, 33, 0, X, X, 3, X, X},
+      {rkTicker, rkQuoteHeader, 260, "List", PropMode::ParentEdge, 34, 17, X, X, X, X, X, 1, X},
+      {"TickerOpenList", rkQuoteHeader, 0x2000100, "Combobox", PropMode::Inline, X, 17, X, X, X,
        X, X, X, 1},
-      {"CosmogramPriceValue", "QuoteHeader", 263, "", PropMode::ParentEdge, 34, 17, X, X, X, 17,
+      {rkCosmogramPriceValue, rkQuoteHeader, 263, "", PropMode::ParentEdge, 34, 17, X, X, X, 17,
        X, 2, X},
-      {"CosmogramPriceDivisor", "QuoteHeader", 263, "Operator", PropMode::ParentEdge, 34, 17, X,
+      {rkCosmogramPriceDivisor, rkQuoteHeader, 263, "Operator", PropMode::ParentEdge, 34, 17, X,
        X, X, 17, X, 2, X},
-      {"CosmogramDateValueEvent", "CosmogramDate", 0x2000100, "Event", PropMode::Inline, X, 17,
+      {"CosmogramDateValueEvent", rkCosmogramDate, 0x2000100, "Event", PropMode::Inline, X, 17,
        X, X, X, X, X, X, 1},
-      {"CosmogramTimePeriod", "CosmogramTime", 260, "List", PropMode::Inline, X, 17, X, 63, X, X,
+      {rkCosmogramTimePeriod, rkCosmogramTime, 260, "List", PropMode::Inline, X, 17, X, 63, X, X,
        X, 1, X},
-      {"ProjectionsPrefix", "Projections", 8449, "", 0, X, 34, 0, 159 - 125, X, X, X, X, X},
-      {"SunProjection", "Projections", 0x2000100, "Projection", PropMode::Inline, X, 34, 0, X,
+      {rkProjectionsPrefix, rkProjections, 8449, "", 0, X, 34, 0, 159 - 125, X, X, X, X, X},
+      {rkSunProjection, rkProjections, 0x2000100, "Projection", PropMode::Inline, X, 34, 0, X,
        20, X, X, X, 1},
-      {"EarthProjection", "Projections", 0x2000100, "Projection", PropMode::Inline, X, 34, 0, X,
+      {rkEarthProjection, rkProjections, 0x2000100, "Projection", PropMode::Inline, X, 34, 0, X,
        20, X, X, X, 1},
-      {"MoonProjection", "Projections", 0x2000100, "Projection", PropMode::Inline, X, 34, 1, X,
+      {rkMoonProjection, rkProjections, 0x2000100, "Projection", PropMode::Inline, X, 34, 1, X,
        20, X, X, X, 1},
-      {"ErisProjection", "Projections", 0x2000100, "Projection", PropMode::Inline, X, 34, 1, X,
+      {rkErisProjection, rkProjections, 0x2000100, "Projection", PropMode::Inline, X, 34, 1, X,
        20, X, X, X, 1},
-      {"ProjectionsSuffix", "Projections", 8449, "", PropMode::Inline, X, 34, 0, X, X, X, X, 2,
+      {rkProjectionsSuffix, rkProjections, 8449, "", PropMode::Inline, X, 34, 0, X, X, X, X, 2,
        X},
-      {"PlanetsMode", "Planets", 285, "", 0, X, 238, 16, 0, X, X, 3, X, X},
-      {"ShortTermHeader", "PlanetsMode", 8580, "", PropMode::ParentEdge, 34, 68, 16, 0, X, X, 3,
+      {rkPlanetsMode, rkPlanets, 285, "", 0, X, 238, 16, 0, X, X, 3, X, X},
+      {rkShortTermHeader, rkPlanetsMode, 8580, "", PropMode::ParentEdge, 34, 68, 16, 0, X, X, 3,
        X, X},
-      {"TotalHeader", "PlanetsMode", 8580, "", PropMode::ParentEdge, 34, 34, 16, 0, X, X, 3, X,
+      {rkTotalHeader, rkPlanetsMode, 8580, "", PropMode::ParentEdge, 34, 34, 16, 0, X, X, 3, X,
        X},
-      {"Venus", "ShortTermHeader", 12, "Planet", PropMode::ParentEdge, 20, 17, X, X, X, X, 3, 3,
+      {rkVenus, rkShortTermHeader, 12, "Planet", PropMode::ParentEdge, 20, 17, X, X, X, X, 3, 3,
        X},
-      {"Eris", "LongTermHeader", 12, "Planet", PropMode::ParentEdge, 20, 17, X, X, X, X, 3, 3,
+      {rkEris, rkLongTermHeader, 12, "Planet", PropMode::ParentEdge, 20, 17, X, X, X, X, 3, 3,
        X},
-      {"SummaryTitle", "TotalHeader", 384, "Planet", PropMode::ParentEdge, 18, 17, 159 - 50, X,
+      {rkSummaryTitle, rkTotalHeader, 384, "Planet", PropMode::ParentEdge, 18, 17, 159 - 50, X,
        X, X, 3, X, X},
-      {"SummaryOptions", "SummaryTitle", 0x2000100, "Options", PropMode::ParentEdge, X, 17, X, X,
+      {"SummaryOptions", rkSummaryTitle, 0x2000100, "Options", PropMode::ParentEdge, X, 17, X, X,
        X, X, X, X, 1},
-      {"Average", "AverageOptions", 268, "Planet", PropMode::ParentEdge, X, 17, X, X, X, X, X, 3,
+      {rkAverage, "AverageOptions", 268, "Planet", PropMode::ParentEdge, X, 17, X, X, X, X, X, 3,
        X},
-      {"TrineTitle", "Aspects", 384, "Aspect", 0, 34, 17, 159 - 16, X, X, X, 3, X, X},
-      {"TrineOptions", "Aspects", 0x2000100, "Options", PropMode::Inline, X, 17, X, X, X, X, X,
+      {rkTrineTitle, rkAspects, 384, "Aspect", 0, 34, 17, 159 - 16, X, X, X, 3, X, X},
+      {"TrineOptions", rkAspects, 0x2000100, "Options", PropMode::Inline, X, 17, X, X, X, X, X,
        X, 1},
-      {"Trine", "Aspects", 268, "Aspect", PropMode::Inline, X, 17, X, 17, X, X, X, 3, X},
-      {"TrineOrb", "Aspects", 263, "Orb", PropMode::Inline, X, 17, X, X, X, 10, X, 2, X},
-      {"TrineStyle", "Aspects", 260, "List", PropMode::Inline, X, 17, X, 64, X, X, X, 1, X},
-      {"TrineStyleOpenList", "Aspects", 0x2000100, "Combobox", PropMode::Inline, X, 17, X, X, X,
+      {rkTrine, rkAspects, 268, "Aspect", PropMode::Inline, X, 17, X, 17, X, X, X, 3, X},
+      {rkTrineOrb, rkAspects, 263, "Orb", PropMode::Inline, X, 17, X, X, X, 10, X, 2, X},
+      {rkTrineStyle, rkAspects, 260, "List", PropMode::Inline, X, 17, X, 64, X, X, X, 1, X},
+      {"TrineStyleOpenList", rkAspects, 0x2000100, "Combobox", PropMode::Inline, X, 17, X, X, X,
        X, X, X, 1},
-      {"InspectorGrid", "Inspector", 8449, "", 0, 34, 286, 0, X, X, X, X, 3, X},
+      {rkInspectorGrid, rkInspector, 8449, "", 0, 34, 286, 0, X, X, X, X, 3, X},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.key);
@@ -254,9 +297,9 @@ TEST_F(SidebarCatalogue, RowShapes) {
       EXPECT_EQ(item->EditMask(), L(s.editMask));
     }
   }
-  EXPECT_EQ(Row("CosmogramMode")->DividerVisibility(), peHidden);
-  EXPECT_EQ(Row("TrineStyle")->DividerVisibility(), peVisible);
-  EXPECT_EQ(Row("Summary")->DividerVisibility(), peVisible);
+  EXPECT_EQ(Row(rkCosmogramMode)->DividerVisibility(), peHidden);
+  EXPECT_EQ(Row(rkTrineStyle)->DividerVisibility(), peVisible);
+  EXPECT_EQ(Row(rkSummary)->DividerVisibility(), peVisible);
 }
 
 TEST_F(SidebarCatalogue, ListEntriesAreTheEnglishNamesWithValueZero) {
@@ -264,19 +307,19 @@ TEST_F(SidebarCatalogue, ListEntriesAreTheEnglishNamesWithValueZero) {
     const char* key;
     QStringList texts;
   } lists[] = {
-      {"View", {"Circle of 12", "Circle of 24", "Circle of 36", "Square of 4", "Square of 9",
-                "Permanent square", "Tetragon", "Pentagon", "Hexagon", "Septagon", "Octagon"}},
-      {"DataType", {"Price", "Date", "Time", "Price and date", "Price and time"}},
-      {"CosmogramDatePeriod", {"Day", "Week", "Month", "Year"}},
-      {"TimeFormat", {"dd.mm", "dd.mm.yy", "dd.mm.yyyy", "d mmm"}},
-      {"LongitudeDirection", {"West", "East"}},
-      {"Market", {"Opening price", "Highest price", "MedianPrice", "Lowest price",
+      {rkView, {"Circle of 12", "Circle of 24", "Circle of 36", "Square of 4", "Square of 9",
+                "Permanent square", "Tetragon", rkPentagon, rkHexagon, rkSeptagon, rkOctagon}},
+      {rkDataType, {rkPrice, rkDate, rkTime, "Price and date", "Price and time"}},
+      {rkCosmogramDatePeriod, {"Day", "Week", "Month", "Year"}},
+      {rkTimeFormat, {"dd.mm", "dd.mm.yy", "dd.mm.yyyy", "d mmm"}},
+      {rkLongitudeDirection, {"West", "East"}},
+      {rkMarket, {"Opening price", "Highest price", "MedianPrice", "Lowest price",
                   "Closing price", "Integer part", "Fractional part", "Whole number"}},
-      {"QuincunxStyle", {"Dash", "Line", "Bold dash", "Bold line"}},
-      {"VortexTrend", {"Bull trend", "Bear trend", "Both"}},
-      {"TetragramRuler", {}},
-      {"City", {"User"}},
-      {"Ticker", {"None"}},
+      {rkQuincunxStyle, {"Dash", "Line", "Bold dash", "Bold line"}},
+      {rkVortexTrend, {"Bull trend", "Bear trend", "Both"}},
+      {rkTetragramRuler, {}},
+      {rkCity, {"User"}},
+      {rkTicker, {"None"}},
   };
   for (const auto& list : lists) {
     EXPECT_EQ(EntryTexts(list.key), list.texts) << list.key;
@@ -287,15 +330,15 @@ TEST_F(SidebarCatalogue, ListEntriesAreTheEnglishNamesWithValueZero) {
 TEST_F(SidebarCatalogue, CityAndTickerEntriesComeFromTheirLists) {
   Build({L("User"), L("Berlin"), L("New York")},
         {{L("AAPL"), true}, {L("ignored"), false}, {L("MSFT"), true}});
-  EXPECT_EQ(EntryTexts("City"), QStringList({"User", "Berlin", "New York"}));
-  EXPECT_EQ(EntryTexts("Ticker"), QStringList({"None", "AAPL", "Separator", "MSFT"}));
+  EXPECT_EQ(EntryTexts(rkCity), QStringList({"User", "Berlin", "New York"}));
+  EXPECT_EQ(EntryTexts(rkTicker), QStringList({"None", "AAPL", "Separator", "MSFT"}));
   std::vector<int> values;
-  for (const TPropEntry& entry : Row("Ticker")->Entries()) values.push_back(entry.Value);
+  for (const TPropEntry& entry : Row(rkTicker)->Entries()) values.push_back(entry.Value);
   EXPECT_EQ(values, std::vector<int>({0, 0, 1, 0}));
 }
 
 TEST_F(SidebarCatalogue, PeriodListsAndTheirButtonsSitOnTheIncrementLines) {
-  for (const char* line : {"DateIncrement", "TimeIncrement", "CosmogramDateIncrement"}) {
+  for (const char* line : {rkDateIncrement, rkTimeIncrement, rkCosmogramDateIncrement}) {
     SCOPED_TRACE(line);
     const QString increment = L(line);
     const QString period = QString(increment).replace(L("Increment"), L("Period"));
@@ -312,19 +355,19 @@ TEST_F(SidebarCatalogue, PeriodListsAndTheirButtonsSitOnTheIncrementLines) {
 }
 
 TEST_F(SidebarCatalogue, HolidaysValuesHoldsTheAddLineThenTheHolidayRows) {
-  EXPECT_EQ(ChildKeys("HolidaysValues"),
-            QStringList({"AddHolidaysPrefix", "AddHolidays", "AddHolidaysSuffix"}));
-  const QRect prefix = Rect("AddHolidaysPrefix");
-  EXPECT_EQ(Rect("AddHolidays").top(), prefix.top());
-  EXPECT_EQ(Rect("AddHolidaysSuffix").top(), prefix.top());
+  EXPECT_EQ(ChildKeys(rkHolidaysValues),
+            QStringList({rkAddHolidaysPrefix, rkAddHolidays, rkAddHolidaysSuffix}));
+  const QRect prefix = Rect(rkAddHolidaysPrefix);
+  EXPECT_EQ(Rect(rkAddHolidays).top(), prefix.top());
+  EXPECT_EQ(Rect(rkAddHolidaysSuffix).top(), prefix.top());
 
   TPropItem* day = AddHolidayRows(*sidebar_, L("01.05"), true);
   ASSERT_NE(day, nullptr);
   AddHolidayRows(*sidebar_, L("25.12"), false);
   // A holiday that has its rows gets no second pair.
   EXPECT_EQ(AddHolidayRows(*sidebar_, L("01.05"), false), day);
-  EXPECT_EQ(ChildKeys("HolidaysValues"),
-            QStringList({"AddHolidaysPrefix", "AddHolidays", "AddHolidaysSuffix",
+  EXPECT_EQ(ChildKeys(rkHolidaysValues),
+            QStringList({rkAddHolidaysPrefix, rkAddHolidays, rkAddHolidaysSuffix,
                          "HolidayValue01.05", "DeleteHoliday01.05", "HolidayValue25.12",
                          "DeleteHoliday25.12"}));
   EXPECT_EQ(day->Caption(), L("01.05"));
@@ -349,8 +392,8 @@ TEST_F(SidebarCatalogue, HolidaysValuesHoldsTheAddLineThenTheHolidayRows) {
 TEST_F(SidebarCatalogue, VectorRowsGoUnderVectorsValues) {
   TPropItem* vector = AddVectorRows(*sidebar_, L("45.5"), true);
   ASSERT_NE(vector, nullptr);
-  EXPECT_EQ(ChildKeys("VectorsValues"),
-            QStringList({"AddVectorPrefix", "AddVector", "AddVectorSuffix", "VectorValue45.5",
+  EXPECT_EQ(ChildKeys(rkVectorsValues),
+            QStringList({rkAddVectorPrefix, rkAddVector, rkAddVectorSuffix, "VectorValue45.5",
                          "DeleteVector45.5"}));
   EXPECT_EQ(vector->Caption(), L("45.5"));
   EXPECT_EQ(vector->Value(), QVariant(true));
@@ -366,12 +409,12 @@ TEST_F(SidebarCatalogue, VectorRowsGoUnderVectorsValues) {
 
 TEST_F(SidebarCatalogue, PlanetTableFillsFourteenLinesBesideItsSwitch) {
   // The cosmogram system hides one of Sun and Earth.
-  Row("Earth")->SetVisible(false);
-  const QRect mode = Rect("PlanetsMode");
+  Row(rkEarth)->SetVisible(false);
+  const QRect mode = Rect(rkPlanetsMode);
   ASSERT_EQ(mode.height(), 238);
-  const char* lines[] = {"Sun",     "Moon",    "Mercury", "Venus",  "Mars",
-                         "Ceres",   "Jupiter", "Saturn",  "Uranus", "Neptune",
-                         "Pluto",   "Eris",    "Summary", "Average"};
+  const char* lines[] = {rkSun,     rkMoon,    rkMercury, rkVenus,  rkMars,
+                         rkCeres,   rkJupiter, rkSaturn,  rkUranus, rkNeptune,
+                         rkPluto,   rkEris,    rkSummary, rkAverage};
   for (size_t i = 0; i < std::size(lines); ++i) {
     SCOPED_TRACE(lines[i]);
     const QRect cell = Rect(lines[i]);
@@ -379,24 +422,24 @@ TEST_F(SidebarCatalogue, PlanetTableFillsFourteenLinesBesideItsSwitch) {
     EXPECT_EQ(cell.height(), 17);
     EXPECT_GT(cell.left(), mode.right());
   }
-  EXPECT_EQ(Rect("SummaryTitle").top(), Rect("Summary").top());
-  EXPECT_EQ(Rect("AverageTitle").top(), Rect("Average").top());
-  EXPECT_EQ(Rect("LongTermHeader").top(), mode.top() + 136);
-  EXPECT_EQ(Rect("TotalHeader").top(), mode.top() + 204);
+  EXPECT_EQ(Rect(rkSummaryTitle).top(), Rect(rkSummary).top());
+  EXPECT_EQ(Rect(rkAverageTitle).top(), Rect(rkAverage).top());
+  EXPECT_EQ(Rect(rkLongTermHeader).top(), mode.top() + 136);
+  EXPECT_EQ(Rect(rkTotalHeader).top(), mode.top() + 204);
 }
 
 TEST_F(SidebarCatalogue, ProjectionButtonsFormOneLineWithAGapAfterTheFirstShown) {
-  const char* planets[] = {"Sun",     "Earth",   "Moon",   "Mercury", "Venus",
-                           "Mars",    "Ceres",   "Jupiter", "Saturn", "Uranus",
-                           "Neptune", "Pluto",   "Eris"};
-  for (const char* hidden : {"Earth", "Sun"}) {
+  const char* planets[] = {rkSun,     rkEarth,   rkMoon,   rkMercury, rkVenus,
+                           rkMars,    rkCeres,   rkJupiter, rkSaturn, rkUranus,
+                           rkNeptune, rkPluto,   rkEris};
+  for (const char* hidden : {rkEarth, rkSun}) {
     SCOPED_TRACE(hidden);
-    Row("SunProjection")->SetVisible(true);
-    Row("EarthProjection")->SetVisible(true);
+    Row(rkSunProjection)->SetVisible(true);
+    Row(rkEarthProjection)->SetVisible(true);
     Row((L(hidden) + L("Projection")).toLatin1().constData())->SetVisible(false);
-    const QRect prefix = Rect("ProjectionsPrefix");
+    const QRect prefix = Rect(rkProjectionsPrefix);
     EXPECT_EQ(prefix.height(), 34);
-    EXPECT_EQ(sidebar_->ValueRect(Row("ProjectionsPrefix")->Index()).width(), 34);
+    EXPECT_EQ(sidebar_->ValueRect(Row(rkProjectionsPrefix)->Index()).width(), 34);
     QRect previous = prefix;
     bool first = true;
     for (const char* planet : planets) {
@@ -411,18 +454,18 @@ TEST_F(SidebarCatalogue, ProjectionButtonsFormOneLineWithAGapAfterTheFirstShown)
       previous = cell;
       first = false;
     }
-    const QRect suffix = Rect("ProjectionsSuffix");
+    const QRect suffix = Rect(rkProjectionsSuffix);
     EXPECT_EQ(suffix.top(), prefix.top());
     EXPECT_EQ(suffix.left(), previous.right() + 1);
   }
 }
 
 TEST_F(SidebarCatalogue, CaptionWidthsFollowTheDividerAtCreation) {
-  EXPECT_EQ(Row("SummaryTitle")->CaptionWidth(), 109);
-  EXPECT_EQ(Row("AverageTitle")->CaptionWidth(), 109);
-  for (const char* aspect : {"ConjunctionTitle", "OppositionTitle"})
+  EXPECT_EQ(Row(rkSummaryTitle)->CaptionWidth(), 109);
+  EXPECT_EQ(Row(rkAverageTitle)->CaptionWidth(), 109);
+  for (const char* aspect : {rkConjunctionTitle, rkOppositionTitle})
     EXPECT_EQ(Row(aspect)->CaptionWidth(), 143) << aspect;
-  EXPECT_EQ(Row("ProjectionsPrefix")->ValueWidth(), 34);
+  EXPECT_EQ(Row(rkProjectionsPrefix)->ValueWidth(), 34);
 }
 
 }  // namespace

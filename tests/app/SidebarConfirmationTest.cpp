@@ -6,6 +6,7 @@
 #include "app/sidebar/SidebarConditions.h"
 #include "chart/Format.h"
 #include "tests/PaintCount.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -53,62 +54,62 @@ TEST_F(SidebarConfirmation, WholeNumbersWithinTheirFields) {
   auto cosmoInc = [](SidebarEditingTest& t) { return N(t.chart().FRadix.DateIncrement); };
   const TCalls moon = {"CalculateCellsMoonPhases"};
   Run({
-      {"Size", "4", false, size, "10", {}},
-      {"Size", "5", true, size, "5", moon},
-      {"Size", "99", true, size, "99", moon},
-      {"Size", "100", false, size, "10", {}},
-      {"Size", "12.5", true, size, "12", moon},  // half to even
-      {"Size", "13.5", true, size, "14", moon},
-      {"Size", "99.6", false, size, "10", {}},  // the range holds for the number as read
-      {"Size", "-5", false, size, "10", {}},
-      {"Size", "261", false, size, "10", {}},  // would wrap in a byte
-      {"Size", "abc", false, size, "10", {}},
-      {"Size", "", false, size, "10", {}},
-      {"ProtractorAngle", "360", true, angle, "360", {}},
-      {"ProtractorAngle", "361", false, angle, "0", {}},
-      {"ProtractorAngle", "360.4", false, angle, "0", {}},
-      {"ProtractorAngle", "359.6", true, angle, "360", {}},
-      {"ProtractorAngle", "-40000", false, angle, "0", {}},
-      {"ProtractorAngle", "-1", false, angle, "0", {}},
-      {"ProtractorMarkerAngle", "90", true, marker, "90", {}},
-      {"ConjunctionOrb", "10", true, orb, "10", {}},
-      {"ConjunctionOrb", "11", false, orb, "0", {}},
-      {"ConjunctionOrb", "-5", false, orb, "0", {}},  // would be 251 in its byte
-      {"LatitudeDegrees", "90", true, lat, "90", CityCalls},
-      {"LatitudeDegrees", "91", false, lat, "10", {}},
-      {"LatitudeDegrees", "-40000", false, lat, "10", {}},
-      {"LatitudeMinutes", "60", true, latMin, "60", CityCalls},
-      {"LatitudeMinutes", "61", false, latMin, "10", {}},
-      {"LongitudeDegrees", "180", true, lon, "180", CityCalls},
-      {"LongitudeDegrees", "181", false, lon, "10", {}},
-      {"LongitudeMinutes", "60", true, lonMin, "60", CityCalls},
-      {"LongitudeMinutes", "61", false, lonMin, "10", {}},
-      {"DateIncrement", "0", false, dateInc, "1", {}},
-      {"DateIncrement", "0.4", false, dateInc, "1", {}},  // 0 once rounded
-      {"DateIncrement", "-3", true, dateInc, "-3", moon},
-      {"DateIncrement", "99999999999", false, dateInc, "1", {}},
-      {"TimeIncrement", "0", false, timeInc, "1", {}},
-      {"TimeIncrement", "-3", true, timeInc, "-3", {}},
-      {"CosmogramDateIncrement", "7", true, cosmoInc, "7", {}},
-      {"CosmogramDateIncrement", "0", false, cosmoInc, "0", {}},
-      {"CosmogramDateIncrement", "99999999999", false, cosmoInc, "0", {}},
+      {rkSize, "4", false, size, "10", {}},
+      {rkSize, "5", true, size, "5", moon},
+      {rkSize, "99", true, size, "99", moon},
+      {rkSize, "100", false, size, "10", {}},
+      {rkSize, "12.5", true, size, "12", moon},  // half to even
+      {rkSize, "13.5", true, size, "14", moon},
+      {rkSize, "99.6", false, size, "10", {}},  // the range holds for the number as read
+      {rkSize, "-5", false, size, "10", {}},
+      {rkSize, "261", false, size, "10", {}},  // would wrap in a byte
+      {rkSize, "abc", false, size, "10", {}},
+      {rkSize, "", false, size, "10", {}},
+      {rkProtractorAngle, "360", true, angle, "360", {}},
+      {rkProtractorAngle, "361", false, angle, "0", {}},
+      {rkProtractorAngle, "360.4", false, angle, "0", {}},
+      {rkProtractorAngle, "359.6", true, angle, "360", {}},
+      {rkProtractorAngle, "-40000", false, angle, "0", {}},
+      {rkProtractorAngle, "-1", false, angle, "0", {}},
+      {rkProtractorMarkerAngle, "90", true, marker, "90", {}},
+      {rkConjunctionOrb, "10", true, orb, "10", {}},
+      {rkConjunctionOrb, "11", false, orb, "0", {}},
+      {rkConjunctionOrb, "-5", false, orb, "0", {}},  // would be 251 in its byte
+      {rkLatitudeDegrees, "90", true, lat, "90", CityCalls},
+      {rkLatitudeDegrees, "91", false, lat, "10", {}},
+      {rkLatitudeDegrees, "-40000", false, lat, "10", {}},
+      {rkLatitudeMinutes, "60", true, latMin, "60", CityCalls},
+      {rkLatitudeMinutes, "61", false, latMin, "10", {}},
+      {rkLongitudeDegrees, "180", true, lon, "180", CityCalls},
+      {rkLongitudeDegrees, "181", false, lon, "10", {}},
+      {rkLongitudeMinutes, "60", true, lonMin, "60", CityCalls},
+      {rkLongitudeMinutes, "61", false, lonMin, "10", {}},
+      {rkDateIncrement, "0", false, dateInc, "1", {}},
+      {rkDateIncrement, "0.4", false, dateInc, "1", {}},  // 0 once rounded
+      {rkDateIncrement, "-3", true, dateInc, "-3", moon},
+      {rkDateIncrement, "99999999999", false, dateInc, "1", {}},
+      {rkTimeIncrement, "0", false, timeInc, "1", {}},
+      {rkTimeIncrement, "-3", true, timeInc, "-3", {}},
+      {rkCosmogramDateIncrement, "7", true, cosmoInc, "7", {}},
+      {rkCosmogramDateIncrement, "0", false, cosmoInc, "0", {}},
+      {rkCosmogramDateIncrement, "99999999999", false, cosmoInc, "0", {}},
   });
 }
 
 TEST_F(SidebarConfirmation, NumbersAndDates) {
   auto price = [](SidebarEditingTest& t) {
-    return FloatToStr(t.chart().PriceValue()) + u' ' + t.Row("FindPrice")->ValueText();
+    return FloatToStr(t.chart().PriceValue()) + u' ' + t.Row(rkFindPrice)->ValueText();
   };
   auto increment = [](SidebarEditingTest& t) { return FloatToStr(t.chart().PriceIncrement()); };
   auto radius = [](SidebarEditingTest& t) { return FloatToStr(t.chart().VortexRadius()); };
   auto multiplier = [](SidebarEditingTest& t) { return FloatToStr(t.chart().FRadix.Multiplier); };
   auto dateValue = [](SidebarEditingTest& t) {
     return FormatDateTime(L("dd.mm.yyyy"), t.chart().DateValue()) + u' ' +
-           t.Row("FindDate")->ValueText();
+           t.Row(rkFindDate)->ValueText();
   };
   auto timeValue = [](SidebarEditingTest& t) {
     return FormatDateTime(L("dd.mm.yyyy hh:nn"), t.chart().TimeValue()) + u'|' +
-           t.Row("FindTime")->ValueText();
+           t.Row(rkFindTime)->ValueText();
   };
   auto moonDate = [](SidebarEditingTest& t) {
     return FormatDateTime(L("dd.mm.yyyy"), t.chart().FMoonPhasesDate);
@@ -120,25 +121,25 @@ TEST_F(SidebarConfirmation, NumbersAndDates) {
     return FormatDateTime(L("hh:nn"), t.chart().FRadix.Time);
   };
   Run({
-      {"PriceValue", "-12.25", true, price, "-12.25 -12.25", {}},
-      {"PriceValue", "1,5", false, price, "1 ", {}},  // not the system's separator
-      {"PriceValue", "nan", false, price, "1 ", {}},
-      {"PriceValue", "inf", false, price, "1 ", {}},
-      {"PriceValue", "1e99999", false, price, "1 ", {}},
-      {"PriceIncrement", "0", false, increment, "1", {}},
-      {"PriceIncrement", "0.25", true, increment, "0.25", {}},
-      {"VortexRadius", "0", false, radius, "1", {}},
-      {"VortexRadius", "2.5", true, radius, "2.5", {}},
-      {"CosmogramPriceMultiplier", "0", false, multiplier, "0", {}},
-      {"CosmogramPriceMultiplier", "3", true, multiplier, "3", {"CalculatePlanets"}},
-      {"DateValue", "01.02.2024", true, dateValue, "01.02.2024 01.02.2024",
+      {rkPriceValue, "-12.25", true, price, "-12.25 -12.25", {}},
+      {rkPriceValue, "1,5", false, price, "1 ", {}},  // not the system's separator
+      {rkPriceValue, "nan", false, price, "1 ", {}},
+      {rkPriceValue, "inf", false, price, "1 ", {}},
+      {rkPriceValue, "1e99999", false, price, "1 ", {}},
+      {rkPriceIncrement, "0", false, increment, "1", {}},
+      {rkPriceIncrement, "0.25", true, increment, "0.25", {}},
+      {rkVortexRadius, "0", false, radius, "1", {}},
+      {rkVortexRadius, "2.5", true, radius, "2.5", {}},
+      {rkCosmogramPriceMultiplier, "0", false, multiplier, "0", {}},
+      {rkCosmogramPriceMultiplier, "3", true, multiplier, "3", {"CalculatePlanets"}},
+      {rkDateValue, "01.02.2024", true, dateValue, "01.02.2024 01.02.2024",
        {"CalculateCellsMoonPhases"}},
-      {"DateValue", "31.02.2024", false, dateValue, "15.03.2024 ", {}},
-      {"TimeValue", "01.02.2024 13:45", true, timeValue, "01.02.2024 13:45|01.02.2024 13:45", {}},
-      {"TimeValue", "01.02.2024 25:45", false, timeValue, "15.03.2024 10:37|", {}},
-      {"MoonPhasesDate", "05.05.2020", true, moonDate, "05.05.2020", {"CalculateMoonPhases"}},
-      {"PentagramDate", "05.05.2020", true, pentagram, "05.05.2020", {"CalculatePentagram"}},
-      {"CosmogramTimeValue", "08:15", true, cosmoTime, "08:15", {"CalculatePlanets"}},
+      {rkDateValue, "31.02.2024", false, dateValue, "15.03.2024 ", {}},
+      {rkTimeValue, "01.02.2024 13:45", true, timeValue, "01.02.2024 13:45|01.02.2024 13:45", {}},
+      {rkTimeValue, "01.02.2024 25:45", false, timeValue, "15.03.2024 10:37|", {}},
+      {rkMoonPhasesDate, "05.05.2020", true, moonDate, "05.05.2020", {"CalculateMoonPhases"}},
+      {rkPentagramDate, "05.05.2020", true, pentagram, "05.05.2020", {"CalculatePentagram"}},
+      {rkCosmogramTimeValue, "08:15", true, cosmoTime, "08:15", {"CalculatePlanets"}},
   });
 }
 
@@ -152,22 +153,22 @@ TEST_F(SidebarConfirmation, SessionTimesStayInOrderToTheMillisecond) {
            FormatDateTime(L("hh:nn"), t.chart().ChronometerSessionEndTime());
   };
   Run({
-      {"SessionStartTime", "18:00", false, session, "09:00:00.000-18:00:00.000", {}},
-      {"SessionStartTime", "19:00", false, session, "09:00:00.000-18:00:00.000", {}},
-      {"SessionStartTime", "17:59", true, session, "17:59:00.000-18:00:00.000", {}},
-      {"SessionEndTime", "09:00", false, session, "09:00:00.000-18:00:00.000", {}},
-      {"SessionEndTime", "08:00", false, session, "09:00:00.000-18:00:00.000", {}},
-      {"SessionEndTime", "09:01", true, session, "09:00:00.000-09:01:00.000", {}},
-      {"ChronometerSessionStartTime", "18:00", false, chronometer, "09:00-18:00", {}},
-      {"ChronometerSessionEndTime", "08:59", false, chronometer, "09:00-18:00", {}},
-      {"ChronometerSessionEndTime", "23:00", true, chronometer, "09:00-23:00", {}},
+      {rkSessionStartTime, "18:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {rkSessionStartTime, "19:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {rkSessionStartTime, "17:59", true, session, "17:59:00.000-18:00:00.000", {}},
+      {rkSessionEndTime, "09:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {rkSessionEndTime, "08:00", false, session, "09:00:00.000-18:00:00.000", {}},
+      {rkSessionEndTime, "09:01", true, session, "09:00:00.000-09:01:00.000", {}},
+      {rkChronometerSessionStartTime, "18:00", false, chronometer, "09:00-18:00", {}},
+      {rkChronometerSessionEndTime, "08:59", false, chronometer, "09:00-18:00", {}},
+      {rkChronometerSessionEndTime, "23:00", true, chronometer, "09:00-23:00", {}},
   });
 
   // One millisecond apart is apart: a start at 18:00 before an end at 18:00:00.001.
   chart().SetSessionEndTime(MakeDateTime(1899, 12, 30, 18, 0, 0, 1));
-  EXPECT_TRUE(Confirm("SessionStartTime", L("18:00")));
+  EXPECT_TRUE(Confirm(rkSessionStartTime, L("18:00")));
   chart().SetSessionStartTime(MakeDateTime(1899, 12, 30, 9, 0, 0, 1));
-  EXPECT_FALSE(Confirm("SessionEndTime", L("09:00")));
+  EXPECT_FALSE(Confirm(rkSessionEndTime, L("09:00")));
 }
 
 TEST_F(SidebarConfirmation, UserTimeZone) {
@@ -175,15 +176,15 @@ TEST_F(SidebarConfirmation, UserTimeZone) {
   const TCalls calls = {"CalculateCellsMoonPhases", "CalculateMoonPhases", "CalculateTetragram",
                         "CalculatePentagram",       "CalculateHexagram",   "CalculatePlanets"};
   Run({
-      {"TimeZone", "UTC+13:00", true, zone, "+13:00", calls},
-      {"TimeZone", "UTC-12:00", true, zone, "-12:00", calls},
-      {"TimeZone", "UTC+5", true, zone, "+5", calls},
-      {"TimeZone", "UTC+13:30", false, zone, "+01:00", {}},
-      {"TimeZone", "UTC-12:30", false, zone, "+01:00", {}},
-      {"TimeZone", "UTC+14:00", false, zone, "+01:00", {}},
-      {"TimeZone", "UTC 03:00", false, zone, "+01:00", {}},
-      {"TimeZone", "UTC+ab:00", false, zone, "+01:00", {}},
-      {"TimeZone", "UTC", false, zone, "+01:00", {}},
+      {rkTimeZone, "UTC+13:00", true, zone, "+13:00", calls},
+      {rkTimeZone, "UTC-12:00", true, zone, "-12:00", calls},
+      {rkTimeZone, "UTC+5", true, zone, "+5", calls},
+      {rkTimeZone, "UTC+13:30", false, zone, "+01:00", {}},
+      {rkTimeZone, "UTC-12:30", false, zone, "+01:00", {}},
+      {rkTimeZone, "UTC+14:00", false, zone, "+01:00", {}},
+      {rkTimeZone, "UTC 03:00", false, zone, "+01:00", {}},
+      {rkTimeZone, "UTC+ab:00", false, zone, "+01:00", {}},
+      {rkTimeZone, "UTC", false, zone, "+01:00", {}},
   });
 }
 
@@ -192,7 +193,7 @@ TEST_F(SidebarConfirmation, SnapshotDateStartsADownloadOnlyForATicker) {
     Fresh();
     TransitActive = true;
     chart().FTransit.Ticker = L(ticker);
-    EXPECT_TRUE(Confirm("CosmogramDateValue", L("02.01.2023")));
+    EXPECT_TRUE(Confirm(rkCosmogramDateValue, L("02.01.2023")));
     EXPECT_EQ(FormatDateTime(L("dd.mm.yyyy"), chart().FTransit.Date), L("02.01.2023"));
     EXPECT_EQ(chart().FRadix.Date, 0.0);
     if (QLatin1String(ticker) == QLatin1String("None"))
@@ -204,19 +205,19 @@ TEST_F(SidebarConfirmation, SnapshotDateStartsADownloadOnlyForATicker) {
 
 TEST_F(SidebarConfirmation, TheSystemsDecimalSeparatorAlone) {
   form_->FNumberLocale = QLocale(QLocale::German, QLocale::Germany);
-  EXPECT_TRUE(Confirm("PriceValue", L("1,5")));
+  EXPECT_TRUE(Confirm(rkPriceValue, L("1,5")));
   EXPECT_EQ(chart().PriceValue(), 1.5L);
-  EXPECT_EQ(Row("FindPrice")->ValueText(), L("1,5"));
-  EXPECT_FALSE(Confirm("PriceValue", L("2.5")));
+  EXPECT_EQ(Row(rkFindPrice)->ValueText(), L("1,5"));
+  EXPECT_FALSE(Confirm(rkPriceValue, L("2.5")));
   EXPECT_EQ(chart().PriceValue(), 1.5L);
   // Read straight into extended precision, not through double.
-  EXPECT_TRUE(Confirm("CosmogramPriceValue", L("0,1")));
+  EXPECT_TRUE(Confirm(rkCosmogramPriceValue, L("0,1")));
   EXPECT_EQ(chart().FRadix.PriceValue, 0.1L);
 }
 
 TEST_F(SidebarConfirmation, RowsWithoutChecksTakeAnyText) {
-  EXPECT_TRUE(Confirm("Ticker", L("whatever")));
-  EXPECT_TRUE(Confirm("View", L("")));
+  EXPECT_TRUE(Confirm(rkTicker, L("whatever")));
+  EXPECT_TRUE(Confirm(rkView, L("")));
   EXPECT_EQ(beeps_, 0);
   EXPECT_TRUE(calls_.empty());
 }
@@ -228,19 +229,19 @@ TEST(SidebarCharacterFilter, Table) {
     const char* Refused;
   };
   const TCase cases[] = {
-      {"Size", "0123456789", "-.,a "},
-      {"ProtractorAngle", "09", "-.a"},
-      {"LatitudeMinutes", "09", "-."},
-      {"CosmogramTimeIncrement", "09", "-."},
-      {"TrineOrb", "09", "-.x"},
-      {"FindPrice", "09-.", ",a+"},
-      {"VortexPrice", "09-.", ",e"},
-      {"CosmogramPriceValue", "09.", "-,"},
-      {"VortexRadius", "09.", "-,"},
-      {"DateIncrement", "09-", ".,"},
-      {"TimeIncrement", "09-", ".,"},
-      {"Ticker", "aZ-.,/ ", ""},
-      {"DateValue", "aZ-.,", ""},
+      {rkSize, "0123456789", "-.,a "},
+      {rkProtractorAngle, "09", "-.a"},
+      {rkLatitudeMinutes, "09", "-."},
+      {rkCosmogramTimeIncrement, "09", "-."},
+      {rkTrineOrb, "09", "-.x"},
+      {rkFindPrice, "09-.", ",a+"},
+      {rkVortexPrice, "09-.", ",e"},
+      {rkCosmogramPriceValue, "09.", "-,"},
+      {rkVortexRadius, "09.", "-,"},
+      {rkDateIncrement, "09-", ".,"},
+      {rkTimeIncrement, "09-", ".,"},
+      {rkTicker, "aZ-.,/ ", ""},
+      {rkDateValue, "aZ-.,", ""},
       {"angle", "a-", ""},  // parts are case-sensitive
   };
   for (const TCase& c : cases) {
@@ -251,8 +252,8 @@ TEST(SidebarCharacterFilter, Table) {
     for (const char16_t control : {1, 3, 8, 13, 22, 24, 27})
       EXPECT_TRUE(SidebarCharacterAccepted(L(c.Key), QChar(control), u'.')) << c.Key;
   }
-  EXPECT_TRUE(SidebarCharacterAccepted(L("PriceValue"), u',', u','));
-  EXPECT_FALSE(SidebarCharacterAccepted(L("PriceValue"), u'.', u','));
+  EXPECT_TRUE(SidebarCharacterAccepted(L(rkPriceValue), u',', u','));
+  EXPECT_FALSE(SidebarCharacterAccepted(L(rkPriceValue), u'.', u','));
 }
 
 // Keys typed into the real in-place editor.
@@ -276,13 +277,13 @@ class SidebarTyping : public SidebarEditingTest {
 };
 
 TEST_F(SidebarTyping, RefusedCharactersBeepAndDoNotAppear) {
-  QLineEdit* editor = Edit("Size", "10");
+  QLineEdit* editor = Edit(rkSize, "10");
   QTest::keyClicks(editor, "1a2");
   EXPECT_EQ(editor->text(), L("12"));
   EXPECT_EQ(beeps_, 1);
 
   // Leaving the row commits the size.
-  editor = Edit("CosmogramPriceValue", "1");
+  editor = Edit(rkCosmogramPriceValue, "1");
   EXPECT_EQ(chart().Size(), 12);
   calls_.clear();
   QTest::keyClicks(editor, "-3.5");
@@ -294,7 +295,7 @@ TEST_F(SidebarTyping, RefusedCharactersBeepAndDoNotAppear) {
 }
 
 TEST_F(SidebarTyping, EscInASwitchRowIsSilent) {
-  for (const char* key : {"ShowLayout", "Sun", "Conjunction"}) {
+  for (const char* key : {rkShowLayout, rkSun, rkConjunction}) {
     Row(key)->Select();
     QTest::keyClick(&sidebar(), Qt::Key_Escape);
     QChar esc(27);
@@ -303,7 +304,7 @@ TEST_F(SidebarTyping, EscInASwitchRowIsSilent) {
   }
   EXPECT_EQ(beeps_, 0);
   // In a filtered text row Esc passes on to the editor, which restores the value.
-  QLineEdit* editor = Edit("Size", "10");
+  QLineEdit* editor = Edit(rkSize, "10");
   QTest::keyClicks(editor, "55");
   QTest::keyClick(editor, Qt::Key_Escape);
   EXPECT_EQ(editor->text(), L("10"));
@@ -311,16 +312,16 @@ TEST_F(SidebarTyping, EscInASwitchRowIsSilent) {
 }
 
 TEST_F(SidebarTyping, ARefusalShowsAndSelectsTheOldTextWithOneBeep) {
-  QLineEdit* editor = Edit("Size", "10");
+  QLineEdit* editor = Edit(rkSize, "10");
   QTest::keyClicks(editor, "4");
   QTest::keyClick(editor, Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(beeps_, 1);
   EXPECT_EQ(chart().Size(), 10);
-  EXPECT_EQ(Row("Size")->ValueText(), L("10"));
+  EXPECT_EQ(Row(rkSize)->ValueText(), L("10"));
   EXPECT_EQ(editor->text(), L("10"));
   EXPECT_EQ(editor->selectedText(), L("10"));
-  EXPECT_EQ(sidebar().Selected(), Row("Size"));
+  EXPECT_EQ(sidebar().Selected(), Row(rkSize));
 
   // A paste passes the filter and meets the check.
   editor->selectAll();
@@ -334,7 +335,7 @@ TEST_F(SidebarTyping, ARefusalShowsAndSelectsTheOldTextWithOneBeep) {
   QTest::keyClicks(editor, "12");
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_EQ(chart().Size(), 12);
-  EXPECT_EQ(Row("Size")->ValueText(), L("12"));
+  EXPECT_EQ(Row(rkSize)->ValueText(), L("12"));
   EXPECT_EQ(beeps_, 2);
 }
 
@@ -377,34 +378,34 @@ TEST_F(SidebarMaskTyping, ValuesTypedAsShownOrAsDigitsReachTheChart) {
     std::function<QString(SidebarMaskTyping&)> Stored;
     const char* Expected;
   } cases[] = {
-      {"TimeValue", "01.01.2000 00:00", "21.12.2026 10:30",
+      {rkTimeValue, "01.01.2000 00:00", "21.12.2026 10:30",
        [&](auto& t) { return FormatDateTime(dateTime, t.chart().TimeValue()); }, "21.12.2026 10:30"},
-      {"TimeValue", "01.01.2000 00:00", "211220261030",
+      {rkTimeValue, "01.01.2000 00:00", "211220261030",
        [&](auto& t) { return FormatDateTime(dateTime, t.chart().TimeValue()); }, "21.12.2026 10:30"},
-      {"TimeValue", "01.01.2000 00:00", "21.12.2026 10:30",
-       [](auto& t) { return t.Row("FindTime")->ValueText(); }, "21.12.2026 10:30"},
+      {rkTimeValue, "01.01.2000 00:00", "21.12.2026 10:30",
+       [](auto& t) { return t.Row(rkFindTime)->ValueText(); }, "21.12.2026 10:30"},
       // Return in the search row also searches: the chart now starts at 09:00 that day.
-      {"TimeValue", "01.01.2000 00:00", "16.12.2026 09:00",
+      {rkTimeValue, "01.01.2000 00:00", "16.12.2026 09:00",
        [&](auto& t) { return FormatDateTime(dateTime, t.chart().TimeValue()); }, "16.12.2026 09:00"},
-      {"FindTime", "01.01.2000 00:00", "16.12.2026 09:30",
-       [](auto& t) { return t.Row("FindTime")->ValueText(); }, "16.12.2026 09:30"},
-      {"VortexTime", "01.01.2000 00:00", "21.12.2026 10:30",
+      {rkFindTime, "01.01.2000 00:00", "16.12.2026 09:30",
+       [](auto& t) { return t.Row(rkFindTime)->ValueText(); }, "16.12.2026 09:30"},
+      {rkVortexTime, "01.01.2000 00:00", "21.12.2026 10:30",
        [&](auto& t) { return FormatDateTime(dateTime, t.chart().VortexTime()); }, "21.12.2026 10:30"},
-      {"DateValue", "01.01.2000", "21.12.2026",
+      {rkDateValue, "01.01.2000", "21.12.2026",
        [&](auto& t) { return FormatDateTime(date, t.chart().DateValue()); }, "21.12.2026"},
-      {"VortexDate", "01.01.2000", "21122026",
+      {rkVortexDate, "01.01.2000", "21122026",
        [&](auto& t) { return FormatDateTime(date, t.chart().VortexDate()); }, "21.12.2026"},
-      {"SessionStartTime", "09:00", "08:15",
+      {rkSessionStartTime, "09:00", "08:15",
        [&](auto& t) { return FormatDateTime(time, t.chart().SessionStartTime()); }, "08:15"},
-      {"ChronometerSessionEndTime", "18:00", "17:45",
+      {rkChronometerSessionEndTime, "18:00", "17:45",
        [&](auto& t) { return FormatDateTime(time, t.chart().ChronometerSessionEndTime()); },
        "17:45"},
-      {"CosmogramDateValue", "01.01.2000", "21.12.2026",
+      {rkCosmogramDateValue, "01.01.2000", "21.12.2026",
        [&](auto& t) { return FormatDateTime(date, t.chart().ActiveCosmogram()->Date); },
        "21.12.2026"},
-      {"CosmogramTimeValue", "00:00", "10:30",
+      {rkCosmogramTimeValue, "00:00", "10:30",
        [&](auto& t) { return FormatDateTime(time, t.chart().ActiveCosmogram()->Time); }, "10:30"},
-      {"TimeZone", "UTC+01:00", "UTC-05:30", [](auto& t) { return t.user().TimeZone; },
+      {rkTimeZone, "UTC+01:00", "UTC-05:30", [](auto& t) { return t.user().TimeZone; },
        "-05:30"},
   };
   for (const auto& c : cases) {
@@ -420,14 +421,14 @@ TEST_F(SidebarMaskTyping, ValuesTypedAsShownOrAsDigitsReachTheChart) {
 TEST_F(SidebarMaskTyping, BadTimesTypedInFullAreRefused) {
   for (const char* typed : {"16.12.2026 09:93", "16.12.2026 24:00", "32.12.2026 09:30"}) {
     beeps_ = 0;
-    Type("FindTime", "01.01.2000 00:00", typed);
+    Type(rkFindTime, "01.01.2000 00:00", typed);
     EXPECT_EQ(beeps_, 1) << typed;
-    EXPECT_EQ(Row("FindTime")->ValueText(), L("01.01.2000 00:00")) << typed;
+    EXPECT_EQ(Row(rkFindTime)->ValueText(), L("01.01.2000 00:00")) << typed;
     EXPECT_EQ(sidebar().Editor()->displayText(), L("01.01.2000 00:00")) << typed;
   }
   const TDateTime before = chart().TimeValue();
   beeps_ = 0;
-  Type("TimeValue", "15.03.2024 10:37", "21.12.2026 10:60");
+  Type(rkTimeValue, "15.03.2024 10:37", "21.12.2026 10:60");
   EXPECT_EQ(beeps_, 1);
   EXPECT_EQ(chart().TimeValue(), before);
 }
@@ -449,7 +450,7 @@ TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_NE(form.FRecalculations, nullptr);
 
-    TPropItem* size = form.FSidebar->Items(QStringLiteral("Size"));
+    TPropItem* size = form.FSidebar->Items(rkSize);
     ASSERT_NE(size, nullptr);
     size->SetValue(QStringLiteral("10"));
     size->Select();
@@ -468,7 +469,7 @@ TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
     radix.Planets[PlanetSun].Visible = true;
     form.GannChart->SetShowCosmogram(true);
     ApplySidebarConditions(*form.FSidebar, *form.GannChart);
-    TPropItem* price = form.FSidebar->Items(QStringLiteral("CosmogramPriceValue"));
+    TPropItem* price = form.FSidebar->Items(rkCosmogramPriceValue);
     price->Select();
     form.FSidebar->FocusEditor();
     editor->selectAll();
@@ -479,12 +480,12 @@ TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
     EXPECT_LT(radix.Planets[1].Longitude, 360);
 
     // A switch acts on the chart and its rows.
-    TPropItem* show = form.FSidebar->Items(QStringLiteral("ShowProtractor"));
+    TPropItem* show = form.FSidebar->Items(rkShowProtractor);
     show->SetValue(true);
     show->Select();
     QTest::keyClick(form.FSidebar, Qt::Key_Space);
     EXPECT_FALSE(form.GannChart->ShowProtractor());
-    EXPECT_FALSE(form.FSidebar->Items(QStringLiteral("ProtractorAngle"))->Enabled());
+    EXPECT_FALSE(form.FSidebar->Items(rkProtractorAngle)->Enabled());
   }
   Locations.Clear();
   CurrentCity.clear();
@@ -502,7 +503,7 @@ TEST_F(SidebarTyping, EachSizeEditPaintsTheChartOnce) {
   TPaintCount paints(form_->GannChart);
   for (const char* size : {"99", "98", "10", "99"}) {
     const QByteArray current = QByteArray::number(chart().Size());
-    QLineEdit* editor = Edit("Size", current.constData());
+    QLineEdit* editor = Edit(rkSize, current.constData());
     editor->setText(L(size));
     DeliverPendingEvents();
     paints.Count = 0;

@@ -3,16 +3,17 @@
 #include "SidebarEditingFixture.h"
 #include "app/sidebar/SidebarConditions.h"
 #include "documents/DisplayNames.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
 QString L(const char* s) { return QString::fromUtf8(s); }
 
 const char* const SnapshotRows[] = {
-    "QuoteHeader", "Ticker", "TickerOpenList", "Market", "CosmogramPriceMultiplier",
-    "CosmogramToday", "CosmogramDateValue", "IncreaseCosmogramDateValue",
-    "CosmogramDatePeriodOpenList", "CosmogramNow", "CosmogramTimeValue", "SunProjection",
-    "ErisProjection", "Sun", "Average", "ShortTermHeader", "SummaryOptions"};
+    rkQuoteHeader, rkTicker, "TickerOpenList", rkMarket, rkCosmogramPriceMultiplier,
+    rkCosmogramToday, rkCosmogramDateValue, "IncreaseCosmogramDateValue",
+    "CosmogramDatePeriodOpenList", rkCosmogramNow, rkCosmogramTimeValue, rkSunProjection,
+    rkErisProjection, rkSun, rkAverage, rkShortTermHeader, "SummaryOptions"};
 
 class SidebarCosmogram : public SidebarEditingTest {
  protected:
@@ -44,54 +45,54 @@ class SidebarCosmogram : public SidebarEditingTest {
     transit.Planets[14].Visible = true;  // Summary
     chart().FShowCosmogram = true;
     chart().FShowMoonPhases = true;
-    Row("ShowCosmogram")->SetValue(true);
-    Row("ShowMoonPhases")->SetValue(true);
+    Row(rkShowCosmogram)->SetValue(true);
+    Row(rkShowMoonPhases)->SetValue(true);
     ApplySidebarConditions(sidebar(), chart());
   }
   void Mode(bool transit) {
     TransitActive = transit;
-    form_->SidebarValueChange(nullptr, Row("CosmogramMode"));
+    form_->SidebarValueChange(nullptr, Row(rkCosmogramMode));
   }
 };
 
 TEST_F(SidebarCosmogram, TheSnapshotSwitchCopiesTheActiveSnapshotIntoTheRows) {
   Mode(true);
   const std::pair<const char*, const char*> expected[] = {
-      {"Ticker", "None"},
-      {"Market", "None"},
-      {"CosmogramPriceValue", "12.5"},
-      {"CosmogramPriceMultiplier", "2"},
-      {"CosmogramPriceDivisor", "0.25"},
-      {"CosmogramToday", "True"},
-      {"CosmogramDateValue", "07.06.2021"},
-      {"CosmogramDateIncrement", "-3"},
-      {"CosmogramDatePeriod", "Month"},
-      {"CosmogramNow", "False"},
-      {"CosmogramTimeValue", "14:05"},
-      {"CosmogramTimeIncrement", "15"},
-      {"CosmogramTimePeriod", "Minute"},
-      {"Mars", "True"},
-      {"Summary", "True"},
-      {"Sun", "False"},
+      {rkTicker, "None"},
+      {rkMarket, "None"},
+      {rkCosmogramPriceValue, "12.5"},
+      {rkCosmogramPriceMultiplier, "2"},
+      {rkCosmogramPriceDivisor, "0.25"},
+      {rkCosmogramToday, "True"},
+      {rkCosmogramDateValue, "07.06.2021"},
+      {rkCosmogramDateIncrement, "-3"},
+      {rkCosmogramDatePeriod, "Month"},
+      {rkCosmogramNow, "False"},
+      {rkCosmogramTimeValue, "14:05"},
+      {rkCosmogramTimeIncrement, "15"},
+      {rkCosmogramTimePeriod, "Minute"},
+      {rkMars, "True"},
+      {rkSummary, "True"},
+      {rkSun, "False"},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ(Row(key)->ValueText(), L(value)) << key;
-  EXPECT_FALSE(Visible("Market"));
+  EXPECT_FALSE(Visible(rkMarket));
   EXPECT_FALSE(Visible("MarketOpenList"));
-  EXPECT_TRUE(Visible("CosmogramPriceValue"));
+  EXPECT_TRUE(Visible(rkCosmogramPriceValue));
   // Today on: the date rows are greyed, the time rows are not (Now is off).
-  EXPECT_FALSE(Enabled("CosmogramDateValue"));
+  EXPECT_FALSE(Enabled(rkCosmogramDateValue));
   EXPECT_FALSE(Enabled("CosmogramDatePeriodOpenList"));
-  EXPECT_TRUE(Enabled("CosmogramTimeValue"));
+  EXPECT_TRUE(Enabled(rkCosmogramTimeValue));
 
   Mode(false);
-  EXPECT_EQ(Row("Ticker")->ValueText(), L("AAPL"));
-  EXPECT_EQ(Row("Market")->ValueText(), L(QuotePriceNames[4]));
-  EXPECT_EQ(Row("CosmogramPriceValue")->ValueText(), L("7"));
-  EXPECT_EQ(Row("Mars")->ValueText(), L("False"));
-  EXPECT_TRUE(Visible("Market"));
+  EXPECT_EQ(Row(rkTicker)->ValueText(), L("AAPL"));
+  EXPECT_EQ(Row(rkMarket)->ValueText(), L(QuotePriceNames[4]));
+  EXPECT_EQ(Row(rkCosmogramPriceValue)->ValueText(), L("7"));
+  EXPECT_EQ(Row(rkMars)->ValueText(), L("False"));
+  EXPECT_TRUE(Visible(rkMarket));
   EXPECT_TRUE(Visible("MarketOpenList"));
-  EXPECT_FALSE(Visible("CosmogramPriceValue"));
-  EXPECT_TRUE(Enabled("CosmogramDateValue"));
+  EXPECT_FALSE(Visible(rkCosmogramPriceValue));
+  EXPECT_TRUE(Enabled(rkCosmogramDateValue));
   EXPECT_TRUE(calls_.empty());
 }
 
@@ -99,8 +100,8 @@ TEST_F(SidebarCosmogram, AHiddenSnapshotGreysItsRowsOnly) {
   chart().FTransit.Visible = false;
   Mode(true);
   for (const char* key : SnapshotRows) EXPECT_FALSE(Enabled(key)) << key;
-  for (const char* key : {"ShowMoonPhases", "ShowEclipses", "MoonPhasesToday", "ShowCycles",
-                          "CityOpenList", "TimeZone", "HideAspects"})
+  for (const char* key : {rkShowMoonPhases, rkShowEclipses, rkMoonPhasesToday, rkShowCycles,
+                          "CityOpenList", rkTimeZone, rkHideAspects})
     EXPECT_TRUE(Enabled(key)) << key;
   Mode(false);
   for (const char* key : SnapshotRows) EXPECT_TRUE(Enabled(key)) << key;
@@ -109,35 +110,35 @@ TEST_F(SidebarCosmogram, AHiddenSnapshotGreysItsRowsOnly) {
 TEST_F(SidebarCosmogram, AspectsGreyWithBothSnapshotsHidden) {
   chart().FShowConjunction = true;
   Mode(false);
-  EXPECT_TRUE(Enabled("HideAspects"));
-  EXPECT_TRUE(Enabled("ConjunctionOrb"));
-  EXPECT_FALSE(Enabled("TrineOrb"));  // its switch is off
-  EXPECT_TRUE(Enabled("Trine"));
+  EXPECT_TRUE(Enabled(rkHideAspects));
+  EXPECT_TRUE(Enabled(rkConjunctionOrb));
+  EXPECT_FALSE(Enabled(rkTrineOrb));  // its switch is off
+  EXPECT_TRUE(Enabled(rkTrine));
 
   chart().FRadix.Visible = false;
   chart().FTransit.Visible = false;
   Mode(false);
-  for (const char* key : {"HideAspects", "ConjunctionTitle", "Conjunction", "ConjunctionOptions",
-                          "ConjunctionOrb", "ConjunctionStyle", "ConjunctionStyleOpenList",
-                          "OppositionTitle"})
+  for (const char* key : {rkHideAspects, rkConjunctionTitle, rkConjunction, "ConjunctionOptions",
+                          rkConjunctionOrb, rkConjunctionStyle, "ConjunctionStyleOpenList",
+                          rkOppositionTitle})
     EXPECT_FALSE(Enabled(key)) << key;
 }
 
 TEST_F(SidebarCosmogram, AspectSwitches) {
   Mode(false);
-  Flip("Trine");
+  Flip(rkTrine);
   EXPECT_TRUE(chart().ShowTrine());
-  for (const char* key : {"TrineOptions", "TrineOrb", "TrineStyle", "TrineStyleOpenList"})
+  for (const char* key : {"TrineOptions", rkTrineOrb, rkTrineStyle, "TrineStyleOpenList"})
     EXPECT_TRUE(Enabled(key)) << key;
-  Flip("HideAspects");
+  Flip(rkHideAspects);
   EXPECT_TRUE(chart().HideAspects());
-  for (const char* key : {"TrineTitle", "Trine", "TrineOrb", "ConjunctionTitle"})
+  for (const char* key : {rkTrineTitle, rkTrine, rkTrineOrb, rkConjunctionTitle})
     EXPECT_FALSE(Enabled(key)) << key;
   EXPECT_TRUE(chart().ShowTrine());
-  Flip("HideAspects");
-  EXPECT_TRUE(Enabled("TrineOrb"));
-  EXPECT_FALSE(Enabled("ConjunctionOrb"));
-  EXPECT_TRUE(Enabled("Conjunction"));
+  Flip(rkHideAspects);
+  EXPECT_TRUE(Enabled(rkTrineOrb));
+  EXPECT_FALSE(Enabled(rkConjunctionOrb));
+  EXPECT_TRUE(Enabled(rkConjunction));
 }
 
 TEST_F(SidebarCosmogram, TodayAndNowRecomputeOnlyWhatChanged) {
@@ -152,13 +153,13 @@ TEST_F(SidebarCosmogram, TodayAndNowRecomputeOnlyWhatChanged) {
   const TDateTime past = MakeDateTime(2020, 1, 2);
   const TCase cases[] = {
       // Radix: Today off, flipped on.
-      {"CosmogramToday", false, "None", today, {}},
-      {"CosmogramToday", false, "None", past, {"CalculatePlanets"}},
-      {"CosmogramToday", false, "AAPL", past, {"DownloadQuotes AAPL", "CalculatePlanets"}},
-      {"CosmogramToday", false, "AAPL", today, {}},
+      {rkCosmogramToday, false, "None", today, {}},
+      {rkCosmogramToday, false, "None", past, {"CalculatePlanets"}},
+      {rkCosmogramToday, false, "AAPL", past, {"DownloadQuotes AAPL", "CalculatePlanets"}},
+      {rkCosmogramToday, false, "AAPL", today, {}},
       // Transit: Today on, flipped off.
-      {"CosmogramToday", true, "None", past, {"CalculatePlanets"}},
-      {"CosmogramToday", true, "None", today, {}},
+      {rkCosmogramToday, true, "None", past, {"CalculatePlanets"}},
+      {rkCosmogramToday, true, "None", today, {}},
   };
   for (const TCase& c : cases) {
     SetUp();
@@ -170,7 +171,7 @@ TEST_F(SidebarCosmogram, TodayAndNowRecomputeOnlyWhatChanged) {
     const bool before = a.Today;
     Flip(c.Key);
     EXPECT_EQ(a.Today, !before);
-    EXPECT_EQ(Enabled("CosmogramDateValue"), !a.Today);
+    EXPECT_EQ(Enabled(rkCosmogramDateValue), !a.Today);
     EXPECT_EQ(Enabled("DecreaseCosmogramDateValue"), !a.Today);
     EXPECT_EQ(calls_, c.Calls) << c.Ticker << " " << c.Transit;
   }
@@ -178,90 +179,90 @@ TEST_F(SidebarCosmogram, TodayAndNowRecomputeOnlyWhatChanged) {
   SetUp();
   Mode(false);
   chart().FRadix.Time = MakeDateTime(1899, 12, 30, 10, 37);  // the clock's minute
-  Flip("CosmogramNow");
+  Flip(rkCosmogramNow);
   EXPECT_TRUE(chart().FRadix.Now);
-  EXPECT_FALSE(Enabled("CosmogramTimeValue"));
+  EXPECT_FALSE(Enabled(rkCosmogramTimeValue));
   EXPECT_FALSE(Enabled("CosmogramTimePeriodOpenList"));
   EXPECT_TRUE(calls_.empty());
   chart().FRadix.Time = MakeDateTime(1899, 12, 30, 10, 38);
-  Flip("CosmogramNow");
-  EXPECT_TRUE(Enabled("CosmogramTimeValue"));
+  Flip(rkCosmogramNow);
+  EXPECT_TRUE(Enabled(rkCosmogramTimeValue));
   EXPECT_EQ(calls_, (TCalls{"CalculatePlanets"}));
 }
 
 TEST_F(SidebarCosmogram, MoonPanelAndCyclesOnTheirDay) {
   chart().FMoonPhasesDate = MakeDateTime(2024, 3, 15, 23, 0);
   chart().FShowCycles = true;
-  Row("ShowCycles")->SetValue(true);
+  Row(rkShowCycles)->SetValue(true);
   chart().FPentagram.Date = MakeDateTime(2024, 3, 15);
   chart().FHexagram.Date = MakeDateTime(2023, 3, 15);
   ApplySidebarConditions(sidebar(), chart());
 
-  Flip("MoonPhasesToday");
+  Flip(rkMoonPhasesToday);
   EXPECT_TRUE(chart().FMoonPhasesToday);
-  EXPECT_FALSE(Enabled("MoonPhasesDate"));
+  EXPECT_FALSE(Enabled(rkMoonPhasesDate));
   EXPECT_FALSE(Enabled("MoonPhasesDateOpenCalendar"));
-  Flip("MoonPhasesToday");
-  EXPECT_TRUE(Enabled("MoonPhasesDate"));
+  Flip(rkMoonPhasesToday);
+  EXPECT_TRUE(Enabled(rkMoonPhasesDate));
   EXPECT_TRUE(calls_.empty());
   chart().FMoonPhasesDate = MakeDateTime(2024, 3, 14);
-  Flip("MoonPhasesToday");
+  Flip(rkMoonPhasesToday);
   EXPECT_EQ(calls_, (TCalls{"CalculateMoonPhases"}));
 
   calls_.clear();
-  Flip("PentagramToday");
+  Flip(rkPentagramToday);
   EXPECT_TRUE(chart().FPentagram.Today);
-  EXPECT_FALSE(Enabled("PentagramDate"));
-  EXPECT_TRUE(Enabled("HexagramDate"));
-  Flip("HexagramToday");
+  EXPECT_FALSE(Enabled(rkPentagramDate));
+  EXPECT_TRUE(Enabled(rkHexagramDate));
+  Flip(rkHexagramToday);
   EXPECT_FALSE(Enabled("HexagramDateOpenCalendar"));
   EXPECT_EQ(calls_, (TCalls{"CalculateHexagram"}));
   calls_.clear();
-  Flip("TetragramReverse");
+  Flip(rkTetragramReverse);
   EXPECT_TRUE(chart().FTetragram.Reverse);
   EXPECT_EQ(calls_, (TCalls{"CalculateTetragram"}));
 
   calls_.clear();
-  Flip("ShowCycles");
+  Flip(rkShowCycles);
   EXPECT_FALSE(chart().ShowCycles());
-  for (const char* key : {"TetragramRuler", "TetragramRulerOpenList", "PentagramReverse",
-                          "HexagramToday", "TetragramDate"})
+  for (const char* key : {rkTetragramRuler, "TetragramRulerOpenList", rkPentagramReverse,
+                          rkHexagramToday, rkTetragramDate})
     EXPECT_FALSE(Enabled(key)) << key;
   EXPECT_EQ(calls_, (TCalls{"CalculateTetragram", "CalculatePentagram", "CalculateHexagram"}));
-  Flip("ShowCycles");
-  EXPECT_TRUE(Enabled("TetragramDate"));
-  EXPECT_FALSE(Enabled("PentagramDate"));
+  Flip(rkShowCycles);
+  EXPECT_TRUE(Enabled(rkTetragramDate));
+  EXPECT_FALSE(Enabled(rkPentagramDate));
 }
 
 TEST_F(SidebarCosmogram, TheSectionSwitch) {
-  Flip("ShowCosmogram");
+  Flip(rkShowCosmogram);
   EXPECT_FALSE(chart().ShowCosmogram());
-  for (const char* key : {"CosmogramAngle", "CityOpenList", "ShowMoonPhases", "ShowEclipses",
-                          "ShowCycles", "TetragramReverse", "QuoteHeader", "Sun", "HideAspects",
-                          "ConjunctionTitle"})
+  for (const char* key : {rkCosmogramAngle, "CityOpenList", rkShowMoonPhases, rkShowEclipses,
+                          rkShowCycles, rkTetragramReverse, rkQuoteHeader, rkSun, rkHideAspects,
+                          rkConjunctionTitle})
     EXPECT_FALSE(Enabled(key)) << key;
   EXPECT_EQ(calls_, (TCalls{"CalculateCellsMoonPhases", "CalculateTetragram",
                             "CalculatePentagram", "CalculateHexagram"}));
-  Flip("ShowCosmogram");
-  for (const char* key : {"CosmogramAngle", "ShowEclipses", "MoonPhasesDate", "ShowCycles",
-                          "QuoteHeader", "HideAspects", "ConjunctionTitle"})
+  Flip(rkShowCosmogram);
+  for (const char* key : {rkCosmogramAngle, rkShowEclipses, rkMoonPhasesDate, rkShowCycles,
+                          rkQuoteHeader, rkHideAspects, rkConjunctionTitle})
     EXPECT_TRUE(Enabled(key)) << key;
-  for (const char* key : {"TetragramReverse", "ConjunctionOrb"}) EXPECT_FALSE(Enabled(key)) << key;
+  for (const char* key : {rkTetragramReverse, rkConjunctionOrb}) EXPECT_FALSE(Enabled(key)) << key;
 
   calls_.clear();
-  Flip("ShowMoonPhases");
-  EXPECT_FALSE(Enabled("ShowEclipses"));
-  EXPECT_FALSE(Enabled("MoonPhasesDate"));
+  Flip(rkShowMoonPhases);
+  EXPECT_FALSE(Enabled(rkShowEclipses));
+  EXPECT_FALSE(Enabled(rkMoonPhasesDate));
   EXPECT_EQ(calls_, (TCalls{"CalculateCellsMoonPhases"}));
 }
 
 TEST_F(SidebarCosmogram, PlanetRowsChangeTheActiveSnapshotOnly) {
   Mode(true);
   const bool radixMars = chart().FRadix.Planets[6].Visible;
-  Flip("Mars");
+  Flip(rkMars);
   EXPECT_FALSE(chart().FTransit.Planets[6].Visible);
   EXPECT_EQ(chart().FRadix.Planets[6].Visible, radixMars);
-  Flip("Average");
+  Flip(rkAverage);
   EXPECT_TRUE(chart().FTransit.Planets[15].Visible);
   EXPECT_FALSE(chart().FRadix.Planets[15].Visible);
   EXPECT_TRUE(calls_.empty());

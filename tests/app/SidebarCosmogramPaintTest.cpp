@@ -6,6 +6,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/Format.h"
 #include "tests/app/SidebarPaintFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(SidebarCosmogramPaint, SwitchShowsKnobAndLampsAndGreysWithTheCosmogram) {
   Paint();
   EXPECT_EQ(Images(S("CosmogramMode/caption")), QStringList({S("SwitchLeftChecked"), S("StatusOn")}));
   EXPECT_EQ(Images(S("CosmogramMode/body")), QStringList({S("SwitchRightBlank"), S("StatusOn")}));
-  const int width = Grid->CaptionRect(Row("CosmogramMode")->Index()).width();
+  const int width = Grid->CaptionRect(Row(rkCosmogramMode)->Index()).width();
   EXPECT_EQ(Image(S("CosmogramMode/caption"), S("SwitchLeftChecked"))->Rect.topLeft(),
             QPointF(width - 15, 0));
   EXPECT_EQ(Image(S("CosmogramMode/body"), S("SwitchRightBlank"))->Rect.topLeft(), QPointF(0, 0));
@@ -78,12 +79,12 @@ TEST_F(SidebarCosmogramPaint, ProjectionButtons) {
   EXPECT_EQ(Image(S("MarsProjection/button"), S("MarsIcon"))->Look, TImageLook::Plain);
   EXPECT_FALSE(Find(S("MarsProjection/button"), R::Frame, S("checked")));
   // The classic checked look: a checker of the face and highlight colours.
-  const QRgb a = Pixel("MoonProjection", peTail, 1, 1) & 0xFFFFFF;
-  const QRgb b = Pixel("MoonProjection", peTail, 2, 1) & 0xFFFFFF;
+  const QRgb a = Pixel(rkMoonProjection, peTail, 1, 1) & 0xFFFFFF;
+  const QRgb b = Pixel(rkMoonProjection, peTail, 2, 1) & 0xFFFFFF;
   EXPECT_NE(a, b);
   EXPECT_TRUE((a == (clBtnFace & 0xFFFFFF) && b == (clBtnHighlight & 0xFFFFFF)) ||
               (b == (clBtnFace & 0xFFFFFF) && a == (clBtnHighlight & 0xFFFFFF)));
-  Row("MarsProjection")->SetEnabled(false);
+  Row(rkMarsProjection)->SetEnabled(false);
   Paint();
   EXPECT_EQ(Image(S("MarsProjection/button"), S("MarsIcon"))->Look, TImageLook::Disabled);
 }
@@ -102,9 +103,9 @@ TEST_F(SidebarCosmogramPaint, PlanetsModeSwitch) {
 }
 
 TEST_F(SidebarCosmogramPaint, PlanetPositions) {
-  Set("Mars", true);
-  Set("Venus", true);
-  Set("Sun", false);
+  Set(rkMars, true);
+  Set(rkVenus, true);
+  Set(rkSun, false);
   Chart->FRadix.Planets[6].Longitude = 59.6L;  // Mars
   Chart->FRadix.Planets[5].Longitude = 5;      // Venus
   Chart->FRadix.Planets[1].Longitude = 200.4L;
@@ -130,17 +131,17 @@ TEST_F(SidebarCosmogramPaint, PlanetPositions) {
   EXPECT_EQ(Text(S("Sun/body"), S("200\u00B0"))->Color, clGrayText);
   EXPECT_EQ(Image(S("Sun/body"), S("LibraIcon"))->Look, TImageLook::Disabled);
   // Caption: the planet's colour, glyph and translated name.
-  auto glyph = Image(S("Sun/caption"), S("Sun"));
+  auto glyph = Image(S("Sun/caption"), S(rkSun));
   ASSERT_TRUE(glyph);
   EXPECT_EQ(glyph->Color, Named("Red"));
-  EXPECT_EQ(glyph->Rect.topLeft(), QPointF(Row("Sun")->CaptionOffset() - 18, 0));
+  EXPECT_EQ(glyph->Rect.topLeft(), QPointF(Row(rkSun)->CaptionOffset() - 18, 0));
   EXPECT_EQ(Texts(S("Sun/caption")), QStringList{Chart->FPlanetNames[PlanetSun]});
-  EXPECT_EQ(Image(S("SummaryTitle/caption"), S("Summary"))->Color, Named("Plum"));
-  EXPECT_EQ(Image(S("Earth/caption"), S("Earth"))->Color, Named("Blue"));
+  EXPECT_EQ(Image(S("SummaryTitle/caption"), S(rkSummary))->Color, Named("Plum"));
+  EXPECT_EQ(Image(S("Earth/caption"), S(rkEarth))->Color, Named("Blue"));
 }
 
 TEST_F(SidebarCosmogramPaint, BodiesWithoutDataShowOnlyTheirBox) {
-  Set("Pluto", true);
+  Set(rkPluto, true);
   Chart->FRadix.Planets[12].NoData = true;
   Paint();
   EXPECT_EQ(Images(S("Pluto/body")), QStringList{S("Checked")});
@@ -149,7 +150,7 @@ TEST_F(SidebarCosmogramPaint, BodiesWithoutDataShowOnlyTheirBox) {
 
 TEST_F(SidebarCosmogramPaint, PriceProjections) {
   PlanetsModeBottom = true;
-  Set("Jupiter", true);
+  Set(rkJupiter, true);
   struct TCase {
     Extended Price, Multiplier, Divisor;
     const char* Text;
@@ -225,7 +226,7 @@ TEST_F(SidebarCosmogramPaint, MarketRowSplitsTheQuoteByMode) {
   Chart->FRadix.TickerFormat = S("0.00");
   Chart->FRadix.Market = 4;
   Chart->FRadix.Quotes = {0, 0, 0, 0, 1234.25L, -2.5L};
-  Set("Market", S("Closing price"));
+  Set(rkMarket, S("Closing price"));
   const TColor red = Named("Red");
   // The part in colour is the one the planet table's price reads.
   struct TCase {
@@ -268,7 +269,7 @@ TEST_F(SidebarCosmogramPaint, MarketRowSplitsTheQuoteByMode) {
 
 TEST_F(SidebarCosmogramPaint, GroupedQuoteReadsWhole) {
   PlanetsModeBottom = true;
-  Set("Moon", true);
+  Set(rkMoon, true);
   Chart->FRadix.Ticker = S("AAPL");
   Chart->FRadix.TickerFormat = S("#,##0.00");
   Chart->FRadix.PriceMode = 2;
@@ -282,26 +283,26 @@ TEST_F(SidebarCosmogramPaint, GroupedQuoteReadsWhole) {
 
 TEST_F(SidebarCosmogramPaint, AspectRows) {
   Chart->SetTrineColor(Named("Green"));
-  Set("Trine", true);
+  Set(rkTrine, true);
   Paint();
-  auto glyph = Image(S("TrineTitle/caption"), S("Trine"));
+  auto glyph = Image(S("TrineTitle/caption"), S(rkTrine));
   ASSERT_TRUE(glyph);
   EXPECT_EQ(glyph->Color, Named("Green"));
-  EXPECT_EQ(glyph->Rect.topLeft(), QPointF(Row("TrineTitle")->CaptionOffset() - 17, 0));
-  EXPECT_EQ(Text(S("TrineTitle/caption"), Row("TrineTitle")->Caption())->Color, Named("Green"));
+  EXPECT_EQ(glyph->Rect.topLeft(), QPointF(Row(rkTrineTitle)->CaptionOffset() - 17, 0));
+  EXPECT_EQ(Text(S("TrineTitle/caption"), Row(rkTrineTitle)->Caption())->Color, Named("Green"));
   EXPECT_EQ(Images(S("Trine/body")), QStringList{S("Checked")});
-  Row("TrineTitle")->SetEnabled(false);
+  Row(rkTrineTitle)->SetEnabled(false);
   Paint();
-  EXPECT_EQ(Image(S("TrineTitle/caption"), S("Trine"))->Color, clGrayText);
+  EXPECT_EQ(Image(S("TrineTitle/caption"), S(rkTrine))->Color, clGrayText);
 }
 
 TEST_F(SidebarCosmogramPaint, StyleHandlerMarksGroupsAndGreysRows) {
-  Row("TrineStyle")->SetNote(S("*"));
+  Row(rkTrineStyle)->SetNote(S("*"));
   Row("DoFindPrice")->SetNote(S("*"));
   Chart->SetShowProtractor(false);
   TPropFont caption, value, button;
   TColor captionBack = clBtnFace, valueBack = clBtnFace, buttonBack = clBtnFace;
-  for (const char* key : {"TrineTitle", "Trine", "TrineOrb"}) {
+  for (const char* key : {rkTrineTitle, rkTrine, rkTrineOrb}) {
     captionBack = valueBack = clBtnFace;
     Form->SidebarFetchStyle(Grid.get(), Row(key), caption, captionBack, value, valueBack, button,
                             buttonBack);
@@ -309,22 +310,22 @@ TEST_F(SidebarCosmogramPaint, StyleHandlerMarksGroupsAndGreysRows) {
     EXPECT_EQ(valueBack, clWindow) << key;
   }
   captionBack = valueBack = clBtnFace;
-  Form->SidebarFetchStyle(Grid.get(), Row("SextileOrb"), caption, captionBack, value, valueBack,
+  Form->SidebarFetchStyle(Grid.get(), Row(rkSextileOrb), caption, captionBack, value, valueBack,
                           button, buttonBack);
   EXPECT_EQ(valueBack, clBtnFace);
   Form->SidebarFetchStyle(Grid.get(), Row("DoFindPrice"), caption, captionBack, value, valueBack,
                           button, buttonBack);
   EXPECT_EQ(buttonBack, clWindow);
   value.Color = clWindowText;
-  Form->SidebarFetchStyle(Grid.get(), Row("Counter"), caption, captionBack, value, valueBack, button,
+  Form->SidebarFetchStyle(Grid.get(), Row(rkCounter), caption, captionBack, value, valueBack, button,
                           buttonBack);
-  EXPECT_FALSE(Row("Counter")->Active());
+  EXPECT_FALSE(Row(rkCounter)->Active());
   EXPECT_EQ(value.Color, clGrayText);
   // The sections themselves never grey.
   value.Color = clWindowText;
-  Form->SidebarFetchStyle(Grid.get(), Row("Protractor"), caption, captionBack, value, valueBack,
+  Form->SidebarFetchStyle(Grid.get(), Row(rkProtractor), caption, captionBack, value, valueBack,
                           button, buttonBack);
-  EXPECT_TRUE(Row("Protractor")->Active());
+  EXPECT_TRUE(Row(rkProtractor)->Active());
   EXPECT_EQ(value.Color, clWindowText);
 }
 

@@ -12,6 +12,8 @@
 #include "chart/Format.h"
 #include "resources/Icons.h"
 #include "tests/app/SidebarPaintFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 
 namespace {
 
@@ -31,18 +33,18 @@ TEST_F(SidebarDraw, GroupsGreyWithTheirSetting) {
     void (*On)(TGannChart&);
   };
   const TCase cases[] = {
-      {"Counter", "Counter", [](TGannChart& g) { g.SetShowProtractor(false); },
+      {rkCounter, rkCounter, [](TGannChart& g) { g.SetShowProtractor(false); },
        [](TGannChart& g) { g.SetShowProtractor(true), g.SetShowCounter(true); }},
-      {"ProtractorSecondaryScale", "SecondaryScale",
+      {rkProtractorSecondaryScale, "SecondaryScale",
        [](TGannChart& g) { g.SetShowProtractor(false); },
        [](TGannChart& g) { g.SetShowProtractor(true), g.SetShowSecondaryProtractor(true); }},
-      {"ChronometerMarker", "Marker", [](TGannChart& g) { g.SetShowChronometer(false); },
+      {rkChronometerMarker, "Marker", [](TGannChart& g) { g.SetShowChronometer(false); },
        [](TGannChart& g) { g.SetShowChronometer(true), g.SetShowChronometerMarker(true); }},
-      {"Holidays", "Holidays", [](TGannChart& g) { g.SetShowLayout(false); },
+      {rkHolidays, rkHolidays, [](TGannChart& g) { g.SetShowLayout(false); },
        [](TGannChart& g) { g.SetShowLayout(true), g.SetShowHolidays(true); }},
-      {"Planets", "Planets", [](TGannChart& g) { g.SetShowCosmogram(false); },
+      {rkPlanets, rkPlanets, [](TGannChart& g) { g.SetShowCosmogram(false); },
        [](TGannChart& g) { g.SetShowCosmogram(true), g.FRadix.Visible = true; }},
-      {"Inspector", "Inspector", [](TGannChart& g) { g.FRadix.Visible = g.FTransit.Visible = false; },
+      {rkInspector, rkInspector, [](TGannChart& g) { g.FRadix.Visible = g.FTransit.Visible = false; },
        [](TGannChart& g) { g.SetShowCosmogram(true), g.FTransit.Visible = true; }},
   };
   for (const TCase& c : cases) {
@@ -72,26 +74,26 @@ TEST_F(SidebarDraw, GroupsGreyWithTheirSetting) {
 }
 
 TEST_F(SidebarDraw, SectionsHaveTheirGradientBoldCaptionAndCollapsedExpander) {
-  Row("Protractor")->SetExpanded(false);
+  Row(rkProtractor)->SetExpanded(false);
   Paint();
   const QString cell = S("Protractor/body");
   auto gradient = Find(cell, R::Gradient, S("horizontal"));
   ASSERT_TRUE(gradient);
   EXPECT_EQ(gradient->Color, clInfoBk);
   EXPECT_EQ(gradient->Color2, clBtnFace);
-  auto caption = Text(cell, Row("Protractor")->Caption());
+  auto caption = Text(cell, Row(rkProtractor)->Caption());
   ASSERT_TRUE(caption);
   EXPECT_TRUE(caption->Bold);
   EXPECT_EQ(caption->Color, clInfoText);
-  EXPECT_EQ(caption->Rect.topLeft(), QPointF(Row("Protractor")->CaptionOffset() - 1, 1));
+  EXPECT_EQ(caption->Rect.topLeft(), QPointF(Row(rkProtractor)->CaptionOffset() - 1, 1));
   EXPECT_TRUE(Image(cell, S("Expanded")));
   // Colors has its icon and never a greyed one.
   Chart->SetHideFigures(true);
   Paint();
-  EXPECT_EQ(Image(S("Colors/body"), S("Colors"))->Look, TImageLook::Plain);
-  EXPECT_EQ(Image(S("Figures/body"), S("Figures"))->Look, TImageLook::Disabled);
+  EXPECT_EQ(Image(S("Colors/body"), S(rkColors))->Look, TImageLook::Plain);
+  EXPECT_EQ(Image(S("Figures/body"), S(rkFigures))->Look, TImageLook::Disabled);
   // The gradient starts at the left edge in the info colour.
-  const QRgb left = Pixel("Colors", peBody, 0, 8);
+  const QRgb left = Pixel(rkColors, peBody, 0, 8);
   EXPECT_NEAR(qRed(left), RedOf(clInfoBk), 3);
   EXPECT_NEAR(qBlue(left), BlueOf(clInfoBk), 8);
 }
@@ -117,13 +119,13 @@ TEST_F(SidebarDraw, MoonPhaseGroupShowsThePhaseOfItsStartDayTinted) {
   Paint();
   EXPECT_EQ(asked, 45000.0);
   EXPECT_EQ(Image(S("MoonPhases/body"), S("FullMoonIcon"))->Color, clBtnText);
-  EXPECT_EQ(Image(S("Cycles/body"), S("Cycles"))->Color, clGrayText);
+  EXPECT_EQ(Image(S("Cycles/body"), S(rkCycles))->Color, clGrayText);
 }
 
 TEST_F(SidebarDraw, ValueAdornmentsFollowTheValue) {
-  Set("ProtractorAngle", S("123"));
-  Set("LatitudeMinutes", S("7"));
-  Set("ConjunctionOrb", S("8"));
+  Set(rkProtractorAngle, S("123"));
+  Set(rkLatitudeMinutes, S("7"));
+  Set(rkConjunctionOrb, S("8"));
   Paint();
   QFont font = Grid->font();
   font.setPixelSize(11);
@@ -142,10 +144,10 @@ TEST_F(SidebarDraw, ValueAdornmentsFollowTheValue) {
 }
 
 TEST_F(SidebarDraw, CheckAndSwitchBoxes) {
-  Set("ShowLayout", true);
-  Set("Clockwise", false);
-  Row("ShowNumbers")->SetValue(true);
-  Row("ShowNumbers")->SetEnabled(false);
+  Set(rkShowLayout, true);
+  Set(rkClockwise, false);
+  Row(rkShowNumbers)->SetValue(true);
+  Row(rkShowNumbers)->SetEnabled(false);
   ASSERT_NE(AddHolidayRows(*Grid, S("29.02"), true), nullptr);
   ASSERT_NE(AddHolidayRows(*Grid, S("31.02"), false), nullptr);
   ASSERT_NE(AddVectorRows(*Grid, S("45.5"), true), nullptr);
@@ -176,12 +178,12 @@ TEST_F(SidebarDraw, ListRowsShowTheTranslatedEntryOfTheirValue) {
     const char* Value;
     int Entry;
   };
-  const TCase cases[] = {{"View", "Square of 9", 4},
-                         {"DatePeriod", "Month", 2},
-                         {"CosmogramTimePeriod", "Hour", 1},
-                         {"TimeFormat", "d mmm", 3},
-                         {"CosmogramSystem", "Heliocentric", 1},
-                         {"VortexTrend", "Sideways", 0}};
+  const TCase cases[] = {{rkView, "Square of 9", 4},
+                         {rkDatePeriod, "Month", 2},
+                         {rkCosmogramTimePeriod, "Hour", 1},
+                         {rkTimeFormat, "d mmm", 3},
+                         {rkCosmogramSystem, "Heliocentric", 1},
+                         {rkVortexTrend, "Sideways", 0}};
   for (const TCase& c : cases) Set(c.Key, S(c.Value));
   for (const TCase& c : cases) Row(c.Key)->ClearEntries();
   for (const TCase& c : cases)
@@ -200,15 +202,15 @@ TEST_F(SidebarDraw, CycleRulersInTheirPlanetColours) {
     const char* Image;
     TColor Colour;
   };
-  const TCase cases[] = {{"Sun", "Sun", Named("Red")},
-                         {"Moon", "Moon", Named("Red")},
-                         {"Earth", "Earth", Named("Blue")},
-                         {"Mars", "Mars", clWindowText},
+  const TCase cases[] = {{rkSun, rkSun, Named("Red")},
+                         {rkMoon, rkMoon, Named("Red")},
+                         {rkEarth, rkEarth, Named("Blue")},
+                         {rkMars, rkMars, clWindowText},
                          {"None", "None", clWindowText},
                          {"Vulcan", "None", clWindowText}};
   for (const TCase& c : cases) {
-    Set("TetragramRuler", S(c.Value));
-    Row("TetragramRuler")->SetEnabled(true);
+    Set(rkTetragramRuler, S(c.Value));
+    Row(rkTetragramRuler)->SetEnabled(true);
     Paint();
     const QString cell = S("TetragramRuler/body");
     auto image = Image(cell, QLatin1String(c.Image));
@@ -219,7 +221,7 @@ TEST_F(SidebarDraw, CycleRulersInTheirPlanetColours) {
                              : Chart->FPlanetNames[size_t(NameToIndex(PlanetNames, S(c.Value), 0))];
     EXPECT_EQ(Texts(cell), QStringList{text}) << c.Value;
     EXPECT_EQ(Text(cell, text)->Color, c.Colour) << c.Value;
-    Row("TetragramRuler")->SetEnabled(false);
+    Row(rkTetragramRuler)->SetEnabled(false);
     Paint();
     EXPECT_EQ(Text(cell, text)->Color, clGrayText) << c.Value;
   }
@@ -237,7 +239,7 @@ TEST_F(SidebarDraw, LineStyleSamples) {
                          {"Bold line", 3, {}},
                          {"Dotted", 1, {7, 3}}};
   for (const TCase& c : cases) {
-    Set("TrineStyle", S(c.Value));
+    Set(rkTrineStyle, S(c.Value));
     Paint();
     auto line = Find(S("TrineStyle/body"), R::Line, QString());
     ASSERT_TRUE(line) << c.Value;
@@ -246,11 +248,11 @@ TEST_F(SidebarDraw, LineStyleSamples) {
     EXPECT_EQ(line->Dashes, c.Dashes) << c.Value;
   }
   // A bold line covers the three pixel rows round its centre, whole.
-  Set("TrineStyle", S("Bold line"));
+  Set(rkTrineStyle, S("Bold line"));
   Paint();
-  for (int y : {6, 7, 8}) EXPECT_EQ(Pixel("TrineStyle", peBody, 30, y), 0xFF000000u) << y;
+  for (int y : {6, 7, 8}) EXPECT_EQ(Pixel(rkTrineStyle, peBody, 30, y), 0xFF000000u) << y;
   for (int y : {5, 9})
-    EXPECT_EQ(Pixel("TrineStyle", peBody, 30, y) & 0xFFFFFF, clBtnFace & 0xFFFFFF) << y;
+    EXPECT_EQ(Pixel(rkTrineStyle, peBody, 30, y) & 0xFFFFFF, clBtnFace & 0xFFFFFF) << y;
 }
 
 TEST_F(SidebarDraw, TickerNamesFadeOnlyWhenTooWide) {
@@ -260,13 +262,13 @@ TEST_F(SidebarDraw, TickerNamesFadeOnlyWhenTooWide) {
   root.NodeNew(S("Symbol")).WriteAttributeString(S("Name"), S("AAPL"));
   root.NodeNew(S("Symbol"))
       .WriteAttributeString(S("Name"), S("An-exceedingly-long-ticker-name-that-cannot-fit-its-cell"));
-  Set("Ticker", S("AAPL"));
+  Set(rkTicker, S("AAPL"));
   Paint();
-  const int width = Grid->ValueRect(Row("Ticker")->Index()).width();
+  const int width = Grid->ValueRect(Row(rkTicker)->Index()).width();
   EXPECT_EQ(Texts(S("Ticker/body")), QStringList{S("AAPL")});
   EXPECT_FALSE(Find(S("Ticker/body"), R::Fill, QString()));
 
-  Set("Ticker", S("An-exceedingly-long-ticker-name-that-cannot-fit-its-cell"));
+  Set(rkTicker, S("An-exceedingly-long-ticker-name-that-cannot-fit-its-cell"));
   Paint();
   std::vector<R> fills;
   for (const R& r : Cell(S("Ticker/body")))
@@ -278,9 +280,9 @@ TEST_F(SidebarDraw, TickerNamesFadeOnlyWhenTooWide) {
   EXPECT_EQ(AlphaOf(fills.back().Color), 255);
   EXPECT_EQ(fills.back().Color & 0xFFFFFF, clBtnFace & 0xFFFFFF);
   // The right end is the cell's own colour again.
-  EXPECT_EQ(Pixel("Ticker", peBody, width - 2, 8) & 0xFFFFFF, clBtnFace & 0xFFFFFF);
+  EXPECT_EQ(Pixel(rkTicker, peBody, width - 2, 8) & 0xFFFFFF, clBtnFace & 0xFFFFFF);
 
-  Set("Ticker", S("None"));
+  Set(rkTicker, S("None"));
   Paint();
   EXPECT_EQ(Images(S("Ticker/body")), QStringList{S("None")});
   EXPECT_EQ(Texts(S("Ticker/body")), QStringList{English.None});
@@ -288,16 +290,16 @@ TEST_F(SidebarDraw, TickerNamesFadeOnlyWhenTooWide) {
 }
 
 TEST_F(SidebarDraw, ColourRowsShowSwatchAndTranslatedName) {
-  Set("GridColor", S("Red"));
+  Set(rkGridColor, S("Red"));
   Paint();
   auto swatch = Find(S("GridColor/body"), R::Fill, QString());
   ASSERT_TRUE(swatch);
-  const int height = Grid->ValueRect(Row("GridColor")->Index()).height();
+  const int height = Grid->ValueRect(Row(rkGridColor)->Index()).height();
   EXPECT_EQ(swatch->Rect, QRectF(2, 2, 12, height - 4));
   EXPECT_EQ(swatch->Color, Named("Red"));
   EXPECT_EQ(Texts(S("GridColor/body")), QStringList{Form->ColorToLocalName(Named("Red"))});
-  EXPECT_EQ(Pixel("GridColor", peBody, 7, 7), Named("Red"));
-  EXPECT_EQ(Pixel("GridColor", peBody, 2, 7), clBtnShadow);
+  EXPECT_EQ(Pixel(rkGridColor, peBody, 7, 7), Named("Red"));
+  EXPECT_EQ(Pixel(rkGridColor, peBody, 2, 7), clBtnShadow);
 }
 
 TEST_F(SidebarDraw, RowButtonsByLookAndKind) {
@@ -307,7 +309,7 @@ TEST_F(SidebarDraw, RowButtonsByLookAndKind) {
   EXPECT_EQ(Image(S("DoFindPrice/button"), S("Find"))->Look, TImageLook::Plain);
   EXPECT_EQ(Image(S("DoFindPrice/button"), S("Find"))->Rect.topLeft(), QPointF(0, 0));
   EXPECT_FALSE(Find(S("DoFindPrice/button"), R::Frame, S("hot")));
-  auto add = Text(S("AddHolidays/button"), Row("AddHolidays")->Caption());
+  auto add = Text(S("AddHolidays/button"), Row(rkAddHolidays)->Caption());
   ASSERT_TRUE(add);
   EXPECT_EQ(add->Rect.topLeft(), QPointF(17, 1));
 
@@ -324,29 +326,29 @@ TEST_F(SidebarDraw, RowButtonsByLookAndKind) {
   QImage image(20, 17, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);
-  Form->SidebarDraw(Grid.get(), Row("AddVector"), peTail, painter, QRect(0, 0, 20, 17),
+  Form->SidebarDraw(Grid.get(), Row(rkAddVector), peTail, painter, QRect(0, 0, 20, 17),
                     peHighLighted, -1, QString());
   EXPECT_EQ(Image(S("AddVector/button"), S("Add"))->Look, TImageLook::Brightened);
   EXPECT_TRUE(Find(S("AddVector/button"), R::Frame, S("hot")));
   Log.clear();
-  Form->SidebarDraw(Grid.get(), Row("AddVector"), peTail, painter, QRect(0, 0, 20, 17), pePressed,
+  Form->SidebarDraw(Grid.get(), Row(rkAddVector), peTail, painter, QRect(0, 0, 20, 17), pePressed,
                     -1, QString());
   EXPECT_TRUE(Find(S("AddVector/button"), R::Frame, S("pressed")));
   EXPECT_EQ(Image(S("AddVector/button"), S("Add"))->Rect.topLeft(), QPointF(1, 1));
-  EXPECT_EQ(Text(S("AddVector/button"), Row("AddVector")->Caption())->Rect.topLeft(),
+  EXPECT_EQ(Text(S("AddVector/button"), Row(rkAddVector)->Caption())->Rect.topLeft(),
             QPointF(18, 2));
   // Pressed while the row is selected is no exact pressed state: plain.
   Log.clear();
-  Form->SidebarDraw(Grid.get(), Row("AddVector"), peTail, painter, QRect(0, 0, 20, 17),
+  Form->SidebarDraw(Grid.get(), Row(rkAddVector), peTail, painter, QRect(0, 0, 20, 17),
                     pePressed | peSelected, -1, QString());
   EXPECT_FALSE(Find(S("AddVector/button"), R::Frame, S("pressed")));
 }
 
 TEST_F(SidebarDraw, VerticalLabels) {
   Paint();
-  auto label = Text(S("QuoteHeader/caption"), Row("QuoteHeader")->Caption());
+  auto label = Text(S("QuoteHeader/caption"), Row(rkQuoteHeader)->Caption());
   ASSERT_TRUE(label);
-  const QRect r = Grid->CaptionRect(Row("QuoteHeader")->Index());
+  const QRect r = Grid->CaptionRect(Row(rkQuoteHeader)->Index());
   EXPECT_EQ(label->Face, S("vertical"));
   EXPECT_EQ(label->Rect.topLeft(), QPointF(r.width() / 2, r.height() / 2));
 }
@@ -359,9 +361,9 @@ TEST_F(SidebarDraw, VerticalLabelsFitTheirRows) {
     bool Shrunk;
   } cases[] = {{"Total", false}, {"Gesamt", true}};
   for (const auto& c : cases) {
-    Row("TotalHeader")->SetCaption(S(c.Caption));
+    Row(rkTotalHeader)->SetCaption(S(c.Caption));
     Paint();
-    const QRect r = Grid->CaptionRect(Row("TotalHeader")->Index());
+    const QRect r = Grid->CaptionRect(Row(rkTotalHeader)->Index());
     auto label = Text(S("TotalHeader/caption"), S(c.Caption));
     ASSERT_TRUE(label) << c.Caption;
     EXPECT_EQ(label->Rect.height() < 11, c.Shrunk) << c.Caption;
@@ -387,9 +389,9 @@ TEST_F(SidebarDraw, SelectedAndFocusedListRowsGetHighlightAndFocus) {
   QApplication::setActiveWindow(Grid.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(Grid.get()));
   Grid->setFocus();
-  Set("View", S("Circle of 24"));
-  Row("View")->Select();
-  ASSERT_EQ(Grid->Selected(), Row("View"));
+  Set(rkView, S("Circle of 24"));
+  Row(rkView)->Select();
+  ASSERT_EQ(Grid->Selected(), Row(rkView));
   ASSERT_TRUE(Grid->GridHasFocus());
   Paint();
   const QString cell = S("View/body");
@@ -399,10 +401,10 @@ TEST_F(SidebarDraw, SelectedAndFocusedListRowsGetHighlightAndFocus) {
   ASSERT_EQ(Texts(cell).size(), 1);
   EXPECT_EQ(Text(cell, Texts(cell)[0])->Color, clHighlightText);
   EXPECT_TRUE(Find(cell, R::Focus, QString()));
-  EXPECT_EQ(Pixel("View", peBody, 40, 14), clHighlight);
+  EXPECT_EQ(Pixel(rkView, peBody, 40, 14), clHighlight);
 
-  Row("ShowLayout")->SetValue(true);
-  Row("ShowLayout")->Select();
+  Row(rkShowLayout)->SetValue(true);
+  Row(rkShowLayout)->Select();
   Paint();
   EXPECT_EQ(Images(S("ShowLayout/body")), QStringList{S("CheckedFocus")});
 }
@@ -425,18 +427,18 @@ TEST_F(SidebarDraw, CityRowsShowFlagAndName) {
   for (const TCase& c : {TCase{S("Paris"), true, 20, S("Paris")},
                          TCase{S("Nowhere"), false, 4, S("Nowhere")},
                          TCase{UserLocationName, userFlag, userFlag ? 20 : 4, English.User}}) {
-    Set("City", c.Value);
+    Set(rkCity, c.Value);
     Paint();
-    EXPECT_EQ(Row("City")->ValueIndent(), c.Indent);
+    EXPECT_EQ(Row(rkCity)->ValueIndent(), c.Indent);
     EXPECT_EQ(bool(Image(S("City/body"), S("Flag"))), c.Flag);
     EXPECT_EQ(Texts(S("City/body")), QStringList{c.Text});
     EXPECT_EQ(Text(S("City/body"), c.Text)->Rect.topLeft(), QPointF(c.Indent, 1));
   }
-  Set("City", S("Paris"));
+  Set(rkCity, S("Paris"));
   Paint();
-  EXPECT_EQ(Pixel("City", peBody, 5, 5), QColor(Qt::blue).rgba());
+  EXPECT_EQ(Pixel(rkCity, peBody, 5, 5), QColor(Qt::blue).rgba());
   // A city that is not known draws nothing.
-  Set("City", S("Atlantis"));
+  Set(rkCity, S("Atlantis"));
   Paint();
   EXPECT_TRUE(Cell(S("City/body")).empty());
   Locations.Clear();
@@ -449,11 +451,11 @@ TEST(SidebarImages, EveryNameExists) {
                        "Event", "Options", "Pencil", "Multiplication", "Division", "None",
                        "StatusOn", "StatusOff", "Up", "Down", "SwitchLeftChecked",
                        "SwitchLeftCheckedFocus", "SwitchLeftBlank", "SwitchRightChecked",
-                       "SwitchRightCheckedFocus", "SwitchRightBlank", "Summary", "Average"};
-  for (const char* group : {"Layout", "Price", "Date", "Time", "Session", "Holidays", "Highlight",
-                            "Protractor", "Counter", "SecondaryScale", "Marker", "Chronometer",
-                            "Cosmogram", "Location", "Cycles", "Projections", "Planets",
-                            "Aspects", "Inspector", "Figures", "Colors"})
+                       "SwitchRightCheckedFocus", "SwitchRightBlank", rkSummary, rkAverage};
+  for (const char* group : {rkLayout, rkPrice, rkDate, rkTime, rkSession, rkHolidays, rkHighlight,
+                            rkProtractor, rkCounter, "SecondaryScale", "Marker", rkChronometer,
+                            rkCosmogram, rkLocation, rkCycles, rkProjections, rkPlanets,
+                            rkAspects, rkInspector, rkFigures, rkColors})
     names << QLatin1String(group);
   for (int p = 1; p <= PlanetEris; ++p) names << QLatin1String(PlanetNames[size_t(p)]);
   for (const char* sign : ZodiacSignNames) names << QLatin1String(sign) + S("Icon");
@@ -482,7 +484,7 @@ TEST(SidebarProgram, PaintsItselfAndFollowsItsScrollBar) {
   QApplication::processEvents();
   form.FSidebar->grab();
   const bool painted = std::any_of(log.begin(), log.end(), [](const R& r) {
-    return r.Cell == u"Layout/body" && r.Kind == R::Image && r.Name == u"Layout";
+    return r.Cell == u"Layout/body" && r.Kind == R::Image && r.Name == rkLayout;
   });
   EXPECT_TRUE(painted);
   ASSERT_TRUE(form.FSidebar->VerticalScrollBarShown());
@@ -490,8 +492,8 @@ TEST(SidebarProgram, PaintsItselfAndFollowsItsScrollBar) {
                                                         form.FSidebar);
   EXPECT_EQ(form.SidebarContainer->width(), 320 + bar);
   // The toolbar's chart list follows the sidebar's width.
-  TPropItem* chart = form.FToolbar->Items(S("Chart"));
-  if (chart == nullptr) chart = form.FToolbar->Add(QString(), S("Chart"), 260, S("List"));
+  TPropItem* chart = form.FToolbar->Items(S(tkChart));
+  if (chart == nullptr) chart = form.FToolbar->Add(QString(), S(tkChart), 260, S("List"));
   form.SidebarResize(form.FSidebar);
   EXPECT_EQ(chart->ValueWidth(), 320 + bar - 17);
   form.FSidebar->SetScrollBar(peHidden);

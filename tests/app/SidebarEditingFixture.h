@@ -17,6 +17,7 @@
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 using TCalls = std::vector<std::string>;
 
@@ -76,7 +77,7 @@ class SidebarEditingTest : public ::testing::Test {
     // The window loads its cities and adds every sidebar row at start-up.
     form_ = std::make_unique<TMainForm>(std::make_unique<TNoDocumentServices>());
     form_->resize(900, 700);
-    ASSERT_NE(sidebar().Items(QStringLiteral("Size")), nullptr);
+    ASSERT_NE(sidebar().Items(rkSize), nullptr);
     Locations.Clear();
     auto user = std::make_unique<TLocation>();
     user->SetTimeZone(QStringLiteral("+01:00"));

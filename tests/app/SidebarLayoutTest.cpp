@@ -15,6 +15,7 @@
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
 #include "tests/app/ShownFormFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ TEST(SidebarAtStartUp, TheRowsReachTheScrollBarAndTheFirstClickOpensAList) {
   TPropEdit* sidebar = form->FSidebar;
   ASSERT_TRUE(sidebar->VerticalScrollBarShown());
   const int width = sidebar->viewport()->width();
-  EXPECT_EQ(sidebar->ValueRect(sidebar->Items(QStringLiteral("Layout"))->Index()).right() + 1, width);
-  const QRect row = sidebar->ItemRect(sidebar->Items(QStringLiteral("DataType"))->Index());
+  EXPECT_EQ(sidebar->ValueRect(sidebar->Items(rkLayout)->Index()).right() + 1, width);
+  const QRect row = sidebar->ItemRect(sidebar->Items(rkDataType)->Index());
   ASSERT_FALSE(row.isEmpty());
   // Where the button stands on screen: the last 16 pixels of the line.
   QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, QPoint(width - 9, row.center().y()));
@@ -81,18 +82,18 @@ TEST(SidebarAtStartUp, TheRowsReachTheScrollBarAndTheFirstClickOpensAList) {
 // caption drawn by the grid and as a value or group caption drawn by the program has its
 // ink on the same pixel rows of its row. Under every row's value cell runs the row line.
 TEST_F(SidebarLayout, OwnerDrawnTextsStandOnTheCaptionsLineWithTheRowLineUnderThem) {
-  Row("Colors")->SetExpanded(false);  // the sidebar's end stays clear of the rows below
-  TPropItem* view = Row("View");
+  Row(rkColors)->SetExpanded(false);  // the sidebar's end stays clear of the rows below
+  TPropItem* view = Row(rkView);
   view->SetValue(QLatin1String(ViewNames[0]));
-  Row("DataType")->SetValue(QLatin1String(DataTypeNames[0]));
-  TPropItem* group = Row("Price");
-  TPropItem* value = Row("PriceValue");
+  Row(rkDataType)->SetValue(QLatin1String(DataTypeNames[0]));
+  TPropItem* group = Row(rkPrice);
+  TPropItem* value = Row(rkPriceValue);
   const int index = NameToIndex(ViewNames, view->Value().toString(), 0);
   const QString shown = view->Entries()[size_t(index)].Text;
   view->SetCaption(shown);
-  group->SetCaption(QStringLiteral("Price"));
-  value->SetCaption(QStringLiteral("Price"));
-  Row("Size")->Select();
+  group->SetCaption(rkPrice);
+  value->SetCaption(rkPrice);
+  Row(rkSize)->Select();
   Sidebar->UpdateLayout();
   const QImage image = Grab();
 
@@ -112,7 +113,7 @@ TEST_F(SidebarLayout, OwnerDrawnTextsStandOnTheCaptionsLineWithTheRowLineUnderTh
   // The row line under list cells (the value cells of View and Data type) as under the
   // grid's own cells (the caption of View).
   const QRgb line = QColor::fromRgba(Sidebar->RowDividerColor).rgb();
-  for (const char* key : {"View", "DataType"}) {
+  for (const char* key : {rkView, rkDataType}) {
     const QRect cell = Sidebar->ValueRect(Row(key)->Index());
     for (int x = cell.left(); x <= cell.right(); ++x)
       ASSERT_EQ(image.pixel(x, cell.bottom()), line) << key << " at " << x;
@@ -124,7 +125,7 @@ TEST_F(SidebarLayout, OwnerDrawnTextsStandOnTheCaptionsLineWithTheRowLineUnderTh
 // to its bottom: its last row stands there with its row line.
 TEST_F(SidebarLayout, ScrolledToItsEndTheSidebarShowsRowsToItsBottom) {
   Form->GannChart->SetShowCosmogram(true);
-  Shown(QStringLiteral("InspectorGrid"));
+  Shown(rkInspectorGrid);
   Sidebar->UpdateLayout();
   ASSERT_TRUE(Sidebar->VerticalScrollBarShown());
   Sidebar->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);

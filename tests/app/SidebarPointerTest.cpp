@@ -20,6 +20,7 @@
 #include "platform/PropEdit.h"
 #include "tests/app/SidebarEditingFixture.h"
 #include "tests/app/QuietServices.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -119,13 +120,13 @@ class SidebarPointer : public ::testing::Test {
     Chart->SetShowTrine(true);
     Chart->SetTrineOrb(4);
     for (auto& list : Chart->FAspectPlanets) list.fill(true);
-    Chart->FPlanetNames[Sun] = QStringLiteral("Sun");
-    Chart->FPlanetNames[Moon] = QStringLiteral("Moon");
-    Chart->FPlanetNames[Mercury] = QStringLiteral("Mercury");
-    Chart->FTrineCaption = QStringLiteral("Trine");
+    Chart->FPlanetNames[Sun] = rkSun;
+    Chart->FPlanetNames[Moon] = rkMoon;
+    Chart->FPlanetNames[Mercury] = rkMercury;
+    Chart->FTrineCaption = rkTrine;
   }
   // The pointer's point in the middle of a matrix area given in the row's coordinates.
-  QPoint InMatrix(const QRect& area) { return OnScreen(QStringLiteral("InspectorGrid")).topLeft() + area.center(); }
+  QPoint InMatrix(const QRect& area) { return OnScreen(rkInspectorGrid).topLeft() + area.center(); }
   QRect CellArea(int a, int b) const { return InspectorCellArea(a, b, Chart->FCosmogramSystem, Sidebar->DividerPosition()); }
 
   std::vector<std::string> Calls;
@@ -139,7 +140,7 @@ TEST_F(SidebarPointer, ButtonsHintTheirActionAndOtherRowsNothing) {
   AddHolidayRows(*Sidebar, QStringLiteral("01.05"), true);
   AddVectorRows(*Sidebar, QStringLiteral("45"), true);
   const TActionTranslate& a = Form->FActionTranslate;
-  Chart->FPlanetNames[Sun] = QStringLiteral("Sun");
+  Chart->FPlanetNames[Sun] = rkSun;
   struct TCase {
     const char* Key;
     QString Hint;
@@ -150,22 +151,22 @@ TEST_F(SidebarPointer, ButtonsHintTheirActionAndOtherRowsNothing) {
       {"DoFindTime", a.FindTime},
       {"DateValueOpenCalendar", a.OpenCalendar},
       {"MoonPhasesDateOpenCalendar", a.OpenCalendar},
-      {"AddHolidays", a.AddHolidays},
+      {rkAddHolidays, a.AddHolidays},
       {"DeleteHoliday01.05", a.DeleteHoliday},
       {"CosmogramDateValueEvent", a.Event},
       {"SummaryOptions", a.Options},
       {"TrineOptions", a.Options},
-      {"AddVector", a.AddVector},
+      {rkAddVector, a.AddVector},
       {"DeleteVector45", a.DeleteVector},
       {"BackgroundColorOpenPalette", a.OpenPalette},
-      {"SunProjection", QStringLiteral("Sun")},
+      {rkSunProjection, rkSun},
       // List values, list buttons, steppers and plain values have none.
-      {"View", {}},
+      {rkView, {}},
       {"ViewOpenList", {}},
       {"DecreaseSize", {}},
-      {"Size", {}},
-      {"DatePeriod", {}},
-      {"BackgroundColor", {}},
+      {rkSize, {}},
+      {rkDatePeriod, {}},
+      {rkBackgroundColor, {}},
   };
   EXPECT_EQ(a.FindPrice, QStringLiteral("Find price"));
   for (const TCase& c : cases) {
@@ -181,7 +182,7 @@ TEST_F(SidebarPointer, ButtonsHintTheirActionAndOtherRowsNothing) {
       ExpectHint(key, c.Hint);
   }
   // A projection button's first pixel column is not part of it.
-  const QRect projection = OnScreen(QStringLiteral("SunProjection"));
+  const QRect projection = OnScreen(rkSunProjection);
   Hover(QPoint(projection.left(), projection.center().y()));
   ExpectNoHint("SunProjection's first column");
 }
@@ -200,7 +201,7 @@ TEST_F(SidebarPointer, AHintNeedsAnEnabledButtonAndIsArmedAgainOnTheNextOptions)
   ASSERT_NE(Form->FHintWindow, nullptr);
   EXPECT_EQ(static_cast<THint*>(Form->FHintWindow)->Caption(), QStringLiteral("Find price"));
   // Moves while the left button is held change nothing.
-  Hover(OnScreen(QStringLiteral("Size")).center(), Qt::LeftButton);
+  Hover(OnScreen(rkSize).center(), Qt::LeftButton);
   EXPECT_NE(Form->FHintWindow, nullptr);
   EXPECT_TRUE(HandCursor());
 
@@ -219,10 +220,10 @@ TEST_F(SidebarPointer, AHintNeedsAnEnabledButtonAndIsArmedAgainOnTheNextOptions)
 
   // Below the last row there is no row: nothing pending, the default cursor. Scrolled to its
   // end the sidebar shows rows to its bottom, so the sections are collapsed to leave room.
-  for (const char* section : {"Layout", "Protractor", "Chronometer", "Cosmogram", "Figures", "Colors"})
+  for (const char* section : {rkLayout, rkProtractor, rkChronometer, rkCosmogram, rkFigures, rkColors})
     Row(QLatin1String(section))->SetExpanded(false);
   Sidebar->SetTopLine(Sidebar->LineCount());
-  const QRect last = Sidebar->ItemRect(Row(QStringLiteral("Colors"))->Index());
+  const QRect last = Sidebar->ItemRect(Row(rkColors)->Index());
   ASSERT_LT(last.bottom() + 5, Sidebar->viewport()->height());
   Hover(QPoint(100, Sidebar->viewport()->height() - 2));
   ExpectNoHint("below the rows");
@@ -232,10 +233,10 @@ TEST_F(SidebarPointer, SignAndMoonPhaseIconsHintTheirNames) {
   Chart->SetShowCosmogram(true);
   Chart->FRadix.Planets[Jupiter].Longitude = 95;  // Cancer
   Chart->FSignNames[3] = QStringLiteral("Cancer");
-  TPropItem* planet = Row(QStringLiteral("Jupiter"));
+  TPropItem* planet = Row(rkJupiter);
   planet->SetEnabled(true);
   planet->SetValue(true);
-  const QRect row = OnScreen(QStringLiteral("Jupiter"));
+  const QRect row = OnScreen(rkJupiter);
   const int d = Sidebar->DividerPosition();
   // The icon is drawn 71 pixels into the value cell, which begins at the divider.
   ASSERT_EQ(Sidebar->ValueRect(planet->Index()).left(), d + 1);
@@ -246,7 +247,7 @@ TEST_F(SidebarPointer, SignAndMoonPhaseIconsHintTheirNames) {
   for (const TCase& c : {TCase{d + 71, false}, TCase{d + 72, true}, TCase{d + 87, true}, TCase{d + 88, false}}) {
     Hover(QPoint(c.X, row.center().y()));
     if (c.Hint)
-      ExpectHint(QStringLiteral("Jupiter"), QStringLiteral("Cancer"));
+      ExpectHint(rkJupiter, QStringLiteral("Cancer"));
     else
       ExpectNoHint("Jupiter at " + std::to_string(c.X - d));
   }
@@ -272,10 +273,10 @@ TEST_F(SidebarPointer, SignAndMoonPhaseIconsHintTheirNames) {
   Chart->MoonPhaseName(0.5, name);
   Chart->FFirstQuarterCaption = QStringLiteral("First quarter");
   ASSERT_EQ(name, QStringLiteral("FirstQuarter"));
-  Row(QStringLiteral("MoonPhases"))->SetEnabled(true);
-  const QRect moon = OnScreen(QStringLiteral("MoonPhases"));
+  Row(rkMoonPhases)->SetEnabled(true);
+  const QRect moon = OnScreen(rkMoonPhases);
   Hover(QPoint(moon.right() - 15, moon.center().y()));
-  ExpectHint(QStringLiteral("MoonPhases"), QStringLiteral("First quarter"));
+  ExpectHint(rkMoonPhases, QStringLiteral("First quarter"));
   EXPECT_EQ(asked, MakeDateTime(2024, 3, 10));
   Hover(QPoint(moon.right() - 16, moon.center().y()));
   ExpectNoHint("MoonPhases left of the icon");
@@ -294,18 +295,18 @@ TEST_F(SidebarPointer, MatrixCellsHintTheirAspectAndHeadingsTheirPlanet) {
   const QString trine = QStringLiteral("Trine: 122") + Degree + QStringLiteral("\r\nSun-Moon");
 
   Hover(InMatrix(CellArea(Sun, Moon)));
-  ExpectHint(QStringLiteral("InspectorGrid"), trine);
+  ExpectHint(rkInspectorGrid, trine);
   // Above the diagonal the column planet comes second: the smaller index leads.
   Hover(InMatrix(CellArea(Moon, Sun)));
-  ExpectHint(QStringLiteral("InspectorGrid"), QStringLiteral("Trine: 120") + Degree + QStringLiteral("\r\nSun-Moon"));
+  ExpectHint(rkInspectorGrid, QStringLiteral("Trine: 120") + Degree + QStringLiteral("\r\nSun-Moon"));
   Hover(InMatrix(CellArea(Sun, Mercury)));
   ExpectNoHint("Sun x Mercury");
   Hover(InMatrix(InspectorRowHeadingArea(Mercury, system, d)));
-  ExpectHint(QStringLiteral("InspectorGrid"), QStringLiteral("Mercury"));
+  ExpectHint(rkInspectorGrid, rkMercury);
   Hover(InMatrix(InspectorColumnHeadingArea(Moon, system, d)));
-  ExpectHint(QStringLiteral("InspectorGrid"), QStringLiteral("Moon"));
+  ExpectHint(rkInspectorGrid, rkMoon);
   // The last pixel column of a cell's pitch is no cell's.
-  const QRect grid = OnScreen(QStringLiteral("InspectorGrid"));
+  const QRect grid = OnScreen(rkInspectorGrid);
   const QRect sunMoon = CellArea(Sun, Moon);
   Hover(grid.topLeft() + QPoint(sunMoon.left() + 20, sunMoon.center().y()));
   ExpectNoHint("between two cells");
@@ -327,7 +328,7 @@ TEST_F(SidebarPointer, MatrixCellsAreMarkedByLeftAndUnmarkedByRightClicks) {
   EXPECT_TRUE(Form->FAspectPairs[Sun][Moon]);
   EXPECT_FALSE(Form->FAspectPairs[Moon][Sun]);
   // The repainted cell shows the mark.
-  const QRect grid = OnScreen(QStringLiteral("InspectorGrid"));
+  const QRect grid = OnScreen(rkInspectorGrid);
   const QRect area = InspectorFilledArea(Sun, Moon, Chart->FCosmogramSystem, Sidebar->DividerPosition());
   const QImage picture = Sidebar->viewport()->grab().toImage();
   EXPECT_EQ(picture.pixel(grid.topLeft() + area.topLeft() + QPoint(2, 2)) | 0xFF000000u, clHighlight | 0xFF000000u);
@@ -354,14 +355,14 @@ TEST_F(SidebarPointer, TheTwoHalvesOfTheSnapshotSwitch) {
   CosmogramWithTrine();
   Chart->FRadix.Date = MakeDateTime(2024, 1, 2);
   Chart->FTransit.Date = MakeDateTime(2024, 7, 8);
-  TPropItem* mode = Row(QStringLiteral("CosmogramMode"));
+  TPropItem* mode = Row(rkCosmogramMode);
   mode->SetEnabled(true);
-  const QRect row = OnScreen(QStringLiteral("CosmogramMode"));
+  const QRect row = OnScreen(rkCosmogramMode);
   const QPoint transitHalf = Sidebar->ValueRect(mode->Index()).center();
   const QPoint radixHalf = Sidebar->CaptionRect(mode->Index()).center();
   ASSERT_TRUE(row.contains(transitHalf));
   ASSERT_TRUE(row.contains(radixHalf));
-  const auto dateShown = [this] { return Row(QStringLiteral("CosmogramDateValue"))->ValueText(); };
+  const auto dateShown = [this] { return Row(rkCosmogramDateValue)->ValueText(); };
 
   // The first click switches to Transit, each further one shows or hides it.
   struct TStep {
@@ -399,9 +400,9 @@ TEST_F(SidebarPointer, TheTwoHalvesOfTheSnapshotSwitch) {
 }
 
 TEST_F(SidebarPointer, ThePlanetTableSwitchHasTwoHalvesAndALineOfNeither) {
-  TPropItem* mode = Row(QStringLiteral("PlanetsMode"));
+  TPropItem* mode = Row(rkPlanetsMode);
   mode->SetEnabled(true);
-  const QRect row = OnScreen(QStringLiteral("PlanetsMode"));
+  const QRect row = OnScreen(rkPlanetsMode);
   ASSERT_EQ(row.height(), 238);
   struct TCase {
     int Y;  // below the row's top
@@ -419,13 +420,13 @@ TEST_F(SidebarPointer, ThePlanetTableSwitchHasTwoHalvesAndALineOfNeither) {
 }
 
 TEST_F(SidebarPointer, ValueClicksOpenListsAndPalettesAndToggleGroups) {
-  const QRect view = OnScreen(QStringLiteral("View"));
+  const QRect view = OnScreen(rkView);
   const int d = Sidebar->DividerPosition();
   Click(QPoint(d, view.center().y()));
   EXPECT_TRUE(Calls.empty());
   Click(QPoint(d + 1, view.center().y()));
   EXPECT_EQ(Calls, std::vector<std::string>{"List View"});
-  EXPECT_EQ(Sidebar->Selected(), Row(QStringLiteral("View")));
+  EXPECT_EQ(Sidebar->Selected(), Row(rkView));
   // While a drop-down is open the click is left to the drop-down's closing.
   Form->FPopupOpen = true;
   Click(view.center());
@@ -433,36 +434,36 @@ TEST_F(SidebarPointer, ValueClicksOpenListsAndPalettesAndToggleGroups) {
   Form->FPopupOpen = false;
   // Right clicks and disabled rows open nothing.
   Click(view.center(), Qt::RightButton);
-  Row(QStringLiteral("View"))->SetEnabled(false);
+  Row(rkView)->SetEnabled(false);
   Click(view.center());
   EXPECT_EQ(Calls.size(), 1u);
-  Row(QStringLiteral("View"))->SetEnabled(true);
+  Row(rkView)->SetEnabled(true);
 
   // The inline period list has a fixed caption width: all of it but its first column.
-  TPropItem* period = Row(QStringLiteral("DatePeriod"));
+  TPropItem* period = Row(rkDatePeriod);
   period->SetEnabled(true);
-  const QRect periodRect = OnScreen(QStringLiteral("DatePeriod"));
+  const QRect periodRect = OnScreen(rkDatePeriod);
   Click(QPoint(periodRect.left(), periodRect.center().y()));
   EXPECT_EQ(Calls.size(), 1u);
   Click(QPoint(periodRect.left() + 1, periodRect.center().y()));
   EXPECT_EQ(Calls.back(), "List DatePeriod");
 
-  TPropItem* colour = Row(QStringLiteral("BackgroundColor"));
+  TPropItem* colour = Row(rkBackgroundColor);
   colour->SetEnabled(true);
-  OnScreen(QStringLiteral("BackgroundColor"));
+  OnScreen(rkBackgroundColor);
   Click(Sidebar->ValueRect(colour->Index()).center());
   EXPECT_EQ(Calls.back(), "Palette BackgroundColor");
 
   // A click on a group opens or closes it.
-  TPropItem* price = Row(QStringLiteral("Price"));
+  TPropItem* price = Row(rkPrice);
   ASSERT_TRUE(price->Expanded());
-  const QPoint onPrice = OnScreen(QStringLiteral("Price")).center();
+  const QPoint onPrice = OnScreen(rkPrice).center();
   Click(onPrice);
   EXPECT_FALSE(price->Expanded());
-  EXPECT_TRUE(Sidebar->ItemRect(Row(QStringLiteral("PriceValue"))->Index()).isEmpty());
+  EXPECT_TRUE(Sidebar->ItemRect(Row(rkPriceValue)->Index()).isEmpty());
   Click(onPrice);
   EXPECT_TRUE(price->Expanded());
-  EXPECT_FALSE(Sidebar->ItemRect(Row(QStringLiteral("PriceValue"))->Index()).isEmpty());
+  EXPECT_FALSE(Sidebar->ItemRect(Row(rkPriceValue)->Index()).isEmpty());
 }
 
 TEST_F(SidebarPointer, TheSelectedRowMarksTheRowsThatBelongToIt) {
@@ -471,25 +472,25 @@ TEST_F(SidebarPointer, TheSelectedRowMarksTheRowsThatBelongToIt) {
     std::set<std::string> Marked;
   };
   const TCase cases[] = {
-      {"DateIncrement", {"DatePeriod", "DatePeriodOpenList"}},
-      {"DatePeriod", {"DatePeriod", "DatePeriodOpenList"}},
-      {"DateValue", {"DateValueOpenCalendar", "DecreaseDateValue", "IncreaseDateValue"}},
-      {"FindPrice", {"DoFindPrice"}},
-      {"LatitudeMinutes", {"LatitudeDirection", "LatitudeDirectionOpenList"}},
-      {"Market", {"QuoteHeader", "MarketOpenList"}},
-      {"CosmogramDateValue",
+      {rkDateIncrement, {rkDatePeriod, "DatePeriodOpenList"}},
+      {rkDatePeriod, {rkDatePeriod, "DatePeriodOpenList"}},
+      {rkDateValue, {"DateValueOpenCalendar", "DecreaseDateValue", "IncreaseDateValue"}},
+      {rkFindPrice, {"DoFindPrice"}},
+      {rkLatitudeMinutes, {rkLatitudeDirection, "LatitudeDirectionOpenList"}},
+      {rkMarket, {rkQuoteHeader, "MarketOpenList"}},
+      {rkCosmogramDateValue,
        {"CosmogramDateValueEvent", "CosmogramDateValueOpenCalendar", "DecreaseCosmogramDateValue",
         "IncreaseCosmogramDateValue"}},
-      {"CosmogramTimeIncrement", {"CosmogramTimePeriod", "CosmogramTimePeriodOpenList"}},
-      {"Moon", {"ShortTermHeader"}},
-      {"Pluto", {"LongTermHeader"}},
-      {"Average", {"TotalHeader", "AverageOptions"}},
-      {"TrineOrb", {"TrineOptions", "TrineStyle", "TrineStyleOpenList"}},
-      {"BackgroundColor", {"BackgroundColorOpenPalette"}},
-      {"ShowLayout", {}},
+      {rkCosmogramTimeIncrement, {rkCosmogramTimePeriod, "CosmogramTimePeriodOpenList"}},
+      {rkMoon, {rkShortTermHeader}},
+      {rkPluto, {rkLongTermHeader}},
+      {rkAverage, {rkTotalHeader, "AverageOptions"}},
+      {rkTrineOrb, {"TrineOptions", rkTrineStyle, "TrineStyleOpenList"}},
+      {rkBackgroundColor, {"BackgroundColorOpenPalette"}},
+      {rkShowLayout, {}},
   };
   // No chart is loaded: the date rows get dates, or they would refuse to be left.
-  for (const char* key : {"DateValue", "CosmogramDateValue"})
+  for (const char* key : {rkDateValue, rkCosmogramDateValue})
     Row(QLatin1String(key))->SetValue(QStringLiteral("15.03.2024"));
   for (const TCase& c : cases) {
     TPropItem* row = Row(QLatin1String(c.Selected));
@@ -505,19 +506,19 @@ TEST_F(SidebarPointer, TheSelectedRowMarksTheRowsThatBelongToIt) {
 }
 
 TEST_F(SidebarPointer, MarkedRowsPaintWithTheSelection) {
-  TPropItem* period = Row(QStringLiteral("DatePeriod"));
+  TPropItem* period = Row(rkDatePeriod);
   TPropItem* button = Row(QStringLiteral("DatePeriodOpenList"));
-  TPropItem* trading = Row(QStringLiteral("ShowDateTradingDays"));
-  for (TPropItem* row : {period, button, trading, Row(QStringLiteral("DateIncrement"))}) row->SetEnabled(true);
+  TPropItem* trading = Row(rkShowDateTradingDays);
+  for (TPropItem* row : {period, button, trading, Row(rkDateIncrement)}) row->SetEnabled(true);
   period->SetValue(QStringLiteral("Week"));
-  OnScreen(QStringLiteral("DatePeriod"));
+  OnScreen(rkDatePeriod);
   const auto background = [this](TPropItem* row, bool buttonCell) {
     const QRect cell = buttonCell ? Sidebar->ButtonRect(row->Index()) : Sidebar->ValueRect(row->Index());
     const QImage picture = Sidebar->viewport()->grab().toImage();
     return picture.pixel(cell.right() - 1, cell.top() + 1) | 0xFF000000u;
   };
   Form->FSidebarThemed = false;
-  Row(QStringLiteral("DateIncrement"))->Select();
+  Row(rkDateIncrement)->Select();
   EXPECT_EQ(background(period, false), clWindow | 0xFF000000u);
   EXPECT_EQ(background(button, true), clWindow | 0xFF000000u);
   EXPECT_EQ(background(trading, false), clBtnFace | 0xFF000000u);
@@ -537,7 +538,7 @@ TEST_F(SidebarPointer, OnlyTheSelectedHolidayOrVectorShowsItsDeleteButton) {
   const TCase cases[] = {{"HolidayValue01.01", "DeleteHoliday01.01"},
                          {"HolidayValue25.12", "DeleteHoliday25.12"},
                          {"VectorValue45", "DeleteVector45"},
-                         {"Size", ""}};
+                         {rkSize, ""}};
   for (const TCase& c : cases) {
     TPropItem* row = Row(QLatin1String(c.Selected));
     ASSERT_NE(row, nullptr);

@@ -12,6 +12,7 @@
 #include "i18n/Language.h"
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -76,26 +77,26 @@ class SidebarTranslation : public ::testing::Test {
 TEST_F(SidebarTranslation, EnglishCaptionsAndEntryTexts) {
   Apply(TLanguage());
   const std::pair<const char*, const char*> captions[] = {
-      {"Layout", "Layout"},           {"ShowLayout", "Visible"},
-      {"DataType", "Data type"},      {"LayoutToday", "Today"},
-      {"PriceValue", "Value"},        {"ChronometerRange", "Range"},
-      {"AddHolidays", "Add"},         {"QuoteHeader", "Quote"},
-      {"ShortTermHeader", "Short term"}, {"HideAspects", "Hide"},
-      {"TrineTitle", "Trine"},        {"VortexAxesColor", "Axes"},
-      {"CounterStartAngle", "Start angle"}};
+      {rkLayout, rkLayout},           {rkShowLayout, "Visible"},
+      {rkDataType, "Data type"},      {rkLayoutToday, "Today"},
+      {rkPriceValue, "Value"},        {rkChronometerRange, "Range"},
+      {rkAddHolidays, "Add"},         {rkQuoteHeader, "Quote"},
+      {rkShortTermHeader, "Short term"}, {rkHideAspects, "Hide"},
+      {rkTrineTitle, rkTrine},        {rkVortexAxesColor, "Axes"},
+      {rkCounterStartAngle, "Start angle"}};
   for (const auto& [row, caption] : captions) EXPECT_EQ(Row(row)->Caption(), L(caption)) << row;
   // Rows that take no caption keep none.
-  for (const char* row : {"DecreaseSize", "DatePeriod", "Sun", "SummaryTitle", "Trine"})
+  for (const char* row : {"DecreaseSize", rkDatePeriod, rkSun, rkSummaryTitle, rkTrine})
     EXPECT_TRUE(Row(row)->Caption().isEmpty()) << row;
   // Entry texts are the English display names already; the Ticker list is left alone.
   const QStringList view = {"Circle of 12", "Circle of 24", "Circle of 36", "Square of 4",
-                            "Square of 9", "Permanent square", "Tetragon", "Pentagon",
-                            "Hexagon", "Septagon", "Octagon"};
+                            "Square of 9", "Permanent square", "Tetragon", rkPentagon,
+                            rkHexagon, rkSeptagon, rkOctagon};
   QStringList shown;
-  for (const TPropEntry& entry : Row("View")->Entries()) shown << entry.Text;
+  for (const TPropEntry& entry : Row(rkView)->Entries()) shown << entry.Text;
   EXPECT_EQ(shown, view);
-  EXPECT_EQ(Row("Ticker")->Entries()[2].Text, L("Separator"));
-  EXPECT_EQ(Row("Ticker")->Entries()[2].Value, 1);
+  EXPECT_EQ(Row(rkTicker)->Entries()[2].Text, L("Separator"));
+  EXPECT_EQ(Row(rkTicker)->Entries()[2].Value, 1);
 }
 
 TEST_F(SidebarTranslation, OneCommonKeyChangesExactlyItsRows) {
@@ -103,27 +104,27 @@ TEST_F(SidebarTranslation, OneCommonKeyChangesExactlyItsRows) {
   const QMap<QString, TRowTexts> english = Snapshot();
   ApplyFile("[common]\r\nvisible = Z\r\n");
   const QSet<QString> visible = {
-      "ShowLayout",          "ShowSession",        "ShowHolidays",
-      "ShowHighlight",       "ShowProtractor",     "ShowCounter",
-      "ShowSecondaryProtractor", "ShowProtractorMarker", "ShowChronometer",
-      "ShowChronometerSession", "ShowSecondaryChronometer", "ShowChronometerMarker",
-      "ShowCosmogram",       "ShowMoonPhases",     "ShowCycles",
-      "ShowTriangle",        "ShowSquare",         "ShowPentagon",
-      "ShowHexagon",         "ShowSeptagon",       "ShowOctagon",
-      "ShowNonagon",         "ShowDecagon",        "ShowHendecagon",
-      "ShowDodecagon",       "ShowVectors",        "ShowLocator",
-      "ShowVortex"};
+      rkShowLayout,          rkShowSession,        rkShowHolidays,
+      rkShowHighlight,       rkShowProtractor,     rkShowCounter,
+      rkShowSecondaryProtractor, rkShowProtractorMarker, rkShowChronometer,
+      rkShowChronometerSession, rkShowSecondaryChronometer, rkShowChronometerMarker,
+      rkShowCosmogram,       rkShowMoonPhases,     rkShowCycles,
+      rkShowTriangle,        rkShowSquare,         rkShowPentagon,
+      rkShowHexagon,         rkShowSeptagon,       rkShowOctagon,
+      rkShowNonagon,         rkShowDecagon,        rkShowHendecagon,
+      rkShowDodecagon,       rkShowVectors,        rkShowLocator,
+      rkShowVortex};
   EXPECT_EQ(Changed(english, Snapshot()), visible);
   for (const QString& row : visible) EXPECT_EQ(sidebar_.Items(row)->Caption(), L("Z"));
 
   // Entry texts: the shown texts change, the values and the rows' values stay.
-  Row("DatePeriod")->SetValue(L("Week"));
+  Row(rkDatePeriod)->SetValue(L("Week"));
   ApplyFile("[Common]\r\nWeek=Woche\r\n");
   // Visible is back to its default; the two day-period lists alone change.
-  EXPECT_EQ(Changed(english, Snapshot()), QSet<QString>({"DatePeriod", "CosmogramDatePeriod"}));
-  EXPECT_EQ(Row("DatePeriod")->Entries()[1].Text, L("Woche"));
-  EXPECT_EQ(Row("DatePeriod")->Entries()[1].Value, 0);
-  EXPECT_EQ(Row("DatePeriod")->Value(), QVariant(L("Week")));
+  EXPECT_EQ(Changed(english, Snapshot()), QSet<QString>({rkDatePeriod, rkCosmogramDatePeriod}));
+  EXPECT_EQ(Row(rkDatePeriod)->Entries()[1].Text, L("Woche"));
+  EXPECT_EQ(Row(rkDatePeriod)->Entries()[1].Value, 0);
+  EXPECT_EQ(Row(rkDatePeriod)->Value(), QVariant(L("Week")));
 }
 
 TEST_F(SidebarTranslation, AddButtonsFollowTheirCaption) {
@@ -141,7 +142,7 @@ TEST_F(SidebarTranslation, AddButtonsFollowTheirCaption) {
     SCOPED_TRACE(c.add.toStdString());
     ApplyFile("[Action]\r\nAdd=" + c.add.toUtf8() + "\r\n");
     const int button = metrics_.horizontalAdvance(c.add) + 20;
-    for (const char* key : {"AddHolidays", "AddVector"}) {
+    for (const char* key : {rkAddHolidays, rkAddVector}) {
       const TPropItem* add = Row(key);
       EXPECT_EQ(add->Caption(), c.add);
       EXPECT_EQ(add->ButtonWidth(), button);
@@ -153,26 +154,26 @@ TEST_F(SidebarTranslation, AddButtonsFollowTheirCaption) {
 
 TEST_F(SidebarTranslation, ALongerAddNarrowsThePrefixByHalfTheAddedWidth) {
   ApplyFile("[Action]\r\nAdd=Add\r\n");
-  const int shortButton = Row("AddVector")->ButtonWidth();
-  const int shortPrefix = Row("AddVectorPrefix")->ValueWidth();
+  const int shortButton = Row(rkAddVector)->ButtonWidth();
+  const int shortPrefix = Row(rkAddVectorPrefix)->ValueWidth();
   ApplyFile("[Action]\r\nAdd=Add, and more\r\n");
-  const int added = Row("AddVector")->ButtonWidth() - shortButton;
+  const int added = Row(rkAddVector)->ButtonWidth() - shortButton;
   EXPECT_GT(added, 0);
-  EXPECT_EQ(Row("AddVectorPrefix")->ValueWidth(),
+  EXPECT_EQ(Row(rkAddVectorPrefix)->ValueWidth(),
             shortPrefix - ((shortButton + added) / 2 - shortButton / 2));
-  EXPECT_EQ(Row("AddHolidays")->ButtonWidth(), Row("AddVector")->ButtonWidth());
+  EXPECT_EQ(Row(rkAddHolidays)->ButtonWidth(), Row(rkAddVector)->ButtonWidth());
 }
 
 TEST_F(SidebarTranslation, RowsTheSidebarLacksAreSkipped) {
   TPropEditEx partial;
-  partial.AddItem(QString(), L("Layout"), QString(), PropMode::LastSibling, 268, L("Toggle"));
-  TPropItem* view = partial.AddItem(QString(), L("View"), L("Layout"), PropMode::LastChild, 4,
+  partial.AddItem(QString(), L(rkLayout), QString(), PropMode::LastSibling, 268, L("Toggle"));
+  TPropItem* view = partial.AddItem(QString(), L(rkView), L(rkLayout), PropMode::LastChild, 4,
                                     L("List"));
   view->AddEntry(L("Circle of 12"), 0);  // fewer entries than the language gives
   ApplySidebarTexts(partial, ReadSidebarTexts(TLanguage()), metrics_);
   EXPECT_EQ(partial.ItemCount(), 2);
-  EXPECT_EQ(partial.Items(L("Layout"))->Caption(), L("Layout"));
-  EXPECT_EQ(view->Caption(), L("View"));
+  EXPECT_EQ(partial.Items(L(rkLayout))->Caption(), L(rkLayout));
+  EXPECT_EQ(view->Caption(), L(rkView));
   ASSERT_EQ(view->EntryCount(), 1);
   EXPECT_EQ(view->Entries()[0].Text, L("Circle of 12"));
 }
@@ -184,12 +185,12 @@ TEST_F(SidebarTranslation, DeutschGivesGermanCaptionsAndListTexts) {
   const TLanguage language(deutsch);
   ASSERT_TRUE(language.Exists()) << deutsch.toStdString();
   Apply(language);
-  EXPECT_EQ(Row("Size")->Caption(), QStringLiteral("Größe"));
-  EXPECT_EQ(Row("ShowLayout")->Caption(), L("Sichtbar"));
-  EXPECT_EQ(Row("LayoutToday")->Caption(), L("Heute"));
-  EXPECT_EQ(Row("AddHolidays")->Caption(), QStringLiteral("Hinzufügen"));
-  EXPECT_EQ(Row("View")->Entries()[0].Text, L("Kreis der 12"));
-  EXPECT_EQ(Row("DatePeriod")->Entries()[0].Text, L("Tag"));
+  EXPECT_EQ(Row(rkSize)->Caption(), QStringLiteral("Größe"));
+  EXPECT_EQ(Row(rkShowLayout)->Caption(), L("Sichtbar"));
+  EXPECT_EQ(Row(rkLayoutToday)->Caption(), L("Heute"));
+  EXPECT_EQ(Row(rkAddHolidays)->Caption(), QStringLiteral("Hinzufügen"));
+  EXPECT_EQ(Row(rkView)->Entries()[0].Text, L("Kreis der 12"));
+  EXPECT_EQ(Row(rkDatePeriod)->Entries()[0].Text, L("Tag"));
   // Every row that takes a text from the language shows the file's text for it.
   for (const TSidebarText& text : ReadSidebarTexts(language)) {
     const TPropItem* row = sidebar_.Items(text.Row);
@@ -204,10 +205,10 @@ TEST_F(SidebarTranslation, DeutschGivesGermanCaptionsAndListTexts) {
   }
   // The translation reaches many rows and leaves the others as they were.
   const QSet<QString> changed = Changed(english, Snapshot());
-  EXPECT_TRUE(changed.contains(L("Size")));
+  EXPECT_TRUE(changed.contains(L(rkSize)));
   EXPECT_FALSE(changed.contains(L("DecreaseSize")));
-  EXPECT_FALSE(changed.contains(L("Ticker")));
-  EXPECT_FALSE(changed.contains(L("TrineStyle")));  // line styles are not translated
+  EXPECT_FALSE(changed.contains(L(rkTicker)));
+  EXPECT_FALSE(changed.contains(L(rkTrineStyle)));  // line styles are not translated
 }
 
 }  // namespace

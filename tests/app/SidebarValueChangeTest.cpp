@@ -7,6 +7,7 @@
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
 #include "tests/PaintCount.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -45,46 +46,46 @@ TEST_F(SidebarValueChange, ShowLayoutGreysTheLayoutRowsAndKeepsTheirValues) {
   chart().FShowSession = false;
   chart().FHolidays = {{L("01.05"), true}};
   AddHolidayRows(sidebar(), L("01.05"), true);
-  Row("ShowLayout")->SetValue(true);
-  Row("Size")->SetValue(L("10"));
+  Row(rkShowLayout)->SetValue(true);
+  Row(rkSize)->SetValue(L("10"));
   ApplyAll();
-  ASSERT_TRUE(Enabled("Size"));
-  ASSERT_FALSE(Enabled("DateValue"));
+  ASSERT_TRUE(Enabled(rkSize));
+  ASSERT_FALSE(Enabled(rkDateValue));
 
-  Flip("ShowLayout");
+  Flip(rkShowLayout);
   EXPECT_FALSE(chart().ShowLayout());
-  for (const char* key : {"Clockwise", "Size", "DecreaseSize", "View", "ViewOpenList", "DataType",
-                          "FindPrice", "DateValue", "FindDate", "DatePeriodOpenList", "TimeValue",
-                          "ShowSession", "SessionStartTime", "ShowHolidays", "AddHolidays",
-                          "HolidayValue01.05", "DeleteHoliday01.05", "HighlightFill",
-                          "ShowNumbers"})
+  for (const char* key : {rkClockwise, rkSize, "DecreaseSize", rkView, "ViewOpenList", rkDataType,
+                          rkFindPrice, rkDateValue, rkFindDate, "DatePeriodOpenList", rkTimeValue,
+                          rkShowSession, rkSessionStartTime, rkShowHolidays, rkAddHolidays,
+                          "HolidayValue01.05", "DeleteHoliday01.05", rkHighlightFill,
+                          rkShowNumbers})
     EXPECT_FALSE(Enabled(key)) << key;
-  for (const char* key : {"Layout", "Price", "Date", "Time", "Session", "Holidays", "ShowLayout"})
+  for (const char* key : {rkLayout, rkPrice, rkDate, rkTime, rkSession, rkHolidays, rkShowLayout})
     EXPECT_TRUE(Enabled(key)) << key;
-  for (const char* key : {"Projections", "Vortex", "VortexColors"}) EXPECT_FALSE(Visible(key)) << key;
-  EXPECT_EQ(Row("Size")->ValueText(), L("10"));
+  for (const char* key : {rkProjections, rkVortex, rkVortexColors}) EXPECT_FALSE(Visible(key)) << key;
+  EXPECT_EQ(Row(rkSize)->ValueText(), L("10"));
   EXPECT_TRUE(calls_.empty());
 
-  Flip("ShowLayout");
+  Flip(rkShowLayout);
   EXPECT_TRUE(chart().ShowLayout());
-  for (const char* key : {"Size", "View", "ViewOpenList", "FindDate", "TimeValue", "ShowSession",
-                          "ShowHolidays", "ShowHighlight", "HighlightFill"})
+  for (const char* key : {rkSize, rkView, "ViewOpenList", rkFindDate, rkTimeValue, rkShowSession,
+                          rkShowHolidays, rkShowHighlight, rkHighlightFill})
     EXPECT_TRUE(Enabled(key)) << key;
   // Each by its own rule.
-  for (const char* key : {"DateValue", "DateValueOpenCalendar", "IncreaseDateValue",
-                          "SessionStartTime", "SessionEndTime", "AddHolidays",
+  for (const char* key : {rkDateValue, "DateValueOpenCalendar", "IncreaseDateValue",
+                          rkSessionStartTime, rkSessionEndTime, rkAddHolidays,
                           "HolidayValue01.05"})
     EXPECT_FALSE(Enabled(key)) << key;
-  for (const char* key : {"Projections", "Vortex", "VortexColors"}) EXPECT_TRUE(Visible(key)) << key;
+  for (const char* key : {rkProjections, rkVortex, rkVortexColors}) EXPECT_TRUE(Visible(key)) << key;
 }
 
 TEST_F(SidebarValueChange, ProjectionsShowOnlyForPrices) {
   for (const TDataType type : {asPrice, asDate, asTime, asPriceAndDate}) {
     Fresh();
     chart().FDataType = type;
-    Change("ShowLayout", true);
-    EXPECT_EQ(Visible("Projections"), type == asPrice) << int(type);
-    EXPECT_TRUE(Visible("Vortex"));
+    Change(rkShowLayout, true);
+    EXPECT_EQ(Visible(rkProjections), type == asPrice) << int(type);
+    EXPECT_TRUE(Visible(rkVortex));
   }
 }
 
@@ -93,25 +94,25 @@ TEST_F(SidebarValueChange, FindRowsFollowTodayAndNow) {
   ApplyAll();
   chart().FDateValue = MakeDateTime(2001, 2, 3);
   chart().FTimeValue = MakeDateTime(2001, 2, 3, 4, 5);
-  Row("FindDate")->SetValue(L("09.09.1999"));
+  Row(rkFindDate)->SetValue(L("09.09.1999"));
 
-  Flip("LayoutToday");
+  Flip(rkLayoutToday);
   EXPECT_TRUE(chart().LayoutToday());
-  EXPECT_EQ(Row("FindDate")->ValueText(), L("15.03.2024"));
-  EXPECT_FALSE(Enabled("DateValue"));
+  EXPECT_EQ(Row(rkFindDate)->ValueText(), L("15.03.2024"));
+  EXPECT_FALSE(Enabled(rkDateValue));
   EXPECT_FALSE(Enabled("DecreaseDateValue"));
-  EXPECT_TRUE(Enabled("FindDate"));
+  EXPECT_TRUE(Enabled(rkFindDate));
   EXPECT_EQ(calls_, (TCalls{"CalculateCellsMoonPhases"}));
-  Flip("LayoutToday");
-  EXPECT_EQ(Row("FindDate")->ValueText(), L("03.02.2001"));
-  EXPECT_TRUE(Enabled("DateValue"));
+  Flip(rkLayoutToday);
+  EXPECT_EQ(Row(rkFindDate)->ValueText(), L("03.02.2001"));
+  EXPECT_TRUE(Enabled(rkDateValue));
 
-  Flip("LayoutNow");
-  EXPECT_EQ(Row("FindTime")->ValueText(), L("15.03.2024 10:37"));
-  EXPECT_FALSE(Enabled("TimeValue"));
+  Flip(rkLayoutNow);
+  EXPECT_EQ(Row(rkFindTime)->ValueText(), L("15.03.2024 10:37"));
+  EXPECT_FALSE(Enabled(rkTimeValue));
   EXPECT_FALSE(Enabled("TimeValueOpenCalendar"));
-  Flip("LayoutNow");
-  EXPECT_EQ(Row("FindTime")->ValueText(), L("03.02.2001 04:05"));
+  Flip(rkLayoutNow);
+  EXPECT_EQ(Row(rkFindTime)->ValueText(), L("03.02.2001 04:05"));
   EXPECT_TRUE(Enabled("IncreaseTimeValue"));
 }
 
@@ -127,7 +128,7 @@ TEST_F(SidebarValueChange, OneHolidayFlipsAndMarksFollowTheirDates) {
     chart().SetDataType(type);
     chart().Rebuild();
     for (const TFlaggedString& h : chart().FHolidays) AddHolidayRows(sidebar(), h.Text, h.Flag);
-    Row("ShowHolidays")->SetValue(true);
+    Row(rkShowHolidays)->SetValue(true);
     ApplyAll();
   };
   auto markedDays = [this] {
@@ -163,8 +164,8 @@ TEST_F(SidebarValueChange, OneHolidayFlipsAndMarksFollowTheirDates) {
 
   // The section switch greys every holiday pair and renumbers once more.
   calls_.clear();
-  Flip("ShowHolidays");
-  for (const char* key : {"AddHolidays", "HolidayValue03.01", "DeleteHoliday03.01",
+  Flip(rkShowHolidays);
+  for (const char* key : {rkAddHolidays, "HolidayValue03.01", "DeleteHoliday03.01",
                           "HolidayValue04.01", "DeleteHoliday04.01"})
     EXPECT_FALSE(Enabled(key)) << key;
   EXPECT_EQ(calls_, (TCalls{"CalculateCellsMoonPhases"}));
@@ -178,29 +179,29 @@ TEST_F(SidebarValueChange, HideFiguresGreysTheFiguresAndRestoresEachByItsRule) {
   chart().FVectors = {{L("0"), true}, {L("45"), true}};
   AddVectorRows(sidebar(), L("45"), true);
   ApplyAll();
-  ASSERT_FALSE(Enabled("TriangleAngle"));
-  ASSERT_TRUE(Enabled("SquareAngle"));
+  ASSERT_FALSE(Enabled(rkTriangleAngle));
+  ASSERT_TRUE(Enabled(rkSquareAngle));
 
-  Flip("HideFigures");
+  Flip(rkHideFigures);
   EXPECT_TRUE(chart().HideFigures());
-  for (const char* key : {"ShowTriangle", "ShowSquare", "SquareAngle", "ShowSquareHighlight",
-                          "ShowDodecagon", "ShowVectors", "VectorsAngle", "AddVector",
-                          "VectorValue45", "DeleteVector45", "ShowLocator", "LocatorAngle",
-                          "ShowVortex", "VortexTrend", "VortexTrendOpenList", "VortexRadius"})
+  for (const char* key : {rkShowTriangle, rkShowSquare, rkSquareAngle, rkShowSquareHighlight,
+                          rkShowDodecagon, rkShowVectors, rkVectorsAngle, rkAddVector,
+                          "VectorValue45", "DeleteVector45", rkShowLocator, rkLocatorAngle,
+                          rkShowVortex, rkVortexTrend, "VortexTrendOpenList", rkVortexRadius})
     EXPECT_FALSE(Enabled(key)) << key;
-  for (const char* key : {"Triangle", "Square", "Vectors", "Vortex"}) EXPECT_TRUE(Enabled(key)) << key;
+  for (const char* key : {rkTriangle, rkSquare, rkVectors, rkVortex}) EXPECT_TRUE(Enabled(key)) << key;
 
-  Flip("HideFigures");
-  for (const char* key : {"ShowTriangle", "ShowSquare", "SquareAngle", "ShowVectors",
-                          "VectorValue45", "ShowLocator", "ShowVortex"})
+  Flip(rkHideFigures);
+  for (const char* key : {rkShowTriangle, rkShowSquare, rkSquareAngle, rkShowVectors,
+                          "VectorValue45", rkShowLocator, rkShowVortex})
     EXPECT_TRUE(Enabled(key)) << key;
-  for (const char* key : {"TriangleAngle", "ShowTriangleHighlight", "LocatorAngle", "VortexPrice"})
+  for (const char* key : {rkTriangleAngle, rkShowTriangleHighlight, rkLocatorAngle, rkVortexPrice})
     EXPECT_FALSE(Enabled(key)) << key;
 
-  Flip("ShowTriangle");
+  Flip(rkShowTriangle);
   EXPECT_TRUE(chart().ShowTriangle());
-  EXPECT_TRUE(Enabled("TriangleAngle"));
-  EXPECT_TRUE(Enabled("ShowTriangleHighlight"));
+  EXPECT_TRUE(Enabled(rkTriangleAngle));
+  EXPECT_TRUE(Enabled(rkShowTriangleHighlight));
 }
 
 TEST_F(SidebarValueChange, VectorRowsLeaveTheFixedVectorAlone) {
@@ -208,12 +209,12 @@ TEST_F(SidebarValueChange, VectorRowsLeaveTheFixedVectorAlone) {
   chart().FVectors = {{L("0"), true}, {L("45"), true}, {L("90"), false}};
   AddVectorRows(sidebar(), L("45"), true);
   AddVectorRows(sidebar(), L("90"), false);
-  Row("ShowVectors")->SetValue(true);
+  Row(rkShowVectors)->SetValue(true);
   ApplyAll();
   Flip("VectorValue45");
   EXPECT_EQ(chart().FVectors,
             (TFlaggedStrings{{L("0"), true}, {L("45"), false}, {L("90"), false}}));
-  Flip("ShowVectors");
+  Flip(rkShowVectors);
   EXPECT_FALSE(Enabled("VectorValue90"));
   EXPECT_FALSE(Enabled("DeleteVector45"));
   EXPECT_EQ(chart().FVectors[0], (TFlaggedString{L("0"), true}));
@@ -225,13 +226,13 @@ TEST_F(SidebarValueChange, InstrumentSwitchesGreyTheirRows) {
     std::vector<const char*> Rows;
   };
   const TCase cases[] = {
-      {"ShowProtractor", {"ProtractorClockwise", "ProtractorAngle", "ShowCounter"}},
-      {"ShowCounter", {"CounterStartAngle", "CounterEndAngle"}},
-      {"ShowSecondaryProtractor", {"SecondaryProtractorReverse", "SecondaryProtractorAngle"}},
-      {"ShowChronometer", {"ChronometerAngle", "ChronometerRange", "ChronometerRangeOpenList"}},
-      {"ShowChronometerSession", {"ChronometerSessionStartTime", "ChronometerSessionEndTime"}},
-      {"ShowChronometerMarker", {"ChronometerMarkerAngle"}},
-      {"ShowHighlight", {"HighlightFill", "HighlightFillOpenList"}},
+      {rkShowProtractor, {rkProtractorClockwise, rkProtractorAngle, rkShowCounter}},
+      {rkShowCounter, {rkCounterStartAngle, rkCounterEndAngle}},
+      {rkShowSecondaryProtractor, {rkSecondaryProtractorReverse, rkSecondaryProtractorAngle}},
+      {rkShowChronometer, {rkChronometerAngle, rkChronometerRange, "ChronometerRangeOpenList"}},
+      {rkShowChronometerSession, {rkChronometerSessionStartTime, rkChronometerSessionEndTime}},
+      {rkShowChronometerMarker, {rkChronometerMarkerAngle}},
+      {rkShowHighlight, {rkHighlightFill, "HighlightFillOpenList"}},
   };
   chart().FShowLayout = true;
   chart().FShowProtractor = chart().FShowCounter = chart().FShowSecondaryProtractor = true;
@@ -251,11 +252,11 @@ TEST_F(SidebarValueChange, InstrumentSwitchesGreyTheirRows) {
 
 TEST_F(SidebarValueChange, HighlightFillByItsName) {
   chart().FHighlightFill = asCross;
-  Change("HighlightFill", L("Levels"));
+  Change(rkHighlightFill, L("Levels"));
   EXPECT_EQ(chart().HighlightFill(), asLevels);
-  Change("HighlightFill", L("Diagonal"));
+  Change(rkHighlightFill, L("Diagonal"));
   EXPECT_EQ(chart().HighlightFill(), asLevels);
-  Change("HighlightFill", L("Cross"));
+  Change(rkHighlightFill, L("Cross"));
   EXPECT_EQ(chart().HighlightFill(), asCross);
 }
 
@@ -265,7 +266,7 @@ TEST_F(SidebarValueChange, AnUnhandledRowRepaintsOnceAndChangesNothing) {
   QApplication::processEvents();
   TPaintCount paints(sidebar().viewport());
   const TCosmogram radix = chart().FRadix;
-  Change("Ticker", L("AAPL"));
+  Change(rkTicker, L("AAPL"));
   EXPECT_TRUE(sidebar().updatesEnabled());
   QApplication::processEvents();
   EXPECT_EQ(paints.Count, 1);
@@ -275,8 +276,8 @@ TEST_F(SidebarValueChange, AnUnhandledRowRepaintsOnceAndChangesNothing) {
 
 TEST_F(SidebarValueChange, PaintingResumesWhenAStepThrows) {
   recorder_->Throwing = "CalculateCellsMoonPhases";
-  Row("ShowDateTradingDays")->SetValue(true);
-  EXPECT_THROW(form_->SidebarValueChange(nullptr, Row("ShowDateTradingDays")), std::runtime_error);
+  Row(rkShowDateTradingDays)->SetValue(true);
+  EXPECT_THROW(form_->SidebarValueChange(nullptr, Row(rkShowDateTradingDays)), std::runtime_error);
   EXPECT_TRUE(chart().ShowDateTradingDays());
   EXPECT_TRUE(sidebar().updatesEnabled());
 }

@@ -27,6 +27,8 @@
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "tests/FileSizeLimit.h"
+#include "app/sidebar/SidebarRowKeys.h"
+#include "app/toolbar/ToolbarKeys.h"
 #include "tests/app/QuietServices.h"
 #include <QTimer>
 
@@ -53,7 +55,7 @@ class TFakeServices : public TMainFormServices {
       names << file.completeBaseName();
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    TPropItem* row = form.FToolbar->Items("Chart");
+    TPropItem* row = form.FToolbar->Items(tkChart);
     if (!names.isEmpty() && row) {
       row->ClearEntries();
       for (const QString& name : names) row->AddEntry(name);
@@ -73,7 +75,7 @@ class TFakeServices : public TMainFormServices {
     L.Calls << "Load " + name;
     form.FChartFileName = form.ProgramFolder() + "Charts/" + name + ".chr";
     form.GannChart->FDrawingTool = dtNone;
-    form.FToolbar->Items("Chart")->SetValue(name);
+    form.FToolbar->Items(tkChart)->SetValue(name);
   }
   void SaveChart(TMainForm& form) override {
     L.Calls << "Save " + QFileInfo(form.FChartFileName).completeBaseName();
@@ -134,7 +136,7 @@ class ToolbarTest : public ::testing::Test {
   TPropItem* Row(const char* key) const { return Toolbar()->Items(key); }
   QStringList Entries() const {
     QStringList names;
-    for (const TPropEntry& entry : Row("Chart")->Entries()) names << entry.Text;
+    for (const TPropEntry& entry : Row(tkChart)->Entries()) names << entry.Text;
     return names;
   }
   QPoint Centre(const char* key) const { return Toolbar()->ItemRect(Row(key)->Index()).center(); }
@@ -162,6 +164,13 @@ class ToolbarTest : public ::testing::Test {
 
 // ---- Rows ----
 
+// The constants are the toolbar's rows, in display order.
+TEST(ToolbarKeys, AreTheRowsInOrder) {
+  const std::span<const TToolbarRow> rows = ToolbarRows();
+  ASSERT_EQ(rows.size(), std::size(ToolbarRowKeys));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].Key, ToolbarRowKeys[i]) << i;
+}
+
 TEST_F(ToolbarTest, RowsShareOneLineWithTheirWidthsAndTheSeparatorTakesTheRest) {
   Open();
   const int width = Toolbar()->viewport()->width();
@@ -173,11 +182,11 @@ TEST_F(ToolbarTest, RowsShareOneLineWithTheirWidthsAndTheSeparatorTakesTheRest) 
   // The chart list is as wide as the sidebar less 17 (303 for its narrowest).
   const int chartWidth = Form->SidebarContainer->width() - 17;
   ASSERT_GE(chartWidth, 303);
-  const TCase cases[] = {{"Chart", chartWidth},       {"ChartOpenList", 16}, {"AddChart", add},  {"DeleteChart", 20},
-                         {"RenameChart", 20},  {"SaveImage", 20},     {"Separator", -1},  {"Cursor", 20},
-                         {"Lines", 29},        {"Shapes", 29},        {"Label", 20},      {"ShowTools", 20},
-                         {"ZoomOut", 20},      {"Zoom", 33},          {"ZoomIn", 20},     {"FullScreen", 20},
-                         {"ConnectionSettings", 20}, {"About", 20}};
+  const TCase cases[] = {{tkChart, chartWidth},       {tkChartOpenList, 16}, {tkAddChart, add},  {tkDeleteChart, 20},
+                         {tkRenameChart, 20},  {tkSaveImage, 20},     {tkSeparator, -1},  {tkCursor, 20},
+                         {tkLines, 29},        {tkShapes, 29},        {tkLabel, 20},      {tkShowTools, 20},
+                         {tkZoomOut, 20},      {tkZoom, 33},          {tkZoomIn, 20},     {tkFullScreen, 20},
+                         {tkConnectionSettings, 20}, {tkAbout, 20}};
   // A shown divider adds its pixel in front of the cells.
   const auto divider = [&](const TCase& c) { return Row(c.Key)->DividerVisibility() == peVisible ? 1 : 0; };
   int fixed = 0;
@@ -192,17 +201,17 @@ TEST_F(ToolbarTest, RowsShareOneLineWithTheirWidthsAndTheSeparatorTakesTheRest) 
     x = r.right() + 1;
   }
   EXPECT_EQ(x, width);
-  EXPECT_EQ(Row("Separator")->DividerVisibility(), peHidden);  // wide enough to show the gap
+  EXPECT_EQ(Row(tkSeparator)->DividerVisibility(), peHidden);  // wide enough to show the gap
   // Only English: no language to choose.
-  EXPECT_FALSE(Row("Language")->Visible());
-  EXPECT_FALSE(Row("LanguageOpenList")->Visible());
-  EXPECT_EQ(Row("AddChart")->Caption(), "Add");
+  EXPECT_FALSE(Row(tkLanguage)->Visible());
+  EXPECT_FALSE(Row(tkLanguageOpenList)->Visible());
+  EXPECT_EQ(Row(tkAddChart)->Caption(), "Add");
 }
 
 TEST_F(ToolbarTest, PickerRowsHoldTheirToolNamesAndStartCollapsed) {
   Open();
-  for (const auto& [key, names] : {std::pair{"Lines", QStringList{"Line", "Arrow", "DoubleArrow"}},
-                                   std::pair{"Shapes", QStringList{"Triangle", "Rectangle", "Ellipse"}}}) {
+  for (const auto& [key, names] : {std::pair{tkLines, QStringList{"Line", "Arrow", "DoubleArrow"}},
+                                   std::pair{tkShapes, QStringList{rkTriangle, "Rectangle", "Ellipse"}}}) {
     QStringList entries;
     for (const TPropEntry& entry : Row(key)->Entries()) entries << entry.Text;
     EXPECT_EQ(entries, names) << key;
@@ -220,14 +229,14 @@ TEST_F(ToolbarTest, HoverHintsByKey) {
     const char* Key;
     const char* Hint;  // empty: no hint, default cursor
   };
-  const TCase cases[] = {{"AddChart", "Add chart"},   {"DeleteChart", "Delete chart"},
-                         {"RenameChart", "Rename chart"}, {"SaveImage", "Save image"},
-                         {"Cursor", "Cursor"},        {"Lines", "Lines"},
-                         {"ShowTools", "Hide tools"}, {"ZoomIn", "Zoom in"},
-                         {"FullScreen", "Full screen"}, {"ConnectionSettings", "Connection settings"},
-                         {"About", "About"},          {"Chart", ""},
-                         {"ChartOpenList", ""},       {"Zoom", ""},
-                         {"Separator", ""}};
+  const TCase cases[] = {{tkAddChart, "Add chart"},   {tkDeleteChart, "Delete chart"},
+                         {tkRenameChart, "Rename chart"}, {tkSaveImage, "Save image"},
+                         {tkCursor, tkCursor},        {tkLines, tkLines},
+                         {tkShowTools, "Hide tools"}, {tkZoomIn, "Zoom in"},
+                         {tkFullScreen, "Full screen"}, {tkConnectionSettings, "Connection settings"},
+                         {tkAbout, tkAbout},          {tkChart, ""},
+                         {tkChartOpenList, ""},       {tkZoom, ""},
+                         {tkSeparator, ""}};
   for (const TCase& c : cases) {
     Form->HintShow->stop();
     Hover(Centre(c.Key));
@@ -246,18 +255,18 @@ TEST_F(ToolbarTest, HoverHintsByKey) {
     }
   }
   Form->GannChart->SetShowTools(false);
-  Hover(Centre("ShowTools"));
+  Hover(Centre(tkShowTools));
   EXPECT_EQ(Form->FHintText, "Show tools");
 }
 
 TEST_F(ToolbarTest, NoHintOverADisabledButtonNorOnItsDividerPixel) {
   Open();
-  Row("ZoomIn")->SetEnabled(false);
-  Hover(Centre("ZoomIn"));
+  Row(tkZoomIn)->SetEnabled(false);
+  Hover(Centre(tkZoomIn));
   EXPECT_EQ(Form->FHintItem, -1);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   // ZoomOut shows its divider on its first pixel.
-  const QRect zoomOut = Toolbar()->ItemRect(Row("ZoomOut")->Index());
+  const QRect zoomOut = Toolbar()->ItemRect(Row(tkZoomOut)->Index());
   Hover(QPoint(zoomOut.left(), zoomOut.center().y()));
   EXPECT_EQ(Form->FHintItem, -1);
   Hover(QPoint(zoomOut.left() + 1, zoomOut.center().y()));
@@ -266,37 +275,37 @@ TEST_F(ToolbarTest, NoHintOverADisabledButtonNorOnItsDividerPixel) {
 
 TEST_F(ToolbarTest, AnotherButtonWithdrawsTheHintAndArmsItsOwn) {
   Open();
-  Hover(Centre("Cursor"));
-  ASSERT_EQ(Form->FHintText, "Cursor");
-  Hover(Centre("Label"));
-  EXPECT_EQ(Form->FHintText, "Label");
-  EXPECT_EQ(Form->FHintItem, Row("Label")->Index());
+  Hover(Centre(tkCursor));
+  ASSERT_EQ(Form->FHintText, tkCursor);
+  Hover(Centre(tkLabel));
+  EXPECT_EQ(Form->FHintText, tkLabel);
+  EXPECT_EQ(Form->FHintItem, Row(tkLabel)->Index());
   // While a hint shows, the pending one is not replaced.
   Form->FHintShown = true;
-  Hover(Centre("About"));
-  EXPECT_EQ(Form->FHintItem, Row("Label")->Index());
+  Hover(Centre(tkAbout));
+  EXPECT_EQ(Form->FHintItem, Row(tkLabel)->Index());
 }
 
 // ---- Looks ----
 
 TEST_F(ToolbarTest, LatchedLookFollowsTheDrawingToolAndShownTools) {
   Open();
-  const char* buttons[] = {"Cursor", "Lines", "Shapes", "Label"};
+  const char* buttons[] = {tkCursor, tkLines, tkShapes, tkLabel};
   struct TCase {
     TDrawingTool Tool;
     const char* Latched;
   };
-  const TCase cases[] = {{dtNone, "Cursor"},     {dtLine, "Lines"},      {dtArrow, "Lines"},
-                         {dtDoubleArrow, "Lines"}, {dtTriangle, "Shapes"}, {dtRectangle, "Shapes"},
-                         {dtEllipse, "Shapes"},  {dtLabel, "Label"}};
+  const TCase cases[] = {{dtNone, tkCursor},     {dtLine, tkLines},      {dtArrow, tkLines},
+                         {dtDoubleArrow, tkLines}, {dtTriangle, tkShapes}, {dtRectangle, tkShapes},
+                         {dtEllipse, tkShapes},  {dtLabel, tkLabel}};
   for (const TCase& c : cases)
     for (const char* key : buttons) {
       const TToolbarLook look = ToolbarButtonLook(*Row(key), 0, c.Tool, false);
       EXPECT_EQ(look == tlLatched, std::string(key) == c.Latched) << key << " tool " << int(c.Tool);
     }
-  EXPECT_EQ(ToolbarButtonLook(*Row("ShowTools"), 0, dtNone, true), tlLatched);
-  EXPECT_EQ(ToolbarButtonLook(*Row("ShowTools"), peHighLighted, dtNone, false), tlHot);
-  EXPECT_EQ(ToolbarButtonLook(*Row("About"), pePressed | peHighLighted, dtNone, true), tlPressed);
+  EXPECT_EQ(ToolbarButtonLook(*Row(tkShowTools), 0, dtNone, true), tlLatched);
+  EXPECT_EQ(ToolbarButtonLook(*Row(tkShowTools), peHighLighted, dtNone, false), tlHot);
+  EXPECT_EQ(ToolbarButtonLook(*Row(tkAbout), pePressed | peHighLighted, dtNone, true), tlPressed);
 }
 
 TEST_F(ToolbarTest, StyleFreePaintDithersOnlyTheLatchedButton) {
@@ -309,9 +318,9 @@ TEST_F(ToolbarTest, StyleFreePaintDithersOnlyTheLatchedButton) {
     const QRgb a = image.pixel(r.left() + 1, r.top() + 1), b = image.pixel(r.left() + 2, r.top() + 1);
     return a != b && (a == 0xFFFFFFFFu || b == 0xFFFFFFFFu);
   };
-  EXPECT_TRUE(dithered("Lines"));
-  EXPECT_FALSE(dithered("Cursor"));
-  EXPECT_FALSE(dithered("Shapes"));
+  EXPECT_TRUE(dithered(tkLines));
+  EXPECT_FALSE(dithered(tkCursor));
+  EXPECT_FALSE(dithered(tkShapes));
 }
 
 TEST_F(ToolbarTest, ChartNameFadesIntoTheBackgroundAtItsRightEnd) {
@@ -319,8 +328,8 @@ TEST_F(ToolbarTest, ChartNameFadesIntoTheBackgroundAtItsRightEnd) {
   Open();
   Toolbar()->clearFocus();
   const QImage image = Paint();
-  const QRect name = Toolbar()->ValueRect(Row("Chart")->Index());
-  const QRect ground = Toolbar()->ValueRect(Row("Separator")->Index());
+  const QRect name = Toolbar()->ValueRect(Row(tkChart)->Index());
+  const QRect ground = Toolbar()->ValueRect(Row(tkSeparator)->Index());
   int textPixels = 0;
   for (int y = name.top(); y <= name.bottom(); ++y) {
     EXPECT_EQ(QColor(image.pixel(name.right(), y)).name(), QColor(image.pixel(ground.center().x(), y)).name())
@@ -333,22 +342,22 @@ TEST_F(ToolbarTest, ChartNameFadesIntoTheBackgroundAtItsRightEnd) {
 TEST_F(ToolbarTest, AnOpenPickerKeepsItsButtonPressedUntilTheListCloses) {
   Open();
   Form->GannChart->FDrawingTool = dtTriangle;
-  Click("Lines");
-  EXPECT_EQ(Log.Lists, QStringList{"Lines"});
+  Click(tkLines);
+  EXPECT_EQ(Log.Lists, QStringList{tkLines});
   EXPECT_TRUE(Form->FPopupOpen);
-  EXPECT_TRUE(Row("Lines")->Expanded());
-  EXPECT_EQ(Row("Lines")->ValueText(), "None");  // a shape tool is no line entry
-  EXPECT_EQ(ToolbarButtonLook(*Row("Lines"), 0, dtTriangle, false), tlPressed);
-  Row("Lines")->SetExpanded(false);  // the list closes
-  EXPECT_EQ(ToolbarButtonLook(*Row("Lines"), 0, dtTriangle, false), tlPlain);
+  EXPECT_TRUE(Row(tkLines)->Expanded());
+  EXPECT_EQ(Row(tkLines)->ValueText(), "None");  // a shape tool is no line entry
+  EXPECT_EQ(ToolbarButtonLook(*Row(tkLines), 0, dtTriangle, false), tlPressed);
+  Row(tkLines)->SetExpanded(false);  // the list closes
+  EXPECT_EQ(ToolbarButtonLook(*Row(tkLines), 0, dtTriangle, false), tlPlain);
 
   Form->FPopupOpen = false;
   Form->GannChart->FDrawingTool = dtArrow;
-  Click("Lines");
-  EXPECT_EQ(Row("Lines")->ValueText(), "Arrow");
+  Click(tkLines);
+  EXPECT_EQ(Row(tkLines)->ValueText(), "Arrow");
   Form->FPopupOpen = false;
-  Click("Shapes");
-  EXPECT_EQ(Row("Shapes")->ValueText(), "None");
+  Click(tkShapes);
+  EXPECT_EQ(Row(tkShapes)->ValueText(), "None");
 }
 
 TEST_F(ToolbarTest, StyleFreePaintShowsAnOpenPickerSunken) {
@@ -356,13 +365,13 @@ TEST_F(ToolbarTest, StyleFreePaintShowsAnOpenPickerSunken) {
   Form->FVisualStyles = false;
   Form->GannChart->FDrawingTool = dtRectangle;
   const auto corner = [&] {
-    const QRect r = Toolbar()->ButtonRect(Row("Lines")->Index());
+    const QRect r = Toolbar()->ButtonRect(Row(tkLines)->Index());
     return Paint().pixel(r.topLeft());
   };
   const QRgb plain = corner();
-  Click("Lines");
+  Click(tkLines);
   EXPECT_EQ(corner(), QRgb(clBtnShadow));  // the sunken edge's dark side
-  Row("Lines")->SetExpanded(false);
+  Row(tkLines)->SetExpanded(false);
   EXPECT_EQ(corner(), plain);
 }
 
@@ -370,13 +379,13 @@ TEST_F(ToolbarTest, ADisabledButtonsIconIsGreyed) {
   Open();
   // The middle of ZoomIn's blue cross.
   const auto blueness = [&] {
-    const QRect r = Toolbar()->ButtonRect(Row("ZoomIn")->Index());
+    const QRect r = Toolbar()->ButtonRect(Row(tkZoomIn)->Index());
     const QColor c = Paint().pixelColor(r.left() + 2 + 6, r.top() + 2 + 6);
     return c.blue() - c.red();
   };
   EXPECT_GT(blueness(), 80);
-  for (int i = 0; i < 10; ++i) Click("ZoomIn");
-  ASSERT_FALSE(Row("ZoomIn")->Enabled());
+  for (int i = 0; i < 10; ++i) Click(tkZoomIn);
+  ASSERT_FALSE(Row(tkZoomIn)->Enabled());
   EXPECT_LT(blueness(), 40);
 }
 
@@ -384,7 +393,7 @@ TEST_F(ToolbarTest, ADisabledButtonsIconIsGreyed) {
 
 TEST_F(ToolbarTest, ListKeysOpenTheListOfTheSelectedRow) {
   Open();
-  Row("Chart")->Select();
+  Row(tkChart)->Select();
   struct TCase {
     int Key;
     Qt::KeyboardModifiers Modifiers;
@@ -397,9 +406,9 @@ TEST_F(ToolbarTest, ListKeysOpenTheListOfTheSelectedRow) {
     Log.Lists.clear();
     Form->FPopupOpen = false;
     Key(c.Key, c.Modifiers);
-    EXPECT_EQ(Log.Lists, c.Opens ? QStringList{"Chart"} : QStringList{}) << c.Key;
+    EXPECT_EQ(Log.Lists, c.Opens ? QStringList{tkChart} : QStringList{}) << c.Key;
     EXPECT_EQ(Form->FPopupOpen, c.Opens) << c.Key;
-    EXPECT_EQ(Toolbar()->Selected(), Row("Chart"));
+    EXPECT_EQ(Toolbar()->Selected(), Row(tkChart));
   }
 }
 
@@ -407,77 +416,77 @@ TEST_F(ToolbarTest, ChartKeysActOnlyOnTheChartRow) {
   ASSERT_TRUE(QDir(Folder.path()).mkpath("Languages"));
   ASSERT_TRUE(QFile(Folder.path() + "/Languages/Deutsch.lng").open(QIODevice::WriteOnly));
   Open();
-  ASSERT_TRUE(Row("Language")->Visible());
+  ASSERT_TRUE(Row(tkLanguage)->Visible());
   for (int key : {int(Qt::Key_Insert), int(Qt::Key_F2), int(Qt::Key_Delete)}) {
-    Row("Language")->Select();
+    Row(tkLanguage)->Select();
     TModalAnswer input(Form->InputForm(), nullptr), message(Form->MessageForm(), nullptr);
     Key(key);
     EXPECT_FALSE(input.Answered || message.Answered) << key;
-    Row("Chart")->Select();
+    Row(tkChart)->Select();
     Key(key);
     EXPECT_TRUE(key == Qt::Key_Delete ? message.Answered : input.Answered) << key;
   }
-  Row("Language")->Select();
+  Row(tkLanguage)->Select();
   Key(Qt::Key_F4);
-  EXPECT_EQ(Log.Lists, QStringList{"Language"});
+  EXPECT_EQ(Log.Lists, QStringList{tkLanguage});
 }
 
 TEST_F(ToolbarTest, LeftClickOnTheChartNameOpensItsList) {
   Open();
-  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre("Chart"));
-  EXPECT_EQ(Log.Lists, QStringList{"Chart"});
+  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre(tkChart));
+  EXPECT_EQ(Log.Lists, QStringList{tkChart});
   // While a drop-down is open nothing opens again.
-  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre("Chart"));
-  EXPECT_EQ(Log.Lists, QStringList{"Chart"});
+  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre(tkChart));
+  EXPECT_EQ(Log.Lists, QStringList{tkChart});
 }
 
 TEST_F(ToolbarTest, RightClickOnZoomRestoresOneHundred) {
   Open();
-  for (int i = 0; i < 10; ++i) Click("ZoomIn");
-  ASSERT_FALSE(Row("ZoomIn")->Enabled());
-  QTest::mouseClick(Toolbar()->viewport(), Qt::RightButton, {}, Centre("Zoom"));
+  for (int i = 0; i < 10; ++i) Click(tkZoomIn);
+  ASSERT_FALSE(Row(tkZoomIn)->Enabled());
+  QTest::mouseClick(Toolbar()->viewport(), Qt::RightButton, {}, Centre(tkZoom));
   EXPECT_EQ(Form->GannChart->Zoom(), 100);
-  EXPECT_TRUE(Row("ZoomIn")->Enabled());
-  EXPECT_TRUE(Row("ZoomOut")->Enabled());
-  EXPECT_EQ(Row("Zoom")->ValueText(), "100%");
+  EXPECT_TRUE(Row(tkZoomIn)->Enabled());
+  EXPECT_TRUE(Row(tkZoomOut)->Enabled());
+  EXPECT_EQ(Row(tkZoom)->ValueText(), "100%");
 }
 
 // ---- Commands ----
 
 TEST_F(ToolbarTest, ZoomStepsStopAtTheirLimits) {
   Open();
-  for (int i = 0; i < 11; ++i) Click("ZoomIn");
+  for (int i = 0; i < 11; ++i) Click(tkZoomIn);
   EXPECT_EQ(Form->GannChart->Zoom(), 150);
-  EXPECT_FALSE(Row("ZoomIn")->Enabled());
-  EXPECT_EQ(Row("Zoom")->ValueText(), "150%");
-  for (int i = 0; i < 21; ++i) Click("ZoomOut");
+  EXPECT_FALSE(Row(tkZoomIn)->Enabled());
+  EXPECT_EQ(Row(tkZoom)->ValueText(), "150%");
+  for (int i = 0; i < 21; ++i) Click(tkZoomOut);
   EXPECT_EQ(Form->GannChart->Zoom(), 50);
-  EXPECT_FALSE(Row("ZoomOut")->Enabled());
-  EXPECT_TRUE(Row("ZoomIn")->Enabled());
-  EXPECT_EQ(Row("Zoom")->ValueText(), "50%");
+  EXPECT_FALSE(Row(tkZoomOut)->Enabled());
+  EXPECT_TRUE(Row(tkZoomIn)->Enabled());
+  EXPECT_EQ(Row(tkZoom)->ValueText(), "50%");
 }
 
 TEST_F(ToolbarTest, DrawingToolsAndShownTools) {
   Open();
-  Click("Label");
+  Click(tkLabel);
   EXPECT_EQ(Form->GannChart->FDrawingTool, dtLabel);
-  Click("Cursor");
+  Click(tkCursor);
   EXPECT_EQ(Form->GannChart->FDrawingTool, dtNone);
   const bool shown = Form->GannChart->ShowTools();
-  Click("ShowTools");
+  Click(tkShowTools);
   EXPECT_EQ(Form->GannChart->ShowTools(), !shown);
 }
 
 TEST_F(ToolbarTest, FullScreenTwiceRestoresBothContainers) {
   Open();
   Form->GannChart->FDrawingTool = dtLabel;
-  Click("FullScreen");
+  Click(tkFullScreen);
   EXPECT_TRUE(Form->GannChart->FFullScreen);
   EXPECT_TRUE(Form->ToolbarContainer->isHidden());
   EXPECT_TRUE(Form->SidebarContainer->isHidden());
   EXPECT_EQ(Form->GannChart->FDrawingTool, dtNone);
   Form->GannChart->FDrawingTool = dtLine;
-  Click("FullScreen");
+  Click(tkFullScreen);
   EXPECT_FALSE(Form->GannChart->FFullScreen);
   EXPECT_FALSE(Form->ToolbarContainer->isHidden());
   EXPECT_FALSE(Form->SidebarContainer->isHidden());
@@ -495,7 +504,7 @@ TEST_F(ToolbarTest, AddingAnExistingNameLoadsItUnchanged) {
     Form->InputForm()->edtValue->setText(" B ");
     Form->InputForm()->btnOK->click();
   });
-  Click("AddChart");
+  Click(tkAddChart);
   EXPECT_EQ(Log.Calls, (QStringList{"Save A", "Load B"}));
   EXPECT_EQ(Read("B"), "b");
   EXPECT_EQ(Read("A"), "saved");
@@ -503,10 +512,10 @@ TEST_F(ToolbarTest, AddingAnExistingNameLoadsItUnchanged) {
 
 TEST_F(ToolbarTest, ADialogOpensWithoutTheHandOfTheHover) {
   Open();
-  Hover(Centre("About"));
+  Hover(Centre(tkAbout));
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
   TModalAnswer answer(Form->AboutForm(), [] { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); });
-  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre("About"));
+  QTest::mouseClick(Toolbar()->viewport(), Qt::LeftButton, {}, Centre(tkAbout));
   EXPECT_TRUE(answer.Answered);
 }
 
@@ -517,13 +526,13 @@ TEST_F(ToolbarTest, AddingANewNameCreatesItAfterSavingTheCurrent) {
     Form->InputForm()->edtValue->setText("New");
     Form->InputForm()->btnOK->click();
   });
-  Click("AddChart");
+  Click(tkAddChart);
   EXPECT_EQ(Log.Calls, (QStringList{"Save A", "Create New", "Load New"}));
   EXPECT_EQ(Entries(), (QStringList{"A", "New"}));
   // Cancel changes nothing.
   Log = TLog();
   TModalAnswer cancel(Form->InputForm(), nullptr);
-  Click("AddChart");
+  Click(tkAddChart);
   EXPECT_TRUE(cancel.Answered);
   EXPECT_TRUE(Log.Calls.isEmpty());
 }
@@ -535,7 +544,7 @@ TEST_F(ToolbarTest, DeletingTheOnlyChartLeavesAFreshDefault) {
     EXPECT_EQ(Form->MessageForm()->lblMessage->text(), "Are you sure you want to delete chart \"Solo\"?");
     Form->MessageForm()->btnOK->click();
   });
-  Click("DeleteChart");
+  Click(tkDeleteChart);
   EXPECT_FALSE(QFileInfo::exists(Chart("Solo")));
   EXPECT_EQ(Log.Calls, (QStringList{"Create Default", "Load Default"}));
   EXPECT_EQ(Entries(), QStringList{"Default"});
@@ -555,7 +564,7 @@ TEST_F(ToolbarTest, DeletingLoadsTheNextChartOrTheOneBeforeTheLast) {
     Form->Services().LoadChart(*Form, c.Current);
     Log = TLog();
     TModalAnswer answer(Form->MessageForm(), [&] { Form->MessageForm()->btnOK->click(); });
-    Click("DeleteChart");
+    Click(tkDeleteChart);
     EXPECT_FALSE(QFileInfo::exists(Chart(c.Current))) << c.Current;
     EXPECT_EQ(Log.Calls, QStringList{QString("Load ") + c.Next}) << c.Current;  // nothing saved
     EXPECT_EQ(Entries(), c.Left) << c.Current;
@@ -568,22 +577,22 @@ TEST_F(ToolbarTest, DeletionCancelledOrFailedChangesNothing) {
   Write("B", "b");
   Open();
   TModalAnswer cancel(Form->MessageForm(), nullptr);
-  Click("DeleteChart");
+  Click(tkDeleteChart);
   EXPECT_TRUE(cancel.Answered);
   // The file is gone already: nothing to delete, nothing else happens.
   QFile::remove(Chart("A"));
   TModalAnswer answer(Form->MessageForm(), [&] { Form->MessageForm()->btnOK->click(); });
-  Click("DeleteChart");
+  Click(tkDeleteChart);
   EXPECT_TRUE(answer.Answered);
   EXPECT_TRUE(Log.Calls.isEmpty());
   EXPECT_EQ(Entries(), (QStringList{"A", "B"}));
-  EXPECT_EQ(Row("Chart")->ValueText(), "A");
+  EXPECT_EQ(Row(tkChart)->ValueText(), "A");
 
   // A document without write bits stays, for the superuser too.
   Write("A", "a");
   ASSERT_TRUE(QFile::setPermissions(Chart("A"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
   TModalAnswer readOnly(Form->MessageForm(), [&] { Form->MessageForm()->btnOK->click(); });
-  Click("DeleteChart");
+  Click(tkDeleteChart);
   EXPECT_TRUE(readOnly.Answered);
   EXPECT_EQ(Read("A"), "a");
   EXPECT_TRUE(Log.Calls.isEmpty());
@@ -607,12 +616,12 @@ TEST_F(ToolbarTest, RenamingToTheCurrentNameOrAnotherChart) {
   Open();
   {
     TModalAnswer answer(Form->InputForm(), Rename(*Form, "A", false));
-    Click("RenameChart");
+    Click(tkRenameChart);
     EXPECT_TRUE(Log.Calls.isEmpty());
     EXPECT_EQ(Read("A"), "a");
   }
   TModalAnswer answer(Form->InputForm(), Rename(*Form, "B", false));
-  Click("RenameChart");
+  Click(tkRenameChart);
   EXPECT_EQ(Log.Calls, (QStringList{"Save A", "Load B"}));
   EXPECT_EQ(Read("A"), "saved");
   EXPECT_EQ(Read("B"), "b");
@@ -623,21 +632,21 @@ TEST_F(ToolbarTest, RenamingMovesTheFileAndCopyingKeepsTheSavedOld) {
   Open();
   {
     TModalAnswer answer(Form->InputForm(), Rename(*Form, "Moved", false));
-    Click("RenameChart");
+    Click(tkRenameChart);
   }
   EXPECT_FALSE(QFileInfo::exists(Chart("A")));
   EXPECT_EQ(Read("Moved"), "a");
   EXPECT_EQ(Form->FChartFileName, Chart("Moved"));
-  EXPECT_EQ(Row("Chart")->ValueText(), "Moved");
+  EXPECT_EQ(Row(tkChart)->ValueText(), "Moved");
   EXPECT_EQ(Entries(), QStringList{"Moved"});
 
   TModalAnswer answer(Form->InputForm(), Rename(*Form, "Copied", true));
-  Click("RenameChart");
+  Click(tkRenameChart);
   // The chart was saved into its own document, which was then copied.
   EXPECT_NE(Read("Moved"), "a");
   EXPECT_EQ(Read("Copied"), Read("Moved"));
   EXPECT_EQ(Form->FChartFileName, Chart("Copied"));
-  EXPECT_EQ(Row("Chart")->ValueText(), "Copied");
+  EXPECT_EQ(Row(tkChart)->ValueText(), "Copied");
   EXPECT_EQ(Entries(), (QStringList{"Copied", "Moved"}));
   EXPECT_TRUE(Log.Errors.isEmpty());
 }
@@ -657,10 +666,10 @@ TEST_F(ToolbarTest, AFailedRenameReportsAndKeepsTheOldName) {
       QFile::remove(Chart("A"));
     const QStringList entries = Entries();
     TModalAnswer answer(Form->InputForm(), Rename(*Form, c.Name, c.Copy));
-    Click("RenameChart");
+    Click(tkRenameChart);
     EXPECT_EQ(Log.Errors, QStringList{"Unable to write to " + Chart(c.Name)}) << c.Name;
     EXPECT_EQ(Form->FChartFileName, Chart("A")) << c.Name;
-    EXPECT_EQ(Row("Chart")->ValueText(), "A") << c.Name;
+    EXPECT_EQ(Row(tkChart)->ValueText(), "A") << c.Name;
     EXPECT_EQ(Entries(), entries) << c.Name;
     if (c.Copy) {
       EXPECT_TRUE(QFileInfo::exists(Chart("A")));  // the old document stays
@@ -671,7 +680,7 @@ TEST_F(ToolbarTest, AFailedRenameReportsAndKeepsTheOldName) {
 TEST_F(ToolbarTest, ExportWritesThePngAndShowsItsFolder) {
   Write("A", "a");
   Open();
-  Click("SaveImage");
+  Click(tkSaveImage);
   EXPECT_TRUE(Log.Errors.isEmpty());
   EXPECT_EQ(Log.Folders, QStringList{Chart("A", ".png")});
   QImage image;
@@ -701,7 +710,7 @@ TEST_F(ToolbarTest, AFailedExportReportsAndOpensNothing) {
     {
       std::optional<TFileSizeLimit> limit;
       if (fault == DiskFull) limit.emplace(100);
-      Click("SaveImage");
+      Click(tkSaveImage);
     }
     EXPECT_EQ(Log.Errors, QStringList{"Unable to write to " + image});
     EXPECT_TRUE(Log.Folders.isEmpty());
@@ -729,7 +738,7 @@ TEST_F(ToolbarTest, ConfirmedConnectionSettingsRefetchTickersNotNone) {
   TConnectionSettingsForm* form = Form->ConnectionSettingsForm();
   {
     TModalAnswer cancel(form, nullptr);
-    Click("ConnectionSettings");
+    Click(tkConnectionSettings);
     EXPECT_TRUE(cancel.Answered);
   }
   EXPECT_TRUE(Log.Quotes.isEmpty());
@@ -743,7 +752,7 @@ TEST_F(ToolbarTest, ConfirmedConnectionSettingsRefetchTickersNotNone) {
     form->edtProxyPort->setText("1080");
     form->btnOK->click();
   });
-  Click("ConnectionSettings");
+  Click(tkConnectionSettings);
   EXPECT_EQ(Log.Quotes, QStringList{"SPX"});
   EXPECT_TRUE(Proxy.UseProxy);
   EXPECT_EQ(Proxy.ProxyType, 1);
@@ -754,10 +763,10 @@ TEST_F(ToolbarTest, ConfirmedConnectionSettingsRefetchTickersNotNone) {
 TEST_F(ToolbarTest, AboutShowsTheVersion) {
   Open();
   TModalAnswer answer(Form->AboutForm(), [&] {
-    EXPECT_EQ(Form->AboutForm()->windowTitle(), "About");
+    EXPECT_EQ(Form->AboutForm()->windowTitle(), tkAbout);
     EXPECT_EQ(Form->AboutForm()->lblVersion->text(), "Version: 8.3");
   });
-  Click("About");
+  Click(tkAbout);
   EXPECT_TRUE(answer.Answered);
 }
 
@@ -766,25 +775,25 @@ TEST_F(ToolbarTest, CaptionsAndHintsFollowTheLanguage) {
   ASSERT_TRUE(QFile::copy(MORVALITH_SOURCE_DIR "/data/Languages/Deutsch.lng", Folder.path() + "/Languages/Deutsch.lng"));
   Open();
   Form->LoadLanguage("Deutsch");
-  EXPECT_EQ(Row("AddChart")->Caption(), "Hinzufügen");
+  EXPECT_EQ(Row(tkAddChart)->Caption(), "Hinzufügen");
   // The button holds its icon and the caption "Add", not the hint "Add chart".
-  EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Hinzufügen") + 22);
+  EXPECT_EQ(Row(tkAddChart)->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Hinzufügen") + 22);
   struct TCase {
     const char* Key;
     const char* Hint;
   };
   Form->GannChart->SetShowTools(true);
-  for (const TCase& c : {TCase{"ZoomIn", "Vergrößern"}, TCase{"SaveImage", "Bild speichern"},
-                         TCase{"AddChart", "Chart hinzufügen"}, TCase{"ShowTools", "Werkzeuge ausblenden"}}) {
+  for (const TCase& c : {TCase{tkZoomIn, "Vergrößern"}, TCase{tkSaveImage, "Bild speichern"},
+                         TCase{tkAddChart, "Chart hinzufügen"}, TCase{tkShowTools, "Werkzeuge ausblenden"}}) {
     Hover(Centre(c.Key));
     EXPECT_EQ(Form->FHintText, QString::fromUtf8(c.Hint)) << c.Key;
   }
   // The wider AddChart pushes the next button right.
-  EXPECT_EQ(Toolbar()->ItemRect(Row("DeleteChart")->Index()).left(),
-            Toolbar()->ItemRect(Row("AddChart")->Index()).right() + 1);
+  EXPECT_EQ(Toolbar()->ItemRect(Row(tkDeleteChart)->Index()).left(),
+            Toolbar()->ItemRect(Row(tkAddChart)->Index()).right() + 1);
   Form->LoadLanguage("English");
-  EXPECT_EQ(Row("AddChart")->Caption(), "Add");
-  EXPECT_EQ(Row("AddChart")->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Add") + 22);
+  EXPECT_EQ(Row(tkAddChart)->Caption(), "Add");
+  EXPECT_EQ(Row(tkAddChart)->ButtonWidth(), QFontMetrics(Toolbar()->font()).horizontalAdvance("Add") + 22);
 }
 
 }  // namespace
@@ -800,17 +809,17 @@ TEST(ToolbarDefaultServicesTest, RowsAreAddedAndListsOpenInTheDropDown) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   for (const TToolbarRow& row : ToolbarRows()) EXPECT_NE(form.FToolbar->Items(row.Key), nullptr) << row.Key;
-  EXPECT_EQ(form.FToolbar->Items("AddChart")->Caption(), "Add");
-  TPropItem* lines = form.FToolbar->Items("Lines");
+  EXPECT_EQ(form.FToolbar->Items(tkAddChart)->Caption(), "Add");
+  TPropItem* lines = form.FToolbar->Items(tkLines);
   form.ToolbarButtonClick(form.FToolbar, lines);
   EXPECT_TRUE(form.FPopupOpen);
   EXPECT_TRUE(lines->Expanded());
   form.CloseDropDowns();
   EXPECT_FALSE(form.FPopupOpen);
   EXPECT_FALSE(lines->Expanded());
-  form.ToolbarButtonClick(form.FToolbar, form.FToolbar->Items("ChartOpenList"));
+  form.ToolbarButtonClick(form.FToolbar, form.FToolbar->Items(tkChartOpenList));
   EXPECT_TRUE(form.FPopupOpen);
-  EXPECT_EQ(form.FToolbar->Selected(), form.FToolbar->Items("Chart"));
+  EXPECT_EQ(form.FToolbar->Selected(), form.FToolbar->Items(tkChart));
   form.CloseDropDowns();
   EXPECT_FALSE(form.FPopupOpen);
 }

@@ -20,6 +20,7 @@
 #include "platform/PropEdit.h"
 #include "platform/SystemColors.h"
 #include "tests/app/ShownFormFixture.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(WindowInputTest, TheCalendarTakesTheKeysWhereverTheyEnter) {
   for (const TKeyEntry entry : {TKeyEntry::MainWindow, TKeyEntry::Picker}) {
     for (const TCase& c : cases) {
       SCOPED_TRACE(testing::Message() << EntryName(entry) << " key " << c.Key << " modifiers " << c.Modifiers);
-      Shown(QStringLiteral("VortexDate"))->SetValue(QStringLiteral("05.03.2024"));
+      Shown(rkVortexDate)->SetValue(QStringLiteral("05.03.2024"));
       ClickButton(QStringLiteral("VortexDateOpenCalendar"));
       TCalendarForm& calendar = *Form->CalendarForm;
       ASSERT_TRUE(calendar.isVisible());
@@ -101,7 +102,7 @@ TEST_F(WindowInputTest, TheCalendarTakesTheKeysWhereverTheyEnter) {
       Press(entry, &calendar, c.Key, c.Modifiers);
       EXPECT_FALSE(calendar.isVisible());
       EXPECT_FALSE(Form->FPopupOpen);
-      EXPECT_EQ(Sidebar->Items(QStringLiteral("VortexDate"))->ValueText(),
+      EXPECT_EQ(Sidebar->Items(rkVortexDate)->ValueText(),
                 c.Commits ? QStringLiteral("12.03.2024") : QStringLiteral("05.03.2024"));
       Form->CloseDropDowns();
     }
@@ -109,7 +110,7 @@ TEST_F(WindowInputTest, TheCalendarTakesTheKeysWhereverTheyEnter) {
 }
 
 TEST_F(WindowInputTest, TheCalendarHighlightsTheSelectedAndTheHoveredDay) {
-  Shown(QStringLiteral("VortexDate"))->SetValue(QStringLiteral("05.03.2024"));
+  Shown(rkVortexDate)->SetValue(QStringLiteral("05.03.2024"));
   ClickButton(QStringLiteral("VortexDateOpenCalendar"));
   TCalendarForm& calendar = *Form->CalendarForm;
   ASSERT_TRUE(calendar.isVisible());
@@ -131,14 +132,14 @@ TEST_F(WindowInputTest, ThePaletteAndThePlanetOptionsTakeTheKeysWithoutAClickIns
   for (const TKeyEntry entry : {TKeyEntry::MainWindow, TKeyEntry::Picker}) {
     SCOPED_TRACE(EntryName(entry));
     // The palette: the pointer picks a swatch, Enter applies it; Esc closes untouched.
-    Shown(QStringLiteral("GridColor"))->SetValue(QStringLiteral("Black"));
+    Shown(rkGridColor)->SetValue(QStringLiteral("Black"));
     ClickButton(QStringLiteral("GridColorOpenPalette"));
     TPaletteForm& palette = *Form->PaletteForm;
     ASSERT_TRUE(palette.isVisible());
     EXPECT_TRUE(palette.Palette->hasFocus());
     Press(entry, &palette, Qt::Key_Escape);
     EXPECT_FALSE(palette.isVisible());
-    EXPECT_EQ(Sidebar->Items(QStringLiteral("GridColor"))->ValueText(), QStringLiteral("Black"));
+    EXPECT_EQ(Sidebar->Items(rkGridColor)->ValueText(), QStringLiteral("Black"));
 
     ClickButton(QStringLiteral("GridColorOpenPalette"));
     ASSERT_TRUE(palette.isVisible());
@@ -146,7 +147,7 @@ TEST_F(WindowInputTest, ThePaletteAndThePlanetOptionsTakeTheKeysWithoutAClickIns
     QTest::mouseMove(palette.Palette->viewport(), palette.Palette->ItemRect(white->Index()).center());
     Press(entry, &palette, Qt::Key_Return);
     EXPECT_FALSE(palette.isVisible());
-    EXPECT_EQ(Sidebar->Items(QStringLiteral("GridColor"))->ValueText(), QStringLiteral("White"));
+    EXPECT_EQ(Sidebar->Items(rkGridColor)->ValueText(), QStringLiteral("White"));
 
     // The planet options close on each of their keys.
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F4, Qt::Key_Return}) {
@@ -166,10 +167,10 @@ TEST_F(WindowInputTest, OneAltArrowIsOneStepWhereverTheFocusIs) {
   TGannChart& chart = *Form->GannChart;
   chart.SetPriceIncrement(1);
   chart.SetPriceValue(1);
-  Shown(QStringLiteral("PriceValue"))->SetValue(QStringLiteral("1"));
-  ClickCaption(QStringLiteral("Size"));
-  ClickCaption(QStringLiteral("PriceValue"));
-  ASSERT_EQ(Sidebar->Selected(), Sidebar->Items(QStringLiteral("PriceValue")));
+  Shown(rkPriceValue)->SetValue(QStringLiteral("1"));
+  ClickCaption(rkSize);
+  ClickCaption(rkPriceValue);
+  ASSERT_EQ(Sidebar->Selected(), Sidebar->Items(rkPriceValue));
   ASSERT_TRUE(Sidebar->Editor()->hasFocus());
   QTest::keyClick(Form->windowHandle(), Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(chart.PriceValue(), 2.0L);
@@ -227,7 +228,7 @@ TEST_F(WindowInputTest, NoChartHintShowsOverAModalDialog) {
 
 TEST_F(WindowInputTest, NoChartHintShowsOverADropDown) {
   ASSERT_TRUE(ArmChartHint(*Form));
-  Shown(QStringLiteral("View"));
+  Shown(rkView);
   ASSERT_TRUE(Form->OpenDropDownFor(Sidebar, Shown(QStringLiteral("ViewOpenList"))));
   EXPECT_FALSE(Form->HintShow->isActive());
   // A hint timer that fires anyway shows nothing of the chart.

@@ -1,0 +1,36 @@
+// The key of every toolbar row, spelled once: tk<Key> is the key "<Key>".
+#pragma once
+
+// In display order.
+#define MORVALITH_TOOLBAR_ROW_KEYS(X) \
+  X(Chart) \
+  X(ChartOpenList) \
+  X(AddChart) \
+  X(DeleteChart) \
+  X(RenameChart) \
+  X(SaveImage) \
+  X(Separator) \
+  X(Cursor) \
+  X(Lines) \
+  X(Shapes) \
+  X(Label) \
+  X(ShowTools) \
+  X(ZoomOut) \
+  X(Zoom) \
+  X(ZoomIn) \
+  X(FullScreen) \
+  X(ConnectionSettings) \
+  X(Language) \
+  X(LanguageOpenList) \
+  X(About)
+
+#define MORVALITH_TOOLBAR_ROW_KEY(key) inline constexpr char tk##key[] = #key;
+MORVALITH_TOOLBAR_ROW_KEYS(MORVALITH_TOOLBAR_ROW_KEY)
+#undef MORVALITH_TOOLBAR_ROW_KEY
+
+// The constants above, in display order.
+inline constexpr const char* ToolbarRowKeys[] = {
+#define MORVALITH_TOOLBAR_ROW_KEY(key) tk##key,
+    MORVALITH_TOOLBAR_ROW_KEYS(MORVALITH_TOOLBAR_ROW_KEY)
+#undef MORVALITH_TOOLBAR_ROW_KEY
+};
