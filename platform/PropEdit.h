@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PropMask.h"
 #include "platform/SystemColors.h"
 
 class QPainter;
@@ -98,19 +99,6 @@ struct TPropEntry {
   QString Text;
   int Value = 0;
 };
-
-// Edit-mask notation of the rows: "9" a digit or blank, "#" a digit, sign or blank,
-// "\" makes the next character a literal, anything else is a literal; after the first
-// ";" "1" keeps the literals in the value, after the second ";" the blank character
-// (a space when none is given).
-struct TEditMask {
-  QString QtMask;  // for QLineEdit::setInputMask, blank character included
-  bool KeepLiterals = true;
-  QChar Blank = u' ';
-  QString Literals;  // per position of the text: the literal, or a null character
-};
-// The empty mask gives an empty QtMask.
-TEditMask ParseEditMask(const QString& mask);
 
 // ---- Rows -----------------------------------------------------------------------------
 
@@ -229,39 +217,6 @@ class TPropItem {
   int FValueIndent = 0;
   int FCaptionPaint = 0, FValuePaint = 0, FButtonPaint = 0;
   TPropVisibility FDividerVisibility = peAuto;
-};
-
-// The in-place text editor; the class name is what the program's message filter asks.
-//
-// With a mask the caret steps over the literals that follow a typed character. A user who
-// types the text as it is shown then types those literals too: each is taken as the literal
-// just stepped over (the caret stays after it). Otherwise a blank typed after "dd.mm.yyyy"
-// would land in the first hour digit, since a blank is also valid input there, and every
-// later digit would move one place.
-class TPropText : public QLineEdit {
-  Q_OBJECT
- public:
-  explicit TPropText(QWidget* parent);
-
-  // Sets the mask (empty: none) and clears the text's literals stepped over.
-  void SetEditMask(const TEditMask& mask);
-  // Inserts text at the caret, in place of the selection, as typing or pasting it does.
-  void Type(const QString& text);
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  // Takes c as the next literal stepped over at the caret, if it is one.
-  bool TakeStepped(QChar c);
-  // After an insertion that began at from: the literals the caret stepped over behind it.
-  void NoteStepped(int from);
-
-  TEditMask FMask;
-  QString FStepped;     // literals stepped over and not yet typed, in order
-  int FSteppedAt = -1;  // the caret just after them
 };
 
 // ---- The grid -------------------------------------------------------------------------
@@ -419,8 +374,22 @@ class TPropEdit : public QAbstractScrollArea {
 
  private:
   friend class TPropItem;
-  struct TGeometry;
-  struct TPress;
+  struct TGeometry {
+    struct TRow {
+      bool Shown = false;
+      QRect Rect;  // content coordinates: y counts from the first line
+      int CaptionW = 0, DividerW = 0, ValueW = 0, ButtonW = 0;
+      bool Divider = false;
+    };
+    std::vector<TRow> Rows;
+    std::vector<int> Lines;  // tops of the lines that start below everything before
+    int Height = 0;
+    QSize Client;  // the viewport's size the layout was made for
+  };
+  struct TPress {
+    std::shared_ptr<TPropItem> Item;
+    int Cell = -1;  // TPropStamp of the pressed cell, -1 for none
+  };
 
   void RowChanged(TPropItem* item, bool layout);
   void ValueStored(TPropItem* item);
