@@ -53,7 +53,7 @@ bool TPropEdit::IsSelectable(const TPropItem* item) const {
 }
 
 bool TPropEdit::CanHoldSelection(const TPropItem* item) const {
-  return IsShown(item) && item->ValueKind() != 0 && item->Enabled();
+  return IsShown(item) && item->ValueKind() != TPropKind::None && item->Enabled();
 }
 
 std::shared_ptr<TPropItem> TPropEdit::Keep(TPropItem* item) const {
@@ -328,10 +328,10 @@ void TPropEdit::ComputeLayout() const {
                                           : std::max(0, divider + it.FCaptionWidth - x);
       const TPropVisibility vis = it.FDividerVisibility;
       g.Divider = vis == peVisible ||
-                  (vis == peAuto && it.ValueKind() != 0 && !it.FixedCaptionWidth());
+                  (vis == peAuto && it.ValueKind() != TPropKind::None && !it.FixedCaptionWidth());
       g.DividerW = g.Divider ? (DividerStyle == peLowered ? 2 : 1) : 0;
-      g.ValueW = it.ValueKind() == 0 ? 0 : std::max(0, it.FValueWidth);
-      if (it.ValueKind() != 0 && it.FValueWidth < 0) ++flexible;
+      g.ValueW = it.ValueKind() == TPropKind::None ? 0 : std::max(0, it.FValueWidth);
+      if (it.ValueKind() != TPropKind::None && it.FValueWidth < 0) ++flexible;
       g.ButtonW = it.HasButton() ? (it.FButtonWidth >= 0 ? it.FButtonWidth : FButtonWidth) : 0;
       const int w = g.CaptionW + g.DividerW + g.ValueW + g.ButtonW;
       fixed += w;
@@ -341,7 +341,7 @@ void TPropEdit::ComputeLayout() const {
     int shared = 0;
     for (int i : group) {
       const TPropItem& it = *FItems[i];
-      if (it.ValueKind() != 0 && it.FValueWidth < 0) {
+      if (it.ValueKind() != TPropKind::None && it.FValueWidth < 0) {
         ++shared;
         // The last shared cell takes the remainder, so the line ends at the edge.
         rows[i].ValueW = shared == flexible ? free - (free / flexible) * (flexible - 1)

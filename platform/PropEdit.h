@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/PropMask.h"
+#include "platform/PropStyle.h"
 #include "platform/SystemColors.h"
 
 class QPainter;
@@ -39,8 +40,6 @@ enum TPropStamp { peHead, peBody, peTail, peEntry, peExpander };
 enum TPropDrawStateBit { peInactive = 1, peHighLighted = 2, pePressed = 4, peSelected = 8 };
 using TPropDrawState = unsigned;
 
-// DividerVisibility, ScrollBar and DefaultExpander.
-enum TPropVisibility { peHidden, peAuto, peVisible };
 // BorderStyle and EditBorderStyle.
 enum TPropBorderStyle { peNone, peSingle };
 enum TPropDividerStyle { peSimple, peLowered };
@@ -60,28 +59,6 @@ enum TPropPaintMode : int {
   ppGridThenOwner = 2,  // the grid paints it, then OnDraw over it
   ppBackground = 3,  // the grid paints background and frame, OnDraw the content
 };
-
-// Style bits given at creation.
-namespace PropStyle {
-inline constexpr unsigned KindMask = 0x1F;
-inline constexpr unsigned Active = 0x20;
-inline constexpr unsigned PassSelection = 0x80;
-inline constexpr unsigned FixedCaption = 0x100;
-inline constexpr unsigned NeverSelected = 0x2000;
-inline constexpr unsigned HasButton = 0x2000000;
-inline constexpr unsigned Disabled = 0x20000000;
-inline constexpr unsigned Hidden = 0x40000000;
-}  // namespace PropStyle
-
-// Placement modes of AddItem and InsertItem: low four bits, plus the two flags.
-namespace PropMode {
-inline constexpr int Sibling = 0;      // after the relative row's whole subtree
-inline constexpr int FirstSibling = 2;
-inline constexpr int LastSibling = 3;
-inline constexpr int LastChild = 4;
-inline constexpr int Inline = 16;      // continues the line of the row before it
-inline constexpr int ParentEdge = 32;  // starts a line at the parent's right edge
-}  // namespace PropMode
 
 // Modifier and button state of mouse and key events.
 enum TShiftBit { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
@@ -135,8 +112,9 @@ class TPropItem {
   void AddEntry(const QString& text, int value = 0, int position = INT_MAX);
   void ClearEntries();
   void DeleteEntry(int position);
-  // Position of the current value: by Text (exact) for kinds 0, 1, 4, 7 and 8, by Value
-  // for the other kinds (a Boolean counts as -1 for True, 0 for False); -1 when absent.
+  // Position of the current value: by Text (exact) for the kinds None, Display, List,
+  // Text and TextDropDown, by Value for the other kinds (a Boolean counts as -1 for True,
+  // 0 for False); -1 when absent.
   int EntryIndex() const;
 
   bool Visible() const { return !(FStyle & PropStyle::Hidden); }
@@ -176,13 +154,17 @@ class TPropItem {
   const QString& Note() const { return FNote; }
   void SetNote(const QString& note) { FNote = note; }
 
-  int ValueKind() const { return int(FStyle & PropStyle::KindMask); }
+  TPropKind ValueKind() const { return TPropKind(FStyle & PropStyle::KindMask); }
   bool HasButton() const { return FStyle & PropStyle::HasButton; }
   bool FixedCaptionWidth() const { return FStyle & PropStyle::FixedCaption; }
   bool PassSelection() const { return FStyle & PropStyle::PassSelection; }
   bool NeverSelected() const { return FStyle & PropStyle::NeverSelected; }
-  bool IsToggle() const { return ValueKind() >= 10 && ValueKind() <= 15; }
-  bool IsText() const { return ValueKind() == 7 || ValueKind() == 8; }
+  bool IsToggle() const {
+    return ValueKind() >= TPropKind::ToggleFirst && ValueKind() <= TPropKind::ToggleLast;
+  }
+  bool IsText() const {
+    return ValueKind() == TPropKind::Text || ValueKind() == TPropKind::TextDropDown;
+  }
   // Placement flags given at creation.
   bool IsInline() const { return FMode & PropMode::Inline; }
   bool AtParentEdge() const { return FMode & PropMode::ParentEdge; }

@@ -83,8 +83,9 @@ void TPropItem::DeleteEntry(int position) {
 
 int TPropItem::EntryIndex() const {
   const QVariant v = Value();
-  const int kind = ValueKind();
-  if (kind == 0 || kind == 1 || kind == 4 || kind == 7 || kind == 8) {
+  const TPropKind kind = ValueKind();
+  if (kind == TPropKind::None || kind == TPropKind::Display || kind == TPropKind::List ||
+      kind == TPropKind::Text || kind == TPropKind::TextDropDown) {
     const QString text = v.typeId() == QMetaType::Bool ? ValueText() : v.toString();
     for (size_t i = 0; i < FEntries.size(); ++i)
       if (FEntries[i].Text == text) return int(i);

@@ -23,15 +23,15 @@ void DrawPropRowLine(QPainter& painter, const QRect& cell, TColor color) {
 }
 
 QString TPropEdit::DisplayValue(const TPropItem* item, int* listIndex) const {
-  const int kind = item->ValueKind();
+  const TPropKind kind = item->ValueKind();
   const QVariant v = item->Value();
   *listIndex = -1;
-  if (kind == 2 || kind == 5) {
+  if (kind == TPropKind::PickIndex || kind == TPropKind::PickIndexAlt) {
     const int i = v.toInt();
     *listIndex = i >= 0 && i < item->EntryCount() ? i : -1;
     return *listIndex >= 0 ? item->FEntries[i].Text : QString();
   }
-  if (kind == 3 || kind == 6) {
+  if (kind == TPropKind::PickValue || kind == TPropKind::PickValueAlt) {
     *listIndex = item->EntryIndex();
     return *listIndex >= 0 ? item->FEntries[*listIndex].Text : QString();
   }
