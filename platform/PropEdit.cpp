@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/PropLayout.h"
+
 // ---- The grid ----------------------------------------------------------------------------------
 
 TPropEdit::TPropEdit(QWidget* owner) : QAbstractScrollArea(owner) {
@@ -288,16 +290,15 @@ bool TPropEdit::CommitEdit(bool confirm) {
 // ---- Layout -------------------------------------------------------------------------------------
 
 int TPropEdit::EffectiveDividerPosition() const {
-  int limit = viewport()->width() - DividerRightMargin;
-  if (limit < DividerLeftMargin) limit = DividerLeftMargin;
-  return std::min(FDividerPosition, limit);
+  return TPropLayout::EffectiveDivider(FDividerPosition, viewport()->width(), DividerLeftMargin,
+                                       DividerRightMargin);
 }
 
 void TPropEdit::EnsureLayout() const {
   // The layout is of the viewport's size, and a resize can pass the grid by: one made
   // while the grid handles the resize its show delivers (a resize handler that widens the
   // grid's parent) reaches no handler. So the size is compared as well as the flag.
-  if (!FGeometry || FLayoutDirty || FGeometry->Client != viewport()->size()) {
+  if (!FGeometry || FLayoutDirty || FGeometryClient != viewport()->size()) {
     FLayoutDirty = false;
     ComputeLayout();
     UpdateScrollRange();
@@ -305,130 +306,47 @@ void TPropEdit::EnsureLayout() const {
 }
 
 void TPropEdit::ComputeLayout() const {
-  auto geometry = std::make_unique<TGeometry>();
-  auto& rows = geometry->Rows;
-  rows.resize(FItems.size());
-  const int clientWidth = viewport()->width();
-  const int divider = EffectiveDividerPosition();
-  int bottom = 0;
-  std::vector<int> group;
-  int groupX = 0, groupY = 0;
-  std::vector<int> edgeBottom(FItems.size(), -1);  // below the last parent-edge child
-
-  auto finish = [&] {
-    if (group.empty()) return;
-    // First pass: fixed widths, with the shared value cells still empty.
-    int x = groupX;
-    int fixed = 0;
-    int flexible = 0;
-    for (int i : group) {
-      const TPropItem& it = *FItems[i];
-      auto& g = rows[i];
-      g.CaptionW = it.FixedCaptionWidth() ? std::max(0, it.FCaptionWidth)
-                                          : std::max(0, divider + it.FCaptionWidth - x);
-      const TPropVisibility vis = it.FDividerVisibility;
-      g.Divider = vis == peVisible ||
-                  (vis == peAuto && it.ValueKind() != TPropKind::None && !it.FixedCaptionWidth());
-      g.DividerW = g.Divider ? (DividerStyle == peLowered ? 2 : 1) : 0;
-      g.ValueW = it.ValueKind() == TPropKind::None ? 0 : std::max(0, it.FValueWidth);
-      if (it.ValueKind() != TPropKind::None && it.FValueWidth < 0) ++flexible;
-      g.ButtonW = it.HasButton() ? (it.FButtonWidth >= 0 ? it.FButtonWidth : FButtonWidth) : 0;
-      const int w = g.CaptionW + g.DividerW + g.ValueW + g.ButtonW;
-      fixed += w;
-      x += w;
-    }
-    const int free = std::max(0, clientWidth - groupX - fixed);
-    int shared = 0;
-    for (int i : group) {
-      const TPropItem& it = *FItems[i];
-      if (it.ValueKind() != TPropKind::None && it.FValueWidth < 0) {
-        ++shared;
-        // The last shared cell takes the remainder, so the line ends at the edge.
-        rows[i].ValueW = shared == flexible ? free - (free / flexible) * (flexible - 1)
-                                            : free / flexible;
-      }
-    }
-    x = groupX;
-    for (int i : group) {
-      auto& g = rows[i];
-      const int w = g.CaptionW + g.DividerW + g.ValueW + g.ButtonW;
-      g.Rect = QRect(x, groupY, w, FItems[i]->FRowHeight);
-      x += w;
-      bottom = std::max(bottom, groupY + FItems[i]->FRowHeight);
-    }
-    const TPropItem& first = *FItems[group.front()];
-    if (first.AtParentEdge() && first.FParentIndex >= 0) {
-      int& eb = edgeBottom[first.FParentIndex];
-      for (int i : group) eb = std::max(eb, groupY + FItems[i]->FRowHeight);
-    }
-    group.clear();
-  };
-
-  int previous = -1;
-  for (int i = 0; i < int(FItems.size()); ++i) {
-    const TPropItem& it = *FItems[i];
-    if (!IsShown(&it)) continue;
-    rows[i].Shown = true;
-    if (it.IsInline() && previous >= 0) {
-      group.push_back(i);
-      previous = i;
-      continue;
-    }
-    finish();
-    const int p = it.FParentIndex;
-    const bool parentShown = p >= 0 && rows[p].Shown;
-    if (it.AtParentEdge() && parentShown) {
-      groupX = rows[p].Rect.x() + rows[p].Rect.width();
-      groupY = edgeBottom[p] >= 0 ? edgeBottom[p] : rows[p].Rect.y();
-    } else {
-      groupX = parentShown ? rows[p].Rect.x() : 0;
-      groupY = bottom;
-      geometry->Lines.push_back(groupY);
-    }
-    group.push_back(i);
-    previous = i;
+  std::vector<TPropLayoutRow> rows;
+  rows.reserve(FItems.size());
+  for (const auto& item : FItems) {
+    const TPropItem& it = *item;
+    TPropLayoutRow row;
+    row.Shown = IsShown(&it);
+    row.ParentIndex = it.FParentIndex;
+    row.Inline = it.IsInline();
+    row.AtParentEdge = it.AtParentEdge();
+    row.HasValue = it.ValueKind() != TPropKind::None;
+    row.FixedCaption = it.FixedCaptionWidth();
+    row.HasButton = it.HasButton();
+    row.CaptionWidth = it.FCaptionWidth;
+    row.ValueWidth = it.FValueWidth;
+    row.ButtonWidth = it.FButtonWidth;
+    row.RowHeight = it.FRowHeight;
+    row.Divider = it.FDividerVisibility;
+    rows.push_back(row);
   }
-  finish();
-  geometry->Height = bottom;
-  geometry->Client = viewport()->size();
-  FGeometry = std::move(geometry);
+  TPropLayoutGrid grid;
+  grid.ClientWidth = viewport()->width();
+  grid.Divider = EffectiveDividerPosition();
+  grid.DividerWidth = DividerStyle == peLowered ? 2 : 1;
+  grid.ButtonWidth = FButtonWidth;
+  FGeometry = std::make_unique<TPropLayout>(rows, grid);
+  FGeometryClient = viewport()->size();
 }
 
 void TPropEdit::UpdateScrollRange() const {
-  const auto& lines = FGeometry->Lines;
   const int height = viewport()->height();
-  int maximum = 0;
-  if (FGeometry->Height > height) {
-    maximum = int(lines.size()) - 1;
-    for (int v = 0; v < int(lines.size()); ++v)
-      if (FGeometry->Height - lines[v] <= height) {
-        maximum = v;
-        break;
-      }
-  }
+  const int maximum = FGeometry->ScrollMaximum(height);
   QScrollBar* bar = verticalScrollBar();
   const int top = std::clamp(bar->value(), 0, maximum);
-  int page = 0;
-  for (int v = top; v < int(lines.size()); ++v) {
-    const int lineBottom = v + 1 < int(lines.size()) ? lines[v + 1] : FGeometry->Height;
-    if (lineBottom - (lines.empty() ? 0 : lines[top]) > height) break;
-    ++page;
-  }
-  bar->setPageStep(std::max(1, page));
+  bar->setPageStep(FGeometry->PageStep(top, height));
   bar->setRange(0, maximum);
 }
 
 int TPropEdit::LineOffset() const {
   EnsureLayout();
-  const auto& lines = FGeometry->Lines;
   const QScrollBar* bar = verticalScrollBar();
-  const int v = bar->value();
-  // The last position puts the last row at the bottom of the view: scrolled by whole
-  // lines, a tall line near the end would leave a blank below the rows.
-  const int height = viewport()->height();
-  if (v > 0 && v == bar->maximum() && FGeometry->Height > height)
-    return FGeometry->Height - height;
-  return v >= 0 && v < int(lines.size()) ? lines[v] : 0;
+  return FGeometry->Offset(bar->value(), bar->maximum(), viewport()->height());
 }
 
 void TPropEdit::UpdateLayout() {
@@ -441,35 +359,25 @@ void TPropEdit::UpdateLayout() {
 QRect TPropEdit::ItemRect(int index) const {
   if (index < 0 || index >= int(FItems.size())) return QRect();
   EnsureLayout();
-  const auto& g = FGeometry->Rows[index];
-  const int offset = LineOffset();
-  // At the last position the first line shown may begin above the view.
-  if (!g.Shown || g.Rect.y() + g.Rect.height() <= offset) return QRect();
-  return g.Rect.translated(0, -offset);
+  return FGeometry->ItemRect(index, LineOffset());
 }
 
 QRect TPropEdit::CaptionRect(int index) const {
-  QRect r = ItemRect(index);
-  if (r.isEmpty()) return QRect();
-  const auto& g = FGeometry->Rows[index];
-  return g.CaptionW > 0 ? QRect(r.x(), r.y(), g.CaptionW, r.height()) : QRect();
+  if (index < 0 || index >= int(FItems.size())) return QRect();
+  EnsureLayout();
+  return FGeometry->CaptionRect(index, LineOffset());
 }
 
 QRect TPropEdit::ValueRect(int index) const {
-  QRect r = ItemRect(index);
-  if (r.isEmpty()) return QRect();
-  const auto& g = FGeometry->Rows[index];
-  return g.ValueW > 0 ? QRect(r.x() + g.CaptionW + g.DividerW, r.y(), g.ValueW, r.height())
-                      : QRect();
+  if (index < 0 || index >= int(FItems.size())) return QRect();
+  EnsureLayout();
+  return FGeometry->ValueRect(index, LineOffset());
 }
 
 QRect TPropEdit::ButtonRect(int index) const {
-  QRect r = ItemRect(index);
-  if (r.isEmpty()) return QRect();
-  const auto& g = FGeometry->Rows[index];
-  return g.ButtonW > 0
-             ? QRect(r.x() + g.CaptionW + g.DividerW + g.ValueW, r.y(), g.ButtonW, r.height())
-             : QRect();
+  if (index < 0 || index >= int(FItems.size())) return QRect();
+  EnsureLayout();
+  return FGeometry->ButtonRect(index, LineOffset());
 }
 
 int TPropEdit::ItemAtPos(QPoint point) const {
@@ -494,7 +402,7 @@ void TPropEdit::SetTopLine(int line) {
 
 int TPropEdit::LineCount() const {
   EnsureLayout();
-  return int(FGeometry->Lines.size());
+  return int(FGeometry->Lines().size());
 }
 
 bool TPropEdit::VerticalScrollBarShown() const {
@@ -514,12 +422,10 @@ bool TPropEdit::ScrollPage(int direction) {
 void TPropEdit::MakeVisible(TPropItem* item) {
   if (!item || item->FOwner != this) return;
   EnsureLayout();
-  const auto& g = FGeometry->Rows[item->FIndex];
+  const auto& g = FGeometry->Row(item->FIndex);
   if (!g.Shown) return;
-  const auto& lines = FGeometry->Lines;
-  int line = 0;
-  for (int v = 0; v < int(lines.size()); ++v)
-    if (lines[v] <= g.Rect.y()) line = v;
+  const auto& lines = FGeometry->Lines();
+  const int line = FGeometry->LineAt(g.Rect.y());
   const int offset = LineOffset();
   if (g.Rect.y() < offset) {
     SetTopLine(line);

@@ -27,6 +27,7 @@
 
 class QPainter;
 class TPropEdit;
+class TPropLayout;
 class TPropItem;
 
 // ---- Enumerations ---------------------------------------------------------------------
@@ -356,18 +357,6 @@ class TPropEdit : public QAbstractScrollArea {
 
  private:
   friend class TPropItem;
-  struct TGeometry {
-    struct TRow {
-      bool Shown = false;
-      QRect Rect;  // content coordinates: y counts from the first line
-      int CaptionW = 0, DividerW = 0, ValueW = 0, ButtonW = 0;
-      bool Divider = false;
-    };
-    std::vector<TRow> Rows;
-    std::vector<int> Lines;  // tops of the lines that start below everything before
-    int Height = 0;
-    QSize Client;  // the viewport's size the layout was made for
-  };
   struct TPress {
     std::shared_ptr<TPropItem> Item;
     int Cell = -1;  // TPropStamp of the pressed cell, -1 for none
@@ -433,7 +422,8 @@ class TPropEdit : public QAbstractScrollArea {
   bool FFocusInside = false;
   // The first row of each case-folded name.
   QHash<QString, TPropItem*> FKeys;
-  mutable std::unique_ptr<TGeometry> FGeometry;
+  mutable std::unique_ptr<TPropLayout> FGeometry;
+  mutable QSize FGeometryClient;  // the viewport's size the layout was made for
   mutable bool FLayoutDirty = true;
 };
 

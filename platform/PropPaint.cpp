@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "platform/PropLayout.h"
+
 // ---- Painting ---------------------------------------------------------------------------------
 
 void DrawPropText(QPainter& painter, const QRectF& line, const QString& text) {
@@ -126,7 +128,7 @@ void TPropEdit::PaintRow(QPainter& painter, int index, const QRect&) {
   if (item->FOwner != this) return;
 
   const QRect r = ItemRect(index);
-  const auto g = FGeometry->Rows[index];
+  const auto g = FGeometry->Row(index);
   if (g.Divider && !r.isEmpty()) {
     const int x = r.x() + g.CaptionW;
     painter.setPen(ToQColor(DividerColor));
