@@ -333,7 +333,7 @@ void TMainForm::OpenCalendarFor(TPropItem* row, std::optional<TDateTime> initial
   const QRect monitor = MonitorAtCursor();
   FPopupOpen = true;
   if (HintShow != nullptr) Services().HideHintWindow(*this, true);
-  if (TPropItem* selected = FSidebar->Selected(); selected && selected->ValueKind() == 7) FSidebar->CommitEdit(false);
+  if (TPropItem* selected = FSidebar->Selected(); selected && selected->ValueKind() == TPropKind::Text) FSidebar->CommitEdit(false);
   const TOpenerRow facts = RowFacts(FSidebar, row);
   CalendarForm->SetItem(row);
   TDateTime initial = 0;

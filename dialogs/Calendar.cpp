@@ -39,18 +39,18 @@ TCalendarForm::TCalendarForm(TPickerHost& host, QWidget* parent)
   Calendar->RowDividerColor = Calendar->DividerColor;
   Calendar->SetEditBorderStyle(peNone);
 
-  Calendar->Add("", "PreviousYear", PickerStyle::Button, "SpinPrevious")->SetButtonPaint(ppOwner);
-  TPropItem* row = Calendar->InsertItem("", "PreviousMonth", PropMode::Inline, PickerStyle::Button, "SpinDown");
+  Calendar->Add("", "PreviousYear", PropStyle::Button, "SpinPrevious")->SetButtonPaint(ppOwner);
+  TPropItem* row = Calendar->InsertItem("", "PreviousMonth", PropMode::Inline, PropStyle::Button, "SpinDown");
   row->SetButtonWidth(8);
   row->SetButtonPaint(ppOwner);
-  Calendar->InsertItem("", "Caption", PropMode::Inline, PickerStyle::Display)->SetValuePaint(ppBackground);
-  row = Calendar->InsertItem("", "NextMonth", PropMode::Inline, PickerStyle::Button, "SpinUp");
+  Calendar->InsertItem("", "Caption", PropMode::Inline, PropStyle::Label)->SetValuePaint(ppBackground);
+  row = Calendar->InsertItem("", "NextMonth", PropMode::Inline, PropStyle::Button, "SpinUp");
   row->SetButtonWidth(8);
   row->SetButtonPaint(ppOwner);
-  Calendar->InsertItem("", "NextYear", PropMode::Inline, PickerStyle::Button, "SpinNext")->SetButtonPaint(ppOwner);
+  Calendar->InsertItem("", "NextYear", PropMode::Inline, PropStyle::Button, "SpinNext")->SetButtonPaint(ppOwner);
   for (int n = 1; n <= 7; ++n) {
     row = Calendar->InsertItem("", QStringLiteral("Day%1").arg(n),
-                               n == 1 ? PropMode::Sibling : PropMode::Inline, PickerStyle::Display,
+                               n == 1 ? PropMode::Sibling : PropMode::Inline, PropStyle::Label,
                                "DayOfWeek");
     row->SetValueWidth(23);
     row->SetValuePaint(ppBackground);
@@ -59,7 +59,7 @@ TCalendarForm::TCalendarForm(TPickerHost& host, QWidget* parent)
   for (int n = 1; n <= 42; ++n) {
     const bool lineStart = (n - 1) % 7 == 0;
     row = Calendar->InsertItem("", QStringLiteral("Date%1").arg(n),
-                               lineStart ? PropMode::Sibling : PropMode::Inline, PickerStyle::Display,
+                               lineStart ? PropMode::Sibling : PropMode::Inline, PropStyle::Label,
                                "Date");
     row->SetValueWidth(23);
     row->SetValuePaint(ppBackground);

@@ -79,9 +79,9 @@ THolidaysForm::THolidaysForm(QWidget* parent)
   Calendar->RowDividerColor = Calendar->DividerColor;
   Calendar->SetEditBorderStyle(peNone);
 
-  Calendar->Add("", "PreviousMonth", PickerStyle::Button, "SpinLeft")->SetButtonPaint(ppOwner);
-  Calendar->InsertItem("", "Month", PropMode::Inline, PickerStyle::Display)->SetValuePaint(ppBackground);
-  Calendar->InsertItem("", "NextMonth", PropMode::Inline, PickerStyle::Button, "SpinRight")
+  Calendar->Add("", "PreviousMonth", PropStyle::Button, "SpinLeft")->SetButtonPaint(ppOwner);
+  Calendar->InsertItem("", "Month", PropMode::Inline, PropStyle::Label)->SetValuePaint(ppBackground);
+  Calendar->InsertItem("", "NextMonth", PropMode::Inline, PropStyle::Button, "SpinRight")
       ->SetButtonPaint(ppOwner);
 
   Calendar->OnMouseDown = [this](TPropEdit*, Qt::MouseButton button, TShiftState, int x, int y) {
@@ -147,14 +147,14 @@ void THolidaysForm::FillMonth() {
     const bool lineStart = (d - 1) % 7 == 0;
     TPropItem* row = Calendar->InsertItem(QString::number(d), QStringLiteral("Date%1").arg(d),
                                           lineStart ? PropMode::Sibling : PropMode::Inline,
-                                          PickerStyle::DayToggle, "Date");
+                                          PropStyle::LabelToggle, "Date");
     row->SetValue(false);
     row->SetValueWidth(23);
     row->SetValuePaint(ppBackground);
     if (!lineStart) row->SetDividerVisibility(peVisible);
   }
   TPropItem* separator =
-      Calendar->InsertItem("", "Separator", PropMode::Inline, PickerStyle::Display);
+      Calendar->InsertItem("", "Separator", PropMode::Inline, PropStyle::Label);
   separator->SetDividerVisibility(peVisible);
   separator->SetValueWidth(0);
   for (int d = 1; d <= days; ++d)

@@ -50,7 +50,7 @@ TPaletteForm::TPaletteForm(TPickerHost& host, QWidget* parent)
     const bool lineStart = n % 12 == 0;
     TPropItem* row = Palette->InsertItem(
         QString::number(ColorToTColor(ColorOf(ColorNames[n]))), QStringLiteral("Color%1").arg(n),
-        lineStart ? PropMode::Sibling : PropMode::Inline, PickerStyle::Display, "Color");
+        lineStart ? PropMode::Sibling : PropMode::Inline, PropStyle::Label, "Color");
     row->SetValueWidth(16);
     row->SetValuePaint(ppOwner);
     if (!lineStart) row->SetDividerVisibility(peVisible);

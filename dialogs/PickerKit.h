@@ -13,13 +13,6 @@
 class QPainter;
 class QWidget;
 
-// Style values of the picker rows.
-namespace PickerStyle {
-inline constexpr unsigned Display = 8449;     // display only, fixed caption, never selected
-inline constexpr unsigned DayToggle = 8460;   // toggle, fixed caption, never selected
-inline constexpr unsigned Button = 0x2000100;  // no value, fixed caption, a button
-}  // namespace PickerStyle
-
 // The grid's centre pixel of rect: left + (width - 1) div 2, top + (height - 1) div 2.
 QPoint CellCentre(const QRect& rect);
 // The mouse cursor onto a point of widget's client area.

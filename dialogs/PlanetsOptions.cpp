@@ -70,7 +70,7 @@ void TPlanetsOptionsForm::FillPlanets() {
     if ((system == 0 && i == 2) || (system != 0 && i == 1)) continue;
     TPropItem* row = Options->InsertItem(QString::number(i), QLatin1String(PlanetNames[i]),
                                          first ? PropMode::Sibling : PropMode::Inline,
-                                         PickerStyle::Button, "Planet");
+                                         PropStyle::Button, "Planet");
     row->SetButtonWidth(20);
     row->SetButtonPaint(ppOwner);
     row->SetValue(false);

@@ -21,10 +21,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PropMask.h"
+#include "platform/PropStyle.h"
 #include "platform/SystemColors.h"
 
 class QPainter;
 class TPropEdit;
+class TPropLayout;
 class TPropItem;
 
 // ---- Enumerations ---------------------------------------------------------------------
@@ -38,8 +41,6 @@ enum TPropStamp { peHead, peBody, peTail, peEntry, peExpander };
 enum TPropDrawStateBit { peInactive = 1, peHighLighted = 2, pePressed = 4, peSelected = 8 };
 using TPropDrawState = unsigned;
 
-// DividerVisibility, ScrollBar and DefaultExpander.
-enum TPropVisibility { peHidden, peAuto, peVisible };
 // BorderStyle and EditBorderStyle.
 enum TPropBorderStyle { peNone, peSingle };
 enum TPropDividerStyle { peSimple, peLowered };
@@ -60,28 +61,6 @@ enum TPropPaintMode : int {
   ppBackground = 3,  // the grid paints background and frame, OnDraw the content
 };
 
-// Style bits given at creation.
-namespace PropStyle {
-inline constexpr unsigned KindMask = 0x1F;
-inline constexpr unsigned Active = 0x20;
-inline constexpr unsigned PassSelection = 0x80;
-inline constexpr unsigned FixedCaption = 0x100;
-inline constexpr unsigned NeverSelected = 0x2000;
-inline constexpr unsigned HasButton = 0x2000000;
-inline constexpr unsigned Disabled = 0x20000000;
-inline constexpr unsigned Hidden = 0x40000000;
-}  // namespace PropStyle
-
-// Placement modes of AddItem and InsertItem: low four bits, plus the two flags.
-namespace PropMode {
-inline constexpr int Sibling = 0;      // after the relative row's whole subtree
-inline constexpr int FirstSibling = 2;
-inline constexpr int LastSibling = 3;
-inline constexpr int LastChild = 4;
-inline constexpr int Inline = 16;      // continues the line of the row before it
-inline constexpr int ParentEdge = 32;  // starts a line at the parent's right edge
-}  // namespace PropMode
-
 // Modifier and button state of mouse and key events.
 enum TShiftBit { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
                  ssDouble = 64 };
@@ -98,19 +77,6 @@ struct TPropEntry {
   QString Text;
   int Value = 0;
 };
-
-// Edit-mask notation of the rows: "9" a digit or blank, "#" a digit, sign or blank,
-// "\" makes the next character a literal, anything else is a literal; after the first
-// ";" "1" keeps the literals in the value, after the second ";" the blank character
-// (a space when none is given).
-struct TEditMask {
-  QString QtMask;  // for QLineEdit::setInputMask, blank character included
-  bool KeepLiterals = true;
-  QChar Blank = u' ';
-  QString Literals;  // per position of the text: the literal, or a null character
-};
-// The empty mask gives an empty QtMask.
-TEditMask ParseEditMask(const QString& mask);
 
 // ---- Rows -----------------------------------------------------------------------------
 
@@ -147,8 +113,9 @@ class TPropItem {
   void AddEntry(const QString& text, int value = 0, int position = INT_MAX);
   void ClearEntries();
   void DeleteEntry(int position);
-  // Position of the current value: by Text (exact) for kinds 0, 1, 4, 7 and 8, by Value
-  // for the other kinds (a Boolean counts as -1 for True, 0 for False); -1 when absent.
+  // Position of the current value: by Text (exact) for the kinds None, Display, List,
+  // Text and TextDropDown, by Value for the other kinds (a Boolean counts as -1 for True,
+  // 0 for False); -1 when absent.
   int EntryIndex() const;
 
   bool Visible() const { return !(FStyle & PropStyle::Hidden); }
@@ -188,13 +155,17 @@ class TPropItem {
   const QString& Note() const { return FNote; }
   void SetNote(const QString& note) { FNote = note; }
 
-  int ValueKind() const { return int(FStyle & PropStyle::KindMask); }
+  TPropKind ValueKind() const { return TPropKind(FStyle & PropStyle::KindMask); }
   bool HasButton() const { return FStyle & PropStyle::HasButton; }
   bool FixedCaptionWidth() const { return FStyle & PropStyle::FixedCaption; }
   bool PassSelection() const { return FStyle & PropStyle::PassSelection; }
   bool NeverSelected() const { return FStyle & PropStyle::NeverSelected; }
-  bool IsToggle() const { return ValueKind() >= 10 && ValueKind() <= 15; }
-  bool IsText() const { return ValueKind() == 7 || ValueKind() == 8; }
+  bool IsToggle() const {
+    return ValueKind() >= TPropKind::ToggleFirst && ValueKind() <= TPropKind::ToggleLast;
+  }
+  bool IsText() const {
+    return ValueKind() == TPropKind::Text || ValueKind() == TPropKind::TextDropDown;
+  }
   // Placement flags given at creation.
   bool IsInline() const { return FMode & PropMode::Inline; }
   bool AtParentEdge() const { return FMode & PropMode::ParentEdge; }
@@ -229,39 +200,6 @@ class TPropItem {
   int FValueIndent = 0;
   int FCaptionPaint = 0, FValuePaint = 0, FButtonPaint = 0;
   TPropVisibility FDividerVisibility = peAuto;
-};
-
-// The in-place text editor; the class name is what the program's message filter asks.
-//
-// With a mask the caret steps over the literals that follow a typed character. A user who
-// types the text as it is shown then types those literals too: each is taken as the literal
-// just stepped over (the caret stays after it). Otherwise a blank typed after "dd.mm.yyyy"
-// would land in the first hour digit, since a blank is also valid input there, and every
-// later digit would move one place.
-class TPropText : public QLineEdit {
-  Q_OBJECT
- public:
-  explicit TPropText(QWidget* parent);
-
-  // Sets the mask (empty: none) and clears the text's literals stepped over.
-  void SetEditMask(const TEditMask& mask);
-  // Inserts text at the caret, in place of the selection, as typing or pasting it does.
-  void Type(const QString& text);
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  // Takes c as the next literal stepped over at the caret, if it is one.
-  bool TakeStepped(QChar c);
-  // After an insertion that began at from: the literals the caret stepped over behind it.
-  void NoteStepped(int from);
-
-  TEditMask FMask;
-  QString FStepped;     // literals stepped over and not yet typed, in order
-  int FSteppedAt = -1;  // the caret just after them
 };
 
 // ---- The grid -------------------------------------------------------------------------
@@ -419,8 +357,10 @@ class TPropEdit : public QAbstractScrollArea {
 
  private:
   friend class TPropItem;
-  struct TGeometry;
-  struct TPress;
+  struct TPress {
+    std::shared_ptr<TPropItem> Item;
+    int Cell = -1;  // TPropStamp of the pressed cell, -1 for none
+  };
 
   void RowChanged(TPropItem* item, bool layout);
   void ValueStored(TPropItem* item);
@@ -482,7 +422,8 @@ class TPropEdit : public QAbstractScrollArea {
   bool FFocusInside = false;
   // The first row of each case-folded name.
   QHash<QString, TPropItem*> FKeys;
-  mutable std::unique_ptr<TGeometry> FGeometry;
+  mutable std::unique_ptr<TPropLayout> FGeometry;
+  mutable QSize FGeometryClient;  // the viewport's size the layout was made for
   mutable bool FLayoutDirty = true;
 };
 

@@ -13,8 +13,6 @@ namespace {
 using P = TSidebarPattern;
 using S = TSidebarSettings;
 
-constexpr unsigned ButtonStyle = 0x2000100;
-
 const char* const Figures[] = {rkTriangle, rkSquare,  rkPentagon, rkHexagon,    rkSeptagon,
                                rkOctagon,  rkNonagon, rkDecagon,  rkHendecagon, rkDodecagon};
 const char* const AspectFamily[] = {rkConjunction, rkSemisextile, rkSemisquare,
@@ -88,7 +86,7 @@ std::vector<TSidebarRow> BuildCatalogue() {
   TCatalogue t;
 
   // Layout
-  t.Row(rkLayout, nullptr, P::Section).Style = 257;
+  t.Row(rkLayout, nullptr, P::Section).Style = PropStyle::FixedDisplay;
   t.Row(rkShowLayout, rkLayout, P::Check);
   t.Row(rkClockwise, rkLayout, P::Check);
   t.Row(rkSize, rkLayout, P::Text);
@@ -199,7 +197,7 @@ std::vector<TSidebarRow> BuildCatalogue() {
     degrees.Settings.ValuePaint = 2;
     TSidebarRow& minutes = t.Row(name + QStringLiteral("Minutes"), rkLocation, P::Own);
     minutes.Mode = PropMode::LastChild | PropMode::Inline;
-    minutes.Style = 263;
+    minutes.Style = PropStyle::FixedText;
     minutes.Settings = S{.ValueWidth = 30, .ValueIndent = 3, .ValuePaint = 2,
                          .DividerVisibility = peVisible};
     TSidebarRow& direction = t.Row(name + QStringLiteral("Direction"), rkLocation, P::InlineList);
@@ -228,7 +226,7 @@ std::vector<TSidebarRow> BuildCatalogue() {
   {
     TSidebarRow& mode = t.Row(rkCosmogramMode, rkCosmogram, P::Own);
     mode.Mode = PropMode::LastChild;
-    mode.Style = 6;
+    mode.Style = PropStyle::ModeValue;
     mode.Settings = S{.CaptionOffset = 42, .CaptionPaint = 1, .ValuePaint = 1,
                       .DividerVisibility = peHidden};
   }
@@ -286,7 +284,7 @@ std::vector<TSidebarRow> BuildCatalogue() {
   {
     TSidebarRow& mode = t.Row(rkPlanetsMode, rkPlanets, P::Own);
     mode.Mode = PropMode::LastChild;
-    mode.Style = 285;
+    mode.Style = PropStyle::FixedCaptionCell;
     mode.Settings = S{.CaptionWidth = 16, .ValueWidth = 0, .RowHeight = 238, .CaptionPaint = 3};
   }
   const std::pair<const char*, std::span<const char* const>> terms[] = {
@@ -304,17 +302,17 @@ std::vector<TSidebarRow> BuildCatalogue() {
     const QByteArray optionsKey = (name + QStringLiteral("Options")).toLatin1();
     TSidebarRow& title = t.Row(titleKey.constData(), rkTotalHeader, P::Own);
     title.Mode = PropMode::LastChild | PropMode::ParentEdge;
-    title.Style = 384;
+    title.Style = PropStyle::Title;
     title.Tag = "Planet";
     title.Settings = S{.CaptionOffset = 18, .CaptionWidthBelowDivider = 50, .CaptionPaint = 3};
     TSidebarRow& options = t.Row(optionsKey.constData(), titleKey.constData(), P::Own);
     options.Mode = PropMode::LastChild | PropMode::ParentEdge;
-    options.Style = ButtonStyle;
+    options.Style = PropStyle::Button;
     options.Tag = "Options";
     options.Settings.ButtonPaint = 1;
     TSidebarRow& value = t.Row(total, optionsKey.constData(), P::Own);
     value.Mode = PropMode::LastChild | PropMode::ParentEdge;
-    value.Style = 268;
+    value.Style = PropStyle::FixedToggle;
     value.Tag = "Planet";
     value.Settings = S{.ValuePaint = 3, .DividerVisibility = peVisible};
   }
@@ -324,18 +322,18 @@ std::vector<TSidebarRow> BuildCatalogue() {
     const QString name = QLatin1String(aspect);
     TSidebarRow& title = t.Row(name + QStringLiteral("Title"), rkAspects, P::Own);
     title.Mode = PropMode::LastChild;
-    title.Style = 384;
+    title.Style = PropStyle::Title;
     title.Tag = "Aspect";
     title.Settings = S{.CaptionOffset = 34, .CaptionWidthBelowDivider = 16, .CaptionPaint = 3};
     t.Row(name + QStringLiteral("Options"), rkAspects, P::Button).Tag = "Options";
     TSidebarRow& value = t.Row(aspect, rkAspects, P::Own);
     value.Mode = PropMode::LastChild | PropMode::Inline;
-    value.Style = 268;
+    value.Style = PropStyle::FixedToggle;
     value.Tag = "Aspect";
     value.Settings = S{.ValueWidth = 17, .ValuePaint = 3, .DividerVisibility = peVisible};
     TSidebarRow& orb = t.Row(name + QStringLiteral("Orb"), rkAspects, P::Own);
     orb.Mode = PropMode::LastChild | PropMode::Inline;
-    orb.Style = 263;
+    orb.Style = PropStyle::FixedText;
     orb.Tag = "Orb";
     orb.Settings = S{.ValueIndent = 10, .ValuePaint = 2};
     TSidebarRow& style = t.Row(name + QStringLiteral("Style"), rkAspects, P::InlineList);
@@ -450,14 +448,14 @@ TPropItem* AddSwitchRows(TPropEdit& sidebar, const QString& parent, const QStrin
     existing->SetValue(value);
     return existing;
   }
-  TPropItem* item = sidebar.AddItem(caption, key, parent, PropMode::LastChild, 268,
-                                    QStringLiteral("Switchbox"));
+  TPropItem* item = sidebar.AddItem(caption, key, parent, PropMode::LastChild,
+                                    PropStyle::FixedToggle, QStringLiteral("Switchbox"));
   item->SetValueIndent(23);
   item->SetValuePaint(ppBackground);
   item->SetDividerVisibility(peHidden);
   item->SetValue(value);
   TPropItem* button = sidebar.AddItem(QString(), deleteKey, parent,
-                                      PropMode::LastChild | PropMode::Inline, ButtonStyle,
+                                      PropMode::LastChild | PropMode::Inline, PropStyle::Button,
                                       QStringLiteral("Delete"));
   button->SetButtonPaint(ppOwner);
   // Shown while its row is selected.
@@ -470,44 +468,45 @@ TPropItem* AddSwitchRows(TPropEdit& sidebar, const QString& parent, const QStrin
 const TSidebarPatternInfo& SidebarPatternInfo(TSidebarPattern pattern) {
   static const TSidebarPatternInfo patterns[] = {
       // Section, Group, Check
-      {PropMode::LastSibling, 268, "Toggle", S{.CaptionOffset = 18, .ValuePaint = 3}},
-      {PropMode::LastChild, 268, "Toggle", S{.ValuePaint = 3}},
-      {PropMode::LastChild, 12, "Checkbox", S{.ValuePaint = 3}},
+      {PropMode::LastSibling, PropStyle::FixedToggle, "Toggle",
+       S{.CaptionOffset = 18, .ValuePaint = 3}},
+      {PropMode::LastChild, PropStyle::FixedToggle, "Toggle", S{.ValuePaint = 3}},
+      {PropMode::LastChild, PropStyle::ToggleValue, "Checkbox", S{.ValuePaint = 3}},
       // Text, Angle (the degree sign is painted over the value)
-      {PropMode::LastChild, 7, nullptr, S{.ValueIndent = 3}},
-      {PropMode::LastChild, 7, nullptr, S{.ValueIndent = 3, .ValuePaint = 2}},
+      {PropMode::LastChild, PropStyle::TextValue, nullptr, S{.ValueIndent = 3}},
+      {PropMode::LastChild, PropStyle::TextValue, nullptr, S{.ValueIndent = 3, .ValuePaint = 2}},
       // Date, DateTime, Time
-      {PropMode::LastChild, 7, nullptr,
+      {PropMode::LastChild, PropStyle::TextValue, nullptr,
        S{.ValueIndent = 3, .EditMask = "99.99.9999;1;"}},
-      {PropMode::LastChild, 7, nullptr,
+      {PropMode::LastChild, PropStyle::TextValue, nullptr,
        S{.ValueIndent = 3, .EditMask = "99.99.9999 99:99;1;"}},
-      {PropMode::LastChild, 7, nullptr,
+      {PropMode::LastChild, PropStyle::TextValue, nullptr,
        S{.ValueIndent = 3, .EditMask = "99:99;1;"}},
       // List, InlineList, OpenList
-      {PropMode::LastChild, 4, "List", S{.ValuePaint = 1}},
-      {PropMode::LastChild | PropMode::Inline, 260, "List",
+      {PropMode::LastChild, PropStyle::ListValue, "List", S{.ValuePaint = 1}},
+      {PropMode::LastChild | PropMode::Inline, PropStyle::FixedList, "List",
        S{.ValuePaint = 1, .DividerVisibility = peVisible}},
-      {PropMode::LastChild | PropMode::Inline, ButtonStyle, "Combobox", S{.ButtonPaint = 1}},
+      {PropMode::LastChild | PropMode::Inline, PropStyle::Button, "Combobox", S{.ButtonPaint = 1}},
       // Colour, Button, Spin
-      {PropMode::LastChild, 4, "Color", S{.ValuePaint = 1}},
-      {PropMode::LastChild | PropMode::Inline, ButtonStyle, nullptr, S{.ButtonPaint = 1}},
-      {PropMode::LastChild | PropMode::Inline, ButtonStyle, nullptr,
+      {PropMode::LastChild, PropStyle::ListValue, "Color", S{.ValuePaint = 1}},
+      {PropMode::LastChild | PropMode::Inline, PropStyle::Button, nullptr, S{.ButtonPaint = 1}},
+      {PropMode::LastChild | PropMode::Inline, PropStyle::Button, nullptr,
        S{.ButtonWidth = 8, .ButtonPaint = 1}},
       // PrefixLabel, SuffixLabel: display only, never selected, no caption cell
-      {PropMode::LastChild, 8449, nullptr, S{.CaptionWidth = 0}},
-      {PropMode::LastChild | PropMode::Inline, 8449, nullptr, S{.CaptionWidth = 0}},
+      {PropMode::LastChild, PropStyle::Label, nullptr, S{.CaptionWidth = 0}},
+      {PropMode::LastChild | PropMode::Inline, PropStyle::Label, nullptr, S{.CaptionWidth = 0}},
       // Header, EdgeHeader
-      {PropMode::LastChild, 8580, nullptr,
+      {PropMode::LastChild, PropStyle::Header, nullptr,
        S{.CaptionOffset = 34, .ValueWidth = 0, .CaptionPaint = 3}},
-      {PropMode::LastChild | PropMode::ParentEdge, 8580, nullptr,
+      {PropMode::LastChild | PropMode::ParentEdge, PropStyle::Header, nullptr,
        S{.CaptionOffset = 34, .CaptionWidth = 16, .ValueWidth = 0, .CaptionPaint = 3}},
       // EdgeList, EdgeText (a small sign is painted in the indent)
-      {PropMode::LastChild | PropMode::ParentEdge, 260, "List",
+      {PropMode::LastChild | PropMode::ParentEdge, PropStyle::FixedList, "List",
        S{.CaptionOffset = 34, .ValuePaint = 1}},
-      {PropMode::LastChild | PropMode::ParentEdge, 263, nullptr,
+      {PropMode::LastChild | PropMode::ParentEdge, PropStyle::FixedText, nullptr,
        S{.CaptionOffset = 34, .ValueIndent = 17, .ValuePaint = 2}},
       // PlanetCell
-      {PropMode::LastChild | PropMode::ParentEdge, 12, "Planet",
+      {PropMode::LastChild | PropMode::ParentEdge, PropStyle::ToggleValue, "Planet",
        S{.CaptionOffset = 20, .CaptionPaint = 3, .ValuePaint = 3}},
       // Own
       {-1, 0, nullptr, S{}},

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr unsigned kButton = 0x2000100;  // a button cell, fixed caption width
-constexpr unsigned kList = 260;          // a list value, fixed caption width
-constexpr unsigned kDisplay = 8449;      // a display value, never selected
-constexpr unsigned kZoom = 8452;         // a list value without entries, never selected
+constexpr unsigned kButton = PropStyle::Button;
+constexpr unsigned kList = PropStyle::FixedList;
+constexpr unsigned kDisplay = PropStyle::Label;
+constexpr unsigned kZoom = PropStyle::LabelList;  // a list value without entries
 
 constexpr std::array<TToolbarRow, 20> kRows = {{
     {tkChart, "List", kList, 303, -1, ppOwner, ppGrid, peAuto},
