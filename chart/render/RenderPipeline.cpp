@@ -15,6 +15,7 @@
 #include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Painters.h"
+#include "chart/render/ScreenPanels.h"
 #include "platform/FreshMemory.h"
 
 QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom) {
@@ -132,6 +133,7 @@ void CopyFrame(TRenderContext& part, const TRenderContext& context) {
   part.ShowFigureTools = context.ShowFigureTools;
   part.ShowMoonPanel = context.ShowMoonPanel;
   part.ShowCyclesPanel = context.ShowCyclesPanel;
+  part.Colors = context.Colors;
 }
 
 // The device pixels of a frame at a pixel ratio, after the frame's own transform.
@@ -263,6 +265,7 @@ QImage TGannChart::RenderImage(int width, int height, int scrollX, int scrollY, 
   context.ShowFigureTools = showFigureTools;
   context.ShowMoonPanel = showMoonPanel;
   context.ShowCyclesPanel = showCyclesPanel;
+  context.Colors = PaletteColors();
   const QTransform world = FrameDeviceTransform(width, height, scrollX, scrollY, zoom, pixelRatio);
   const QColor background = QColor::fromRgba(FBackgroundColor);
   const double radius = LayoutRadius();
