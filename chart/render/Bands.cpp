@@ -88,22 +88,33 @@ struct TBandJob {
   std::atomic<size_t> Next{0};
   std::mutex Mutex;
   std::condition_variable Finished;
-  size_t Painted = 0;  // under Mutex
+  size_t Painted = 0;        // under Mutex
+  std::exception_ptr Error;  // under Mutex: the first thrown
 
   bool Claim(size_t& band) {
     band = Next.fetch_add(1, std::memory_order_acq_rel);
     return band < Count;
   }
-  void Painted1() {
+  void Fail(std::exception_ptr error) {
     std::lock_guard lock(Mutex);
+    if (!Error) Error = std::move(error);
+  }
+  // A band that throws still counts as painted: the caller waits for the others, then
+  // rethrows.
+  void PaintOne(size_t band) {
+    std::exception_ptr error;
+    try {
+      (*Paint)((*Bands)[band]);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(Mutex);
+    if (error && !Error) Error = std::move(error);
     if (++Painted == Count) Finished.notify_all();
   }
   // Paints bands until none is left.
   void Work() {
-    for (size_t i = 0; Claim(i);) {
-      (*Paint)((*Bands)[i]);
-      Painted1();
-    }
+    for (size_t i = 0; Claim(i);) PaintOne(i);
   }
 };
 
@@ -118,27 +129,34 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
   QThreadPool& pool = BandSettings().Pool == TBandPool::Own ? OwnPool() : *QThreadPool::globalInstance();
   const int threads = std::min<int>(BandThreads(), int(bands.size()));
   // A render called on one of the pool's threads would wait for tasks queued behind it.
-  if (bands.size() == 1 || threads <= 1 || pool.contains(QThread::currentThread())) {
-    if (meanwhile) meanwhile();
-    for (const TBand& band : bands) paint(band);
-    return;
-  }
+  const bool serial = bands.size() == 1 || threads <= 1 || pool.contains(QThread::currentThread());
   auto job = std::make_shared<TBandJob>();
   job->Bands = &bands;
   job->Paint = &paint;
   job->Count = bands.size();
+  if (serial) {
+    if (meanwhile) {
+      try {
+        meanwhile();
+      } catch (...) {
+        job->Fail(std::current_exception());
+      }
+    }
+    job->Work();
+    if (job->Error) std::rethrow_exception(job->Error);
+    return;
+  }
   // Publishes the frame's state, written before, to the threads that claim a band.
   job->Next.store(0, std::memory_order_release);
   const bool callerPaints = BandSettings().CallerPaints;
   for (int k = callerPaints ? 1 : 0; k < threads; ++k) pool.start([job] { job->Work(); });
   // The tasks read the caller's stack until the last band is painted: they are waited for
   // however meanwhile ends.
-  std::exception_ptr error;
   if (meanwhile) {
     try {
       meanwhile();
     } catch (...) {
-      error = std::current_exception();
+      job->Fail(std::current_exception());
     }
   }
   if (callerPaints) job->Work();
@@ -154,13 +172,11 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
       break;
     if (job->Painted != before) continue;
     lock.unlock();
-    size_t i = 0;
-    if (job->Claim(i)) {
-      paint(bands[i]);
-      job->Painted1();
-    }
+    if (size_t i = 0; job->Claim(i)) job->PaintOne(i);
     lock.lock();
   }
+  // Nothing writes Error once every band is painted.
+  const std::exception_ptr error = job->Error;
   lock.unlock();
   if (error) std::rethrow_exception(error);
 }

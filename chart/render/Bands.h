@@ -44,8 +44,9 @@ std::vector<TBand> CutIntoBands(int width, int height, int threads);
 // Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
 // returns when all have finished. meanwhile, if set, runs on the calling thread once the
 // bands are handed out: work that the bands do not read, done while the pool's threads
-// wake. With one band, meanwhile and then paint run on the calling thread alone. An
-// exception meanwhile throws reaches the caller once the bands are done.
+// wake. With one band, meanwhile and then paint run on the calling thread alone. Every
+// band is painted even when meanwhile or another band throws; the first exception thrown
+// reaches the caller once all are done.
 void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint,
                 const std::function<void()>& meanwhile = {});
 

@@ -67,12 +67,12 @@ void DrawCyclePanel(TBadge& badge, const QString& title) {
   shape.AddArc(QRectF(x, y + 120, 30, 30), 90, 90);
   shape.CloseFigure();
   context.Path = shape.Path();
-  PaintPanel(context, QPointF(x, y), PanelChartColor(), QPointF(x, y + kBadgeSize),
-             PanelEdgeColor());
+  PaintPanel(context, QPointF(x, y), PanelChartColor(context.Colors),
+             QPointF(x, y + kBadgeSize), PanelEdgeColor(context.Colors));
   context.Pen.setWidthF(1);
 
-  context.Brush = QBrush(ToQColor(BtnTextColor()));
-  DrawPanelText(painter, title, ChartFont(context.FontFamily, 9, true), BtnTextColor(),
+  context.Brush = QBrush(ToQColor(context.Colors.BtnText));
+  DrawPanelText(painter, title, ChartFont(context.FontFamily, 9, true), context.Colors.BtnText,
                 QPointF(x + 75, y + 12));
 }
 
@@ -117,7 +117,8 @@ void DrawCycleDateLabel(TBadge& badge, bool reverse, TDateTime date, float offse
   AddCentredText(label, context.Text, context.FontFamily, 10, false, anchor);
   label.Transform(context.Matrix);
   context.Path = label.Path();
-  const TColor color = offset == 0 ? BtnTextColor() : WithAlpha(BtnTextColor(), 150);
+  const TColor text = context.Colors.BtnText;
+  const TColor color = offset == 0 ? text : WithAlpha(text, 150);
   context.Brush = QBrush(ToQColor(color));
   painter.fillPath(context.Path, context.Brush);
 }
@@ -139,8 +140,8 @@ void DrawDial(TBadge& badge, const TCycle& cycle, int step, std::span<const TDat
   const double L = WholeDegrees(cycle.StartLongitude);
   const double D = badge.F() * (cycle.Reverse ? -1 : 1);
   const double start = badge.E() + badge.F() * (L + badge.Angle + 0.25);
-  const TColor text = BtnTextColor();
-  const TColor mixed = MixColors(text, BtnFaceColor());
+  const TColor text = context.Colors.BtnText;
+  const TColor mixed = MixColors(text, context.Colors.BtnFace);
 
   // The circle less the first half step in the cycle's direction.
   context.Pen.setColor(ToQColor(WithAlpha(text, 150)));

@@ -45,8 +45,8 @@ void DrawMoonPanel(TRenderContext& context) {
   shape.AddArc(QRectF(left + width - 30, top + height - 30, 30, 30), 90, -90);
   shape.CloseFigure();
   context.Path = shape.Path();
-  PaintPanel(context, QPointF(left, top), PanelEdgeColor(), QPointF(left, top + height),
-             PanelChartColor());
+  PaintPanel(context, QPointF(left, top), PanelEdgeColor(context.Colors),
+             QPointF(left, top + height), PanelChartColor(context.Colors));
 
   // The bin of the phase at the middle instant; the hints never mirror.
   const int current = MoonPhaseBin(double(chart.FMoonPhase), false);
@@ -68,7 +68,7 @@ void DrawMoonPanel(TRenderContext& context) {
       chart.FLunarEclipse};
 
   const QFont font = ChartFont(context.FontFamily, 9, false);
-  const TColor text = BtnTextColor();
+  const TColor text = context.Colors.BtnText;
   const int count = eclipses ? 7 : kPhaseIcons;
   for (int i = 0; i < count; ++i) {
     // An eclipse the ephemeris could not find is left out.

@@ -34,7 +34,7 @@ struct TFigureButton {
   bool Shown;
 };
 
-TFigureButton FigureButton(const TGannChart& chart, int i) {
+TFigureButton FigureButton(const TGannChart& chart, const TFrameColors& colors, int i) {
   switch (i) {
     case 0: return {chart.FTriangleColor, chart.FShowTriangle};
     case 1: return {chart.FSquareColor, chart.FShowSquare};
@@ -46,7 +46,7 @@ TFigureButton FigureButton(const TGannChart& chart, int i) {
     case 7: return {chart.FDecagonColor, chart.FShowDecagon};
     case 8: return {chart.FVectorsColor, chart.FShowVectors};
     case 9: return {std::nullopt, chart.FShowLocator};
-    default: return {BtnTextColor(), chart.FShowVortex};
+    default: return {colors.BtnText, chart.FShowVortex};
   }
 }
 
@@ -71,14 +71,14 @@ void DrawViewTools(TRenderContext& context) {
   shape.AddArc(QRectF(left + width - 30, top + height - 30, 30, 30), 0, 90);
   shape.CloseFigure();
   context.Path = shape.Path();
-  PaintPanel(context, QPointF(left, top), PanelEdgeColor(), QPointF(left + width, top),
-             PanelChartColor());
+  PaintPanel(context, QPointF(left, top), PanelEdgeColor(context.Colors),
+             QPointF(left + width, top), PanelChartColor(context.Colors));
 
   for (int i = 0; i < ViewCount; ++i) {
     context.X1 = 24;
     context.Y1 = middle - 180 + kIconPitch * i;
     const std::optional<TColor> tint =
-        i >= kFirstPolygonView ? std::optional<TColor>(BtnTextColor()) : std::nullopt;
+        i >= kFirstPolygonView ? std::optional<TColor>(context.Colors.BtnText) : std::nullopt;
     DrawPanelIcon(painter, QString::fromLatin1(ViewImageNames[i]),
                   QPointF(context.X1 - kIconHalf, context.Y1 - kIconHalf), tint,
                   i != int(chart.FView));
@@ -109,15 +109,15 @@ void DrawFigureTools(TRenderContext& context) {
   shape.AddArc(QRectF(left, top, 30, 30), 180, 90);
   shape.CloseFigure();
   context.Path = shape.Path();
-  PaintPanel(context, QPointF(left, top), PanelChartColor(), QPointF(left + width, top),
-             PanelEdgeColor());
+  PaintPanel(context, QPointF(left, top), PanelChartColor(context.Colors),
+             QPointF(left + width, top), PanelEdgeColor(context.Colors));
 
   // The vortex stands on the layout, so its button goes with it.
   const int count = layout ? kFigureButtons : kVortexButton;
   for (int i = 0; i < count; ++i) {
     context.X1 = w - 24;
     context.Y1 = middle - (layout ? 180 : 162) + kIconPitch * i;
-    const TFigureButton button = FigureButton(chart, i);
+    const TFigureButton button = FigureButton(chart, context.Colors, i);
     DrawPanelIcon(painter, QString::fromLatin1(FigureImageNames[i]) + QStringLiteral("Figure"),
                   QPointF(context.X1 - kIconHalf, context.Y1 - kIconHalf), button.Tint,
                   !button.Shown);

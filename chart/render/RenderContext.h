@@ -29,6 +29,15 @@ QTransform FrameDeviceTransform(int width, int height, int scrollX, int scrollY,
 // The same for the chart's frame on screen (RenderScreenImage).
 QTransform ScreenFrameTransform(const TGannChart& chart, qreal pixelRatio);
 
+// The system colours clBtnFace, clWindow and clBtnText the panels are painted in: the
+// application palette's Button, Base and ButtonText, opaque (PaletteColors). The palette
+// is read once per frame, on the thread that starts it, not on the threads that paint.
+struct TFrameColors {
+  TColor BtnFace = 0xFFF0F0F0u;
+  TColor Window = 0xFFFFFFFFu;
+  TColor BtnText = 0xFF000000u;
+};
+
 struct TRenderContext {
   explicit TRenderContext(TGannChart& chart) : Chart(chart) {}
 
@@ -47,6 +56,7 @@ struct TRenderContext {
   bool ShowFigureTools = false;
   bool ShowMoonPanel = false;
   bool ShowCyclesPanel = false;
+  TFrameColors Colors;
   double Radius = 0;      // the layout radius, unzoomed
   double RingOffset = 0;  // distance beyond Radius of the ring being drawn
   double LaneOffset = 0;  // where the planet lanes start, or the figure vertices lie

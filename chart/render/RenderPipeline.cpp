@@ -17,6 +17,7 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Painters.h"
 #include "chart/render/PngWriter.h"
+#include "chart/render/ScreenPanels.h"
 #include "platform/FreshMemory.h"
 
 QTransform ChartWorldTransform(int width, int height, int scrollX, int scrollY, uint8_t zoom) {
@@ -134,6 +135,7 @@ void CopyFrame(TRenderContext& part, const TRenderContext& context) {
   part.ShowFigureTools = context.ShowFigureTools;
   part.ShowMoonPanel = context.ShowMoonPanel;
   part.ShowCyclesPanel = context.ShowCyclesPanel;
+  part.Colors = context.Colors;
 }
 
 // The device pixels of a frame at a pixel ratio, after the frame's own transform.
@@ -271,6 +273,7 @@ QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
   context.ShowFigureTools = request.ShowFigureTools;
   context.ShowMoonPanel = request.ShowMoonPanel;
   context.ShowCyclesPanel = request.ShowCyclesPanel;
+  context.Colors = PaletteColors();
   const QTransform world = FrameDeviceTransform(width, height, scrollX, scrollY, zoom, pixelRatio);
   const QColor background = QColor::fromRgba(chart.FBackgroundColor);
   const double radius = chart.LayoutRadius();

@@ -83,12 +83,16 @@ QImage PanelIcon(const QString& name, std::optional<TColor> tint, bool greyed, q
 
 }  // namespace
 
-TColor BtnFaceColor() { return PaletteColor(QPalette::Button); }
-TColor WindowColor() { return PaletteColor(QPalette::Base); }
-TColor BtnTextColor() { return PaletteColor(QPalette::ButtonText); }
+TFrameColors PaletteColors() {
+  TFrameColors colors;
+  colors.BtnFace = PaletteColor(QPalette::Button);
+  colors.Window = PaletteColor(QPalette::Base);
+  colors.BtnText = PaletteColor(QPalette::ButtonText);
+  return colors;
+}
 
-TColor PanelEdgeColor() { return BtnFaceColor(); }
-TColor PanelChartColor() { return WithAlpha(WindowColor(), 245); }
+TColor PanelEdgeColor(const TFrameColors& colors) { return colors.BtnFace; }
+TColor PanelChartColor(const TFrameColors& colors) { return WithAlpha(colors.Window, 245); }
 
 void PaintPanel(TRenderContext& context, QPointF from, TColor fromColor, QPointF to,
                 TColor toColor) {
@@ -102,7 +106,7 @@ void PaintPanel(TRenderContext& context, QPointF from, TColor fromColor, QPointF
     gradient.setColorAt(t, GammaBlend(fromColor, toColor, t));
   }
   painter.fillPath(context.Path, QBrush(gradient));
-  context.Pen.setColor(ToQColor(BtnFaceColor()));
+  context.Pen.setColor(ToQColor(context.Colors.BtnFace));
   context.Pen.setWidthF(3);
   context.Pen.setStyle(Qt::SolidLine);  // a dash left by an earlier painter
   painter.strokePath(context.Path, context.Pen);

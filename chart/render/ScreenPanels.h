@@ -14,16 +14,15 @@ class QPainter;
 class QPainterPath;
 struct TRenderContext;
 
-// The system colours clBtnFace, clWindow and clBtnText: the application palette's
-// Button, Base and ButtonText, opaque.
-TColor BtnFaceColor();
-TColor WindowColor();
-TColor BtnTextColor();
+struct TFrameColors;
+
+// The frame's system colours, from the application palette: call on the GUI thread.
+TFrameColors PaletteColors();
 
 // The ends of a panel gradient: opaque clBtnFace on the side of the window edge,
 // clWindow at alpha 245 on the side of the chart.
-TColor PanelEdgeColor();
-TColor PanelChartColor();
+TColor PanelEdgeColor(const TFrameColors& colors);
+TColor PanelChartColor(const TFrameColors& colors);
 
 // Fills the panel shape in context.Path with a linear gradient from fromColor at from
 // to toColor at to, blended in linear light, and outlines it with context.Pen at 3 px

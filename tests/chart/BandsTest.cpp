@@ -163,6 +163,51 @@ TEST(BandPoolTest, EveryBandIsPaintedOnce) {
   }
 }
 
+// A band that throws does not end the process: the exception reaches the caller once every
+// other band is painted, and the next frame paints all its bands on the same pool.
+TEST(BandPoolTest, ABandThatThrowsReachesTheCallerOnceTheOthersAreDone) {
+  TBandSwitches saved;
+  struct TCase {
+    int Threads;
+    TBandPool Pool;
+    bool CallerPaints;
+  };
+  const TCase cases[] = {{8, TBandPool::Qt, false}, {8, TBandPool::Own, false},
+                         {8, TBandPool::Qt, true},  {8, TBandPool::Own, true},
+                         {1, TBandPool::Qt, false}};
+  for (const TCase& c : cases) {
+    const std::string where = "threads " + std::to_string(c.Threads) + " pool " +
+                              std::to_string(int(c.Pool)) + " caller " + std::to_string(c.CallerPaints);
+    BandSettings().Threads = c.Threads;
+    BandSettings().Pool = c.Pool;
+    BandSettings().CallerPaints = c.CallerPaints;
+    const std::vector<TBand> bands = CutIntoBands(1000, 4000, 8);
+    ASSERT_GT(bands.size(), 4u);
+    std::vector<std::atomic<int>> painted(bands.size());
+    auto frame = [&](bool failing) {
+      PaintBands(bands, [&](const TBand& band) {
+        const size_t k = size_t(&band - bands.data());
+        // The first band claimed throws; the others take a while, so that a caller told
+        // early would find some unpainted.
+        if (failing && k == 0) throw std::runtime_error("band 0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        painted[k]++;
+      });
+    };
+    try {
+      frame(true);
+      ADD_FAILURE() << where << ": nothing thrown";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "band 0") << where;
+    }
+    for (size_t k = 1; k < bands.size(); ++k) EXPECT_EQ(painted[k].load(), 1) << where << " band " << k;
+    EXPECT_EQ(painted[0].load(), 0) << where;
+    frame(false);
+    for (size_t k = 0; k < bands.size(); ++k)
+      EXPECT_EQ(painted[k].load(), k == 0 ? 1 : 2) << where << " band " << k;
+  }
+}
+
 // Start-up warms the threads a frame's bands go to: each of them once, and not the calling
 // thread, which paints a band of its own; nothing when frames are painted on one thread.
 TEST(BandPoolTest, WarmingRunsOnceOnEachBandThread) {
