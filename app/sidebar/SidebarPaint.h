@@ -29,16 +29,16 @@ enum class TImageLook { Plain, Disabled, Tinted, Brightened };
 struct TSidebarPaintRecord {
   enum TKind { Image, Text, Fill, Gradient, Line, Frame, Focus };
   TKind Kind = Text;
-  QString Name;  // the image's name or the text
+  QString Name{};  // the image's name or the text
   TImageLook Look = TImageLook::Plain;
   TColor Color = 0;  // tint, text, fill or line colour; a gradient's first colour
   TColor Color2 = 0;  // a gradient's last colour
-  QRectF Rect;  // image: top-left and size; text: top-left; fills and lines: their box
-  QString Face;  // text: the font family
+  QRectF Rect{};  // image: top-left and size; text: top-left; fills and lines: their box
+  QString Face{};  // text: the font family
   bool Bold = false;
   qreal Width = 0;  // line: the pen width
-  std::vector<qreal> Dashes;  // line: the dash pattern in pen widths, empty when solid
-  QString Cell;  // the row's key and the cell ("Sun/body"), filled by the drawing handler
+  std::vector<qreal> Dashes{};  // line: the dash pattern in pen widths, empty when solid
+  QString Cell{};  // the row's key and the cell ("Sun/body"), filled by the drawing handler
 };
 using TSidebarPaintLog = std::vector<TSidebarPaintRecord>;
 
