@@ -32,6 +32,18 @@ struct TScenario {
   std::vector<TStep> Steps;
 };
 
+void Replay(const std::vector<TScenario>& scenarios, qreal ratio) {
+  for (const TScenario& scenario : scenarios) {
+    TFrameFit fit(ratio);
+    for (size_t i = 0; i < scenario.Steps.size(); ++i) {
+      const TStep& step = scenario.Steps[i];
+      EXPECT_EQ(fit.Check(step.Frame, step.Geometry, step.WorkArea), step.Expected)
+          << scenario.Name << ", step " << i;
+      EXPECT_EQ(fit.Ended(), step.Ended) << scenario.Name << ", step " << i;
+    }
+  }
+}
+
 TEST(FrameFitTest, FollowsTheReportedFrameUntilTheWindowIsMovedElsewhere) {
   const std::vector<TScenario> scenarios = {
       {"no window manager: the client area stays the work area",
@@ -70,15 +82,7 @@ TEST(FrameFitTest, FollowsTheReportedFrameUntilTheWindowIsMovedElsewhere) {
         {kOpenbox, QRect(0, 0, 2560, 1600), QRect(0, 0, 2560, 1600), QRect(1, 20, 2558, 1575)},
         {kOpenbox, QRect(1, 20, 2558, 1575), QRect(0, 0, 2560, 1600), std::nullopt}}},
   };
-  for (const TScenario& scenario : scenarios) {
-    TFrameFit fit;
-    for (size_t i = 0; i < scenario.Steps.size(); ++i) {
-      const TStep& step = scenario.Steps[i];
-      EXPECT_EQ(fit.Check(step.Frame, step.Geometry, step.WorkArea), step.Expected)
-          << scenario.Name << ", step " << i;
-      EXPECT_EQ(fit.Ended(), step.Ended) << scenario.Name << ", step " << i;
-    }
-  }
+  Replay(scenarios, 1);
 }
 
 // A window of whole logical pixels: the client size grows to the next device size that is
@@ -96,15 +100,7 @@ TEST(FrameFitTest, AtAFractionalFitTheClientGrowsToWholeLogicalPixels) {
       {"ratio 2, even margins fit exactly",
        {{QMargins(2, 24, 2, 4), screen, screen, QRect(2, 24, 2556, 1572)}}},
   };
-  for (const TScenario& scenario : scenarios) {
-    TFrameFit fit(2);
-    for (size_t i = 0; i < scenario.Steps.size(); ++i) {
-      const TStep& step = scenario.Steps[i];
-      EXPECT_EQ(fit.Check(step.Frame, step.Geometry, step.WorkArea), step.Expected)
-          << scenario.Name << ", step " << i;
-      EXPECT_EQ(fit.Ended(), step.Ended) << scenario.Name << ", step " << i;
-    }
-  }
+  Replay(scenarios, 2);
 }
 
 // A configure request names the frame's corner for north-west gravity (the frame goes
