@@ -1,0 +1,369 @@
+#include "tests/app/ChartDocumentsFixture.h"
+
+namespace {
+
+TEST_F(ChartDocumentsTest, ChartListTakesExactlyTheChrDocuments) {
+  StartForm();
+  ASSERT_TRUE(QFile::remove(ChartPath("Default")));
+  for (const char* name : {"b.chr", "A.chr", "c.txt", "X.CHR", "x.y.chr"}) {
+    QFile file(Folder.path() + "/Charts/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts/dir.chr"));
+  EXPECT_EQ(ListChartNames(Folder.path() + "/Charts"), (QStringList{"A", "b", "x.y"}));
+  Form->UpdateChartList();
+  TPropItem* row = Tool("Chart");
+  ASSERT_EQ(row->EntryCount(), 3);
+
+  // An empty folder leaves the list as it was.
+  QDir(Folder.path() + "/Charts").removeRecursively();
+  Form->UpdateChartList();
+  EXPECT_EQ(row->EntryCount(), 3);
+}
+
+TEST_F(ChartDocumentsTest, CreatingWritesTheTemplateAndSavesTheCurrentChartFirst) {
+  StartForm();
+  TMainForm& form = *Form;
+  form.FNow = [] { return Day(2024, 3, 5) + 15.5 / 24; };
+  Write("New", "old text");
+  form.GannChart->SetSize(40);
+  ASSERT_TRUE(form.CreateChart("New", true));
+  EXPECT_TRUE(Read("Default").contains("Size=\"40\""));
+  EXPECT_EQ(QString::fromUtf8(Read("New")), ChartTemplateText(form.FNow()));
+  EXPECT_EQ(ToolbarChart(), "New");
+  TGannChart& c = *form.GannChart;
+  const TDateTime day = Day(2024, 3, 5);
+  for (TDateTime date : {c.DateValue(), c.FMoonPhasesDate, c.FTetragram.Date, c.FRadix.Date,
+                         c.FTransit.Date, c.VortexDate()})
+    EXPECT_EQ(DocDate(date), "05.03.2024");
+  EXPECT_EQ(c.TimeValue(), day);
+  EXPECT_EQ(c.VortexTime(), day);
+
+  // Without SaveCurrent the current document is not written.
+  c.SetSize(41);
+  ASSERT_TRUE(form.CreateChart("Next", false));
+  EXPECT_FALSE(Read("New").contains("Size=\"41\""));
+}
+
+// The chart list drop-down, driven by keys as a user would: the chart left keeps its change.
+TEST_F(ChartDocumentsTest, PickingAChartFromTheListSavesTheCurrentOne) {
+  TStillMover mover;
+  SetCursorMover(&mover);
+  StartForm();
+  TMainForm& form = *Form;
+  form.resize(1000, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(form.CreateChart("B", true));
+  form.GannChart->SetView(asCircleOf12);
+  const auto pick = [&](int step) {
+    ASSERT_TRUE(form.OpenDropDownFor(form.FToolbar, Tool(tkChartOpenList)));
+    ASSERT_TRUE(form.ListForm->isVisible());
+    QTest::keyClick(&form.ListForm->List(), step > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(&form.ListForm->List(), Qt::Key_Return);
+  };
+  pick(+1);  // B, Default
+  EXPECT_EQ(ToolbarChart(), "Default");
+  EXPECT_TRUE(Read("B").contains("View=\"Circle of 12\""));
+  pick(-1);
+  EXPECT_EQ(ToolbarChart(), "B");
+  EXPECT_EQ(form.GannChart->View(), asCircleOf12);
+  EXPECT_TRUE(Errors.empty());
+  SetCursorMover(nullptr);
+}
+
+// Failures that hold as root: the target is a folder.
+TEST_F(ChartDocumentsTest, WritesThatFailAreReportedAndChangeNothing) {
+  StartForm();
+  TMainForm& form = *Form;
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts/Blocked.chr"));
+  form.GannChart->SetSize(30);
+  QString error;
+  EXPECT_FALSE(form.CreateChart("Blocked", false, &error));
+  EXPECT_TRUE(error.startsWith("Unable to write to ")) << error.toStdString();
+  EXPECT_EQ(form.FChartFileName, ChartPath("Default"));
+  EXPECT_EQ(form.GannChart->Size(), 30);
+  EXPECT_EQ(ToolbarChart(), "Default");
+
+  const QByteArray before = Read("Default");
+  form.FChartFileName = ChartPath("Blocked");
+  EXPECT_FALSE(form.SaveChart(false, &error));
+  EXPECT_TRUE(error.startsWith("Unable to write to "));
+  EXPECT_TRUE(QFileInfo(ChartPath("Blocked")).isDir());
+  form.FChartFileName = ChartPath("Default");
+  EXPECT_EQ(Read("Default"), before);
+}
+
+// A failing load starts no download; one still running from the chart before is handed
+// to no one once the fall-back follows no ticker.
+TEST_F(ChartDocumentsTest, DownloadsOfAFailedLoadAreDropped) {
+  TLocalHttpServer server;
+  server.SetHandler([](const QByteArray&) {
+    TLocalReply reply{200, "d,1.5,2.5,0.5,2,100\r\n"};
+    reply.Hold = true;
+    return reply;
+  });
+  {
+    QFile tickers(Folder.path() + "/Tickers.cfg");
+    ASSERT_TRUE(tickers.open(QIODevice::WriteOnly));
+    tickers.write("<Tickers><Symbol Name=\"AAA\" Format=\"0.00\"/></Tickers>");
+  }
+  StartForm();
+  ASSERT_TRUE(TickerExists("AAA"));
+  QuotesServer = QString::fromLatin1(server.Address());
+  int& calculated = Recalculations->PlanetRuns;
+  const auto waitForFeeds = [&] {
+    for (int i = 0; i < 1000 && Recalculations->Feeds.Busy(); ++i) QTest::qWait(10);
+    ASSERT_FALSE(Recalculations->Feeds.Busy());
+    QApplication::processEvents();
+  };
+  const std::pair<QString, QString> follow{"<Price Expanded=\"Yes\" Ticker=\"None\"",
+                                           "<Price Expanded=\"Yes\" Ticker=\"AAA\""};
+
+  Load({follow, {"<Drawings/>", "<Drawings><Line/></Drawings>"}});
+  EXPECT_EQ(ToolbarChart(), "Default");
+  EXPECT_EQ(Recalculations->Downloads, 0);
+
+  Load({follow});
+  ASSERT_EQ(Form->GannChart->FTransit.Ticker, "AAA");
+  server.WaitForRequests(1);
+  Load({follow, {"<Drawings/>", "<Drawings><Line/></Drawings>"}});
+  EXPECT_EQ(Form->GannChart->FTransit.Ticker, "None");
+  const int afterLoad = calculated;
+  server.Release();
+  waitForFeeds();
+  EXPECT_EQ(calculated, afterLoad);
+  EXPECT_NE(Form->GannChart->FTransit.Quotes[4], 2);
+
+  // Left alone, the same download delivers.
+  Load({follow});
+  const int afterGoodLoad = calculated;
+  server.Release();
+  server.WaitForRequests(2);
+  server.Release();
+  waitForFeeds();
+  EXPECT_EQ(Form->GannChart->FTransit.Quotes[4], 2);
+  EXPECT_GT(calculated, afterGoodLoad);
+}
+
+TEST_F(ChartDocumentsTest, RenameOrCopyChangesThePathOnlyAfterSuccess) {
+  StartForm();
+  TMainForm& form = *Form;
+  form.GannChart->SetSize(22);
+  ASSERT_TRUE(form.RenameChart("Moved", false));
+  EXPECT_EQ(form.FChartFileName, ChartPath("Moved"));
+  EXPECT_FALSE(QFileInfo::exists(ChartPath("Default")));
+  EXPECT_EQ(ToolbarChart(), "Moved");
+  // A plain rename does not save.
+  EXPECT_FALSE(Read("Moved").contains("Size=\"22\""));
+
+  ASSERT_TRUE(form.RenameChart("Copied", true));
+  EXPECT_EQ(form.FChartFileName, ChartPath("Copied"));
+  EXPECT_EQ(Read("Moved"), Read("Copied"));
+  EXPECT_TRUE(Read("Copied").contains("Size=\"22\""));
+
+  // A name in use, a name that is no file name and a target that cannot be made fail.
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Charts/Sub"));
+  for (const auto& [name, copy] : std::vector<std::pair<QString, bool>>{
+           {"Moved", false}, {"Moved", true}, {"../Out", false}, {"Sub/x", true}, {"Sub/x", false}}) {
+    QString error;
+    EXPECT_FALSE(form.RenameChart(name, copy, &error)) << name.toStdString();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(form.FChartFileName, ChartPath("Copied"));
+    EXPECT_EQ(ToolbarChart(), "Copied");
+  }
+  EXPECT_TRUE(QFileInfo::exists(ChartPath("Copied")));
+}
+
+// The program's own start: the chart the settings file names opens in chart, sidebar and
+// toolbar; at exit it is saved and the settings name it again.
+TEST_F(ChartDocumentsTest, TheChartTheSettingsNameOpensAtStartUp) {
+  Write("Named", Document({{"Size=\"10\"", "Size=\"17\""}, {"Zoom=\"100\"", "Zoom=\"120\""},
+                           {"<Numbers Visible=\"No\"", "<Numbers Visible=\"Yes\""}}));
+  TSettings settings;
+  settings.Chart = "Named";
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  ASSERT_EQ(WriteSettingsFile(ini, settings, DefaultSecretKeyFolder()), QString());
+  TMainForm& form = StartForm();
+  EXPECT_EQ(form.FChartFileName, ChartPath("Named"));
+  EXPECT_FALSE(QFileInfo::exists(ChartPath("Default")));
+  EXPECT_EQ(form.GannChart->Size(), 17);
+  EXPECT_EQ(Side(rkSize)->Value().toInt(), 17);
+  EXPECT_TRUE(Side(rkShowNumbers)->Value().toBool());
+  EXPECT_EQ(ToolbarChart(), "Named");
+  EXPECT_EQ(Tool("Zoom")->Value().toString(), "120%");
+  EXPECT_EQ(Tool("Chart")->EntryCount(), 1);
+  EXPECT_TRUE(form.FStartupErrors.isEmpty());
+
+  form.GannChart->SetSize(18);
+  form.close();
+  EXPECT_TRUE(Read("Named").contains("Size=\"18\""));
+  const std::optional<TSettings> after = ReadSettingsFile(ini, DefaultSecretKeyFolder());
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->Chart, "Named");
+}
+
+TEST_F(ChartDocumentsTest, TheLongestChartNameIsSaved) {
+  StartForm();
+  const QString name = QString(251, u'n');
+  ASSERT_EQ(QFile::encodeName(name + ".chr").size(), 255);
+  Write(name, Document());
+  EXPECT_TRUE(ListChartNames(Folder.path() + "/Charts").contains(name));
+  Form->LoadChart(name, false, false);
+  ASSERT_EQ(ToolbarChart(), name);
+  Form->GannChart->SetSize(23);
+  QString error;
+  EXPECT_TRUE(Form->SaveChart(false, &error)) << error.toStdString();
+  Form->close();
+  EXPECT_TRUE(Read(name).contains("Size=\"23\""));
+  EXPECT_EQ(QDir(Folder.path() + "/Charts").entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"Default.chr", name + ".chr"}));
+}
+
+// Each failure once, naming the file it concerns.
+TEST_F(ChartDocumentsTest, AChartsFolderThatIsAFileIsReportedOnce) {
+  ASSERT_TRUE(QDir(Folder.path() + "/Charts").removeRecursively());
+  QFile file(Folder.path() + "/Charts");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  StartForm();
+  EXPECT_EQ(Form->FStartupErrors, QStringList{"Unable to write to " + ChartPath("Default")});
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QApplication::processEvents();
+  EXPECT_EQ(Errors, std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString()});
+  Form->close();
+  EXPECT_TRUE(QFileInfo(Folder.path() + "/Charts").isFile());
+}
+
+TEST_F(ChartDocumentsTest, CopyingAChartWithoutADocumentNamesTheCopy) {
+  StartForm();
+  const QByteArray broken = "<Chart><Layout";
+  Write("Default", broken);
+  Form->LoadChart("Default", false, false);
+  ASSERT_TRUE(Form->FChartFileName.isEmpty());
+  QString error;
+  EXPECT_FALSE(Form->RenameChart("Rescued", true, &error));
+  EXPECT_EQ(error, "Unable to write to " + ChartPath("Rescued"));
+  EXPECT_FALSE(Form->RenameChart("Moved", false, &error));
+  EXPECT_EQ(error, "Unable to write to " + ChartPath("Moved"));
+  EXPECT_FALSE(QFileInfo::exists(ChartPath("Rescued")));
+  EXPECT_TRUE(Form->FChartFileName.isEmpty());
+  Form->close();
+  EXPECT_EQ(Read("Default"), broken);
+}
+
+// Closing on a full disk: the chart and the settings are each reported, and each file keeps
+// every byte; nothing is left beside them.
+TEST_F(ChartDocumentsTest, AFullDiskAtCloseKeepsTheChartAndTheSettings) {
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  const QByteArray settings = "[CommonSettings]\r\nChart=Default\r\nLanguage=English\r\nShowTools=Yes\r\n";
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+  }
+  TMainForm& form = StartForm();
+  ASSERT_TRUE(form.FIniFile);
+  const QByteArray chart = Read("Default");
+  form.GannChart->SetSize(33);
+  form.GannChart->SetShowTools(false);
+  {
+    const TFileSizeLimit full(0);
+    form.close();
+  }
+  EXPECT_EQ(Errors, (std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString(),
+                                              ("Unable to write to " + ini).toStdString()}));
+  EXPECT_EQ(Read("Default"), chart);
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), settings);
+  const auto all = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+  EXPECT_EQ(QDir(Folder.path()).entryList(all, QDir::Name), (QStringList{"Charts", SettingsFileName}));
+  EXPECT_EQ(QDir(Folder.path() + "/Charts").entryList(all), QStringList{"Default.chr"});
+}
+
+// A document without write bits is read-only for every user, the superuser included: it is
+// not replaced, and the close says so.
+TEST_F(ChartDocumentsTest, AReadOnlyDocumentIsNeverReplaced) {
+  TMainForm& form = StartForm();
+  const QByteArray chart = Read("Default");
+  const QByteArray path = QFile::encodeName(ChartPath("Default"));
+  ASSERT_EQ(chmod(path.constData(), 0444), 0);
+  form.GannChart->SetSize(33);
+  form.close();
+  EXPECT_EQ(Errors, std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString()});
+  EXPECT_EQ(Read("Default"), chart);
+  struct stat st {};
+  ASSERT_EQ(stat(path.constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
+}
+
+// The program folder as the build lays it out, in a folder of the test's own.
+void LayOutProgramFolder(const QString& folder) {
+  QProcess cmake;
+  cmake.start(QStringLiteral(MORVALITH_CMAKE_COMMAND),
+              {"-DSOURCE=" MORVALITH_SOURCE_DIR "/data", "-DDESTINATION=" + folder, "-P",
+               MORVALITH_SOURCE_DIR "/app/CopyProgramData.cmake"});
+  ASSERT_TRUE(cmake.waitForFinished(60000));
+  ASSERT_EQ(cmake.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
+}
+
+// The settings file the build lays down reads as every default, and one that is there
+// already, or a link in its place, is left as it is.
+TEST(ProgramFolderTest, TheSettingsFileLaidOutReadsAsTheDefaultsAndStays) {
+  QTemporaryDir folder;
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(folder.path()));
+  const QString ini = folder.filePath(SettingsFileName);
+  const std::optional<TSettings> read = ReadSettingsFile(ini, folder.filePath("config"));
+  ASSERT_TRUE(read.has_value());
+  const TSettings defaults;
+  EXPECT_EQ(read->Chart, defaults.Chart);
+  EXPECT_EQ(read->ShowTools, defaults.ShowTools);
+  EXPECT_EQ(read->FullScreen, defaults.FullScreen);
+  EXPECT_EQ(read->Language, defaults.Language);
+  EXPECT_EQ(read->Proxy.UseProxy, defaults.Proxy.UseProxy);
+  EXPECT_EQ(read->Proxy.ProxyType, defaults.Proxy.ProxyType);
+  EXPECT_EQ(read->Proxy.Server + read->Proxy.Port + read->Proxy.Login + read->Proxy.Password, QString());
+  EXPECT_EQ(read->QuotesServer, defaults.QuotesServer);
+  EXPECT_TRUE(QFileInfo(folder.filePath("Languages/Deutsch.lng")).isFile());
+
+  const QByteArray users = "[CommonSettings]\r\nLanguage=Deutsch\r\n";
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(users);
+  }
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(folder.path()));
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), users);
+
+  ASSERT_TRUE(QFile::remove(ini));
+  ASSERT_TRUE(QFile::link(folder.filePath("elsewhere.ini"), ini));
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(folder.path()));
+  EXPECT_TRUE(QFileInfo(ini).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("elsewhere.ini")));
+}
+
+// A first installation: the choices of the first run are there at the second.
+TEST_F(ChartDocumentsTest, AFirstInstallationKeepsTheUsersChoices) {
+  ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(Folder.path()));
+  TMainForm& first = StartForm();
+  ASSERT_TRUE(first.FIniFile);
+  first.LoadLanguage("Deutsch");
+  ASSERT_TRUE(first.CreateChart("Mine", true));
+  first.close();
+  EXPECT_TRUE(Errors.empty());
+  Form.reset();
+  Locations.Clear();
+
+  TMainForm& second = StartForm();
+  EXPECT_EQ(second.FChartFileName, ChartPath("Mine"));
+  EXPECT_EQ(ToolbarChart(), "Mine");
+  EXPECT_TRUE(second.FLanguageFileName.endsWith("/Languages/Deutsch.lng"));
+  EXPECT_NE(second.FActionTranslate.Cancel, "Cancel");
+}
+
+}  // namespace
