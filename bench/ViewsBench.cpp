@@ -1,7 +1,8 @@
 // The heaviest chart's instruments over every view at Size 99, 1920 x 1080 at zoom 100: the
 // repaint of a drag, and a zoom step (the geometry-only layout, then the frame). Compare
 // with BM_ReferenceFrame of the same run (--benchmark_filter='ReferenceFrame|View').
-// Arguments: the view; the painting threads (1, or 0 for all cores).
+// Arguments: the view; the data type (dates with a moon image on every cell); the painting
+// threads (1, or 0 for all cores).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -18,9 +19,16 @@ constexpr uint8_t kZoom = 100;
 
 void RunViewFrames(benchmark::State& state, bool zoomStep) {
   const TBandSettings saved = BandSettings();
-  BandSettings().Threads = int(state.range(1));
+  BandSettings().Threads = int(state.range(2));
   TGannChart chart;
   SetUpHeaviestChartIn(chart, TView(state.range(0)));
+  chart.FDataType = TDataType(state.range(1));
+  chart.FShowMoonPhases = true;
+  chart.AllocateCells();
+  chart.UpdateHighlight();
+  // Phases through every image, as a run of days gives them; no ephemeris needed.
+  for (size_t i = 0; i < chart.FCells.size(); ++i)
+    chart.FCells[i].MoonPhase = (i % 2 ? -1.0 : 1.0) * double(i % 29) / 28;
   chart.resize(kWidth, kHeight);
   chart.LayoutCells(kWidth, kHeight, kZoom, false);
   for (auto _ : state) {
@@ -37,9 +45,10 @@ void BM_ViewFrame(benchmark::State& state) { RunViewFrames(state, false); }
 void BM_ViewZoomStep(benchmark::State& state) { RunViewFrames(state, true); }
 
 void EveryView(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"view", "threads"});
+  b->ArgNames({"view", "data", "threads"});
   for (int threads : {0, 1})
-    for (int view = 0; view < ViewCount; ++view) b->Args({view, threads});
+    for (int data : {asPrice, asDate, asTime, asPriceAndDate, asPriceAndTime})
+      for (int view = 0; view < ViewCount; ++view) b->Args({view, data, threads});
 }
 
 BENCHMARK(BM_ViewFrame)->Apply(EveryView)->Unit(benchmark::kMillisecond)->UseRealTime();
