@@ -164,7 +164,7 @@ bool TMainForm::OpenDropDownAtValue(TPropEdit* grid, QPoint point) {
   }
   if (point.x() < left || point.x() >= r.left() + r.width() || point.y() < r.top() || point.y() >= r.top() + r.height())
     return false;
-  TPropItem* button = grid->Items(row->Name() + (list ? QStringLiteral("OpenList") : QStringLiteral("OpenPalette")));
+  TPropItem* button = grid->Items(list ? OpenListKey(row->Name()) : OpenPaletteKey(row->Name()));
   return button && OpenDropDownFor(grid, button);
 }
 
@@ -204,25 +204,25 @@ bool TMainForm::OpenDropDownFor(TPropEdit* grid, TPropItem* button) {
     OpenListFor(grid, button);
     return true;
   }
-  if (key.contains(QLatin1String("OpenList"))) {
-    if (TPropItem* row = grid->Items(WithoutFirst(key, "OpenList"))) OpenListFor(grid, row);
+  if (key.contains(QLatin1String(OpenListWord))) {
+    if (TPropItem* row = grid->Items(WithoutFirst(key, OpenListWord))) OpenListFor(grid, row);
     return true;
   }
   if (grid != FSidebar) return false;
-  if (button->Tag() == QLatin1String("Event") || EndsWith(key, "Event")) {
+  if (button->Tag() == QLatin1String("Event") || EndsWith(key, EventWord)) {
     OpenListFor(grid, button);
     return true;
   }
-  if (key.contains(QLatin1String("OpenCalendar"))) {
-    if (TPropItem* row = grid->Items(WithoutFirst(key, "OpenCalendar"))) OpenCalendarFor(row);
+  if (key.contains(QLatin1String(OpenCalendarWord))) {
+    if (TPropItem* row = grid->Items(WithoutFirst(key, OpenCalendarWord))) OpenCalendarFor(row);
     return true;
   }
-  if (key.contains(QLatin1String("OpenPalette"))) {
-    if (TPropItem* row = grid->Items(WithoutFirst(key, "OpenPalette"))) OpenPaletteFor(row);
+  if (key.contains(QLatin1String(OpenPaletteWord))) {
+    if (TPropItem* row = grid->Items(WithoutFirst(key, OpenPaletteWord))) OpenPaletteFor(row);
     return true;
   }
-  if (EndsWith(key, "Options")) {
-    const QString target = WithoutFirst(key, "Options");
+  if (EndsWith(key, OptionsWord)) {
+    const QString target = WithoutFirst(key, OptionsWord);
     if (TPropItem* row = grid->Items(target)) OpenPlanetsOptionsFor(row, target);
     return true;
   }
@@ -276,7 +276,7 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
   // A hint pending for the chart or a row would show over the drop-down.
   if (HintShow != nullptr) Services().HideHintWindow(*this, true);
   TPropItem* target = row;
-  if (event) target = grid->Items(WithoutFirst(row->Name(), "Event"));
+  if (event) target = grid->Items(WithoutFirst(row->Name(), EventWord));
   if (!target) target = row;
   const QString key = row->Name();
   if (!toolbar && key.contains(QLatin1String("Ruler"))) {
@@ -412,7 +412,7 @@ bool TMainForm::AppEventsMessage(QObject* watched, QEvent* event) {
         if (overToolbar) {
           const TPropItem* selected = FToolbar->Selected();
           if (toolbarRow &&
-              ((selected && toolbarRow == FToolbar->Items(selected->Name() + QStringLiteral("OpenList"))) ||
+              ((selected && toolbarRow == FToolbar->Items(OpenListKey(selected->Name()))) ||
                toolbarRow->Tag() == QLatin1String("List") || toolbarRow->Tag() == QLatin1String("Picker")))
             FSkipMouseUp = true;
           if (FToolbar->Editor() && selected && selected->IsText()) FToolbar->FocusEditor();
@@ -422,7 +422,7 @@ bool TMainForm::AppEventsMessage(QObject* watched, QEvent* event) {
         if (overSidebar) {
           const TPropItem* selected = FSidebar->Selected();
           if (sidebarRow &&
-              ((selected && sidebarRow == FSidebar->Items(selected->Name() + QStringLiteral("OpenList"))) ||
+              ((selected && sidebarRow == FSidebar->Items(OpenListKey(selected->Name()))) ||
                sidebarRow->Tag() == QLatin1String("List") || sidebarRow->Tag() == QLatin1String("Event")))
             FSkipMouseUp = true;
           FSidebar->setFocus();
@@ -449,16 +449,16 @@ bool TMainForm::AppEventsMessage(QObject* watched, QEvent* event) {
           QApplication::sendEvent(editor, &press);
           return true;
         }
-        closeSidebarDropDown(CalendarForm, "OpenCalendar", nullptr);
+        closeSidebarDropDown(CalendarForm, OpenCalendarWord, nullptr);
         if (FSidebar) FSidebar->SelectEditorText();
         return true;
       }
       if (PlanetsOptionsForm && PlanetsOptionsForm->isVisible() && PointerOutside(PlanetsOptionsForm, global)) {
-        closeSidebarDropDown(PlanetsOptionsForm, "Options", nullptr);
+        closeSidebarDropDown(PlanetsOptionsForm, OptionsWord, nullptr);
         return true;
       }
       if (PaletteForm && PaletteForm->isVisible() && PointerOutside(PaletteForm, global)) {
-        closeSidebarDropDown(PaletteForm, "OpenPalette", "Color");
+        closeSidebarDropDown(PaletteForm, OpenPaletteWord, "Color");
         return true;
       }
       return false;

@@ -4,17 +4,36 @@
 #include "astro/Locations.h"
 #include "chart/GannChart.h"
 #include "dialogs/List.h"
+#include "app/sidebar/SidebarConditions.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "platform/PropEdit.h"
 #include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
 
-enum class TRecomputation { CellsMoonPhases, MoonPhases, Tetragram, Pentagram, Hexagram, Planets, Quotes };
+// A cycle's ruler row and the rows that show only while it has a ruler.
+struct TCycleRows {
+  const char* Ruler;
+  TCycle TGannChart::*Cycle;
+  unsigned Recompute;
+  const char* Reverse;
+  const char* Today;
+  const char* Date;
+};
 
-bool ShowsPrice(int type) { return type == asPrice || type == asPriceAndDate || type == asPriceAndTime; }
-bool ShowsDate(int type) { return type == asDate || type == asPriceAndDate; }
-bool ShowsTime(int type) { return type == asTime || type == asPriceAndTime; }
+const TCycleRows* CycleRowsOf(const QString& key) {
+  static const TCycleRows cycles[] = {
+      {rkTetragramRuler, &TGannChart::FTetragram, rcTetragram, rkTetragramReverse,
+       rkTetragramToday, rkTetragramDate},
+      {rkPentagramRuler, &TGannChart::FPentagram, rcPentagram, rkPentagramReverse,
+       rkPentagramToday, rkPentagramDate},
+      {rkHexagramRuler, &TGannChart::FHexagram, rcHexagram, rkHexagramReverse, rkHexagramToday,
+       rkHexagramDate},
+  };
+  for (const TCycleRows& rows : cycles)
+    if (key == QLatin1String(rows.Ruler)) return &rows;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -32,29 +51,11 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
     if (TPropItem* r = row(rowKey)) r->SetVisible(on);
   };
   TCosmogram* cosmogram = chart.ActiveCosmogram();
-  auto recompute = [&](std::initializer_list<TRecomputation> list) {
-    if (!FRecalculations) return;
-    TSidebarRecalculations& r = *FRecalculations;
-    for (TRecomputation what : list) switch (what) {
-        case TRecomputation::CellsMoonPhases: r.CalculateCellsMoonPhases(); break;
-        case TRecomputation::MoonPhases: r.CalculateMoonPhases(); break;
-        case TRecomputation::Tetragram: r.CalculateTetragram(); break;
-        case TRecomputation::Pentagram: r.CalculatePentagram(); break;
-        case TRecomputation::Hexagram: r.CalculateHexagram(); break;
-        case TRecomputation::Planets: r.CalculatePlanets(); break;
-        case TRecomputation::Quotes:
-          if (cosmogram) r.DownloadQuotes(*cosmogram);
-          break;
-      }
+  auto recompute = [&](unsigned what) {
+    if (FRecalculations) FRecalculations->Run(what);
   };
-  auto dataGroups = [&](int type, bool expand) {
-    const std::pair<const char*, bool> groups[] = {{rkPrice, ShowsPrice(type)}, {rkDate, ShowsDate(type)},
-                                                   {rkTime, ShowsTime(type)}};
-    for (const auto& [group, on] : groups)
-      if (TPropItem* r = row(group)) {
-        r->SetVisible(on);
-        if (expand) r->SetExpanded(on);
-      }
+  auto downloadQuotes = [&] {
+    if (FRecalculations && cosmogram) FRecalculations->DownloadQuotes(*cosmogram);
   };
   auto is = [&](const QString& k) { return name == k; };
 
@@ -81,26 +82,22 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
   if (is(rkView)) {
     item->SetValue(key);
     chart.SetView(TView(i));
-    dataGroups(chart.DataType(), false);
-    recompute({TRecomputation::CellsMoonPhases});
+    if (sidebar) ApplyDataTypeVisibility(*sidebar, chart);
+    recompute(rcCellsMoonPhases);
     if (sidebar) sidebar->UpdateLayout();
   } else if (is(rkDataType)) {
     item->SetValue(key);
     chart.SetDataType(TDataType(i));
-    dataGroups(i, true);
-    visible(rkHolidays, i != asPrice);
-    visible(rkProjections, i == asPrice);
-    visible(rkVortexPrice, ShowsPrice(i));
-    visible(rkVortexDate, i == asDate);
-    visible(OpenCalendarKey(rkVortexDate), i == asDate);
-    visible(rkVortexTime, i == asTime);
-    visible(OpenCalendarKey(rkVortexTime), i == asTime);
-    recompute({TRecomputation::CellsMoonPhases});
+    if (sidebar) ApplyDataTypeVisibility(*sidebar, chart);
+    // The groups the new type shows open, the others close.
+    for (const char* group : {rkPrice, rkDate, rkTime})
+      if (TPropItem* r = row(group)) r->SetExpanded(r->Visible());
+    recompute(rcCellsMoonPhases);
     if (sidebar) sidebar->UpdateLayout();
   } else if (is(rkDatePeriod)) {
     item->SetValue(key);
     chart.SetDatePeriod(TDatePeriod(i));
-    recompute({TRecomputation::CellsMoonPhases});
+    recompute(rcCellsMoonPhases);
   } else if (is(rkDateFormat)) {
     item->SetValue(key);
     chart.SetDateFormat(item->ValueText());
@@ -132,8 +129,7 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
     visible(rkSun, geo);
     visible(rkEarthProjection, !geo);
     visible(rkEarth, !geo);
-    recompute({TRecomputation::Tetragram, TRecomputation::Pentagram, TRecomputation::Hexagram,
-               TRecomputation::Planets});
+    recompute(rcCycles | rcPlanets);
   } else if (is(rkCity)) {
     item->SetValue(key);
     CurrentCity = item->ValueText();
@@ -149,27 +145,22 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
     } else {
       visible(EventKey(rkCosmogramDateValue), false);
     }
-    recompute({TRecomputation::CellsMoonPhases, TRecomputation::MoonPhases, TRecomputation::Tetragram,
-               TRecomputation::Pentagram, TRecomputation::Hexagram, TRecomputation::Planets});
+    recompute(rcAll);
   } else if (is(rkLatitudeDirection) || is(rkLongitudeDirection)) {
     item->SetValue(key);
     if (TLocation* city = CurrentLocation()) {
       if (is(rkLatitudeDirection)) city->LatitudeDirection = item->ValueText();
       else city->LongitudeDirection = item->ValueText();
     }
-    recompute({TRecomputation::Tetragram, TRecomputation::Pentagram, TRecomputation::Hexagram,
-               TRecomputation::Planets});
-  } else if (is(rkTetragramRuler) || is(rkPentagramRuler) || is(rkHexagramRuler)) {
+    recompute(rcCycles | rcPlanets);
+  } else if (const TCycleRows* rows = CycleRowsOf(name)) {
     item->SetValue(key);
     const int body = NameToIndex(PlanetNames, key, -1);
-    const QString cycleName = name.left(name.size() - 5);  // less "Ruler"
-    TCycle& cycle = is(rkTetragramRuler) ? chart.FTetragram : is(rkPentagramRuler) ? chart.FPentagram : chart.FHexagram;
-    cycle.Ruler = body < 0 ? 255 : uint8_t(body);
-    recompute({is(rkTetragramRuler)   ? TRecomputation::Tetragram
-               : is(rkPentagramRuler) ? TRecomputation::Pentagram
-                                      : TRecomputation::Hexagram});
-    for (const char* suffix : {"Reverse", "Today", "Date", "DateOpenCalendar"})
-      if (TPropItem* r = sidebar ? sidebar->Items(cycleName + QLatin1String(suffix)) : nullptr) r->SetVisible(body >= 0);
+    (chart.*rows->Cycle).Ruler = body < 0 ? 255 : uint8_t(body);
+    recompute(rows->Recompute);
+    for (const QString& r : {QString::fromLatin1(rows->Reverse), QString::fromLatin1(rows->Today),
+                             QString::fromLatin1(rows->Date), OpenCalendarKey(rows->Date)})
+      visible(r, body >= 0);
     if (sidebar) sidebar->UpdateLayout();
   } else if (is(rkTicker)) {
     if (cosmogram) {
@@ -179,10 +170,9 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
       set(rkMarket, QString::fromLatin1(QuotePriceNames[4]));
       cosmogram->PriceMode = 2;
       const bool none = key == QLatin1String("None");
-      if (!none) recompute({TRecomputation::Quotes});
-      recompute({TRecomputation::Planets});
-      if (sidebar) ::SetSidebarItemVisible(*sidebar, rkMarket, !none);
-      visible(rkCosmogramPriceValue, none);
+      if (!none) downloadQuotes();
+      recompute(rcPlanets);
+      if (sidebar) ApplyVisibleConditions(*sidebar, chart, {QStringLiteral("TickerNone")});
     }
   } else if (is(rkMarket)) {
     if (cosmogram) {
@@ -192,7 +182,7 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
       } else {
         cosmogram->PriceMode = uint8_t(i - 5);
       }
-      recompute({TRecomputation::Planets});
+      recompute(rcPlanets);
     }
   } else if (is(EventKey(rkCosmogramDateValue))) {
     if (cosmogram) {
@@ -200,8 +190,8 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
       const TDateTime date = ParseDateTime(key);
       cosmogram->Date = date;
       set(rkCosmogramDateValue, FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
-      if (cosmogram->Ticker != QLatin1String("None")) recompute({TRecomputation::Quotes});
-      recompute({TRecomputation::Planets});
+      if (cosmogram->Ticker != QLatin1String("None")) downloadQuotes();
+      recompute(rcPlanets);
     }
   } else if (is(rkCosmogramDatePeriod)) {
     item->SetValue(key);

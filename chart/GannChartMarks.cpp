@@ -145,7 +145,7 @@ void TGannChart::RebuildKeepPriceMarks() {
 
 void TGannChart::RebuildKeepDateMarks() {
   ClearFound();
-  if (FDataType != asDate && FDataType != asPriceAndDate) return;
+  if (!ShowsDate(FDataType)) return;
   std::vector<std::pair<TDateTime, uint8_t>> saved;
   saved.reserve(FCells.size());
   for (const TCell& cell : FCells) saved.emplace_back(cell.Date, cell.Mark);
@@ -156,7 +156,7 @@ void TGannChart::RebuildKeepDateMarks() {
 
 void TGannChart::RebuildKeepTimeMarks() {
   ClearFound();
-  if (FDataType != asTime && FDataType != asPriceAndTime) return;
+  if (!ShowsTime(FDataType)) return;
   std::vector<std::pair<TDateTime, uint8_t>> saved;
   saved.reserve(FCells.size());
   for (const TCell& cell : FCells) saved.emplace_back(cell.Time, cell.Mark);

@@ -64,9 +64,9 @@ TGannChart::TTickActions TGannChart::TickActions(TDateTime now) const {
   const bool newDay = DayNumber(now) != DayNumber(FLastTick);
   const bool newMinute = MinuteNumber(now) != MinuteNumber(FLastTick);
   if (FShowLayout) {
-    if ((FDataType == asDate || FDataType == asPriceAndDate) && FLayoutToday && newDay)
+    if (ShowsDate(FDataType) && FLayoutToday && newDay)
       actions.RenumberDates = true;
-    if ((FDataType == asTime || FDataType == asPriceAndTime) && FLayoutNow && newMinute)
+    if (ShowsTime(FDataType) && FLayoutNow && newMinute)
       actions.RenumberTimes = true;
   }
   if (FShowChronometer) {

@@ -441,11 +441,11 @@ int NumberCells(TCells& cells, const TNumberingSettings& settings) {
   ms = stepper.SkipMs(settings.ShowTimeTradingDays, ms, settings.TimeIncrement);
 
   const TDataType type = settings.DataType;
-  const bool withPrice = type == asPrice || type == asPriceAndDate || type == asPriceAndTime;
+  const bool withPrice = ShowsPrice(type);
   int fixedChars = 0;
-  if (type == asDate || type == asPriceAndDate)
+  if (ShowsDate(type))
     fixedChars = DateCaptionLength(settings.DateFormat, settings.Now);
-  else if (type == asTime || type == asPriceAndTime)
+  else if (ShowsTime(type))
     fixedChars = DateCaptionLength(settings.TimeFormat, settings.Now);
 
   int widest = 0;

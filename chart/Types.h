@@ -44,6 +44,12 @@ enum TView : uint8_t {
 inline constexpr int ViewCount = 11;
 
 enum TDataType : uint8_t { asPrice, asDate, asTime, asPriceAndDate, asPriceAndTime };
+// Which of a price, a date and a time the cells of a data type show.
+constexpr bool ShowsPrice(TDataType type) {
+  return type == asPrice || type == asPriceAndDate || type == asPriceAndTime;
+}
+constexpr bool ShowsDate(TDataType type) { return type == asDate || type == asPriceAndDate; }
+constexpr bool ShowsTime(TDataType type) { return type == asTime || type == asPriceAndTime; }
 enum TDatePeriod : uint8_t { asDay, asWeek, asMonth, asYear };
 enum TTimePeriod : uint8_t { asMinute, asHour };
 enum THighlightFill : uint8_t { asLevels, asCross };

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/Main.h"
+#include "app/sidebar/SidebarConditions.h"
 #include "chart/GannChart.h"
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
@@ -37,10 +38,6 @@ void Expand(TPropEdit* grid, const QString& key, bool expanded) {
   if (TPropItem* item = grid->Items(key)) item->SetExpanded(expanded);
 }
 
-void SetRowVisible(TPropEdit* grid, const QString& key, bool visible) {
-  if (TPropItem* item = grid->Items(key)) item->SetVisible(visible);
-}
-
 }  // namespace
 
 void TMainForm::GannChartToolPushed(TGannChart* /*sender*/, TMouseButton button, int index) {
@@ -54,11 +51,7 @@ void TMainForm::GannChartToolPushed(TGannChart* /*sender*/, TMouseButton button,
     if (TPropItem* row = grid->Items(rkSize)) row->SetValue(QString::number(chart.Size()));
     if (TPropItem* row = grid->Items(rkView))
       row->SetValue(IndexToName(ViewNames, int(chart.View()), QStringLiteral("None")));
-    const TDataType type = chart.DataType();
-    SetRowVisible(grid, rkPrice,
-                  type == asPrice || type == asPriceAndDate || type == asPriceAndTime);
-    SetRowVisible(grid, rkDate, type == asDate || type == asPriceAndDate);
-    SetRowVisible(grid, rkTime, type == asTime || type == asPriceAndTime);
+    ApplyDataTypeVisibility(*grid, chart);
     if (TPropItem* row = grid->Items(rkHighlightFill))
       row->SetValue(IndexToName(HighlightFillNames, int(chart.HighlightFill()), QStringLiteral("None")));
     CalculateCellsMoonPhases();

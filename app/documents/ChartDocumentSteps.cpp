@@ -4,6 +4,7 @@
 
 #include "app/Main.h"
 #include "app/documents/ChartDocuments.h"
+#include "app/sidebar/SidebarConditions.h"
 #include "app/sidebar/SidebarCatalogue.h"
 #include "astro/Locations.h"
 #include "astro/Tickers.h"
@@ -256,12 +257,6 @@ constexpr auto I = TChartStage::Instruments;
 constexpr auto F = TChartStage::FiguresColors;
 constexpr auto D = TChartStage::Drawings;
 
-bool DataTypeIn(const TGannChart& c, std::initializer_list<TDataType> types) {
-  for (TDataType t : types)
-    if (c.DataType() == t) return true;
-  return false;
-}
-
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
 // ---- Zoom and layout -------------------------------------------------------------------
@@ -356,8 +351,8 @@ void AddLayout(TSteps& s) {
                  if (TPropEditEx* sidebar = d.Form.FSidebar)
                    for (const TFlaggedString& h : c.FHolidays) AddHolidayRows(*sidebar, h.Text, h.Flag);
                  if (c.FHolidays.empty()) return;
-                 if (DataTypeIn(c, {asDate, asPriceAndDate})) c.RebuildKeepDateMarks();
-                 else if (DataTypeIn(c, {asTime, asPriceAndTime})) c.RebuildKeepTimeMarks();
+                 if (ShowsDate(c.DataType())) c.RebuildKeepDateMarks();
+                 else if (ShowsTime(c.DataType())) c.RebuildKeepTimeMarks();
                },
                [HV](TContext& d) { WriteHolidays(d.Node(HV), d.Chart.FHolidays); }});
 
@@ -384,16 +379,10 @@ void AddLayout(TSteps& s) {
                             PROP_I(ShowNumbers, bool)));
 
   s.push_back(LoadOnly(I, [](TContext& d) {
-    const TGannChart& c = d.Chart;
-    const bool on = c.ShowLayout();
-
-    d.Visible(rkPrice, DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
-    d.Visible(rkDate, DataTypeIn(c, {asDate, asPriceAndDate}));
-    d.Visible(rkTime, DataTypeIn(c, {asTime, asPriceAndTime}));
-    d.Visible(rkHolidays, c.DataType() != asPrice);
-    d.Visible(rkProjections, on && c.DataType() == asPrice);
-    d.Visible(rkVortex, on);
-    d.Visible(rkVortexColors, on);
+    if (TPropEdit* sidebar = d.Form.FSidebar) {
+      ApplyDataTypeVisibility(*sidebar, d.Chart);
+      ApplyVisibleConditions(*sidebar, d.Chart, {QLatin1String(rkShowLayout)});
+    }
   }));
 }
 
@@ -790,14 +779,6 @@ void AddFigures(TSteps& s) {
   s.push_back(ValueStep(F, TKind::Date, Vx, "Date", rkVortexDate, PROP_R(VortexDate, TDate)));
   s.push_back(ValueStep(F, TKind::DateTime, Vx, "Time", rkVortexTime, PROP_R(VortexTime, TTime)));
   s.push_back(ValueStep(F, TKind::RealNonZero, Vx, "Radius", rkVortexRadius, PROP_R(VortexRadius, Extended)));
-  s.push_back(LoadOnly(F, [](TContext& d) {
-    const TGannChart& c = d.Chart;
-    d.Visible(rkVortexPrice, DataTypeIn(c, {asPrice, asPriceAndDate, asPriceAndTime}));
-    d.Visible(rkVortexDate, c.DataType() == asDate);
-    d.Visible(OpenCalendarKey(rkVortexDate), c.DataType() == asDate);
-    d.Visible(rkVortexTime, c.DataType() == asTime);
-    d.Visible(OpenCalendarKey(rkVortexTime), c.DataType() == asTime);
-  }));
 }
 
 // ---- Colours and drawings ------------------------------------------------------------------

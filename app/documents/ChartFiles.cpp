@@ -200,14 +200,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
       stage(TChartStage::Instruments);
       TransitActive = chart.FTransit.Visible;
       PlanetsModeBottom = false;
-      if (FRecalculations) {
-        FRecalculations->CalculateCellsMoonPhases();
-        FRecalculations->CalculateMoonPhases();
-        FRecalculations->CalculateTetragram();
-        FRecalculations->CalculatePentagram();
-        FRecalculations->CalculateHexagram();
-        FRecalculations->CalculatePlanets();
-      }
+      if (FRecalculations) FRecalculations->Run(rcAll);
       ApplyCosmogramRowStates(context);
       stage(TChartStage::FiguresColors);
       if (FSidebar) {

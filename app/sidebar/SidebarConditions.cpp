@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <functional>
+#include <utility>
 
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
@@ -339,6 +340,25 @@ void ApplyVisibleConditions(TPropEdit& sidebar, const TGannChart& chart,
       row->SetVisible(visible);
     }
   }
+}
+
+void ApplyDataTypeVisibility(TPropEdit& sidebar, const TGannChart& chart) {
+  const TDataType type = chart.FDataType;
+  const std::pair<QString, bool> rows[] = {
+      {rkPrice, ShowsPrice(type)},
+      {rkDate, ShowsDate(type)},
+      {rkTime, ShowsTime(type)},
+      {rkHolidays, type != asPrice},
+      {rkVortexPrice, ShowsPrice(type)},
+      {rkVortexDate, type == asDate},
+      {OpenCalendarKey(rkVortexDate), type == asDate},
+      {rkVortexTime, type == asTime},
+      {OpenCalendarKey(rkVortexTime), type == asTime},
+  };
+  for (const auto& [key, visible] : rows)
+    if (TPropItem* row = sidebar.Items(key)) row->SetVisible(visible);
+  // The projections follow the layout's switch too.
+  ApplyVisibleConditions(sidebar, chart, {QStringLiteral("DataTypePrice")});
 }
 
 void ApplySidebarConditions(TPropEdit& sidebar, const TGannChart& chart) {

@@ -54,5 +54,9 @@ void ApplyEnabledConditions(TPropEdit& sidebar, const TGannChart& chart,
 void ApplyVisibleConditions(TPropEdit& sidebar, const TGannChart& chart,
                             const QStringList& switches);
 
+// Visible of every row that follows the data type: the price, date and time groups, the
+// holidays, the projections and the vortex's start.
+void ApplyDataTypeVisibility(TPropEdit& sidebar, const TGannChart& chart);
+
 // Both tables whole, for a sidebar filled from a chart.
 void ApplySidebarConditions(TPropEdit& sidebar, const TGannChart& chart);

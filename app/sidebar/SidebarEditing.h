@@ -15,10 +15,31 @@
 class TMainForm;
 struct TCosmogram;
 
+// What an edit recomputes, as a set of flags; TSidebarRecalculations::Run does them in
+// this order.
+enum TRecomputation : unsigned {
+  rcCellsMoonPhases = 1,
+  rcMoonPhases = 2,
+  rcTetragram = 4,
+  rcPentagram = 8,
+  rcHexagram = 16,
+  rcPlanets = 32,
+  rcCycles = rcTetragram | rcPentagram | rcHexagram,
+  rcAll = rcCellsMoonPhases | rcMoonPhases | rcCycles | rcPlanets,
+};
+
 // The recomputations the main window runs after an edit, on the current chart and city.
 class TSidebarRecalculations {
  public:
   virtual ~TSidebarRecalculations() = default;
+  void Run(unsigned what) {
+    if (what & rcCellsMoonPhases) CalculateCellsMoonPhases();
+    if (what & rcMoonPhases) CalculateMoonPhases();
+    if (what & rcTetragram) CalculateTetragram();
+    if (what & rcPentagram) CalculatePentagram();
+    if (what & rcHexagram) CalculateHexagram();
+    if (what & rcPlanets) CalculatePlanets();
+  }
   virtual void CalculateCellsMoonPhases() = 0;
   virtual void CalculateMoonPhases() = 0;
   virtual void CalculatePlanets() = 0;

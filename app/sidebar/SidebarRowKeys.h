@@ -342,12 +342,17 @@ inline constexpr char rkDeleteHoliday[] = "DeleteHoliday";
 inline constexpr char rkVectorValue[] = "VectorValue";
 inline constexpr char rkDeleteVector[] = "DeleteVector";
 
-// The buttons of a row.
-inline QString OpenListKey(const QString& key) { return key + QLatin1String("OpenList"); }
-inline QString OpenCalendarKey(const QString& key) { return key + QLatin1String("OpenCalendar"); }
-inline QString OpenPaletteKey(const QString& key) { return key + QLatin1String("OpenPalette"); }
-inline QString EventKey(const QString& key) { return key + QLatin1String("Event"); }
-inline QString OptionsKey(const QString& key) { return key + QLatin1String("Options"); }
+// The buttons of a row: the row's key and a word after it, or before it.
+inline constexpr char OpenListWord[] = "OpenList";
+inline constexpr char OpenCalendarWord[] = "OpenCalendar";
+inline constexpr char OpenPaletteWord[] = "OpenPalette";
+inline constexpr char EventWord[] = "Event";
+inline constexpr char OptionsWord[] = "Options";
+inline QString OpenListKey(const QString& key) { return key + QLatin1String(OpenListWord); }
+inline QString OpenCalendarKey(const QString& key) { return key + QLatin1String(OpenCalendarWord); }
+inline QString OpenPaletteKey(const QString& key) { return key + QLatin1String(OpenPaletteWord); }
+inline QString EventKey(const QString& key) { return key + QLatin1String(EventWord); }
+inline QString OptionsKey(const QString& key) { return key + QLatin1String(OptionsWord); }
 inline QString DecreaseKey(const QString& key) { return QLatin1String("Decrease") + key; }
 inline QString IncreaseKey(const QString& key) { return QLatin1String("Increase") + key; }
 inline QString DoKey(const QString& key) { return QLatin1String("Do") + key; }

@@ -33,71 +33,72 @@ class TSidebarPaintPause {
   TPropEdit* FSidebar;
 };
 
-// What a switch branch does after its rows: in this order.
+// What a switch branch does after its rows and recomputations: in this order.
 enum TAfter : unsigned {
-  afCellsMoonPhases = 1,
-  afCycles = 2,               // Tetragram, Pentagram, Hexagram
-  afRecalculateCosmograms = 4,
-  afHolidays = 8,             // the holiday renumbering, when there are holidays
-  afUpdate = 16,
+  afRecalculateCosmograms = 1,
+  afHolidays = 2,             // the holiday renumbering, when there are holidays
+  afUpdate = 4,
 };
 
 struct TSwitchBranch {
   void (TGannChart::*Set)(bool);
+  unsigned Recompute = 0;  // TRecomputation flags
   unsigned After = 0;
   bool Full = false;  // the dependent rows by their whole condition
 };
 
 QHash<QString, TSwitchBranch> BuildSwitchBranches() {
   QHash<QString, TSwitchBranch> b;
-  auto add = [&b](const char* key, void (TGannChart::*set)(bool), unsigned after,
-                  bool full = false) { b.insert(QLatin1String(key), {set, after, full}); };
+  auto add = [&b](const char* key, void (TGannChart::*set)(bool), unsigned recompute,
+                  unsigned after, bool full = false) {
+    b.insert(QLatin1String(key), {set, recompute, after, full});
+  };
   // Layout
-  add(rkShowLayout, &TGannChart::SetShowLayout, afUpdate, true);
-  add(rkClockwise, &TGannChart::SetClockwise, 0);
-  add(rkShowDateTradingDays, &TGannChart::SetShowDateTradingDays, afCellsMoonPhases);
-  add(rkShowTimeTradingDays, &TGannChart::SetShowTimeTradingDays, 0);
-  add(rkShowSession, &TGannChart::SetShowSession, afUpdate);
-  add(rkShowHolidays, &TGannChart::SetShowHolidays, afHolidays | afUpdate);
-  add(rkShowHighlight, &TGannChart::SetShowHighlight, afUpdate);
-  add(rkShowMarks, &TGannChart::SetShowMarks, 0);
-  add(rkShowNumbers, &TGannChart::SetShowNumbers, 0);
+  add(rkShowLayout, &TGannChart::SetShowLayout, 0, afUpdate, true);
+  add(rkClockwise, &TGannChart::SetClockwise, 0, 0);
+  add(rkShowDateTradingDays, &TGannChart::SetShowDateTradingDays, rcCellsMoonPhases, 0);
+  add(rkShowTimeTradingDays, &TGannChart::SetShowTimeTradingDays, 0, 0);
+  add(rkShowSession, &TGannChart::SetShowSession, 0, afUpdate);
+  add(rkShowHolidays, &TGannChart::SetShowHolidays, 0, afHolidays | afUpdate);
+  add(rkShowHighlight, &TGannChart::SetShowHighlight, 0, afUpdate);
+  add(rkShowMarks, &TGannChart::SetShowMarks, 0, 0);
+  add(rkShowNumbers, &TGannChart::SetShowNumbers, 0, 0);
   // Protractor
-  add(rkShowProtractor, &TGannChart::SetShowProtractor, afUpdate, true);
-  add(rkProtractorClockwise, &TGannChart::SetProtractorClockwise, 0);
-  add(rkShowCounter, &TGannChart::SetShowCounter, afUpdate);
-  add(rkShowSecondaryProtractor, &TGannChart::SetShowSecondaryProtractor, afUpdate);
-  add(rkSecondaryProtractorReverse, &TGannChart::SetSecondaryProtractorReverse, 0);
-  add(rkShowProtractorMarker, &TGannChart::SetShowProtractorMarker, afUpdate);
+  add(rkShowProtractor, &TGannChart::SetShowProtractor, 0, afUpdate, true);
+  add(rkProtractorClockwise, &TGannChart::SetProtractorClockwise, 0, 0);
+  add(rkShowCounter, &TGannChart::SetShowCounter, 0, afUpdate);
+  add(rkShowSecondaryProtractor, &TGannChart::SetShowSecondaryProtractor, 0, afUpdate);
+  add(rkSecondaryProtractorReverse, &TGannChart::SetSecondaryProtractorReverse, 0, 0);
+  add(rkShowProtractorMarker, &TGannChart::SetShowProtractorMarker, 0, afUpdate);
   // Chronometer
-  add(rkShowChronometer, &TGannChart::SetShowChronometer, afUpdate, true);
-  add(rkChronometerClockwise, &TGannChart::SetChronometerClockwise, 0);
-  add(rkShowChronometerSession, &TGannChart::SetShowChronometerSession, afUpdate);
-  add(rkShowSecondaryChronometer, &TGannChart::SetShowSecondaryChronometer, afUpdate);
-  add(rkSecondaryChronometerReverse, &TGannChart::SetSecondaryChronometerReverse, 0);
-  add(rkShowChronometerMarker, &TGannChart::SetShowChronometerMarker, afUpdate);
+  add(rkShowChronometer, &TGannChart::SetShowChronometer, 0, afUpdate, true);
+  add(rkChronometerClockwise, &TGannChart::SetChronometerClockwise, 0, 0);
+  add(rkShowChronometerSession, &TGannChart::SetShowChronometerSession, 0, afUpdate);
+  add(rkShowSecondaryChronometer, &TGannChart::SetShowSecondaryChronometer, 0, afUpdate);
+  add(rkSecondaryChronometerReverse, &TGannChart::SetSecondaryChronometerReverse, 0, 0);
+  add(rkShowChronometerMarker, &TGannChart::SetShowChronometerMarker, 0, afUpdate);
   // Cosmogram
-  add(rkShowCosmogram, &TGannChart::SetShowCosmogram,
-      afCellsMoonPhases | afCycles | afRecalculateCosmograms | afUpdate, true);
-  add(rkCosmogramClockwise, &TGannChart::SetCosmogramClockwise, 0);
-  add(rkShowMoonPhases, &TGannChart::SetShowMoonPhases, afCellsMoonPhases | afUpdate);
-  add(rkShowEclipses, &TGannChart::SetShowEclipses, afUpdate);
-  add(rkShowCycles, &TGannChart::SetShowCycles, afCycles | afUpdate);
-  add(rkHideAspects, &TGannChart::SetHideAspects, afUpdate);
-#define ASPECT_BRANCH(A) add(#A, &TGannChart::SetShow##A, afUpdate);
+  add(rkShowCosmogram, &TGannChart::SetShowCosmogram, rcCellsMoonPhases | rcCycles,
+      afRecalculateCosmograms | afUpdate, true);
+  add(rkCosmogramClockwise, &TGannChart::SetCosmogramClockwise, 0, 0);
+  add(rkShowMoonPhases, &TGannChart::SetShowMoonPhases, rcCellsMoonPhases, afUpdate);
+  add(rkShowEclipses, &TGannChart::SetShowEclipses, 0, afUpdate);
+  add(rkShowCycles, &TGannChart::SetShowCycles, rcCycles, afUpdate);
+  add(rkHideAspects, &TGannChart::SetHideAspects, 0, afUpdate);
+#define ASPECT_BRANCH(A) add(#A, &TGannChart::SetShow##A, 0, afUpdate);
   GANN_ASPECTS(ASPECT_BRANCH)
 #undef ASPECT_BRANCH
   // Figures
-  add(rkHideFigures, &TGannChart::SetHideFigures, afUpdate, true);
-#define FIGURE_BRANCH(F)                                 \
-  add("Show" #F, &TGannChart::SetShow##F, 0);            \
-  add("Show" #F "Highlight", &TGannChart::SetShow##F##Highlight, 0);
+  add(rkHideFigures, &TGannChart::SetHideFigures, 0, afUpdate, true);
+#define FIGURE_BRANCH(F)                        \
+  add("Show" #F, &TGannChart::SetShow##F, 0, 0); \
+  add("Show" #F "Highlight", &TGannChart::SetShow##F##Highlight, 0, 0);
   GANN_FIGURES(FIGURE_BRANCH)
 #undef FIGURE_BRANCH
-  add(rkShowVectors, &TGannChart::SetShowVectors, afUpdate);
-  add(rkVectorsClockwise, &TGannChart::SetVectorsClockwise, 0);
-  add(rkShowLocator, &TGannChart::SetShowLocator, 0);
-  add(rkShowVortex, &TGannChart::SetShowVortex, 0);
+  add(rkShowVectors, &TGannChart::SetShowVectors, 0, afUpdate);
+  add(rkVectorsClockwise, &TGannChart::SetVectorsClockwise, 0, 0);
+  add(rkShowLocator, &TGannChart::SetShowLocator, 0, 0);
+  add(rkShowVortex, &TGannChart::SetShowVortex, 0, 0);
   return b;
 }
 
@@ -128,21 +129,11 @@ void RunSwitchBranch(TMainForm& form, const QString& key, const TSwitchBranch& b
                      bool value) {
   TGannChart& chart = *form.GannChart;
   (chart.*branch.Set)(value);
-  if (branch.After & afCycles && key == rkShowCycles) {
-    form.FRecalculations->CalculateTetragram();
-    form.FRecalculations->CalculatePentagram();
-    form.FRecalculations->CalculateHexagram();
-  }
   QStringList switches{key};
   if (key == rkShowCosmogram) switches.append(QStringLiteral("CosmogramVisible"));
   ApplyEnabledConditions(*form.FSidebar, chart, switches, branch.Full);
   if (key == rkShowLayout) ApplyVisibleConditions(*form.FSidebar, chart, {key});
-  if (branch.After & afCellsMoonPhases) form.FRecalculations->CalculateCellsMoonPhases();
-  if (branch.After & afCycles && key != rkShowCycles) {
-    form.FRecalculations->CalculateTetragram();
-    form.FRecalculations->CalculatePentagram();
-    form.FRecalculations->CalculateHexagram();
-  }
+  form.FRecalculations->Run(branch.Recompute);
   if (branch.After & afRecalculateCosmograms) chart.RecalculateCosmograms();
   if (branch.After & afHolidays && !chart.FHolidays.empty()) HolidayRenumbering(form);
   if (branch.After & afUpdate) form.FSidebar->UpdateLayout();

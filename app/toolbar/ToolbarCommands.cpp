@@ -20,6 +20,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
+#include "app/sidebar/SidebarRowKeys.h"
 #include "app/toolbar/ToolbarKeys.h"
 
 namespace {
@@ -63,9 +64,9 @@ void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
   const QString key = item->Name();
   TGannChart& chart = *GannChart;
 
-  if (key.contains(QLatin1String("OpenList"))) {
+  if (key.contains(QLatin1String(OpenListWord))) {
     QString listKey = key;
-    listKey.remove(listKey.indexOf(QLatin1String("OpenList")), 8);
+    listKey.remove(listKey.indexOf(QLatin1String(OpenListWord)), qsizetype(qstrlen(OpenListWord)));
     TPropItem* listRow = FToolbar->Items(listKey);
     if (listRow == nullptr) return;
     FPopupOpen = true;

@@ -7,6 +7,7 @@
 #include "app/toolbar/Toolbar.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "app/sidebar/SidebarRowKeys.h"
 #include "app/toolbar/ToolbarKeys.h"
 
 void SetScreenCursor(Qt::CursorShape shape) {
@@ -78,7 +79,7 @@ void TMainForm::ToolbarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShi
   TPropItem* row = sender->Items(index);
   if (row == nullptr || !row->Enabled() || !ToolbarHitRect(*sender, index).contains(point)) return;
   if (button == Qt::LeftButton && row->Tag() == u"List") {
-    if (TPropItem* opener = sender->Items(row->Name() + QStringLiteral("OpenList")))
+    if (TPropItem* opener = sender->Items(OpenListKey(row->Name())))
       ToolbarButtonClick(sender, opener);
   } else if (button == Qt::RightButton && row->Name() == tkZoom) {
     ToolbarSetZoom(100);
@@ -95,7 +96,7 @@ void TMainForm::ToolbarKeyDown(TPropEdit* sender, int& key, TShiftState shift) {
   const bool alt = shift & ssAlt;
   if (selected->Tag() == u"List" &&
       (key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up)))) {
-    click(selected->Name() + QStringLiteral("OpenList"));
+    click(OpenListKey(selected->Name()));
     return;
   }
   if (selected->Name() != tkChart) return;

@@ -505,5 +505,39 @@ TEST_F(ChartDocumentsTest, DocumentsThatAreNotUtf8FallBackAndStayAsTheyWere) {
 // Names up to the file system's 255 bytes list, load and save; the temporary file of the
 // save has a short name of its own.
 
+// The rows that follow the data type stand as a load of a type leaves them once the same
+// type is chosen from its list, the layout shown or hidden.
+TEST_F(ChartDocumentsTest, TheDataTypesRowsStandAlikeLoadedOrChosen) {
+  StartForm();
+  ShowActive(*Form);
+  const char* const rows[] = {rkPrice,       rkDate,        rkTime,       rkHolidays,
+                              rkProjections, rkVortexPrice, rkVortexDate, rkVortexTime};
+  const auto visible = [&] {
+    std::vector<bool> shown;
+    for (const char* row : rows) shown.push_back(Side(row)->Visible());
+    return shown;
+  };
+  const auto document = [](bool layout, const char* type) {
+    return std::vector<std::pair<QString, QString>>{
+        {"<Layout Expanded=\"Yes\" Visible=\"Yes\"",
+         QStringLiteral("<Layout Expanded=\"Yes\" Visible=\"%1\"").arg(layout ? "Yes" : "No")},
+        {"DataType=\"Price\"", QStringLiteral("DataType=\"%1\"").arg(type)}};
+  };
+  for (const bool layout : {true, false})
+    for (size_t i = 0; i < DataTypeNames.size(); ++i) {
+      const char* type = DataTypeNames[i];
+      SCOPED_TRACE(std::string(type) + (layout ? ", layout shown" : ", layout hidden"));
+      Load(document(layout, type));
+      const std::vector<bool> loaded = visible();
+      Load(document(layout, DataTypeNames[(i + 1) % DataTypeNames.size()]));
+      TPropItem* list = Side(rkDataType);
+      Form->OpenListFor(Form->FSidebar, list);
+      ASSERT_TRUE(Form->ListForm->isVisible());
+      Form->ListForm->List().SetItemIndex(int(i));
+      QTest::keyClick(&Form->ListForm->List(), Qt::Key_Return);
+      ASSERT_EQ(Form->GannChart->DataType(), TDataType(i));
+      EXPECT_EQ(visible(), loaded);
+    }
+}
 
 }  // namespace

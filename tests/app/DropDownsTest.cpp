@@ -235,6 +235,8 @@ TEST_F(DropDownsTest, DeactivationClosesTheOpenDropDown) {
 
 TEST_F(DropDownsTest, ChoicesApplyToTheChartAndTheSidebar) {
   TGannChart& chart = *Form->GannChart;
+  // The layout's lists open only while it is shown.
+  chart.FShowLayout = true;
   Sidebar->Items(rkView)->SetValue(QStringLiteral("Square of 9"));
   Choose(rkView, rkHexagon);
   EXPECT_EQ(Value(rkView), rkHexagon);
