@@ -502,9 +502,6 @@ TEST_F(ChartDocumentsTest, DocumentsThatAreNotUtf8FallBackAndStayAsTheyWere) {
   EXPECT_TRUE(Errors.empty());
 }
 
-// Names up to the file system's 255 bytes list, load and save; the temporary file of the
-// save has a short name of its own.
-
 // The rows that follow the data type stand as a load of a type leaves them once the same
 // type is chosen from its list, the layout shown or hidden.
 TEST_F(ChartDocumentsTest, TheDataTypesRowsStandAlikeLoadedOrChosen) {

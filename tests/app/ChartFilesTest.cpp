@@ -203,6 +203,8 @@ TEST_F(ChartDocumentsTest, TheChartTheSettingsNameOpensAtStartUp) {
   EXPECT_EQ(after->Chart, "Named");
 }
 
+// Names up to the file system's 255 bytes list, load and save; the temporary file of the
+// save has a short name of its own.
 TEST_F(ChartDocumentsTest, TheLongestChartNameIsSaved) {
   StartForm();
   const QString name = QString(251, u'n');
