@@ -266,6 +266,8 @@ class TGannChart : public QWidget {
   // ---- Cosmogram (GannChartCosmogram.cpp). ----
   TCosmogram* ActiveCosmogram();
   TCosmogram* InactiveCosmogram();
+  const TCosmogram* ActiveCosmogram() const;
+  const TCosmogram* InactiveCosmogram() const;
   bool RadixVisible() const;
   bool TransitVisible() const;
   bool CosmogramVisible() const;

@@ -7,6 +7,14 @@ TCosmogram* TGannChart::ActiveCosmogram() { return TransitActive ? &FTransit : &
 
 TCosmogram* TGannChart::InactiveCosmogram() { return TransitActive ? &FRadix : &FTransit; }
 
+const TCosmogram* TGannChart::ActiveCosmogram() const {
+  return TransitActive ? &FTransit : &FRadix;
+}
+
+const TCosmogram* TGannChart::InactiveCosmogram() const {
+  return TransitActive ? &FRadix : &FTransit;
+}
+
 bool TGannChart::RadixVisible() const { return FRadix.Visible; }
 
 bool TGannChart::TransitVisible() const { return FTransit.Visible; }

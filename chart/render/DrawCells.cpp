@@ -348,7 +348,7 @@ void DrawCellPlanetImages(TRenderContext& context, const TCosmogram& cosmogram, 
 
 void DrawCellPlanets(TRenderContext& context, int index, double x, double y) {
   context.PlanetImageDrawn = false;
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   if (chart.FDataType != asPrice || !chart.FShowCosmogram) return;
   DrawCellPlanetImages(context, *chart.ActiveCosmogram(), true, index, x, y);
   DrawCellPlanetImages(context, *chart.InactiveCosmogram(), false, index, x, y);
@@ -409,7 +409,7 @@ void DrawSquareCells(TRenderContext& context) {
 }
 
 void DrawCircleCells(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   const double s = CircleHalfStep(chart.FView);
   const int sectors = CircleRingCells(chart.FView);
   if (sectors == 0) return;

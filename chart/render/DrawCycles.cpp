@@ -215,7 +215,7 @@ QStringList CycleLabelTexts(const TGannChart& chart) {
 }
 
 void DrawCycles(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   HideToolSlots(context, ToolFirstCycle, ToolFirstCycle + 2);
 
   const std::array<TCycleEntry, 3> entries = CycleEntries(chart);
@@ -235,9 +235,8 @@ void DrawCycles(TRenderContext& context) {
     context.RingOffset = kBadgeSize / 4.0;
     DrawCyclePanel(badge, entry.Cycle.Title);
     DrawDial(badge, entry.Cycle, entry.Step, entry.Dates, entry.Chords);
-    TTool& slot = chart.FTools[ToolFirstCycle + i];
-    context.WriteBack(slot.X, RoundClamped<int>(badge.Left + 75));
-    context.WriteBack(slot.Y, RoundClamped<int>(badge.Top + 75));
+    PlaceToolSlot(context, ToolFirstCycle + i, RoundClamped<int>(badge.Left + 75),
+                  RoundClamped<int>(badge.Top + 75));
     ++drawn;
   }
 }

@@ -79,7 +79,7 @@ void DrawRadiusArrow(TRenderContext& context, TColor color, double r, double t, 
 
 // The knob of a figure or of the vectors on the base direction t0, with the line that
 // joins it to the base vertex while the chronometer is hidden.
-void DrawKnob(TRenderContext& context, double t0, TColor color, TPoint& handle) {
+void DrawKnob(TRenderContext& context, double t0, TColor color, TPoint TGannChart::*handle) {
   const TGannChart& chart = context.Chart;
   const double R = context.Radius;
   const double RO = context.RingOffset;
@@ -230,7 +230,7 @@ double SecondaryChronometerReadingUnder(const TGannChart& chart, double angle) {
 }
 
 void DrawRegularFigure(TRenderContext& context, int16_t angle, bool fill, TColor color,
-                       TPoint& handle, double step) {
+                       TPoint TGannChart::*handle, double step) {
   const double base = angle + 180.0;
   const std::vector<double> t = FigureVertexAngles(base, step);
   if (t.empty()) return;
@@ -260,7 +260,7 @@ void DrawRegularFigure(TRenderContext& context, int16_t angle, bool fill, TColor
 }
 
 void DrawVectors(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   const double sg = chart.FVectorsClockwise ? 1 : -1;
   const double rv = context.Radius + context.LaneOffset;
   const bool offRing = context.RingOffset != context.LaneOffset;
@@ -277,15 +277,15 @@ void DrawVectors(TRenderContext& context) {
                    PointAt(context, rv - 25, T), T, color);
     DrawChronometerProjection(context, color, x, value == 0);
   }
-  DrawKnob(context, chart.FVectorsAngle + 180.0, color, chart.FVectorsHandle);
+  DrawKnob(context, chart.FVectorsAngle + 180.0, color, &TGannChart::FVectorsHandle);
 }
 
 void DrawFigures(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   SetFigureOffsets(context);
   for (const TFigure& f : kFigures) {
     if (!(chart.*f.Shown)) continue;
-    DrawRegularFigure(context, chart.*f.Angle, chart.*f.Filled, chart.*f.Color, chart.*f.Handle,
+    DrawRegularFigure(context, chart.*f.Angle, chart.*f.Filled, chart.*f.Color, f.Handle,
                       f.Step);
   }
   if (chart.FShowVectors) DrawVectors(context);

@@ -79,7 +79,7 @@ void DrawHandArrow(TRenderContext& context, double B, double t, TColor color) {
 }
 
 void DrawCounter(TRenderContext& context, double B) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   const bool cw = chart.FProtractorClockwise;
   const double angle = chart.FProtractorAngle;
   auto t = [&](double d) { return ScreenAngle(cw, angle, d); };
@@ -97,7 +97,7 @@ void DrawCounter(TRenderContext& context, double B) {
   if (span != 0) {
     DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B, t(cs)));
     DrawTag(context, B + 15, t(cs), TTagForm::Outward, false, tagFill, DegreeText(cs), contrast);
-    context.WriteBack(chart.FCounterStartHandle, ZoomedPointAt(context, B + 15, t(cs)));
+    context.WriteBack(&TGannChart::FCounterStartHandle, ZoomedPointAt(context, B + 15, t(cs)));
   }
 
   DrawHandArrow(context, B, t(ce), color);
@@ -105,10 +105,10 @@ void DrawCounter(TRenderContext& context, double B) {
   if (span != 0)
     DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B, t(ce)));
   DrawTag(context, B + 15, t(ce), TTagForm::Outward, false, tagFill, DegreeText(ce), contrast);
-  context.WriteBack(chart.FCounterEndHandle, ZoomedPointAt(context, B + 15, t(ce)));
+  context.WriteBack(&TGannChart::FCounterEndHandle, ZoomedPointAt(context, B + 15, t(ce)));
   // Both hands sit on one reading: the start handle goes with the end's, not with
   // wherever an earlier paint left it.
-  if (span == 0) context.WriteBack(chart.FCounterStartHandle, chart.FCounterEndHandle);
+  if (span == 0) context.WriteBack(&TGannChart::FCounterStartHandle, chart.FCounterEndHandle);
 
   if (span == 0) return;
   TChartPen arcPen(ChartPen(contrast));
@@ -136,14 +136,14 @@ void DrawCounter(TRenderContext& context, double B) {
 }
 
 void DrawProtractorMarker(TRenderContext& context, double B) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   const int m = chart.FProtractorMarkerAngle;
   const double t = ScreenAngle(chart.FProtractorClockwise, chart.FProtractorAngle, m);
   const TColor color = chart.FProtractorCircleColor;
   SetPen(context, color);
   DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, false, chart.FMarkerColor, DegreeText(m), color);
-  context.WriteBack(chart.FProtractorMarkerHandle, ZoomedPointAt(context, B + 15, t));
+  context.WriteBack(&TGannChart::FProtractorMarkerHandle, ZoomedPointAt(context, B + 15, t));
   if (chart.FShowSecondaryProtractor) {
     const double v = SecondaryScaleReading(m, chart.FSecondaryProtractorAngle,
                                            chart.FSecondaryProtractorReverse);
@@ -176,7 +176,7 @@ void DrawNowArrow(TRenderContext& context, double B) {
 }
 
 void DrawChronometerMarker(TRenderContext& context, double B) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   const int m = chart.FChronometerMarkerAngle;
   const double t = ScreenAngle(chart.FChronometerClockwise, chart.FChronometerAngle, m);
   const TColor color = chart.FChronometerCircleColor;
@@ -186,7 +186,7 @@ void DrawChronometerMarker(TRenderContext& context, double B) {
   DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, tall, chart.FMarkerColor,
           ChronometerReadingText(chart, m, year), color);
-  context.WriteBack(chart.FChronometerMarkerHandle, ZoomedPointAt(context, B + 15, t));
+  context.WriteBack(&TGannChart::FChronometerMarkerHandle, ZoomedPointAt(context, B + 15, t));
   if (chart.FShowSecondaryChronometer) {
     const double v = SecondaryScaleReading(m, chart.FSecondaryChronometerAngle,
                                            chart.FSecondaryChronometerReverse);
@@ -198,7 +198,7 @@ void DrawChronometerMarker(TRenderContext& context, double B) {
 }  // namespace
 
 void DrawHands(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   const TRingOffsets offsets = RingOffsets(chart);
   context.RingOffset = 0;
   if (chart.FShowProtractor) {

@@ -22,7 +22,7 @@ constexpr double kPi = std::numbers::pi;
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 void DrawBalloon(TRenderContext& context, TColor color, const char* image, double d,
-                 TPoint& handle, double E, double Cm) {
+                 TPoint TGannChart::*handle, double E, double Cm) {
   const TGannChart& chart = context.Chart;
   QPainter& g = *context.Graphics;
   const double cx = context.CenterX();
@@ -141,7 +141,7 @@ QPainterPath VortexArmPath(QPointF centre, double turn, double radius, int size,
 }
 
 void DrawLocator(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   double ro = 0;
   if (chart.FShowProtractor) ro += chart.FShowSecondaryProtractor ? 30 : 0;
   if (chart.FShowChronometer)
@@ -155,13 +155,14 @@ void DrawLocator(TRenderContext& context) {
                     (chart.TransitVisible() ? chart.FTransit.LevelCount : 0);
   const double Cm = chart.CosmogramVisible() ? 16.25 * lanes + 19.5 : 0;
   const double E = context.Radius + ro + 65.5 + Cm;
-  DrawBalloon(context, chart.FHighColor, "Bull", chart.FLocatorAngle, chart.FLocator1Handle, E, Cm);
-  DrawBalloon(context, chart.FLowColor, "Bear", chart.FLocatorAngle + 180.0, chart.FLocator2Handle,
+  DrawBalloon(context, chart.FHighColor, "Bull", chart.FLocatorAngle, &TGannChart::FLocator1Handle,
               E, Cm);
+  DrawBalloon(context, chart.FLowColor, "Bear", chart.FLocatorAngle + 180.0,
+              &TGannChart::FLocator2Handle, E, Cm);
 }
 
 void DrawVortex(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   if (!chart.FShowLayout || !chart.FShowVortex) return;
   const TCell* cell = nullptr;
   switch (chart.FDataType) {
@@ -228,7 +229,7 @@ void DrawVortex(TRenderContext& context) {
     drawTrend(chart.FVortexBearTrendColor, true);
 
   SetPen(context, WithAlpha(chart.FVortexAxesColor, 150), 3);
-  context.WriteBack(chart.FVortexStart, start);
+  context.WriteBack(&TGannChart::FVortexStart, start);
   const double R2 = 2 * context.Radius;
   const QPointF from(std::nearbyint(C.x()), std::nearbyint(C.y()));
   for (const int v : {45, 135, 225, 315, 90, 180, 270, 360}) {
@@ -236,7 +237,7 @@ void DrawVortex(TRenderContext& context) {
     const double ct = std::cos(Radians(t));
     const double st = std::sin(Radians(t));
     if (v == 360) {
-      context.WriteBack(chart.FVortexEnd,
+      context.WriteBack(&TGannChart::FVortexEnd,
                         TPoint{RoundToInt(ct * R2 * z) + start.X, RoundToInt(st * R2 * z) + start.Y});
       SetPen(context, WithAlpha(chart.FMarkerColor, 150), 3);
     }

@@ -26,7 +26,7 @@ QString PhaseImage(int phase, bool southern) {
 }  // namespace
 
 void DrawMoonPanel(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   QPainter& painter = *context.Graphics;
   HideToolSlots(context, ToolFirstMoonPhase, ToolLunarEclipse);
 
@@ -55,12 +55,13 @@ void DrawMoonPanel(TRenderContext& context) {
   for (int k = 0; k < kPhaseIcons; ++k) {
     const int phase = (current - 2 + k + MoonPhaseCount) % MoonPhaseCount;
     images[k] = PhaseImage(phase, southern);
-    if (context.WritesBack) chart.FTools[ToolFirstMoonPhase + k].Hint = chart.MoonPhaseCaption(phase);
+    if (context.WritesBack())
+      SetToolHint(context, ToolFirstMoonPhase + k, chart.MoonPhaseCaption(phase));
   }
   images[5] = QStringLiteral("SolarEclipse");
   images[6] = QStringLiteral("LunarEclipse");
-  context.WriteBack(chart.FTools[ToolSolarEclipse].Hint, chart.FSolarEclipseCaption);
-  context.WriteBack(chart.FTools[ToolLunarEclipse].Hint, chart.FLunarEclipseCaption);
+  SetToolHint(context, ToolSolarEclipse, chart.FSolarEclipseCaption);
+  SetToolHint(context, ToolLunarEclipse, chart.FLunarEclipseCaption);
 
   const std::array<TDateTime, 7> dates = {
       chart.FMoonPhaseDates[0], chart.FMoonPhaseDates[1], chart.FMoonPhaseDates[2],
@@ -78,9 +79,8 @@ void DrawMoonPanel(TRenderContext& context) {
     const bool highlighted = i == kCurrentIcon || i >= kPhaseIcons;
     DrawPanelIcon(painter, images[i], QPointF(context.X1 - 20, context.Y1 - 20), std::nullopt,
                   !highlighted);
-    TTool& slot = chart.FTools[ToolFirstMoonPhase + i];
-    context.WriteBack(slot.X, RoundClamped<int>(context.X1));
-    context.WriteBack(slot.Y, RoundClamped<int>(context.Y1));
+    PlaceToolSlot(context, ToolFirstMoonPhase + i, RoundClamped<int>(context.X1),
+                  RoundClamped<int>(context.Y1));
     context.Text = FormatDateTime(QStringLiteral("hh:nn\r\nd mmm\r\nyyyy"), dates[i],
                                   ChartFormatSettings);
     const TColor color = highlighted ? text : WithAlpha(text, 150);

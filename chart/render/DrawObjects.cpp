@@ -57,7 +57,8 @@ void StrokeClosed(TRenderContext& context, std::initializer_list<QPointF> points
     context.Graphics->strokePath(context.Path, context.Pen);
 }
 
-void DrawLabel(TRenderContext& context, TLabelObject& label, QPointF p1, const QPen& drawingPen) {
+void DrawLabel(TRenderContext& context, size_t index, const TLabelObject& label, QPointF p1,
+               const QPen& drawingPen) {
   const TGannChart& chart = context.Chart;
   QPainter& g = *context.Graphics;
   context.Text = label.Text;
@@ -82,10 +83,14 @@ void DrawLabel(TRenderContext& context, TLabelObject& label, QPointF p1, const Q
   }
 
   if (label.Selected) DrawHandle(context, p1, chart.FBackgroundColor);
-  // The outline hit-testing reads; a paint that only reads builds it aside.
-  QPainterPath aside;
-  BuildLabelCallout(context, context.WritesBack ? label.Path : aside, label.From, measured,
-                    context.Zoom);
+  // The outline hit-testing reads.
+  QPainterPath outline;
+  BuildLabelCallout(context, outline, label.From, measured, context.Zoom);
+  context.WriteBack(
+      [index](TGannChart& chart) -> QPainterPath& {
+        return static_cast<TLabelObject&>(*chart.FDrawings[index]).Path;
+      },
+      std::move(outline));
 }
 
 }  // namespace
@@ -119,7 +124,7 @@ void BuildLabelCallout(TRenderContext& context, QPainterPath& path, TPoint from,
 }
 
 void DrawObjects(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   QPainter& g = *context.Graphics;
   const double cx = context.CenterX();
   const double cy = context.CenterY();
@@ -127,8 +132,8 @@ void DrawObjects(TRenderContext& context) {
   const TColor marker = chart.FMarkerColor;
   const QPen drawingPen = ChartPen(WithAlpha(ContrastColor(background), 150), 3);
 
-  for (const auto& drawing : chart.FDrawings) {
-    TSegment* d = drawing.get();
+  for (size_t k = 0; k < chart.FDrawings.size(); ++k) {
+    const TSegment* d = chart.FDrawings[k].get();
     // In reals: a point near the 32-bit limits is far off-screen, not wrapped round.
     const QPointF p1(cx - d->From.X, cy - d->From.Y);
     const QPointF p2(cx - d->To.X, cy - d->To.Y);
@@ -139,23 +144,23 @@ void DrawObjects(TRenderContext& context) {
       DrawHandle(context, p2, background);
     };
 
-    if (auto* label = dynamic_cast<TLabelObject*>(d)) {
-      DrawLabel(context, *label, p1, drawingPen);
-    } else if (dynamic_cast<TLineObject*>(d)) {
+    if (auto* label = dynamic_cast<const TLabelObject*>(d)) {
+      DrawLabel(context, k, *label, p1, drawingPen);
+    } else if (dynamic_cast<const TLineObject*>(d)) {
       DrawLineCulled(context, context.Pen, p1, p2);
       endHandles();
-    } else if (dynamic_cast<TArrowObject*>(d)) {
+    } else if (dynamic_cast<const TArrowObject*>(d)) {
       TChartPen pen(drawingPen);
       pen.EndCap = OpenArrowCap;
       DrawLineCulled(context, pen, p1, p2);
       endHandles();
-    } else if (dynamic_cast<TDoubleArrowObject*>(d)) {
+    } else if (dynamic_cast<const TDoubleArrowObject*>(d)) {
       TChartPen pen(drawingPen);
       pen.StartCap = OpenArrowCap;
       pen.EndCap = OpenArrowCap;
       DrawLineCulled(context, pen, p1, p2);
       endHandles();
-    } else if (dynamic_cast<TTriangleObject*>(d)) {
+    } else if (dynamic_cast<const TTriangleObject*>(d)) {
       const QPointF v1 = Turned(p1, p2, 2 * kPi / 3);
       const QPointF v2 = Turned(p1, p2, 4 * kPi / 3);
       StrokeClosed(context, {p1, v1, v2});
@@ -164,7 +169,7 @@ void DrawObjects(TRenderContext& context) {
         DrawHandle(context, Rounded(v1), marker);
         DrawHandle(context, Rounded(v2), marker);
       }
-    } else if (dynamic_cast<TRectangleObject*>(d)) {
+    } else if (dynamic_cast<const TRectangleObject*>(d)) {
       const QPointF v1 = Turned(p1, p2, kPi / 2);
       const QPointF v2 = Turned(p1, p2, kPi);
       const QPointF v3 = Turned(p1, p2, 3 * kPi / 2);
@@ -175,7 +180,7 @@ void DrawObjects(TRenderContext& context) {
         DrawHandle(context, Rounded(v2), marker);
         DrawHandle(context, Rounded(v3), marker);
       }
-    } else if (dynamic_cast<TEllipseObject*>(d)) {
+    } else if (dynamic_cast<const TEllipseObject*>(d)) {
       // A box dragged up or left from its first corner is the same box.
       context.Path = QPainterPath();
       context.Path.addEllipse(QRectF(p1, p2).normalized());

@@ -49,8 +49,8 @@ std::array<TAspectKind, 9> AspectKinds(const TGannChart& c) {
             c.FOppositionColor, &c.FOppositionCaption}}};
 }
 
-// The unordered planet pairs each aspect of FAspects lists (itself and those merged into
-// its caption), with the whole degrees of its two planets, index for index with FAspects.
+// The unordered planet pairs each aspect found lists (itself and those merged into its
+// caption), with the whole degrees of its two planets, index for index with the aspects.
 using TPair = std::pair<int, int>;
 struct TListedAspect {
   std::vector<TPair> Pairs;
@@ -117,12 +117,13 @@ struct TCandidate {
   double Degree2 = 0;
 };
 
-// True when FAspects already holds an aspect that candidate duplicates: the same kind
+// True when aspects already holds one that candidate duplicates: the same kind
 // between the same two whole degrees. A different pair of planets of the same state is
 // added to that aspect's caption once, named in the order of its first line.
-bool MergeAspect(TGannChart& chart, TListedAspects& listed, const TCandidate& candidate) {
-  for (size_t k = 0; k < chart.FAspects.size(); ++k) {
-    TAspect& e = *chart.FAspects[k];
+bool MergeAspect(const TGannChart& chart, TAspects& aspects, TListedAspects& listed,
+                 const TCandidate& candidate) {
+  for (size_t k = 0; k < aspects.size(); ++k) {
+    TAspect& e = *aspects[k];
     if (e.Kind != candidate.Kind) continue;
     TListedAspect& entry = listed[k];
     const bool same = DegreesMatch(entry.Degree1, candidate.Degree1) &&
@@ -149,9 +150,9 @@ bool MergeAspect(TGannChart& chart, TListedAspects& listed, const TCandidate& ca
 // Adds the aspect candidate unless it merges into one found before; finish fills in
 // what only a new aspect needs (its disc and caption).
 template <class Finish>
-void OfferAspect(TGannChart& chart, TListedAspects& listed, const TCandidate& candidate,
-                 Finish&& finish) {
-  if (MergeAspect(chart, listed, candidate)) return;
+void OfferAspect(const TGannChart& chart, TAspects& aspects, TListedAspects& listed,
+                 const TCandidate& candidate, Finish&& finish) {
+  if (MergeAspect(chart, aspects, listed, candidate)) return;
   auto aspect = std::make_unique<TAspect>();
   aspect->Kind = candidate.Kind;
   aspect->State = candidate.State;
@@ -161,14 +162,14 @@ void OfferAspect(TGannChart& chart, TListedAspects& listed, const TCandidate& ca
   listed.push_back({{Unordered(candidate.First->Index, candidate.Second->Index)},
                     candidate.Degree1,
                     candidate.Degree2});
-  chart.FAspects.push_back(std::move(aspect));
+  aspects.push_back(std::move(aspect));
 }
 
 // The aspects between the planets of one record (first and second the same) or between
-// the same bodies of two records, appended to FAspects.
+// the same bodies of two records, appended to aspects.
 void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
-                 const TCosmogram& secondRecord, TListedAspects& listed) {
-  TGannChart& chart = context.Chart;
+                 const TCosmogram& secondRecord, TAspects& aspects, TListedAspects& listed) {
+  const TGannChart& chart = context.Chart;
   const bool within = &firstRecord == &secondRecord;
   const uint8_t state = !within ? 2 : &firstRecord == &chart.FRadix ? 0 : 1;
   const std::array<TPlanet, PlanetCount> first = firstRecord.Planets;
@@ -215,7 +216,7 @@ void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
       if (within && conjunction.Show && chart.FAspectPlanets[0][size_t(f)] && d >= 0 &&
           d <= conjunction.Orb) {
         const TCandidate candidate{0, 0, &pf, &pi, q1.Degree, q2.Degree};
-        OfferAspect(chart, listed, candidate, [](TAspect&) {});
+        OfferAspect(chart, aspects, listed, candidate, [](TAspect&) {});
       }
       if (!within && f != i) continue;
       for (uint8_t k = 1; k < kinds.size(); ++k) {
@@ -223,7 +224,7 @@ void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
         if (!kind.Show || !chart.FAspectPlanets[k][size_t(f)]) continue;
         if (d < kind.Angle - kind.Orb || d > kind.Angle + kind.Orb) continue;
         const TCandidate candidate{k, state, &pf, &pi, q1.Degree, q2.Degree};
-        OfferAspect(chart, listed, candidate, [&](TAspect& aspect) {
+        OfferAspect(chart, aspects, listed, candidate, [&](TAspect& aspect) {
           aspect.X = RoundClamped<int32_t>((q1.Point.x() + q2.Point.x()) / 2);
           aspect.Y = RoundClamped<int32_t>((q1.Point.y() + q2.Point.y()) / 2);
           aspect.Caption = *kind.Caption + QStringLiteral(": ") +
@@ -293,12 +294,14 @@ void DrawAspect(TRenderContext& context, const TAspect& aspect, const QString& i
 
 // The planets of one record from the last entry to the first, dot on the base circle and
 // image on its lane; writes each drawn planet's Position.
-void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, double B) {
-  TGannChart& chart = context.Chart;
+void DrawPlanets(TRenderContext& context, TCosmogram TGannChart::*shown, bool isTransit,
+                 double B) {
+  const TGannChart& chart = context.Chart;
+  const TCosmogram& record = chart.*shown;
   const bool otherVisible = isTransit ? chart.RadixVisible() : chart.TransitVisible();
   const int leftOut = LeftOutBody(chart.FCosmogramSystem);
   for (int i = PlanetCount - 1; i >= 0; --i) {
-    TPlanet& planet = record.Planets[size_t(i)];
+    const TPlanet& planet = record.Planets[size_t(i)];
     if (i == leftOut || !Placed(planet)) continue;
     const double t = PlanetAngle(chart, planet);
     const TColor tint = PlanetTint(chart, i);
@@ -318,33 +321,41 @@ void DrawPlanets(TRenderContext& context, TCosmogram& record, bool isTransit, do
                   QPoint(RoundClamped<int>(p.x() - 8), RoundClamped<int>(p.y() - 8)),
                   image.deviceIndependentSize(), context.PixelRatio);
     }
-    context.WriteBack(planet.Position, ZoomedPointAt(context, r, t));
+    context.WriteBack(
+        [shown, i](TGannChart& written) -> TPoint& {
+          return (written.*shown).Planets[size_t(i)].Position;
+        },
+        ZoomedPointAt(context, r, t));
   }
 }
 
 }  // namespace
 
 void FindChartAspects(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
-  if (!chart.CosmogramVisible()) return;
-  chart.FAspects.clear();
-  if (chart.FHideAspects) return;
+  const TGannChart& chart = context.Chart;
+  if (!context.WritesBack() || !chart.CosmogramVisible()) return;
+  TAspects found;
+  if (chart.FHideAspects) {
+    context.WriteBack(&TGannChart::FAspects, std::move(found));
+    return;
+  }
   const double ringOffset = context.RingOffset;
   context.RingOffset = RingOffsets(chart).BaseOffset;
   const bool radix = chart.RadixVisible();
   const bool transit = chart.TransitVisible();
   TListedAspects listed;
-  if (radix) FindAspects(context, chart.FRadix, chart.FRadix, listed);
-  if (transit) FindAspects(context, chart.FTransit, chart.FTransit, listed);
+  if (radix) FindAspects(context, chart.FRadix, chart.FRadix, found, listed);
+  if (transit) FindAspects(context, chart.FTransit, chart.FTransit, found, listed);
   if (radix && transit) {
-    FindAspects(context, chart.FTransit, chart.FRadix, listed);
-    FindAspects(context, chart.FRadix, chart.FTransit, listed);
+    FindAspects(context, chart.FTransit, chart.FRadix, found, listed);
+    FindAspects(context, chart.FRadix, chart.FTransit, found, listed);
   }
   context.RingOffset = ringOffset;
+  context.WriteBack(&TGannChart::FAspects, std::move(found));
 }
 
 void DrawPlanetsAndAspects(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   if (!chart.CosmogramVisible()) return;
   const TRingOffsets offsets = RingOffsets(chart);
   const bool radix = chart.RadixVisible();
@@ -355,7 +366,7 @@ void DrawPlanetsAndAspects(TRenderContext& context) {
 
   // The aspect list is written back for hit-testing; a paint that only reads draws the
   // list found before it.
-  if (context.WritesBack && !context.AspectsFound) FindChartAspects(context);
+  if (!context.AspectsFound) FindChartAspects(context);
   const auto kinds = AspectKinds(chart);
   if (!chart.FHideAspects) {
     const double endRadius = B + (radix && transit ? 0 : 1.25);
@@ -379,8 +390,8 @@ void DrawPlanetsAndAspects(TRenderContext& context) {
     SetPen(context, context.Pen.color().rgba(), 1);
   }
 
-  if (chart.FRadix.Visible) DrawPlanets(context, chart.FRadix, false, B);
-  if (chart.FTransit.Visible) DrawPlanets(context, chart.FTransit, true, B);
+  if (chart.FRadix.Visible) DrawPlanets(context, &TGannChart::FRadix, false, B);
+  if (chart.FTransit.Visible) DrawPlanets(context, &TGannChart::FTransit, true, B);
 
   for (const auto& aspect : chart.FAspects) {
     if (aspect->Kind == 0) continue;

@@ -26,8 +26,8 @@ struct TScaleRing {
   double SecondaryAngle = 0;
   std::function<QString(int reading)> MainText;
   std::function<QString(int reading)> SecondaryText;
-  TPoint* Handle = nullptr;
-  TPoint* SecondaryHandle = nullptr;
+  TPoint TGannChart::*Handle = nullptr;
+  TPoint TGannChart::*SecondaryHandle = nullptr;
 };
 
 QRectF CircleBox(const TRenderContext& context, double r) {
@@ -88,8 +88,9 @@ void DrawScaleRing(TRenderContext& context, const TScaleRing& ring) {
 
   if (!ringShows) {
     if (ring.Secondary && ring.SecondaryHandle)
-      context.WriteBack(*ring.SecondaryHandle, ZoomedPointAt(context, B - 7.5, t(ring.SecondaryAngle)));
-    if (ring.Handle) context.WriteBack(*ring.Handle, ZoomedPointAt(context, B + 10, t(0)));
+      context.WriteBack(ring.SecondaryHandle,
+                        ZoomedPointAt(context, B - 7.5, t(ring.SecondaryAngle)));
+    if (ring.Handle) context.WriteBack(ring.Handle, ZoomedPointAt(context, B + 10, t(0)));
     // What the last reading (a short one) leaves for the painters after this one.
     SetBrush(context, WithAlpha(text, 150));
     SetPen(context, grid);
@@ -125,7 +126,8 @@ void DrawScaleRing(TRenderContext& context, const TScaleRing& ring) {
         RadialLine(context, B, B - 7.5, t2);
         SetBrush(context, chart.FBackgroundColor);
         DrawDot(context, QPointF(context.X2, context.Y2), 6);
-        if (ring.SecondaryHandle) context.WriteBack(*ring.SecondaryHandle, ZoomedPointAt(context, B - 7.5, t2));
+        if (ring.SecondaryHandle)
+          context.WriteBack(ring.SecondaryHandle, ZoomedPointAt(context, B - 7.5, t2));
       }
       SetBrush(context, isLong ? text : WithAlpha(text, 150));
     }
@@ -148,7 +150,7 @@ void DrawScaleRing(TRenderContext& context, const TScaleRing& ring) {
       RadialLine(context, B, B + 10, t1);
       SetBrush(context, MixColors(ring.Color, chart.FBackgroundColor));
       DrawDot(context, QPointF(context.X2, context.Y2), 6);
-      if (ring.Handle) context.WriteBack(*ring.Handle, ZoomedPointAt(context, B + 10, t1));
+      if (ring.Handle) context.WriteBack(ring.Handle, ZoomedPointAt(context, B + 10, t1));
     }
   }
   SetPen(context, grid);
@@ -216,28 +218,28 @@ void AddLabelTexts(const TScaleRing& ring, QStringList& texts) {
   }
 }
 
-void DrawRing(TRenderContext& context, double offset, TScaleRing ring, TPoint& handle,
-              TPoint& secondaryHandle) {
+void DrawRing(TRenderContext& context, double offset, TScaleRing ring, TPoint TGannChart::*handle,
+              TPoint TGannChart::*secondaryHandle) {
   context.RingOffset = offset;
-  ring.Handle = &handle;
-  ring.SecondaryHandle = &secondaryHandle;
+  ring.Handle = handle;
+  ring.SecondaryHandle = secondaryHandle;
   DrawScaleRing(context, ring);
 }
 
 }  // namespace
 
 void DrawProtractorRing(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   if (!chart.FShowProtractor) return;
   DrawRing(context, RingOffsets(chart).ProtractorOffset, ProtractorRing(chart),
-           chart.FProtractorHandle, chart.FSecondaryProtractorHandle);
+           &TGannChart::FProtractorHandle, &TGannChart::FSecondaryProtractorHandle);
 }
 
 void DrawChronometerRing(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   if (!chart.FShowChronometer) return;
   DrawRing(context, RingOffsets(chart).ChronometerOffset, ChronometerRing(chart),
-           chart.FChronometerHandle, chart.FSecondaryChronometerHandle);
+           &TGannChart::FChronometerHandle, &TGannChart::FSecondaryChronometerHandle);
 }
 
 QStringList ScaleLabelTexts(const TGannChart& chart) {
@@ -248,7 +250,7 @@ QStringList ScaleLabelTexts(const TGannChart& chart) {
 }
 
 void DrawCosmogramRing(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   if (!chart.CosmogramVisible()) return;
   const TRingOffsets offsets = RingOffsets(chart);
   context.LaneOffset = offsets.LaneOffset;
@@ -292,7 +294,8 @@ void DrawCosmogramRing(TRenderContext& context) {
     if (!ringShows) {
       // Nothing of the ring shows: only its handle is placed, and the state the loop
       // would leave is set.
-      if (d == 0) context.WriteBack(chart.FCosmogramHandle, ZoomedPointAt(context, Z + 33.5, t(d)));
+      if (d == 0)
+        context.WriteBack(&TGannChart::FCosmogramHandle, ZoomedPointAt(context, Z + 33.5, t(d)));
       continue;
     }
     if (d % 15 == 0 && d % 30 != 0) {
@@ -307,7 +310,7 @@ void DrawCosmogramRing(TRenderContext& context) {
       RadialLine(context, inner, Z + 33.5, t(d));
       SetBrush(context, MixColors(grid, chart.FBackgroundColor));
       DrawDot(context, QPointF(context.X2, context.Y2), 6);
-      context.WriteBack(chart.FCosmogramHandle, ZoomedPointAt(context, Z + 33.5, t(d)));
+      context.WriteBack(&TGannChart::FCosmogramHandle, ZoomedPointAt(context, Z + 33.5, t(d)));
     }
   }
   if (!ringShows) {
@@ -317,7 +320,7 @@ void DrawCosmogramRing(TRenderContext& context) {
 }
 
 void DrawZodiacSigns(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   if (!chart.CosmogramVisible()) return;
   const TRingOffsets offsets = RingOffsets(chart);
   context.LaneOffset = offsets.LaneOffset;

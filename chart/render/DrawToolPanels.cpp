@@ -53,7 +53,7 @@ TFigureButton FigureButton(const TGannChart& chart, const TFrameColors& colors, 
 }  // namespace
 
 void DrawViewTools(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   QPainter& painter = *context.Graphics;
   HideToolSlots(context, ToolFirstView, ToolFirstFigure - 1);
 
@@ -82,14 +82,12 @@ void DrawViewTools(TRenderContext& context) {
     DrawPanelIcon(painter, QString::fromLatin1(ViewImageNames[i]),
                   QPointF(context.X1 - kIconHalf, context.Y1 - kIconHalf), tint,
                   i != int(chart.FView));
-    TTool& slot = chart.FTools[ToolFirstView + i];
-    context.WriteBack(slot.X, 24);
-    context.WriteBack(slot.Y, RoundClamped<int>(context.Y1));
+    PlaceToolSlot(context, ToolFirstView + i, 24, RoundClamped<int>(context.Y1));
   }
 }
 
 void DrawFigureTools(TRenderContext& context) {
-  TGannChart& chart = context.Chart;
+  const TGannChart& chart = context.Chart;
   QPainter& painter = *context.Graphics;
   HideToolSlots(context, ToolFirstFigure, ToolFirstMoonPhase - 1);
 
@@ -121,8 +119,7 @@ void DrawFigureTools(TRenderContext& context) {
     DrawPanelIcon(painter, QString::fromLatin1(FigureImageNames[i]) + QStringLiteral("Figure"),
                   QPointF(context.X1 - kIconHalf, context.Y1 - kIconHalf), button.Tint,
                   !button.Shown);
-    TTool& slot = chart.FTools[ToolFirstFigure + i];
-    context.WriteBack(slot.X, RoundClamped<int>(context.X1));
-    context.WriteBack(slot.Y, RoundClamped<int>(context.Y1));
+    PlaceToolSlot(context, ToolFirstFigure + i, RoundClamped<int>(context.X1),
+                  RoundClamped<int>(context.Y1));
   }
 }

@@ -11,6 +11,8 @@
 #include <QTransform>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "chart/Types.h"
@@ -39,9 +41,12 @@ struct TFrameColors {
 };
 
 struct TRenderContext {
-  explicit TRenderContext(TGannChart& chart) : Chart(chart) {}
+  // A paint of chart that writes back into it what hit-testing reads.
+  explicit TRenderContext(TGannChart& chart) : Chart(chart), WriteTarget(&chart) {}
+  // A paint that only reads chart: a band of a frame painted on several threads.
+  explicit TRenderContext(const TGannChart& chart) : Chart(chart) {}
 
-  TGannChart& Chart;
+  const TGannChart& Chart;
   // Premultiplied ARGB: the whole frame, Width x Height, or the rows of one band of it.
   QImage* Bitmap = nullptr;
   QPainter* Graphics = nullptr;   // the surface every painter draws on
@@ -79,11 +84,6 @@ struct TRenderContext {
   QRectF Visible{-1e15, -1e15, 2e15, 2e15};
   QRectF ClipArea{-1e15, -1e15, 2e15, 2e15};
 
-  // False in the bands of a frame painted on several threads: what a paint writes back
-  // into the chart for hit-testing (handles, planet positions, aspects, label outlines,
-  // tool slots) is written once by the calling thread while they paint, and of it the
-  // bands read only the aspects, found before they start.
-  bool WritesBack = true;
   // Set once FindChartAspects has filled the chart's aspects for this frame: a paint that
   // writes back then leaves them as they are, for the bands that read them meanwhile.
   bool AspectsFound = false;
@@ -92,9 +92,17 @@ struct TRenderContext {
   // For the bands of a square layout: the cells that may show anywhere in the frame, in
   // order (SquareCellsInView), so that each band walks these rather than every cell.
   const std::vector<uint32_t>* FrameCells = nullptr;
-  template <class T>
-  void WriteBack(T& field, const T& value) const {
-    if (WritesBack) field = value;
+
+  // What a paint writes back into the chart for hit-testing (handles, planet positions,
+  // aspects, label outlines, tool slots) goes through WriteBack alone: field names where
+  // in the chart, as a member pointer or as a function from the chart to a reference.
+  // Nothing is written in the bands of a frame painted on several threads: there the
+  // calling thread writes back once while they paint, and of it the bands read only the
+  // aspects, found before they start.
+  bool WritesBack() const { return WriteTarget != nullptr; }
+  template <class Field, class T>
+  void WriteBack(Field&& field, T&& value) const {
+    if (WriteTarget) std::invoke(std::forward<Field>(field), *WriteTarget) = std::forward<T>(value);
   }
 
   // The frame's size in device pixels.
@@ -107,4 +115,7 @@ struct TRenderContext {
   // Centre of the rendered image in world coordinates.
   int CenterX() const { return Width / 2; }
   int CenterY() const { return Height / 2; }
+
+ private:
+  TGannChart* WriteTarget = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "chart/CellGeometry.h"
@@ -334,7 +335,7 @@ QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
   // No cell writes anything back.
   const std::vector<uint32_t> noCells;
   // What the bands copy of the frame; context itself is the write-back's meanwhile.
-  TRenderContext frame(chart);
+  TRenderContext frame(std::as_const(chart));
   CopyFrame(frame, context);
   PaintBands(
       bands,
@@ -343,9 +344,8 @@ QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
         // shape at the edge of its device, the cut changes the pixels next to it.
         const int top = std::max(0, band.Top - kBandOverlap);
         QImage rows = BandImage(deviceWidth, std::min(deviceHeight, band.Bottom + kBandOverlap) - top);
-        TRenderContext part(chart);
+        TRenderContext part(std::as_const(chart));
         CopyFrame(part, frame);
-        part.WritesBack = false;
         part.BandTop = top;
         part.FrameCells = haveFrameCells ? &frameCells : nullptr;
         if (!PaintRows(part, rows, world, background, radius, hideFigures)) {

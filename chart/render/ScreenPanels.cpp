@@ -149,12 +149,20 @@ void DrawPanelIcon(QPainter& painter, const QString& name, QPointF topLeft,
               image.deviceIndependentSize(), ratio);
 }
 
+void PlaceToolSlot(TRenderContext& context, int tool, int x, int y) {
+  context.WriteBack([tool](TGannChart& chart) -> int& { return chart.FTools[size_t(tool)].X; }, x);
+  context.WriteBack([tool](TGannChart& chart) -> int& { return chart.FTools[size_t(tool)].Y; }, y);
+}
+
+void SetToolHint(TRenderContext& context, int tool, const QString& hint) {
+  context.WriteBack(
+      [tool](TGannChart& chart) -> QString& { return chart.FTools[size_t(tool)].Hint; }, hint);
+}
+
 void HideToolSlots(TRenderContext& context, int first, int last) {
-  if (!context.WritesBack) return;
-  for (int i = std::max(first, 0); i <= std::min(last, ToolCount - 1); ++i) {
-    context.Chart.FTools[i].X = ToolSlotHidden;
-    context.Chart.FTools[i].Y = ToolSlotHidden;
-  }
+  if (!context.WritesBack()) return;
+  for (int i = std::max(first, 0); i <= std::min(last, ToolCount - 1); ++i)
+    PlaceToolSlot(context, i, ToolSlotHidden, ToolSlotHidden);
 }
 
 void ResetUndrawnToolSlots(TRenderContext& context) {

@@ -50,3 +50,7 @@ inline constexpr int ToolSlotHidden = -32768;
 
 // Moves the tool slots first..last (inclusive) to ToolSlotHidden; hints stay.
 void HideToolSlots(TRenderContext& context, int first, int last);
+
+// Writes back where tool slot tool is drawn, or its hint.
+void PlaceToolSlot(TRenderContext& context, int tool, int x, int y);
+void SetToolHint(TRenderContext& context, int tool, const QString& hint);

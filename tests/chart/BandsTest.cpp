@@ -20,12 +20,14 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "LoadedChartFixture.h"
 #include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
+#include "chart/render/Painters.h"
 #include "chart/render/ScreenPanels.h"
 
 namespace {
@@ -118,6 +120,57 @@ TEST_F(BandsTest, AHighDensityFrameIsBandedAsOnePainterPaintsItAndHitTestsTheSam
       chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true, true, true);
       EXPECT_EQ(bandedPositions, WrittenBack()) << where;
     }
+  }
+}
+
+// The bands paint through a context that only reads the chart: a whole frame painted so,
+// at another zoom and scroll, leaves what hit-testing reads as the last frame left it.
+TEST_F(BandsTest, APaintThatOnlyReadsTheChartWritesNothingBack) {
+  chart.FShowCosmogram = true;
+  chart.FShowMoonPhases = true;
+  chart.FShowCycles = true;
+  BandSettings().Threads = 1;
+  const TScene moved = kScenes[1];
+  for (const TLayoutCase& layout : {kLayouts[0], kLayouts[3]}) {
+    const std::string where = "view " + std::to_string(int(layout.View));
+    Prepare(layout.View, layout.Size, 100);
+    chart.RenderImage(W, H, 0, 0, 100, true, true, true, true);
+    const std::vector<double> written = WrittenBack();
+
+    QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setWorldTransform(
+        FrameDeviceTransform(W, H, moved.ScrollX, moved.ScrollY, moved.Zoom, 1));
+    TRenderContext context(std::as_const(chart));
+    context.Bitmap = &image;
+    context.Graphics = &painter;
+    context.Width = W;
+    context.Height = H;
+    context.ScrollX = moved.ScrollX;
+    context.ScrollY = moved.ScrollY;
+    context.Zoom = moved.Zoom;
+    context.ShowLayoutTools = context.ShowFigureTools = true;
+    context.ShowMoonPanel = context.ShowCyclesPanel = true;
+    context.Radius = chart.LayoutRadius();
+    context.FontFamily = QStringLiteral("Tahoma");
+    ASSERT_FALSE(context.WritesBack());
+    DrawChart(context);
+    DrawFigures(context);
+    DrawObjects(context);
+    painter.setWorldTransform(QTransform::fromTranslate(0.5, 0.5));
+    DrawMoonPanel(context);
+    DrawCycles(context);
+    DrawViewTools(context);
+    DrawFigureTools(context);
+    ResetUndrawnToolSlots(context);
+    painter.end();
+    EXPECT_EQ(WrittenBack(), written) << where;
+
+    // Painted so that it writes back, that frame moves them.
+    chart.RenderImage(W, H, moved.ScrollX, moved.ScrollY, moved.Zoom, true, true, true, true);
+    EXPECT_NE(WrittenBack(), written) << where;
   }
 }
 
