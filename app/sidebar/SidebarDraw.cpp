@@ -59,7 +59,7 @@ struct TGroupIcon {
 };
 
 bool CosmogramShown(const TGannChart& g) {
-  return g.ShowCosmogram() && const_cast<TGannChart&>(g).ActiveCosmogram()->Visible;
+  return g.ShowCosmogram() && g.ActiveCosmogram()->Visible;
 }
 
 const TGroupIcon GroupIcons[] = {
