@@ -202,7 +202,7 @@ void TMainForm::ListApply(TListForm& form, int i, const QString& key) {
   } else if (name.endsWith(QLatin1String("Style"))) {
     item->SetValue(key);
 #define MORVALITH_SET_STYLE(A) \
-  if (name == QLatin1String(#A "Style")) chart.Set##A##Style(TLineStyle(i));
+  if (name == QLatin1String(rk##A##Style)) chart.Set##A##Style(TLineStyle(i));
     GANN_ASPECTS(MORVALITH_SET_STYLE)
 #undef MORVALITH_SET_STYLE
   } else if (is(rkVortexTrend)) {

@@ -644,13 +644,13 @@ void AddSnapshot(TSteps& s, bool transit) {
                }});
 }
 
-#define ASPECT_STEPS(A, orb, style)                                                             \
-  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Cosmogram/Aspects/" #A), "Visible", #A, \
-                            PROP_I(Show##A, bool)));                                          \
-  s.push_back(ValueStep(I, TKind::Int, QStringLiteral("Cosmogram/Aspects/" #A), "Orb", #A "Orb", \
-                            PROP_I(A##Orb, uint8_t), 0, 10));                                 \
-  s.push_back(ValueStep(I, TKind::Name, QStringLiteral("Cosmogram/Aspects/" #A), "Style",       \
-                            #A "Style", PROP_I(A##Style, TLineStyle), 0, 0, LineStyleNames));
+#define ASPECT_STEPS(A, orb, style)                                                              \
+  s.push_back(ValueStep(I, TKind::Bool, QStringLiteral("Cosmogram/Aspects/" #A), "Visible", rk##A, \
+                        PROP_I(Show##A, bool)));                                                 \
+  s.push_back(ValueStep(I, TKind::Int, QStringLiteral("Cosmogram/Aspects/" #A), "Orb",           \
+                        rk##A##Orb, PROP_I(A##Orb, uint8_t), 0, 10));                            \
+  s.push_back(ValueStep(I, TKind::Name, QStringLiteral("Cosmogram/Aspects/" #A), "Style",         \
+                        rk##A##Style, PROP_I(A##Style, TLineStyle), 0, 0, LineStyleNames));
 
 void AddAspects(TSteps& s) {
   const QString A = QStringLiteral("Cosmogram/Aspects");
@@ -722,11 +722,11 @@ void AddCosmogram(TSteps& s) {
 #define FIGURE(Fig)                                                                              \
   {                                                                                              \
     const QString X = QStringLiteral("Figures/" #Fig);                                           \
-    s.push_back(GroupStep(F, X, QStringLiteral(#Fig)));                                          \
-    s.push_back(ValueStep(F, TKind::Bool, X, "Visible", "Show" #Fig, PROP_I(Show##Fig, bool))); \
-    s.push_back(ValueStep(F, TKind::Bool, X, "ShowHighlight", "Show" #Fig "Highlight",          \
-                              PROP_I(Show##Fig##Highlight, bool)));                             \
-    s.push_back(ValueStep(F, TKind::Angle, X, "Angle", #Fig "Angle", PROP_I(Fig##Angle, int16_t))); \
+    s.push_back(GroupStep(F, X, rk##Fig));                                                       \
+    s.push_back(ValueStep(F, TKind::Bool, X, "Visible", rkShow##Fig, PROP_I(Show##Fig, bool)));   \
+    s.push_back(ValueStep(F, TKind::Bool, X, "ShowHighlight", rkShow##Fig##Highlight,             \
+                          PROP_I(Show##Fig##Highlight, bool)));                                  \
+    s.push_back(ValueStep(F, TKind::Angle, X, "Angle", rk##Fig##Angle, PROP_I(Fig##Angle, int16_t))); \
   }
 
 void AddFigures(TSteps& s) {

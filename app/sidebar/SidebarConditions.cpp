@@ -209,10 +209,10 @@ QHash<QString, TSwitchState> BuildSwitches() {
   SWITCH(HideAspects)
   SWITCH(HideFigures) SWITCH(ShowVectors) SWITCH(ShowLocator) SWITCH(ShowVortex)
 #undef SWITCH
-#define FIGURE_SWITCH(F) s.insert(QStringLiteral("Show" #F), [](const TGannChart& c) { return c.FShow##F; });
+#define FIGURE_SWITCH(F) s.insert(rkShow##F, [](const TGannChart& c) { return c.FShow##F; });
   GANN_FIGURES(FIGURE_SWITCH)
 #undef FIGURE_SWITCH
-#define ASPECT_SWITCH(A) s.insert(QStringLiteral(#A), [](const TGannChart& c) { return c.FShow##A; });
+#define ASPECT_SWITCH(A) s.insert(rk##A, [](const TGannChart& c) { return c.FShow##A; });
   GANN_ASPECTS(ASPECT_SWITCH)
 #undef ASPECT_SWITCH
   s.insert(rkTetragramToday, [](const TGannChart& c) { return c.FTetragram.Today; });

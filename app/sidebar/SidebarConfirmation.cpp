@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/Main.h"
+#include "app/sidebar/SidebarEditing.h"
 #include "astro/Locations.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
@@ -27,15 +28,8 @@ enum class TCheck {
   TimeZone,
 };
 
-enum TRecalculation : uint8_t {
-  rcCellsMoonPhases,
-  rcMoonPhases,
-  rcTetragram,
-  rcPentagram,
-  rcHexagram,
-  rcPlanets,
-  rcUpdateSidebar,
-};
+// Beside the recomputations (TRecomputation): the sidebar's layout, after them.
+constexpr unsigned afUpdateSidebar = 1u << 16;
 
 struct TValue {
   Extended Number = 0;
@@ -52,7 +46,7 @@ struct TRule {
   int64_t Min = 0;
   int64_t Max = 0;
   TApply Apply;
-  std::vector<TRecalculation> After;
+  unsigned After = 0;  // TRecomputation flags, afUpdateSidebar
 };
 
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
@@ -79,16 +73,16 @@ TApply OnCity(TSet set) {
 
 std::vector<TRule> BuildRules() {
   using C = TCheck;
-  const std::vector<TRecalculation> cityAfter = {rcTetragram, rcPentagram, rcHexagram, rcPlanets};
+  const unsigned cityAfter = rcCycles | rcPlanets;
   std::vector<TRule> r;
   auto add = [&r](const char* key, C check, int64_t min, int64_t max, TApply apply,
-                  std::vector<TRecalculation> after = {}) {
-    r.push_back({QLatin1String(key), check, min, max, std::move(apply), std::move(after)});
+                  unsigned after = 0) {
+    r.push_back({QLatin1String(key), check, min, max, std::move(apply), after});
   };
   auto nothing = [](TMainForm&, const TValue&) {};
 
   add(rkSize, C::Whole, LayoutSizeMin, LayoutSizeMax, [](TMainForm& f, const TValue& v) { Chart(f).SetSize(uint8_t(v.Whole)); },
-      {rcCellsMoonPhases});
+      rcCellsMoonPhases);
   add(rkPriceValue, C::Number, 0, 0, [](TMainForm& f, const TValue& v) {
     Chart(f).SetPriceValue(v.Number);
     SetRowValue(f, rkFindPrice, SidebarNumberText(v.Number, f.SidebarDecimalSeparator()));
@@ -101,11 +95,11 @@ std::vector<TRule> BuildRules() {
         Chart(f).SetDateValue(v.DateTime);
         SetRowValue(f, rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), v.DateTime));
       },
-      {rcCellsMoonPhases});
+      rcCellsMoonPhases);
   add(rkFindDate, C::Date, 0, 0, nothing);
   add(rkDateIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Chart(f).SetDateIncrement(int32_t(v.Whole)); },
-      {rcCellsMoonPhases});
+      rcCellsMoonPhases);
   add(rkTimeValue, C::Time, 0, 0, [](TMainForm& f, const TValue& v) {
     Chart(f).SetTimeValue(v.DateTime);
     SetRowValue(f, rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), v.DateTime));
@@ -125,7 +119,7 @@ std::vector<TRule> BuildRules() {
       [](TMainForm&, const TValue& v) {
         if (TLocation* user = UserLocation()) user->SetTimeZone(v.Text);
       },
-      {rcCellsMoonPhases, rcMoonPhases, rcTetragram, rcPentagram, rcHexagram, rcPlanets});
+      rcAll);
   add(rkLatitudeDegrees, C::Whole, 0, 90,
       OnCity([](TLocation& c, int16_t v) { c.LatitudeDegrees = v; }), cityAfter);
   add(rkLatitudeMinutes, C::Whole, 0, 60,
@@ -136,30 +130,30 @@ std::vector<TRule> BuildRules() {
       OnCity([](TLocation& c, int16_t v) { c.LongitudeMinutes = v; }), cityAfter);
   add(rkMoonPhasesDate, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) { Chart(f).FMoonPhasesDate = v.DateTime; },
-      {rcMoonPhases});
+      rcMoonPhases);
   add(rkTetragramDate, C::Date, 0, 0,
-      [](TMainForm& f, const TValue& v) { Chart(f).FTetragram.Date = v.DateTime; }, {rcTetragram});
+      [](TMainForm& f, const TValue& v) { Chart(f).FTetragram.Date = v.DateTime; }, rcTetragram);
   add(rkPentagramDate, C::Date, 0, 0,
-      [](TMainForm& f, const TValue& v) { Chart(f).FPentagram.Date = v.DateTime; }, {rcPentagram});
+      [](TMainForm& f, const TValue& v) { Chart(f).FPentagram.Date = v.DateTime; }, rcPentagram);
   add(rkHexagramDate, C::Date, 0, 0,
-      [](TMainForm& f, const TValue& v) { Chart(f).FHexagram.Date = v.DateTime; }, {rcHexagram});
+      [](TMainForm& f, const TValue& v) { Chart(f).FHexagram.Date = v.DateTime; }, rcHexagram);
   add(rkCosmogramPriceValue, C::Number, 0, 0,
-      [](TMainForm& f, const TValue& v) { Active(f).PriceValue = v.Number; }, {rcPlanets});
+      [](TMainForm& f, const TValue& v) { Active(f).PriceValue = v.Number; }, rcPlanets);
   add(rkCosmogramPriceMultiplier, C::NonZero, 0, 0,
-      [](TMainForm& f, const TValue& v) { Active(f).Multiplier = v.Number; }, {rcPlanets});
+      [](TMainForm& f, const TValue& v) { Active(f).Multiplier = v.Number; }, rcPlanets);
   add(rkCosmogramPriceDivisor, C::NonZero, 0, 0,
-      [](TMainForm& f, const TValue& v) { Active(f).Divisor = v.Number; }, {rcPlanets});
+      [](TMainForm& f, const TValue& v) { Active(f).Divisor = v.Number; }, rcPlanets);
   add(rkCosmogramDateValue, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) {
         TCosmogram& a = Active(f);
         a.Date = v.DateTime;
         if (a.Ticker != QLatin1String("None")) f.FRecalculations->DownloadQuotes(a);
       },
-      {rcPlanets});
+      rcPlanets);
   add(rkCosmogramDateIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Active(f).DateIncrement = int32_t(v.Whole); });
   add(rkCosmogramTimeValue, C::Time, 0, 0,
-      [](TMainForm& f, const TValue& v) { Active(f).Time = v.DateTime; }, {rcPlanets});
+      [](TMainForm& f, const TValue& v) { Active(f).Time = v.DateTime; }, rcPlanets);
   add(rkCosmogramTimeIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Active(f).TimeIncrement = int32_t(v.Whole); });
   add(rkVortexPrice, C::Number, 0, 0,
@@ -188,9 +182,9 @@ std::vector<TRule> BuildRules() {
 #undef ANGLE_RULE
   // Every orb row sets the chart's orb of its aspect.
 #define ORB_RULE(A)                                                                        \
-  add(#A "Orb", C::Whole, 0, 10,                                                           \
+  add(rk##A##Orb, C::Whole, 0, 10,                                                         \
       [](TMainForm& f, const TValue& v) { Chart(f).Set##A##Orb(uint8_t(v.Whole)); },       \
-      {rcUpdateSidebar});
+      afUpdateSidebar);
   GANN_ASPECTS(ORB_RULE)
 #undef ORB_RULE
   return r;
@@ -254,19 +248,9 @@ bool Check(TMainForm& form, const TRule& rule, const QString& text, TValue& valu
   return false;
 }
 
-void Recalculate(TMainForm& form, const std::vector<TRecalculation>& after) {
-  TSidebarRecalculations& r = *form.FRecalculations;
-  for (const TRecalculation step : after) {
-    switch (step) {
-      case rcCellsMoonPhases: r.CalculateCellsMoonPhases(); break;
-      case rcMoonPhases: r.CalculateMoonPhases(); break;
-      case rcTetragram: r.CalculateTetragram(); break;
-      case rcPentagram: r.CalculatePentagram(); break;
-      case rcHexagram: r.CalculateHexagram(); break;
-      case rcPlanets: r.CalculatePlanets(); break;
-      case rcUpdateSidebar: form.FSidebar->UpdateLayout(); break;
-    }
-  }
+void Recalculate(TMainForm& form, unsigned after) {
+  if (after & rcAll) form.FRecalculations->Run(after);
+  if (after & afUpdateSidebar) form.FSidebar->UpdateLayout();
 }
 
 }  // namespace

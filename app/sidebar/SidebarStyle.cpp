@@ -30,13 +30,10 @@ const std::vector<TRowGroup>& RowGroups() {
         {{rkSummaryTitle, rkSummary}, OptionsKey(rkSummary)},
         {{rkAverageTitle, rkAverage}, OptionsKey(rkAverage)},
     };
-    for (const char* aspect : {rkConjunction, rkSemisextile, rkSemisquare, rkSextile, rkQuadrature,
-                               rkTrine, rkSesquisquare, rkQuincunx, rkOpposition}) {
-      const QString a = QLatin1String(aspect);
-      list.push_back({{a + QStringLiteral("Title"), a, a + QStringLiteral("Orb"),
-                       a + QStringLiteral("Style")},
-                      a + QStringLiteral("Style")});
-    }
+#define ASPECT_GROUP(A) \
+  list.push_back({{rk##A##Title, rk##A, rk##A##Orb, rk##A##Style}, rk##A##Style});
+    GANN_ASPECTS(ASPECT_GROUP)
+#undef ASPECT_GROUP
     return list;
   }();
   return groups;

@@ -85,14 +85,14 @@ QHash<QString, TSwitchBranch> BuildSwitchBranches() {
   add(rkShowEclipses, &TGannChart::SetShowEclipses, 0, afUpdate);
   add(rkShowCycles, &TGannChart::SetShowCycles, rcCycles, afUpdate);
   add(rkHideAspects, &TGannChart::SetHideAspects, 0, afUpdate);
-#define ASPECT_BRANCH(A) add(#A, &TGannChart::SetShow##A, 0, afUpdate);
+#define ASPECT_BRANCH(A) add(rk##A, &TGannChart::SetShow##A, 0, afUpdate);
   GANN_ASPECTS(ASPECT_BRANCH)
 #undef ASPECT_BRANCH
   // Figures
   add(rkHideFigures, &TGannChart::SetHideFigures, 0, afUpdate, true);
-#define FIGURE_BRANCH(F)                        \
-  add("Show" #F, &TGannChart::SetShow##F, 0, 0); \
-  add("Show" #F "Highlight", &TGannChart::SetShow##F##Highlight, 0, 0);
+#define FIGURE_BRANCH(F)                         \
+  add(rkShow##F, &TGannChart::SetShow##F, 0, 0); \
+  add(rkShow##F##Highlight, &TGannChart::SetShow##F##Highlight, 0, 0);
   GANN_FIGURES(FIGURE_BRANCH)
 #undef FIGURE_BRANCH
   add(rkShowVectors, &TGannChart::SetShowVectors, 0, afUpdate);
@@ -133,7 +133,7 @@ void RunSwitchBranch(TMainForm& form, const QString& key, const TSwitchBranch& b
   if (key == rkShowCosmogram) switches.append(QStringLiteral("CosmogramVisible"));
   ApplyEnabledConditions(*form.FSidebar, chart, switches, branch.Full);
   if (key == rkShowLayout) ApplyVisibleConditions(*form.FSidebar, chart, {key});
-  form.FRecalculations->Run(branch.Recompute);
+  if (branch.Recompute) form.FRecalculations->Run(branch.Recompute);
   if (branch.After & afRecalculateCosmograms) chart.RecalculateCosmograms();
   if (branch.After & afHolidays && !chart.FHolidays.empty()) HolidayRenumbering(form);
   if (branch.After & afUpdate) form.FSidebar->UpdateLayout();
