@@ -20,6 +20,21 @@ using namespace prop_edit_test;
 
 // ---- Editing -----------------------------------------------------------------------------------
 
+// A grid of its own type above a line edit, in a window that is shown and activated.
+template <class TGrid>
+struct TPlainGridWindow {
+  TPlainGridWindow() {
+    auto* layout = new QVBoxLayout(&Window);
+    layout->addWidget(Grid);
+    layout->addWidget(Other);
+    Window.show();
+    Window.activateWindow();
+  }
+  QWidget Window;
+  TGrid* Grid = new TGrid(&Window);
+  QLineEdit* Other = new QLineEdit(&Window);
+};
+
 class EditTest : public GridTest {
  protected:
   void SetUp() override {
@@ -94,15 +109,10 @@ TEST_F(EditTest, LeavingTheGridCommitsAsEnterWould) {
 }
 
 TEST(PlainGrid, LeavingThePlainGridKeepsTheTypedText) {
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* grid = new TPropEdit(&window);
-  auto* other = new QLineEdit(&window);
-  layout->addWidget(grid);
-  layout->addWidget(other);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TPlainGridWindow<TPropEdit> window;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window.Window));
+  TPropEdit* grid = window.Grid;
+  QLineEdit* other = window.Other;
   TPropItem* row = grid->Add("", "R", kText);
   row->SetValue("1");
   int asked = 0;
@@ -176,15 +186,10 @@ TEST_F(EditTest, TabOnTheLastRowLeavesTheGridAndCommits) {
 }
 
 TEST(PlainGrid, DestroyedWhileItsEditorHasTheFocus) {
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* grid = new TPropEditEx(&window);
-  auto* other = new QLineEdit(&window);
-  layout->addWidget(grid);
-  layout->addWidget(other);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TPlainGridWindow<TPropEditEx> window;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window.Window));
+  TPropEditEx* grid = window.Grid;
+  QLineEdit* other = window.Other;
   TPropItem* row = grid->Add("", "R", kText);
   int asked = 0;
   grid->OnConfirmation = [&](TPropEdit*, TPropItem*, QVariant&, bool&) { ++asked; };
