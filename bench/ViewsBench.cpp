@@ -44,6 +44,21 @@ void RunViewFrames(benchmark::State& state, bool zoomStep) {
 void BM_ViewFrame(benchmark::State& state) { RunViewFrames(state, false); }
 void BM_ViewZoomStep(benchmark::State& state) { RunViewFrames(state, true); }
 
+// The pointer's hover over the chart: the cell under each of 100 points across the layout.
+void BM_ViewHover(benchmark::State& state) {
+  TGannChart chart;
+  SetUpHeaviestChartIn(chart, TView(state.range(0)));
+  chart.resize(kWidth, kHeight);
+  chart.FLayoutWidth = kWidth;
+  chart.FLayoutHeight = kHeight;
+  chart.LayoutCells(kWidth, kHeight, kZoom, false);
+  int hits = 0;
+  for (auto _ : state)
+    for (int k = 0; k < 100; ++k) hits += chart.CellAt({k * kWidth / 100, k * kHeight / 100}) >= 0;
+  benchmark::DoNotOptimize(hits);
+  state.counters["cells"] = double(chart.FCells.size());
+}
+
 void EveryView(benchmark::internal::Benchmark* b) {
   b->ArgNames({"view", "data", "threads"});
   for (int threads : {0, 1})
@@ -51,6 +66,7 @@ void EveryView(benchmark::internal::Benchmark* b) {
       for (int view = 0; view < ViewCount; ++view) b->Args({view, data, threads});
 }
 
+BENCHMARK(BM_ViewHover)->DenseRange(0, ViewCount - 1)->ArgName("view")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ViewFrame)->Apply(EveryView)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ViewZoomStep)->Apply(EveryView)->Unit(benchmark::kMillisecond)->UseRealTime();
 

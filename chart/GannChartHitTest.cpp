@@ -285,6 +285,21 @@ bool TGannChart::PtInCell(int index, TPoint point) const {
 
 int TGannChart::CellAt(TPoint point) const {
   if (!FShowLayout) return -1;
+  const TLayoutFrame frame = FrameFor(FLayoutWidth, FLayoutHeight, FCellSize, FSize, FClockwise, FZoom);
+  if (FZoom > 0 && FCellIndex.Built() && FCellIndex.Key() == CellIndexKey(FCells, FView, frame)) {
+    // The index holds the unzoomed geometry; the margin takes in the rounding of the
+    // zoomed shapes that PtInCell tests. The cells come in ascending order, so the first
+    // hit is the one the walk below finds.
+    const double z = FZoom / 100.0;
+    const double x = frame.CenterX + (double(point.X) - frame.CenterX) / z;
+    const double y = frame.CenterY + (double(point.Y) - frame.CenterY) / z;
+    const double m = 2 / z + 2;
+    std::vector<uint32_t> near;
+    FCellIndex.Find(x - m, y - m, x + m, y + m, near);
+    for (const uint32_t i : near)
+      if (PtInCell(int(i), point)) return int(i);
+    return -1;
+  }
   for (int i = 0; i < int(FCells.size()); ++i)
     if (PtInCell(i, point)) return i;
   return -1;

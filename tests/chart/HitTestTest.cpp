@@ -1,7 +1,10 @@
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
+#include "chart/CellGeometry.h"
 #include "chart/GannChart.h"
 #include "MouseFixture.h"
 
@@ -321,6 +324,65 @@ TEST_F(HitTest, PolygonCellsAreDiscsAroundTheirCaptions) {
     EXPECT_TRUE(chart.PtInCell(7, {x, y - r}));
     EXPECT_EQ(chart.CellAt({x, y}), 7);
   }
+}
+
+// Through the layout's index the pointer finds the cell that a walk over every cell finds,
+// and none where the walk finds none: every view, both directions, zoomed out and in.
+TEST_F(HitTest, TheIndexFindsTheCellAWalkFinds) {
+  chart.FShowLayout = true;
+  chart.FSize = 3;
+  for (int view = 0; view < ViewCount; ++view)
+    for (const bool clockwise : {true, false})
+      for (const int zoom : {30, 100, 255}) {
+        SCOPED_TRACE(testing::Message() << view << " " << clockwise << " " << zoom);
+        chart.FView = TView(view);
+        chart.FClockwise = clockwise;
+        chart.FZoom = uint8_t(zoom);
+        chart.AllocateCells();
+        chart.LayoutCells(chart.FLayoutWidth, chart.FLayoutHeight, chart.FZoom, false);
+        ASSERT_TRUE(chart.FCellIndex.Built());
+        // Points spread over the cells' span and a little beyond, and points round each
+        // cell's caption, where neighbours meet.
+        const auto middle = [&](const TCell& cell) {
+          if (!IsSquareView(chart.FView)) return cell.ZoomedLabelPoint;
+          const TRectF& r = cell.ZoomedRect;
+          return TPointF{r.X + r.Width / 2, r.Y + r.Height / 2};
+        };
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (const TCell& cell : chart.FCells) {
+          left = std::min(left, double(middle(cell).X));
+          top = std::min(top, double(middle(cell).Y));
+          right = std::max(right, double(middle(cell).X));
+          bottom = std::max(bottom, double(middle(cell).Y));
+        }
+        const double span = chart.FCellSize * zoom / 100.0;
+        std::vector<TPoint> points;
+        uint32_t seed = 12345;
+        const auto next = [&seed](double low, double high) {
+          seed = seed * 1664525u + 1013904223u;
+          return int(std::floor(low + (high - low) * (seed >> 8) / double(1u << 24)));
+        };
+        for (int k = 0; k < 1000; ++k)
+          points.push_back({next(left - 2 * span, right + 2 * span), next(top - 2 * span, bottom + 2 * span)});
+        for (const TCell& cell : chart.FCells)
+          for (const double dx : {-0.6, -0.3, 0.0, 0.3, 0.6})
+            for (const double dy : {-0.6, 0.0, 0.6})
+              points.push_back({int(std::lround(middle(cell).X + dx * span)),
+                                int(std::lround(middle(cell).Y + dy * span))});
+        std::vector<int> found;
+        for (const TPoint p : points) found.push_back(chart.CellAt(p));
+        const TCellIndex index = chart.FCellIndex;
+        chart.FCellIndex = TCellIndex();
+        int differ = 0, hits = 0;
+        for (size_t k = 0; k < points.size(); ++k) {
+          const int walked = chart.CellAt(points[k]);
+          if (walked != found[k]) ++differ;
+          if (walked >= 0) ++hits;
+        }
+        chart.FCellIndex = index;
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(hits, 0);
+      }
 }
 
 // Drawings at the layout centre C: a stored point p is shown at C - p.
