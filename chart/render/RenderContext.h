@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/ChartRenderer.h"
 #include "chart/Types.h"
 
 class TGannChart;
@@ -40,7 +41,10 @@ struct TFrameColors {
   TColor BtnText = 0xFF000000u;
 };
 
-struct TRenderContext {
+// The frame being painted (TChartFrame: size, scroll, zoom, panels, pixel ratio), with
+// what the painters share while they paint it. Width x Height is the whole frame, also in
+// a band; the painters' transforms include the pixel ratio.
+struct TRenderContext : TChartFrame {
   // A paint of chart that writes back into it what hit-testing reads.
   explicit TRenderContext(TGannChart& chart) : Chart(chart), WriteTarget(&chart) {}
   // A paint that only reads chart: a band of a frame painted on several threads.
@@ -50,17 +54,6 @@ struct TRenderContext {
   // Premultiplied ARGB: the whole frame, Width x Height, or the rows of one band of it.
   QImage* Bitmap = nullptr;
   QPainter* Graphics = nullptr;   // the surface every painter draws on
-  int Width = 0;
-  int Height = 0;
-  // Device pixels to each unit of Width and Height: the painters' transforms include it.
-  qreal PixelRatio = 1;
-  int ScrollX = 0;
-  int ScrollY = 0;
-  uint8_t Zoom = 100;
-  bool ShowLayoutTools = false;
-  bool ShowFigureTools = false;
-  bool ShowMoonPanel = false;
-  bool ShowCyclesPanel = false;
   TFrameColors Colors;
   double Radius = 0;      // the layout radius, unzoomed
   double RingOffset = 0;  // distance beyond Radius of the ring being drawn

@@ -126,16 +126,7 @@ void PaintScene(TRenderContext& context, bool hideFigures) {
 
 // The frame that context paints, into part.
 void CopyFrame(TRenderContext& part, const TRenderContext& context) {
-  part.Width = context.Width;
-  part.Height = context.Height;
-  part.PixelRatio = context.PixelRatio;
-  part.ScrollX = context.ScrollX;
-  part.ScrollY = context.ScrollY;
-  part.Zoom = context.Zoom;
-  part.ShowLayoutTools = context.ShowLayoutTools;
-  part.ShowFigureTools = context.ShowFigureTools;
-  part.ShowMoonPanel = context.ShowMoonPanel;
-  part.ShowCyclesPanel = context.ShowCyclesPanel;
+  static_cast<TChartFrame&>(part) = context;
   part.Colors = context.Colors;
 }
 
@@ -263,17 +254,10 @@ QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
 
   BeginTextOutlineFrame();
   TRenderContext context(chart);
-  context.Bitmap = &bitmap;
-  context.Width = width;
-  context.Height = height;
+  static_cast<TChartFrame&>(context) = request;
   context.PixelRatio = pixelRatio;
-  context.ScrollX = scrollX;
-  context.ScrollY = scrollY;
   context.Zoom = zoom;
-  context.ShowLayoutTools = request.ShowLayoutTools;
-  context.ShowFigureTools = request.ShowFigureTools;
-  context.ShowMoonPanel = request.ShowMoonPanel;
-  context.ShowCyclesPanel = request.ShowCyclesPanel;
+  context.Bitmap = &bitmap;
   context.Colors = PaletteColors();
   const QTransform world = FrameDeviceTransform(width, height, scrollX, scrollY, zoom, pixelRatio);
   const QColor background = QColor::fromRgba(chart.FBackgroundColor);
