@@ -27,7 +27,7 @@
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
 #include "app/toolbar/Toolbar.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 class QTimer;
 class TAboutForm;

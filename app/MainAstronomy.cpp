@@ -15,7 +15,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 void TMainFormServices::LoadLocations(TMainForm& form) {
   const TLocationsReport report = ::LoadLocations(form.ProgramFolder());

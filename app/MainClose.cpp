@@ -14,7 +14,7 @@
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "platform/Secret.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   FormClose();

@@ -26,7 +26,7 @@
 #include "platform/Proxy.h"
 #include "platform/Secret.h"
 #include "resources/Resources.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "dialogs/List.h"
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "chart/GannChart.h"
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 void TMainFormServices::LoadLanguage(TMainForm& form, const QString& name) { form.LoadLanguage(name); }
 

@@ -7,7 +7,7 @@
 #include "app/sidebar/SidebarConditions.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "chart/GannChart.h"
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

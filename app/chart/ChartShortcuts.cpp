@@ -12,8 +12,8 @@
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "documents/ChartValues.h"
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 #include "app/toolbar/Toolbar.h"
 
 // ---- Context -------------------------------------------------------------------------

@@ -17,8 +17,8 @@
 #include "documents/ChartTemplate.h"
 #include "platform/AtomicFile.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 QStringList ListChartNames(const QString& chartsFolder) {
   QStringList names;

@@ -20,7 +20,7 @@
 #include "dialogs/MessageForm.h"
 #include "i18n/Language.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 // ---- Plain arithmetic ---------------------------------------------------------------------
 

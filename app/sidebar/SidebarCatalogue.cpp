@@ -6,7 +6,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

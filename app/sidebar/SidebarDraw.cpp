@@ -15,7 +15,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "documents/DisplayNames.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 TColor PaletteColor(const char* name) { return ColorByName(QString::fromLatin1(name)); }
 

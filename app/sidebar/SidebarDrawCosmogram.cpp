@@ -11,7 +11,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "documents/DisplayNames.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

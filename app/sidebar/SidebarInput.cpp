@@ -5,7 +5,7 @@
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "astro/Locations.h"
 #include "astro/MoonAndPlanets.h"
 #include "chart/GannChart.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

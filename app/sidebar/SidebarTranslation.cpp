@@ -5,7 +5,7 @@
 
 #include "i18n/Translation.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "documents/DisplayNames.h"
 #include "i18n/Translation.h"
 #include "platform/Proxy.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/PropEdit.h"
 #include "resources/Icons.h"
 #include "resources/Resources.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "app/toolbar/Toolbar.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 void SetScreenCursor(Qt::CursorShape shape) {
   const QCursor* current = QGuiApplication::overrideCursor();

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 
 #include "bench/app/BenchProgram.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

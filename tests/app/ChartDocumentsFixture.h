@@ -35,8 +35,8 @@
 #include "tests/FileSizeLimit.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/app/ShownFormFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 inline TDateTime Day(int year, int month, int day) {
   TDateTime value = 0;

@@ -9,7 +9,7 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "tests/app/QuietServices.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "tests/app/ShownFormFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

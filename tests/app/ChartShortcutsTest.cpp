@@ -20,7 +20,7 @@
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
 #include "tests/app/QuietServices.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

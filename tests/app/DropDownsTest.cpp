@@ -15,8 +15,8 @@
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
 #include "tests/app/ShownFormFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "tests/app/SidebarEditingFixture.h"
 
 #include "chart/Format.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

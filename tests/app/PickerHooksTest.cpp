@@ -28,7 +28,7 @@
 #include "tests/LocalHttpServer.h"
 #include "tests/PaintCount.h"
 #include "tests/app/ShownFormFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

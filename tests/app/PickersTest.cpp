@@ -13,7 +13,7 @@
 #include "dialogs/Palette.h"
 #include "dialogs/PlanetsOptions.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/sidebar/SidebarConditions.h"
 #include "i18n/SidebarTexts.h"
 #include "platform/PropEdit.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/sidebar/SidebarConditions.h"
 #include "chart/Format.h"
 #include "tests/PaintCount.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

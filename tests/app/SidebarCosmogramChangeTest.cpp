@@ -3,7 +3,7 @@
 #include "SidebarEditingFixture.h"
 #include "app/sidebar/SidebarConditions.h"
 #include "documents/DisplayNames.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

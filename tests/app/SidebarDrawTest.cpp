@@ -12,8 +12,8 @@
 #include "chart/Format.h"
 #include "resources/Icons.h"
 #include "tests/app/SidebarPaintFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 

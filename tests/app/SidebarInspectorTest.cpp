@@ -6,7 +6,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "tests/app/SidebarPaintFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

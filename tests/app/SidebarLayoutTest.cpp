@@ -15,7 +15,7 @@
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
 #include "tests/app/ShownFormFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

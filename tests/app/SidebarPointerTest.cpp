@@ -20,7 +20,7 @@
 #include "platform/PropEdit.h"
 #include "tests/app/SidebarEditingFixture.h"
 #include "tests/app/QuietServices.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

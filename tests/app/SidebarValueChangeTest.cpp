@@ -7,7 +7,7 @@
 #include "chart/Format.h"
 #include "documents/DisplayNames.h"
 #include "tests/PaintCount.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 

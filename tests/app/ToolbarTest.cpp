@@ -27,8 +27,8 @@
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "tests/FileSizeLimit.h"
-#include "app/sidebar/SidebarRowKeys.h"
-#include "app/toolbar/ToolbarKeys.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 #include "tests/app/QuietServices.h"
 #include <QTimer>
 

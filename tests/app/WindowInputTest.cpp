@@ -20,7 +20,7 @@
 #include "platform/PropEdit.h"
 #include "platform/SystemColors.h"
 #include "tests/app/ShownFormFixture.h"
-#include "app/sidebar/SidebarRowKeys.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 
