@@ -184,7 +184,7 @@ class TMainForm : public QMainWindow {
   QString ColorToName(TColor c) const { return ::ColorToName(c); }
   QString ColorToLocalName(TColor c) const { return ::ColorToLocalName(c, FColorNames); }
 
-  // A sidebar list row and its "<name>OpenList" button together.
+  // A sidebar list row and its OpenListKey(name) button together.
   void SetSidebarItemVisible(const QString& name, bool visible);
   void SetSidebarItemEnabled(const QString& name, bool enabled);
 
@@ -284,9 +284,8 @@ class TMainForm : public QMainWindow {
   void CreateDropDowns();
   void DestroyDropDowns();
   // Opens the drop-down that a button row of the toolbar or the sidebar names by its key
-  // ("<Key>OpenList", "<Key>OpenCalendar", "<Key>OpenPalette", "<Key>Event",
-  // "<Name>Options", or a toolbar "Picker" row); false when the key names none or a
-  // drop-down is open already.
+  // (OpenListKey, OpenCalendarKey, OpenPaletteKey, EventKey or OptionsKey of a row, or a
+  // toolbar "Picker" row); false when the key names none or a drop-down is open already.
   bool OpenDropDownFor(TPropEdit* grid, TPropItem* button);
   // A left press on the value of a "List" row (or a sidebar "Color" row) at point, in
   // grid client coordinates, opens what the row's button opens.

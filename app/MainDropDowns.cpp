@@ -292,8 +292,8 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
     row->SetExpanded(true);
     QString value = QStringLiteral("None");
     const int tool = GannChart ? int(GannChart->FDrawingTool) : 0;
-    if (key == QLatin1String("Lines") && tool >= 1 && tool <= 3) value = QString::fromLatin1(LineToolNames[size_t(tool - 1)]);
-    if (key == QLatin1String("Shapes") && tool >= 4 && tool <= 6) value = QString::fromLatin1(ShapeToolNames[size_t(tool - 4)]);
+    if (key == tkLines && tool >= 1 && tool <= 3) value = QString::fromLatin1(LineToolNames[size_t(tool - 1)]);
+    if (key == tkShapes && tool >= 4 && tool <= 6) value = QString::fromLatin1(ShapeToolNames[size_t(tool - 4)]);
     row->SetValue(value);
   }
   ListForm->Texts = {FNoneText.isEmpty() ? QStringLiteral("None") : FNoneText,

@@ -13,6 +13,7 @@
 #include "dialogs/PickerHost.h"
 #include "dialogs/PickerKit.h"
 #include "dialogs/SmallControls.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
   const QString key = item->Name();
   TDateTime v = date;
   QString text = DayMonthYearText(date);
-  if (key.contains(u"Time")) {
+  if (key.contains(QLatin1String(rkTime))) {
     TDateTime time = 0;
     if (!ReadTimeOfDay(item->ValueText(), time)) time = NowToMinute();
     v = ComposeDateTime(date, time);
@@ -273,37 +274,37 @@ void TCalendarForm::ApplyDate(TDateTime date) {
   auto setRow = [&](const char* name, const QString& value) {
     if (TPropItem* row = sidebar.Items(QString::fromLatin1(name))) row->SetValue(value);
   };
-  if (key == u"FindDate") {
+  if (key == rkFindDate) {
     chart.FindDate(v);
-  } else if (key == u"DateValue") {
+  } else if (key == rkDateValue) {
     chart.SetDateValue(v);
     FHost.CalculateCellsMoonPhases();
-    setRow("FindDate", DayMonthYearText(chart.DateValue()));
-  } else if (key == u"FindTime") {
+    setRow(rkFindDate, DayMonthYearText(chart.DateValue()));
+  } else if (key == rkFindTime) {
     chart.FindTime(v);
-  } else if (key == u"TimeValue") {
+  } else if (key == rkTimeValue) {
     chart.SetTimeValue(v);
-    setRow("FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), chart.TimeValue()));
-  } else if (key == u"MoonPhasesDate") {
+    setRow(rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), chart.TimeValue()));
+  } else if (key == rkMoonPhasesDate) {
     chart.FMoonPhasesDate = v;
     FHost.CalculateMoonPhases();
-  } else if (key == u"TetragramDate") {
+  } else if (key == rkTetragramDate) {
     chart.FTetragram.Date = v;
     FHost.CalculateTetragram();
-  } else if (key == u"PentagramDate") {
+  } else if (key == rkPentagramDate) {
     chart.FPentagram.Date = v;
     FHost.CalculatePentagram();
-  } else if (key == u"HexagramDate") {
+  } else if (key == rkHexagramDate) {
     chart.FHexagram.Date = v;
     FHost.CalculateHexagram();
-  } else if (key == u"CosmogramDateValue") {
+  } else if (key == rkCosmogramDateValue) {
     TCosmogram* cosmogram = chart.ActiveCosmogram();
     cosmogram->Date = v;
     if (cosmogram->Ticker != u"None") FHost.StartQuotesDownload(*cosmogram);
     FHost.CalculatePlanets();
-  } else if (key == u"VortexDate") {
+  } else if (key == rkVortexDate) {
     chart.SetVortexDate(v);
-  } else if (key == u"VortexTime") {
+  } else if (key == rkVortexTime) {
     chart.SetVortexTime(v);
   }
 }

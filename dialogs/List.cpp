@@ -13,6 +13,8 @@
 #include "chart/Format.h"
 #include "chart/render/Draw.h"
 #include "dialogs/CursorMover.h"
+#include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
 #include "platform/SystemColors.h"
@@ -29,7 +31,7 @@ bool KeyHas(const QString& key, const char* word) {
   return key.contains(QLatin1String(word), Qt::CaseInsensitive);
 }
 bool TakesEntryTexts(const QString& key) {
-  return KeyIs(key, "Chart") || KeyIs(key, "Language") || KeyIs(key, "Ticker") || KeyIs(key, "City");
+  return KeyIs(key, tkChart) || KeyIs(key, tkLanguage) || KeyIs(key, rkTicker) || KeyIs(key, rkCity);
 }
 
 QPixmap Icon(const QString& name, const TColor* tint = nullptr) {
@@ -61,22 +63,22 @@ QString TListFormHost::PlanetName(int body) const {
 
 TNameTable ListKeyTable(const QString& key) {
   if (TakesEntryTexts(key)) return {};
-  if (KeyIs(key, "Lines")) return LineToolNames;
-  if (KeyIs(key, "Shapes")) return ShapeToolNames;
-  if (KeyIs(key, "View")) return ViewNames;
-  if (KeyIs(key, "DataType")) return DataTypeNames;
-  if (KeyHas(key, "DatePeriod")) return DatePeriodNames;
-  if (KeyHas(key, "TimePeriod")) return TimePeriodNames;
+  if (KeyIs(key, tkLines)) return LineToolNames;
+  if (KeyIs(key, tkShapes)) return ShapeToolNames;
+  if (KeyIs(key, rkView)) return ViewNames;
+  if (KeyIs(key, rkDataType)) return DataTypeNames;
+  if (KeyHas(key, rkDatePeriod)) return DatePeriodNames;
+  if (KeyHas(key, rkTimePeriod)) return TimePeriodNames;
   if (KeyHas(key, "Format")) return DateFormatNames;
-  if (KeyIs(key, "HighlightFill")) return HighlightFillNames;
-  if (KeyIs(key, "ChronometerRange")) return ChronometerRangeNames;
-  if (KeyIs(key, "CosmogramSystem")) return CosmogramSystemNames;
-  if (KeyIs(key, "LatitudeDirection")) return LatitudeDirectionNames;
-  if (KeyIs(key, "LongitudeDirection")) return LongitudeDirectionNames;
+  if (KeyIs(key, rkHighlightFill)) return HighlightFillNames;
+  if (KeyIs(key, rkChronometerRange)) return ChronometerRangeNames;
+  if (KeyIs(key, rkCosmogramSystem)) return CosmogramSystemNames;
+  if (KeyIs(key, rkLatitudeDirection)) return LatitudeDirectionNames;
+  if (KeyIs(key, rkLongitudeDirection)) return LongitudeDirectionNames;
   if (KeyHas(key, "Ruler")) return {};
-  if (KeyIs(key, "Market")) return {};  // two tables, see MarketKey
+  if (KeyIs(key, rkMarket)) return {};  // two tables, see MarketKey
   if (KeyHas(key, "Style")) return LineStyleNames;
-  if (KeyIs(key, "VortexTrend")) return VortexTrendNames;
+  if (KeyIs(key, rkVortexTrend)) return VortexTrendNames;
   return {};
 }
 
@@ -90,12 +92,12 @@ QString MarketKey(int index) {
 }  // namespace
 
 QStringList ListFixedSeparators(const QString& key) {
-  if (KeyIs(key, "View")) return {QStringLiteral("Circle of 36"), QStringLiteral("Permanent square")};
-  if (KeyIs(key, "DataType")) return {QStringLiteral("Time")};
+  if (KeyIs(key, rkView)) return {QStringLiteral("Circle of 36"), QStringLiteral("Permanent square")};
+  if (KeyIs(key, rkDataType)) return {QStringLiteral("Time")};
   if (KeyHas(key, "Ruler")) return {QStringLiteral("None"), QStringLiteral("Moon")};
-  if (KeyIs(key, "Ticker")) return {QStringLiteral("None")};
-  if (KeyIs(key, "Market")) return {QStringLiteral("Closing price")};
-  if (KeyIs(key, "VortexTrend")) return {QStringLiteral("Bear trend")};
+  if (KeyIs(key, rkTicker)) return {QStringLiteral("None")};
+  if (KeyIs(key, rkMarket)) return {QStringLiteral("Closing price")};
+  if (KeyIs(key, rkVortexTrend)) return {QStringLiteral("Bear trend")};
   return {};
 }
 
@@ -180,9 +182,9 @@ void TListForm::FillItems() {
   const QString key = item->Name();
   const bool entryTexts = TakesEntryTexts(key) || KeyHas(key, "Ruler");
   const TNameTable table = ListKeyTable(key);
-  const bool market = KeyIs(key, "Market");
+  const bool market = KeyIs(key, rkMarket);
   const bool picker = item->Tag() == QLatin1String("Picker");
-  const bool city = KeyIs(key, "City");
+  const bool city = KeyIs(key, rkCity);
   const std::vector<TPropEntry>& entries = item->Entries();
   for (int i = 0; i < int(entries.size()); ++i) {
     const TPropEntry& entry = entries[size_t(i)];
@@ -316,7 +318,7 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
                         (row.Selected ? QStringLiteral("Focus") : QString());
   const QFontMetrics metrics(canvas.font());
 
-  if (KeyIs(key, "Chart") || item->Tag() == QLatin1String("Event")) {
+  if (KeyIs(key, tkChart) || item->Tag() == QLatin1String("Event")) {
     if (row.Selected) DrawIcon(canvas, L + 1, T, QStringLiteral("Bullet"));
     const QRect box(L + 18, T, R - (L + 18), B - T);
     const bool fits = row.TextWidth <= box.width() - 4;
@@ -345,13 +347,13 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
     DrawIcon(canvas, L + 2, T - 1, rowKey, &tint);
     return;
   }
-  if (KeyIs(key, "Language")) {
+  if (KeyIs(key, tkLanguage)) {
     const QImage flag = FHost ? FHost->LanguageFlag(rowKey) : QImage();
     if (!flag.isNull()) canvas.drawImage(L + 2, T, flag);
     DrawTextAt(canvas, L + 20, T + 1, row.Text, textColor);
     return;
   }
-  if (KeyIs(key, "City")) {
+  if (KeyIs(key, rkCity)) {
     QString second;
     if (rowKey == UserLocationName) {
       DrawIcon(canvas, L + 2, T, QStringLiteral("User"));
@@ -375,7 +377,7 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
     DrawTextAt(canvas, L + 18, T + 1, text, textColor);
     return;
   }
-  if (KeyIs(key, "Ticker")) {
+  if (KeyIs(key, rkTicker)) {
     if (rowKey == QLatin1String("None")) {
       DrawIcon(canvas, L + 1, T, QStringLiteral("None"), &textColor);
       DrawTextAt(canvas, L + 18, T + 1, Texts.None, textColor);
@@ -385,7 +387,7 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
     }
     return;
   }
-  if (KeyIs(key, "Market")) {
+  if (KeyIs(key, rkMarket)) {
     const TCosmogram* cosmogram = FHost ? FHost->Cosmogram() : nullptr;
     const QChar separator = FormatSettings.DecimalSeparator;
     auto drawSplit = [&](const QString& text, int mode) {

@@ -11,6 +11,7 @@
 #include "dialogs/PickerHost.h"
 #include "dialogs/PickerKit.h"
 #include "documents/DisplayNames.h"
+#include "i18n/SidebarRowKeys.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct TColorSetter {
   void (TGannChart::*Set)(TColor);
 };
 
-#define PICKER_COLOR_SETTER(Name, PaletteName) {#Name, &TGannChart::Set##Name},
+#define PICKER_COLOR_SETTER(Name, PaletteName) {rk##Name, &TGannChart::Set##Name},
 constexpr TColorSetter kColorSetters[] = {GANN_COLORS(PICKER_COLOR_SETTER)};
 #undef PICKER_COLOR_SETTER
 
@@ -161,7 +162,7 @@ void TPaletteForm::PaletteValueClick(TPropItem* item) {
       target->SetValue(ColorToName(c));
       TGannChart& chart = FHost.Chart();
       SetChartColor(chart, target->Name(), c);
-      if (target->Name() == u"BackgroundColor") FHost.SetWorkareaColor(chart.BackgroundColor());
+      if (target->Name() == rkBackgroundColor) FHost.SetWorkareaColor(chart.BackgroundColor());
       FHost.Sidebar().UpdateLayout();
     }
   }

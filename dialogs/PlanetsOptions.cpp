@@ -25,8 +25,8 @@ int BodyOf(const TPropItem* item) {
 
 bool* PlanetSetEntry(TGannChart& chart, const QString& target, int body) {
   if (body < 1 || body > 13) return nullptr;
-  if (target == u"Summary") return &chart.ActiveCosmogram()->SummaryInclude[body];
-  if (target == u"Average") return &chart.ActiveCosmogram()->AverageInclude[body];
+  if (target == rkSummary) return &chart.ActiveCosmogram()->SummaryInclude[body];
+  if (target == rkAverage) return &chart.ActiveCosmogram()->AverageInclude[body];
   for (int a = 0; a < 9; ++a)
     if (target == QLatin1String(AspectTargetNames[a])) return &chart.FAspectPlanets[a][body];
   return nullptr;
@@ -109,7 +109,7 @@ void TPlanetsOptionsForm::OptionsButtonClick(TPropItem* item) {
   item->SetValue(!item->Value().toBool());
   if (bool* entry = PlanetSetEntry(FHost.Chart(), Target, BodyOf(item))) {
     *entry = item->Value().toBool();
-    if (Target == u"Summary" || Target == u"Average") FHost.Chart().RecalculateCosmograms();
+    if (Target == rkSummary || Target == rkAverage) FHost.Chart().RecalculateCosmograms();
   }
   FHost.Chart().Invalidate();
   FHost.Sidebar().UpdateLayout();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "dialogs/Shadow.h"
+#include "i18n/SidebarRowKeys.h"
 #include "platform/PropEdit.h"
 
 class TGannChart;
@@ -15,8 +16,8 @@ class TPickerHost;
 
 // The nine aspects in the order of the chart's aspect table.
 inline constexpr const char* AspectTargetNames[9] = {
-    "Conjunction", "Semisextile", "Semisquare", "Sextile", "Quadrature",
-    "Trine", "Sesquisquare", "Quincunx", "Opposition"};
+    rkConjunction, rkSemisextile, rkSemisquare, rkSextile, rkQuadrature,
+    rkTrine,       rkSesquisquare, rkQuincunx,  rkOpposition};
 
 // The entry of body (1 to 13) in the set target names: "Summary" and "Average" of the
 // active snapshot, an aspect name of the chart's aspect table. Null for any other target

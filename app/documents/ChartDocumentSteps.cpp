@@ -79,7 +79,7 @@ QString TChartDocumentContext::Number(long double value) const {
 void TChartDocumentContext::Visible(const QString& key, bool visible, bool withList) const {
   if (TPropItem* row = Row(key)) row->SetVisible(visible);
   if (withList)
-    if (TPropItem* button = Row(key + QStringLiteral("OpenList"))) button->SetVisible(visible);
+    if (TPropItem* button = Row(OpenListKey(key))) button->SetVisible(visible);
 }
 
 long long HoldToRange(long long value, long long low, long long high) {
@@ -518,8 +518,9 @@ void AddCycle(TSteps& s, const QString& name, TCycle TGannChart::*cycle) {
                  r.Date = d.Date(X, QStringLiteral("Date"));
                  d.Show(name + QStringLiteral("Date"), DocDate(r.Date));
 
-                 for (const char* row : {"Reverse", "Today", "Date", "DateOpenCalendar"})
-                   d.Visible(name + Q(row), r.Ruler != 255);
+                 for (const QString& row : {name + Q("Reverse"), name + Q("Today"), name + Q("Date"),
+                                            OpenCalendarKey(name + Q("Date"))})
+                   d.Visible(row, r.Ruler != 255);
                },
                [=](TContext& d) {
                  const TCycle& r = d.Chart.*cycle;

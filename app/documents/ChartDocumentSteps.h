@@ -41,7 +41,7 @@ struct TChartDocumentContext {
   void Show(const QString& key, const QVariant& value) const;
   // A number as the sidebar's rows show it (never in exponent form below 1E15).
   QString Number(long double value) const;
-  // withList: the row's "<key>OpenList" button too. Enabled states come from the
+  // withList: the row's OpenListKey(key) button too. Enabled states come from the
   // sidebar's table of row conditions.
   void Visible(const QString& key, bool visible, bool withList = false) const;
 };

@@ -381,8 +381,8 @@ void TMainForm::DeleteVectorClick(const QString& angle) {
 bool TMainForm::SidebarOpenerClick(TPropItem* item) {
   const QString key = item->Name();
   const auto finish = [this](const QString& target) { SelectSidebarRow(target); };
-  if (key.contains(u"OpenList")) {
-    const QString targetKey = Without(key, QStringLiteral("OpenList"));
+  if (key.contains(OpenListWord)) {
+    const QString targetKey = Without(key, OpenListWord);
     TPropItem* target = FSidebar->Items(targetKey);
     if (target == nullptr) return true;
     if (key.contains(u"Ruler")) {
@@ -394,14 +394,14 @@ bool TMainForm::SidebarOpenerClick(TPropItem* item) {
     return true;
   }
   if (item->Tag() == u"Event") {
-    const QString targetKey = Without(key, QStringLiteral("Event"));
+    const QString targetKey = Without(key, EventWord);
     if (FSidebar->Items(targetKey) == nullptr) return true;
     FServices->OpenEventList(*this, item);
     finish(targetKey);
     return true;
   }
-  if (key.contains(u"OpenCalendar")) {
-    const QString targetKey = Without(key, QStringLiteral("OpenCalendar"));
+  if (key.contains(OpenCalendarWord)) {
+    const QString targetKey = Without(key, OpenCalendarWord);
     TPropItem* target = FSidebar->Items(targetKey);
     if (target == nullptr) return true;
     // A typed but unconfirmed date is dropped: the calendar starts from the stored one.
@@ -411,7 +411,7 @@ bool TMainForm::SidebarOpenerClick(TPropItem* item) {
     return true;
   }
   if (item->Tag() == u"Options") {
-    const QString targetKey = Without(key, QStringLiteral("Options"));
+    const QString targetKey = Without(key, OptionsWord);
     TPropItem* target = FSidebar->Items(targetKey);
     if (target == nullptr) return true;
     TPlanetsOptionsRequest request{targetKey, PlanetOptionStates(*GannChart, targetKey)};
@@ -419,8 +419,8 @@ bool TMainForm::SidebarOpenerClick(TPropItem* item) {
     finish(targetKey);
     return true;
   }
-  if (key.contains(u"OpenPalette")) {
-    const QString targetKey = Without(key, QStringLiteral("OpenPalette"));
+  if (key.contains(OpenPaletteWord)) {
+    const QString targetKey = Without(key, OpenPaletteWord);
     TPropItem* target = FSidebar->Items(targetKey);
     if (target == nullptr) return true;
     FServices->OpenPalette(*this, target, ColorByName(target->ValueText()));

@@ -59,7 +59,7 @@ class TCatalogue {
   }
   void Colour(const char* key, const char* parent) { Row(key, parent, P::Colour); }
 
-  // Every list row followed by <Key>OpenList, every colour row by <Key>OpenPalette.
+  // Every list row followed by its OpenListKey button, every colour row by its OpenPaletteKey.
   std::vector<TSidebarRow> Finish() const {
     std::vector<TSidebarRow> rows;
     for (const TSidebarRow& row : FRows) {
@@ -221,7 +221,7 @@ std::vector<TSidebarRow> BuildCatalogue() {
     t.Row(name + QStringLiteral("Reverse"), cycle, P::Check);
     t.Row(name + QStringLiteral("Today"), cycle, P::Check);
     t.Row(name + QStringLiteral("Date"), cycle, P::Date);
-    t.Row(name + QStringLiteral("DateOpenCalendar"), cycle, P::Button).Tag = "Open";
+    t.Row(OpenCalendarKey(name + QStringLiteral("Date")), cycle, P::Button).Tag = "Open";
   }
   {
     TSidebarRow& mode = t.Row(rkCosmogramMode, rkCosmogram, P::Own);
@@ -299,7 +299,7 @@ std::vector<TSidebarRow> BuildCatalogue() {
   for (const char* total : {rkSummary, rkAverage}) {
     const QString name = QLatin1String(total);
     const QByteArray titleKey = (name + QStringLiteral("Title")).toLatin1();
-    const QByteArray optionsKey = (name + QStringLiteral("Options")).toLatin1();
+    const QByteArray optionsKey = OptionsKey(name).toLatin1();
     TSidebarRow& title = t.Row(titleKey.constData(), rkTotalHeader, P::Own);
     title.Mode = PropMode::LastChild | PropMode::ParentEdge;
     title.Style = PropStyle::Title;
@@ -325,7 +325,7 @@ std::vector<TSidebarRow> BuildCatalogue() {
     title.Style = PropStyle::Title;
     title.Tag = "Aspect";
     title.Settings = S{.CaptionOffset = 34, .CaptionWidthBelowDivider = 16, .CaptionPaint = 3};
-    t.Row(name + QStringLiteral("Options"), rkAspects, P::Button).Tag = "Options";
+    t.Row(OptionsKey(name), rkAspects, P::Button).Tag = "Options";
     TSidebarRow& value = t.Row(aspect, rkAspects, P::Own);
     value.Mode = PropMode::LastChild | PropMode::Inline;
     value.Style = PropStyle::FixedToggle;

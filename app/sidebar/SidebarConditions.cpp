@@ -121,7 +121,7 @@ std::vector<TSidebarCondition> BuildEnabled() {
     const QString c = L(cycle);
     const QString terms = QStringLiteral("ShowCosmogram ShowCycles !") + c + QStringLiteral("Today");
     t.Row(c + QStringLiteral("Date"), terms);
-    t.Row(c + QStringLiteral("DateOpenCalendar"), terms);
+    t.Row(OpenCalendarKey(c + QStringLiteral("Date")), terms);
   }
 
   // Cosmogram: the active snapshot.
@@ -153,7 +153,7 @@ std::vector<TSidebarCondition> BuildEnabled() {
   for (const char* aspect : Aspects) {
     const QString x = L(aspect);
     t.Row(x + QStringLiteral("Title"), "CosmogramVisible !HideAspects");
-    t.Row(x + QStringLiteral("Options"), QStringLiteral("CosmogramVisible !HideAspects ") + x);
+    t.Row(OptionsKey(x), QStringLiteral("CosmogramVisible !HideAspects ") + x);
     t.Row(x, "CosmogramVisible !HideAspects");
     t.Row(x + QStringLiteral("Orb"), QStringLiteral("CosmogramVisible !HideAspects ") + x);
     t.List(x + QStringLiteral("Style"), QStringLiteral("CosmogramVisible !HideAspects ") + x);

@@ -56,8 +56,8 @@ void TMainForm::SidebarKeyDown(TPropEdit*, int& key, TShiftState shift) {
     }
   }
   if (alt && IsStepperRow(name)) {
-    if (key == Qt::Key_Left) ClickSidebarButton(QStringLiteral("Decrease") + name);
-    if (key == Qt::Key_Right) ClickSidebarButton(QStringLiteral("Increase") + name);
+    if (key == Qt::Key_Left) ClickSidebarButton(DecreaseKey(name));
+    if (key == Qt::Key_Right) ClickSidebarButton(IncreaseKey(name));
   }
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
       (name == rkFindPrice || name == rkFindDate || name == rkFindTime)) {
@@ -65,8 +65,8 @@ void TMainForm::SidebarKeyDown(TPropEdit*, int& key, TShiftState shift) {
   }
   const bool opens = key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up));
   if (!opens) return;
-  if (IsCalendarRow(name)) ClickSidebarButton(name + QStringLiteral("OpenCalendar"));
-  if (tag == u"List") ClickSidebarButton(name + QStringLiteral("OpenList"));
-  if (tag == u"Orb") ClickSidebarButton(Replaced(name, "Orb", "Options"));
-  if (tag == u"Color") ClickSidebarButton(name + QStringLiteral("OpenPalette"));
+  if (IsCalendarRow(name)) ClickSidebarButton(OpenCalendarKey(name));
+  if (tag == u"List") ClickSidebarButton(OpenListKey(name));
+  if (tag == u"Orb") ClickSidebarButton(Replaced(name, "Orb", OptionsWord));
+  if (tag == u"Color") ClickSidebarButton(OpenPaletteKey(name));
 }

@@ -79,13 +79,13 @@ const std::vector<TMarkGroup>& MarkGroups() {
     std::vector<TMarkGroup> list;
     for (const char* axis : {rkDate, rkTime}) {
       const QString period = s(axis) + s("Period");
-      list.push_back({period, {s(axis) + s("Increment"), period}, {period, period + s("OpenList")}, period});
+      list.push_back({period, {s(axis) + s("Increment"), period}, {period, OpenListKey(period)}, period});
     }
     for (const char* axis : {"Latitude", "Longitude"}) {
       const QString direction = s(axis) + s("Direction");
       list.push_back({direction,
                       {s(axis) + s("Degrees"), s(axis) + s("Minutes"), direction},
-                      {direction, direction + s("OpenList")},
+                      {direction, OpenListKey(direction)},
                       direction});
     }
     list.push_back({s(rkQuoteHeader),
@@ -97,7 +97,7 @@ const std::vector<TMarkGroup>& MarkGroups() {
                     EventKey(rkCosmogramDateValue)});
     for (const char* axis : {rkCosmogramDate, rkCosmogramTime}) {
       const QString period = s(axis) + s("Period");
-      list.push_back({period, {s(axis) + s("Increment"), period}, {period, period + s("OpenList")}, period});
+      list.push_back({period, {s(axis) + s("Increment"), period}, {period, OpenListKey(period)}, period});
     }
     const std::pair<const char*, std::vector<const char*>> headers[] = {
         {rkShortTermHeader, {rkSun, rkEarth, rkMoon, rkMercury, rkVenus}},
@@ -110,7 +110,7 @@ const std::vector<TMarkGroup>& MarkGroups() {
       list.push_back(group);
     }
     for (const char* total : {rkSummary, rkAverage}) {
-      const QString options = s(total) + s("Options");
+      const QString options = OptionsKey(s(total));
       list.push_back({s(total), {s(total)}, {options}, options});
     }
     for (const char* aspect : {rkConjunction, rkSemisextile, rkSemisquare, rkSextile, rkQuadrature,
@@ -119,7 +119,7 @@ const std::vector<TMarkGroup>& MarkGroups() {
       const QString style = a + s("Style");
       list.push_back({style,
                       {a, a + s("Orb"), style},
-                      {a + s("Options"), style, style + s("OpenList")},
+                      {OptionsKey(a), style, OpenListKey(style)},
                       style});
     }
     return list;
@@ -160,14 +160,14 @@ QString TMainForm::SidebarHintText(const TPropItem& row, QPoint point) const {
   if (key == DoKey(rkFindPrice)) hint = action.FindPrice;
   if (key == DoKey(rkFindDate)) hint = action.FindDate;
   if (key == DoKey(rkFindTime)) hint = action.FindTime;
-  if (key.contains(u"OpenCalendar")) hint = action.OpenCalendar;
+  if (key.contains(OpenCalendarWord)) hint = action.OpenCalendar;
   if (key == rkAddHolidays) hint = action.AddHolidays;
   if (key.contains(rkDeleteHoliday)) hint = action.DeleteHoliday;
   if (kind == u"Event") hint = action.Event;
   if (kind == u"Options") hint = action.Options;
   if (key == rkAddVector) hint = action.AddVector;
   if (key.contains(rkDeleteVector)) hint = action.DeleteVector;
-  if (key.contains(u"OpenPalette")) hint = action.OpenPalette;
+  if (key.contains(OpenPaletteWord)) hint = action.OpenPalette;
 
   if (key == rkMoonPhases && chart.ShowCosmogram() && chart.ShowMoonPhases() &&
       Within(QRect(rect.right() - 15, rect.top(), 16, rect.height()), point)) {
@@ -246,8 +246,8 @@ void TMainForm::SidebarMouseDown(TPropEdit* sender, Qt::MouseButton button, TShi
                                                  : QRect(QPoint(d + 1, rect.top()), rect.bottomRight());
     const bool list = row->Tag() == u"List";
     if ((list || row->Tag() == u"Color") && Within(value, point)) {
-      const QString opener = row->Name() + (list ? QStringLiteral("OpenList") : QStringLiteral("OpenPalette"));
-      if (TPropItem* button = FSidebar->Items(opener)) SidebarButtonClick(FSidebar, button);
+      const QString opener = list ? OpenListKey(row->Name()) : OpenPaletteKey(row->Name());
+      if (TPropItem* openerRow = FSidebar->Items(opener)) SidebarButtonClick(FSidebar, openerRow);
       return;
     }
   }
@@ -323,11 +323,9 @@ void TMainForm::SidebarSelectionChanged(TPropEdit*) {
     if (row->Tag() == u"Delete") row->SetVisible(false);
   }
   if (!key.isEmpty()) {
-    for (const QString& suffix : {QStringLiteral("OpenList"), QStringLiteral("OpenCalendar"),
-                                  QStringLiteral("OpenPalette")})
-      mark(key + suffix);
-    for (const QString& prefix : {QStringLiteral("Decrease"), QStringLiteral("Increase"), QStringLiteral("Do")})
-      mark(prefix + key);
+    for (const QString& button : {OpenListKey(key), OpenCalendarKey(key), OpenPaletteKey(key),
+                                  DecreaseKey(key), IncreaseKey(key), DoKey(key)})
+      mark(button);
   }
   for (const TMarkGroup& group : MarkGroups()) {
     if (grid.Items(group.First) == nullptr) continue;

@@ -1,6 +1,8 @@
 // The sidebar's rows on a real grid, as the main window builds them at start-up.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 #include <memory>
@@ -10,10 +12,61 @@
 #include "i18n/SidebarTexts.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
+#include "i18n/ToolbarKeys.h"
 
 namespace {
 
 QString L(const char* text) { return QString::fromLatin1(text); }
+
+struct TSourceLiteral {
+  QString Where;  // file:line
+  QString Text;   // as written, escapes kept
+};
+
+// The string literals of the .cpp and .h files below folder of the source tree, comments
+// left out.
+std::vector<TSourceLiteral> SourceLiterals(const char* folder) {
+  std::vector<TSourceLiteral> literals;
+  const QString root = QStringLiteral(MORVALITH_SOURCE_DIR "/") + L(folder);
+  QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << path.toStdString();
+      continue;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString name = path.mid(root.size() - int(qstrlen(folder)));
+    int line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+      if (c == u'\n') {
+        ++line;
+      } else if (c == u'/' && next == u'/') {
+        while (i < text.size() && text[i] != u'\n') ++i;
+        ++line;
+      } else if (c == u'/' && next == u'*') {
+        for (i += 2; i + 1 < text.size() && !(text[i] == u'*' && text[i + 1] == u'/'); ++i)
+          if (text[i] == u'\n') ++line;
+        ++i;
+      } else if (c == u'"' || c == u'\'') {
+        const int start = line;
+        QString body;
+        for (++i; i < text.size() && text[i] != c; ++i) {
+          if (text[i] == u'\\' && i + 1 < text.size()) body += text[i++];
+          if (text[i] == u'\n') ++line;
+          body += text[i];
+        }
+        if (c == u'"') literals.push_back({name + u':' + QString::number(start), body});
+      }
+    }
+  }
+  EXPECT_FALSE(literals.empty()) << root.toStdString();
+  return literals;
+}
 
 class SidebarCatalogue : public ::testing::Test {
  protected:
@@ -160,6 +213,24 @@ TEST_F(SidebarCatalogue, TheNamedKeysAreTheRows) {
             << term.toStdString();
       }
     }
+
+  // Outside the key headers no source spells a key: the button words nowhere in the
+  // program's folders, the row keys nowhere in the dialogs. Some words are keys and also
+  // name something else that the dialogs show or read: a data type, a ruler entry, the
+  // calendar's day cells and an event's date, a list's divider.
+  for (const char* folder : {"app", "dialogs"})
+    for (const TSourceLiteral& literal : SourceLiterals(folder))
+      for (const char* word : {OpenListWord, OpenCalendarWord, OpenPaletteWord})
+        EXPECT_FALSE(literal.Text.contains(L(word)))
+            << literal.Where.toStdString() << ": \"" << literal.Text.toStdString() << '"';
+  QSet<QString> keys = named;
+  for (const char* key : ToolbarRowKeys) keys.insert(L(key));
+  for (const char* prefix : {rkHolidayValue, rkDeleteHoliday, rkVectorValue, rkDeleteVector})
+    keys.insert(L(prefix));
+  const QSet<QString> alsoValues = {L("Date"), L("Time"), L("Moon"), L("Separator")};
+  for (const TSourceLiteral& literal : SourceLiterals("dialogs"))
+    EXPECT_TRUE(!keys.contains(literal.Text) || alsoValues.contains(literal.Text))
+        << literal.Where.toStdString() << ": \"" << literal.Text.toStdString() << '"';
 }
 
 TEST_F(SidebarCatalogue, SectionsInOrderAtTopLevel) {
