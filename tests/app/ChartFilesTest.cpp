@@ -1,4 +1,5 @@
 #include "tests/app/ChartDocumentsFixture.h"
+#include "tests/ScopedCursorMover.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(ChartDocumentsTest, CreatingWritesTheTemplateAndSavesTheCurrentChartFirst
 // The chart list drop-down, driven by keys as a user would: the chart left keeps its change.
 TEST_F(ChartDocumentsTest, PickingAChartFromTheListSavesTheCurrentOne) {
   TStillMover mover;
-  SetCursorMover(&mover);
+  TScopedCursorMover installed(mover);
   StartForm();
   TMainForm& form = *Form;
   form.resize(1000, 700);
@@ -69,7 +70,6 @@ TEST_F(ChartDocumentsTest, PickingAChartFromTheListSavesTheCurrentOne) {
   EXPECT_EQ(ToolbarChart(), "B");
   EXPECT_EQ(form.GannChart->View(), asCircleOf12);
   EXPECT_TRUE(Errors.empty());
-  SetCursorMover(nullptr);
 }
 
 // Failures that hold as root: the target is a folder.

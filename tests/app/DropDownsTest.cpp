@@ -14,6 +14,8 @@
 #include "dialogs/List.h"
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
+#include "tests/ScopedCursorMover.h"
+#include "tests/ScopedLocations.h"
 #include "tests/app/ShownFormFixture.h"
 #include "i18n/SidebarRowKeys.h"
 #include "i18n/ToolbarKeys.h"
@@ -365,7 +367,7 @@ class TRecordingServices : public TNoDocumentServices {
 
 TEST(DropDownsToolbarTest, ToolbarListsAndPickersApplyTheirChoice) {
   TStillMover mover;
-  SetCursorMover(&mover);
+  TScopedCursorMover installed(mover);
   QStringList loaded;
   TMainForm form(std::make_unique<TRecordingServices>(loaded));
   form.resize(1000, 700);
@@ -413,11 +415,10 @@ TEST(DropDownsToolbarTest, ToolbarListsAndPickersApplyTheirChoice) {
   QTest::keyClick(&form.ListForm->List(), Qt::Key_Escape);
   EXPECT_FALSE(lines->Expanded());
   EXPECT_EQ(form.GannChart->FDrawingTool, dtArrow);
-  SetCursorMover(nullptr);
 }
 
 TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
-  const QString savedCity = CurrentCity;
+  TScopedLocations cities;
   Locations.Clear();
   Locations.Add(UserLocationName, std::make_unique<TLocation>());
   auto town = std::make_unique<TLocation>();
@@ -476,9 +477,6 @@ TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   EXPECT_NEAR(cosmogram->Date, NowToMinute(), 2.0 / 1440);
   EXPECT_EQ(Value(rkCosmogramDateValue), FormatDateTime(QStringLiteral("dd.mm.yyyy"), cosmogram->Date));
   EXPECT_EQ(Recomputed, (std::vector<R>{R::Planets}));
-
-  Locations.Clear();
-  CurrentCity = savedCity;
 }
 
 TEST_F(DropDownsTest, APressIntoTheEditorClosesTheCalendarAndReachesTheEditor) {

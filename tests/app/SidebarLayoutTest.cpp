@@ -14,6 +14,7 @@
 #include "dialogs/List.h"
 #include "documents/DisplayNames.h"
 #include "platform/PropEdit.h"
+#include "tests/ScopedCursorMover.h"
 #include "tests/app/ShownFormFixture.h"
 #include "i18n/SidebarRowKeys.h"
 
@@ -55,10 +56,7 @@ class SidebarLayout : public ShownFormTest {
 // show would stay.
 TEST(SidebarAtStartUp, TheRowsReachTheScrollBarAndTheFirstClickOpensAList) {
   TStillMover mover(QPoint(-10000, -10000));
-  SetCursorMover(&mover);
-  struct TRestore {
-    ~TRestore() { SetCursorMover(nullptr); }
-  } restore;
+  TScopedCursorMover installed(mover);
   auto form = std::make_unique<TMainForm>();
   form->FRecalculations = std::make_unique<TNoRecalculations>();
   // The frame fitted in the work area already, so that the show is the last resize.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "LoadedChartFixture.h"
+#include "tests/BandSwitches.h"
 #include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
@@ -31,11 +32,6 @@
 #include "chart/render/ScreenPanels.h"
 
 namespace {
-
-struct TBandSwitches {
-  TBandSettings Saved = BandSettings();
-  ~TBandSwitches() { BandSettings() = Saved; }
-};
 
 // A small chart at a fixed instant.
 void SetUpSmallChart(TGannChart& chart, int width, int height) {

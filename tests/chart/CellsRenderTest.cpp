@@ -11,6 +11,7 @@
 #include "chart/render/Bands.h"
 #include "chart/render/Cells.h"
 #include "resources/Icons.h"
+#include "tests/BandSwitches.h"
 #include "tests/chart/ImageDifference.h"
 #include "tests/chart/RenderFixture.h"
 
@@ -428,7 +429,7 @@ TEST_F(CellsRenderTest, CircleCellTextsTurnAlongTheRing) {
 // that walk every cell draw, where the frame cuts the layout, where the bands split it,
 // with fills, marks, images, texts and red outlines.
 TEST_F(CellsRenderTest, FramesThroughTheIndexDrawWhatAWalkOverEveryCellDraws) {
-  const TBandSettings saved = BandSettings();
+  TBandSwitches switches;
   chart.FShowNumbers = true;
   chart.FShowMarks = true;
   chart.FDataType = asPrice;
@@ -461,7 +462,6 @@ TEST_F(CellsRenderTest, FramesThroughTheIndexDrawWhatAWalkOverEveryCellDraws) {
       EXPECT_EQ(Compare(indexed, walked, 0).Pixels, 0);
     }
   }
-  BandSettings() = saved;
 }
 
 TEST_F(CellsRenderTest, RedOutlinesOfClashesInEveryView) {

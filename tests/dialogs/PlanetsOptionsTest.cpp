@@ -168,13 +168,14 @@ TEST(PlanetSets, OneEntryPerTargetAndBody) {
 
 #include "dialogs/Calendar.h"
 #include "dialogs/Palette.h"
+#include "tests/ScopedCursorMover.h"
 
 namespace {
 
 // Each drop-down closes the shadow of its opening with itself and ends the open state.
 TEST(DropDownClose, EscapeClosesTheShadowWithTheDropDown) {
   FakeCursor cursor;
-  SetCursorMover(&cursor);
+  TScopedCursorMover installed(cursor);
   FakeHost host;
   TCalendarForm calendar(host);
   calendar.SetItem(host.Row("DateValue"));
@@ -207,7 +208,6 @@ TEST(DropDownClose, EscapeClosesTheShadowWithTheDropDown) {
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(host.Calls["PopupClosed"], 1);
   }
-  SetCursorMover(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// A cursor mover installed for one scope and removed on every way out of it, a failed
+// ASSERT included, so that no later test reaches a mover that has gone.
+#pragma once
+
+#include "dialogs/CursorMover.h"
+
+class TScopedCursorMover {
+ public:
+  // mover must outlive the guard: declare it first.
+  explicit TScopedCursorMover(TCursorMover& mover) { SetCursorMover(&mover); }
+  ~TScopedCursorMover() { SetCursorMover(nullptr); }
+  TScopedCursorMover(const TScopedCursorMover&) = delete;
+  TScopedCursorMover& operator=(const TScopedCursorMover&) = delete;
+};
