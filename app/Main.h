@@ -399,8 +399,8 @@ class TMainForm : public QMainWindow {
 
  public:
   // ---- Toolbar (app/toolbar/). ----
-  // Start-up step 8: the twenty rows on one line, without captions (the language load
-  // sets them), and the toolbar's events.
+  // Creates the twenty toolbar rows on one line, without captions (the language load sets
+  // them), and connects the toolbar's events.
   void AddToolbarRows();
   void ToolbarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,
                    QRect rect, TPropDrawState state, int listIndex, const QString& displayValue);

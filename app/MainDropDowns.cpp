@@ -231,8 +231,9 @@ bool TMainForm::OpenDropDownFor(TPropEdit* grid, TPropItem* button) {
 
 namespace {
 
-// Steps 1 and 5 to 9 of every opening, around the opener's own input.
-void PlaceAndShow(TPropEdit* grid, QWidget* anchorWidget, QWidget* dropDown, const TOpenerGeometry& g,
+// Gives the drop-down the opener's width, places it at the opener's point on the monitor
+// (above the row when it does not fit below), then shows its shadow and itself.
+void PlaceAndShow(QWidget* anchorWidget, QWidget* dropDown, const TOpenerGeometry& g,
                   TDropDownAnchor anchor, const QRect& r, const QRect& monitor) {
   if (g.Width >= 0) dropDown->resize(g.Width, dropDown->height());
   if (auto* list = dynamic_cast<TListForm*>(dropDown)) list->List().resize(qMax(g.Width - 2, 0), list->List().height());
@@ -247,7 +248,6 @@ void PlaceAndShow(TPropEdit* grid, QWidget* anchorWidget, QWidget* dropDown, con
     shadow->ShowFor(dropDown, place.Flipped);
   }
   dropDown->show();
-  (void)grid;
 }
 
 TOpenerRow RowFacts(TPropEdit* grid, TPropItem* row) {
@@ -319,7 +319,7 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
   QWidget* anchorWidget = toolbar ? (ToolbarContainer ? ToolbarContainer->parentWidget() : nullptr)
                                   : static_cast<QWidget*>(SidebarContainer);
   if (!anchorWidget) anchorWidget = grid->viewport();
-  PlaceAndShow(grid, anchorWidget, ListForm, g, anchor, facts.R, monitor);
+  PlaceAndShow(anchorWidget, ListForm, g, anchor, facts.R, monitor);
   if (!picker) row->Select();
 }
 
@@ -342,7 +342,7 @@ void TMainForm::OpenCalendarFor(TPropItem* row, std::optional<TDateTime> initial
   else
     CalendarForm->InitialDate = ReadDayMonthYear(row->ValueText(), initial) ? initial : FNowToMinute();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, CalendarForm->width());
-  PlaceAndShow(FSidebar, SidebarAnchor(), CalendarForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
+  PlaceAndShow(SidebarAnchor(), CalendarForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
   row->Select();
 }
 
@@ -357,7 +357,7 @@ void TMainForm::OpenPlanetsOptionsFor(TPropItem* row, const QString& target) {
   PlanetsOptionsForm->FillPlanets();
   PlanetsOptionsForm->LoadStates();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, PlanetsOptionsForm->width());
-  PlaceAndShow(FSidebar, SidebarAnchor(), PlanetsOptionsForm, g, TDropDownAnchor::SidebarCentred, facts.R,
+  PlaceAndShow(SidebarAnchor(), PlanetsOptionsForm, g, TDropDownAnchor::SidebarCentred, facts.R,
                monitor);
   row->Select();
 }
@@ -373,7 +373,7 @@ void TMainForm::OpenPaletteFor(TPropItem* row) {
   PaletteForm->CurrentColor = ColorByName(row->ValueText());
   PaletteForm->SelectCurrentColor();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, PaletteForm->width());
-  PlaceAndShow(FSidebar, SidebarAnchor(), PaletteForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
+  PlaceAndShow(SidebarAnchor(), PaletteForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
   row->Select();
 }
 

@@ -190,9 +190,7 @@ std::vector<TSidebarCondition> BuildVisible() {
   return t.Take();
 }
 
-const TCosmogram& Active(const TGannChart& chart) {
-  return TransitActive ? chart.FTransit : chart.FRadix;
-}
+const TCosmogram& Active(const TGannChart& chart) { return *chart.ActiveCosmogram(); }
 
 using TSwitchState = std::function<bool(const TGannChart&)>;
 

@@ -1,5 +1,5 @@
 // The sidebar's drawing handler: the rules every drawn cell shares, the group rows,
-// check and switch boxes, lists, cities, colours and row buttons. Painting only reads.
+// check and switch boxes, lists, cities, colours and row buttons.
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>

@@ -11,11 +11,13 @@
 class TMainForm;
 class TGannChart;
 
+// Painting only reads: the window, chart, grid and row are seen const; only the canvas
+// is drawn on.
 struct TSidebarCell {
-  TMainForm& Form;
-  TGannChart& Chart;
-  TPropEdit& Grid;
-  TPropItem& Item;
+  const TMainForm& Form;
+  const TGannChart& Chart;
+  const TPropEdit& Grid;
+  const TPropItem& Item;
   TPropStamp Stamp;
   TSidebarCanvas& Canvas;
   TPropDrawState State;

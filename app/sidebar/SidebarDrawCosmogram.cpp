@@ -21,7 +21,7 @@ using Look = TImageLook;
 
 void DrawCosmogramMode(TSidebarCell& c) {
   TSidebarCanvas& canvas = c.Canvas;
-  TGannChart& chart = c.Chart;
+  const TGannChart& chart = c.Chart;
   const bool left = c.Stamp == peHead;
   if (!c.Selected)
     canvas.Gradient(QRectF(0, 0, canvas.Width(), canvas.Height()), LighterColor(clBtnFace, 25),

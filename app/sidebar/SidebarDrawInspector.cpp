@@ -33,7 +33,7 @@ TColor AspectColorOfKind(const TGannChart& chart, int kind) {
 
 void DrawInspectorGrid(TSidebarCell& c) {
   TSidebarCanvas& canvas = c.Canvas;
-  TGannChart& chart = c.Chart;
+  const TGannChart& chart = c.Chart;
   const int d = c.Grid.DividerPosition();
   const uint8_t system = chart.FCosmogramSystem;
   const TDateTime now = c.Form.FNowToMinute();
