@@ -204,8 +204,6 @@ class TMainForm : public QMainWindow {
 
   // Every text of the interface from Languages/<name>.lng, English where it has none.
   void LoadLanguage(const QString& languageName);
-  // The local time with seconds and milliseconds cleared.
-  std::function<TDateTime()> FNowToMinute = &NowToMinute;
   TMainFormServices& Services() { return *FServices; }
 
   // ---- Components. ----
@@ -270,8 +268,6 @@ class TMainForm : public QMainWindow {
   // copies it there. Only after success: FChartFileName, the chart list and the toolbar
   // row Chart name the new document. False, with the message in error, changes nothing.
   bool RenameChart(const QString& NewName, bool Copy, QString* error = nullptr);
-  // Today for new and saved documents: the current date and time with seconds cleared.
-  std::function<TDateTime()> FNow = &NowToMinute;
 
  private:
   void LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent);
@@ -316,8 +312,6 @@ class TMainForm : public QMainWindow {
   void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
   // Also called by other code with a row of its choice (sender unused, may be null).
   void SidebarValueChange(QObject* sender, TPropItem* item);
-  // NowToMinute by the window's clock.
-  TDateTime SidebarNowToMinute() const { return FNowToMinute(); }
   // The system's decimal separator: numbers are typed and shown with it alone.
   QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
   std::unique_ptr<TSidebarRecalculations> FRecalculations;

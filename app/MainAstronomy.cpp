@@ -80,7 +80,7 @@ void TMainForm::DownloadQuotes(TCosmogram& cosmogram) {
 
 void TMainForm::StartMinuteTimer() {
   // Start-up counts as the day's run of the midnight work.
-  FMidnightDay = std::floor(double(FNowToMinute()));
+  FMidnightDay = std::floor(double(NowToMinute()));
   FMinuteTimer = new QTimer(this);
   FMinuteTimer->setInterval(60000);
   connect(FMinuteTimer, &QTimer::timeout, this, [this] { FServices->MinuteTimerTimer(*this); });
@@ -95,10 +95,10 @@ void TMainForm::MinuteTimerTimer() {
     if (TPropItem* row = FSidebar->Items(QString::fromLatin1(key))) row->SetValue(text);
   };
   if (GannChart->LayoutNow())
-    setRow(rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), FNowToMinute()));
+    setRow(rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), NowToMinute()));
   if (GannChart->FRadix.Now || GannChart->FTransit.Now) recalculate.CalculatePlanets();
 
-  const TDateTime now = FNowToMinute();
+  const TDateTime now = NowToMinute();
   int hour = 0, minute = 0, second = 0, msec = 0;
   DecodeTime(now, hour, minute, second, msec);
   // Five requests an hour, in each of its first five minutes.
@@ -111,7 +111,7 @@ void TMainForm::MinuteTimerTimer() {
 
   // Ticks drift against the clock: the midnight work runs once, on the first tick of a new
   // day, whether or not that tick falls on 00:00.
-  const TDateTime today = std::floor(double(FNowToMinute()));
+  const TDateTime today = std::floor(double(NowToMinute()));
   if (today == FMidnightDay) return;
   FMidnightDay = today;
   if (GannChart->LayoutToday()) setRow(rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), today));

@@ -340,7 +340,7 @@ void TMainForm::OpenCalendarFor(TPropItem* row, std::optional<TDateTime> initial
   if (initialDate)
     CalendarForm->InitialDate = *initialDate;
   else
-    CalendarForm->InitialDate = ReadDayMonthYear(row->ValueText(), initial) ? initial : FNowToMinute();
+    CalendarForm->InitialDate = ReadDayMonthYear(row->ValueText(), initial) ? initial : NowToMinute();
   const TOpenerGeometry g = OpenerGeometry(TDropDownAnchor::SidebarCentred, facts, CalendarForm->width());
   PlaceAndShow(SidebarAnchor(), CalendarForm, g, TDropDownAnchor::SidebarCentred, facts.R, monitor);
   row->Select();

@@ -12,6 +12,8 @@
 #include "chart/GannChart.h"
 #include "chart/render/ChartPainter.h"
 #include "resources/Resources.h"
+#include "tests/ChartScenes.h"
+#include "tests/ScopedClock.h"
 
 namespace {
 
@@ -124,6 +126,8 @@ BENCHMARK(BM_GeometryOnly)->Apply(Layouts);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // Every frame of the run at the scenes' moment.
+  TScopedClock clock(SceneClock);
   RegisterApplicationFonts();
   InstallChartPainter();
   benchmark::Initialize(&argc, argv);

@@ -14,7 +14,6 @@ constexpr int kHeight = 1080;
 
 void BM_RenderTo(benchmark::State& state) {
   TGannChart chart;
-  chart.FNow = [] { return 45296.5; };  // Friday 5 January 2024, 12:00
   chart.FView = TView(state.range(0));
   chart.FSize = uint8_t(state.range(1));
   chart.FShowLayout = true;

@@ -14,7 +14,6 @@ namespace {
 constexpr int kSide = 1200;
 
 void ShowRings(TGannChart& chart, bool secondary, TChronometerRange range) {
-  chart.FNow = [] { return 45296.5; };  // Friday 5 January 2024, 12:00
   chart.FShowLayout = false;
   chart.FShowTriangle = false;
   chart.FShowSquare = false;

@@ -10,6 +10,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
+#include "chart/Clock.h"
 #include "chart/Format.h"
 
 namespace {
@@ -96,8 +97,6 @@ TDateOrder GetDateOrder(const QString& format) {
   }
   return doDMY;
 }
-
-int CurrentYear() { return QDate::currentDate().year(); }
 
 bool ScanDate(const QString& s, qsizetype& pos, TDateTime& date, const TFormatSettings& fs) {
   int n1, n2, n3 = 0, l1, l2, l3 = 0;
@@ -215,6 +214,12 @@ bool HasDateShape(const QString& s, QChar separator) {
 
 }  // namespace
 
+int CurrentYear() {
+  int year = 0, month = 0, day = 0;
+  DecodeDate(Now(), year, month, day);
+  return year;
+}
+
 TTimeStamp DateTimeToTimeStamp(TDateTime value) {
   if (std::isnan(value)) return {DateDelta, 0};
   const long double v = value;
@@ -276,11 +281,9 @@ bool SameTimeOfDay(TDateTime a, TDateTime b) {
 bool SameMoment(TDateTime a, TDateTime b) { return SameDay(a, b) && SameTimeOfDay(a, b); }
 
 TDateTime NowToMinute() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const QTime t = now.time();
-  const int64_t day = CivilToDayNumber(d.year(), d.month(), d.day());
-  return TimeStampToDateTime({day, int32_t((t.hour() * 60 + t.minute()) * 60000)});
+  TTimeStamp ts = DateTimeToTimeStamp(Now());
+  ts.Time = ts.Time / 60000 * 60000;
+  return TimeStampToDateTime(ts);
 }
 
 bool TryParseFloat(const QString& s, Extended& v) {

@@ -60,8 +60,11 @@ bool SameDay(TDateTime a, TDateTime b);
 bool SameTimeOfDay(TDateTime a, TDateTime b);
 bool SameMoment(TDateTime a, TDateTime b);
 
-// The current local date and time with seconds and milliseconds cleared.
+// The current local date and time (the program's clock, chart/Clock.h) with seconds and
+// milliseconds cleared.
 TDateTime NowToMinute();
+// The year of the current local date.
+int CurrentYear();
 
 // "." or "," as decimal separator; "nan" and "inf" are not numbers. v is 0 on failure.
 bool TryParseFloat(const QString& s, Extended& v);

@@ -13,6 +13,7 @@
 
 #include "chart/CellGeometry.h"
 #include "chart/ChartRecords.h"
+#include "chart/Clock.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChartProperties.h"
 #include "chart/Types.h"
@@ -162,13 +163,9 @@ class TGannChart : public QWidget {
   void Rebuild();
   void TimerTick();
 
-  // The current local date and time.
-  static TDateTime CurrentTime();
-  // The clock the timer reads; tests put their own here.
-  std::function<TDateTime()> FNow = &TGannChart::CurrentTime;
   // The moment of the previous tick (of construction before the first). A tick compares
   // with it, so a day or minute passed while ticks were missed is still seen.
-  TDateTime FLastTick = FNow();
+  TDateTime FLastTick = Now();
 
   // What one tick at now does, after the previous tick at FLastTick.
   struct TTickActions {

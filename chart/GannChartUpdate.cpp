@@ -9,6 +9,7 @@
 #include <map>
 
 #include "chart/ChartHelpers.h"
+#include "chart/Clock.h"
 #include "chart/GannChart.h"
 #include "resources/Icons.h"
 
@@ -29,12 +30,6 @@ void TGannChart::Rebuild() {
 }
 
 // ---- Timer -----------------------------------------------------------------------------
-
-TDateTime TGannChart::CurrentTime() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return TDateTime(QDate(1899, 12, 30).daysTo(now.date())) +
-         now.time().msecsSinceStartOfDay() / 86400000.0;
-}
 
 namespace {
 
@@ -77,7 +72,7 @@ TGannChart::TTickActions TGannChart::TickActions(TDateTime now) const {
 }
 
 void TGannChart::TimerTick() {
-  const TDateTime now = FNow ? FNow() : CurrentTime();
+  const TDateTime now = Now();
   const TTickActions actions = TickActions(now);
   FLastTick = now;
   if (actions.RenumberDates) RebuildKeepDateMarks();

@@ -6,6 +6,10 @@
 
 #include "chart/GannChart.h"
 
+// The moment the scenes are painted at when a test or benchmark stops the clock there
+// (tests/ScopedClock.h): Friday 5 January 2024, 12:00.
+inline constexpr TDateTime SceneClock = 45296.5;
+
 // Protractor and chronometer with secondary scales and markers, and the counter.
 inline void ShowEveryRing(TGannChart& chart) {
   chart.FShowProtractor = true;
@@ -58,7 +62,6 @@ inline void ShowEveryFigureAndVector(TGannChart& chart) {
 // Square of 9 at Size 99 with prices by quarter steps from 100, numbers and highlight.
 // Nothing is laid out yet.
 inline void SetUpSquareOf9Prices(TGannChart& chart) {
-  chart.FNow = [] { return 45296.5; };  // Friday 5 January 2024, 12:00
   chart.FView = asSquareOf9;
   chart.FSize = 99;
   chart.FDataType = asPrice;

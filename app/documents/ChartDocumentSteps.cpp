@@ -306,7 +306,7 @@ void AddLayout(TSteps& s) {
   s.push_back(ValueStep(I, TKind::Bool, Dt, "Today", rkLayoutToday, PROP_I(LayoutToday, bool)));
   s.push_back(ValueStep(I, TKind::Date, Dt, "Value", rkDateValue, PROP_R(DateValue, TDate)));
   s.push_back(LoadOnly(I, [](TContext& d) {
-    const TDateTime find = d.Chart.LayoutToday() ? d.Form.FNow() : d.Chart.DateValue();
+    const TDateTime find = d.Chart.LayoutToday() ? NowToMinute() : d.Chart.DateValue();
     d.Show(rkFindDate, DocDate(find));
   }));
   s.push_back(ValueStep(I, TKind::Increment, Dt, "Increment", rkDateIncrement, PROP_I(DateIncrement, int32_t)));
@@ -321,7 +321,7 @@ void AddLayout(TSteps& s) {
   s.push_back(ValueStep(I, TKind::Bool, T, "Now", rkLayoutNow, PROP_I(LayoutNow, bool)));
   s.push_back(ValueStep(I, TKind::DateTime, T, "Value", rkTimeValue, PROP_R(TimeValue, TTime)));
   s.push_back(LoadOnly(I, [](TContext& d) {
-    const TDateTime find = d.Chart.LayoutNow() ? d.Form.FNow() : d.Chart.TimeValue();
+    const TDateTime find = d.Chart.LayoutNow() ? NowToMinute() : d.Chart.TimeValue();
     d.Show(rkFindTime, DocDateTime(find));
   }));
   s.push_back(ValueStep(I, TKind::Increment, T, "Increment", rkTimeIncrement, PROP_I(TimeIncrement, int32_t)));

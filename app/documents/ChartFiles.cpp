@@ -63,7 +63,7 @@ bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* er
 }  // namespace
 
 bool TMainForm::SaveChart(bool ResetToTemplate, QString* error) {
-  const TDateTime now = FNow();
+  const TDateTime now = NowToMinute();
   TXmlDocument doc;
   LoadChartTemplate(doc, now);
   if (!ResetToTemplate) {
@@ -90,7 +90,7 @@ bool TMainForm::CreateChart(const QString& Name, bool SaveCurrent, QString* erro
   const QString path = ChartFileName(Name);
   QDir().mkpath(FProgramFolder + QStringLiteral("Charts"));
   TXmlDocument doc;
-  LoadChartTemplate(doc, FNow());
+  LoadChartTemplate(doc, NowToMinute());
   if (!WriteDocumentFile(path, doc, error)) return false;
   FChartFileName = path;
   UpdateChartList();
@@ -186,8 +186,8 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
     } cleanUp{*this};
     try {
       doc.LoadFromFileOrThrow(FChartFileName);
-      CheckChartDocument(doc.Root(), FNow());
-      const TChartDefaults defaults(FNow());
+      CheckChartDocument(doc.Root(), NowToMinute());
+      const TChartDefaults defaults(NowToMinute());
       TChartDocumentContext context{*this, chart, defaults, doc.Root()};
       const auto stage = [&](TChartStage which) {
         for (const TChartDocumentStep& step : ChartDocumentSteps())

@@ -220,7 +220,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   }
   if (target == rkCosmogramTimeValue) {
     if (snapshot.Now) return true;
-    const TDateTime day = snapshot.Today ? DatePart(FNowToMinute()) : DatePart(snapshot.Date);
+    const TDateTime day = snapshot.Today ? DatePart(NowToMinute()) : DatePart(snapshot.Date);
     const TDateTime moment = StepTime(ComposeDateTime(day, TimeOfDayPart(snapshot.Time)),
                                       sign * int64_t(snapshot.TimeIncrement), snapshot.TimePeriod);
     if (!snapshot.Today && !SameDay(moment, snapshot.Date)) {

@@ -64,7 +64,7 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
   if (key == rkMoonPhasesToday) {
     chart.FMoonPhasesToday = value;
     ApplyEnabledConditions(sidebar, chart, {key}, false);
-    if (!SameDay(form.SidebarNowToMinute(), chart.FMoonPhasesDate))
+    if (!SameDay(NowToMinute(), chart.FMoonPhasesDate))
       recalculations.CalculateMoonPhases();
     return true;
   }
@@ -79,7 +79,7 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
     if (key == name + QStringLiteral("Today")) {
       cycle.Today = value;
       ApplyEnabledConditions(sidebar, chart, {key}, false);
-      if (!SameDay(form.SidebarNowToMinute(), cycle.Date)) (recalculations.*c.Calculate)();
+      if (!SameDay(NowToMinute(), cycle.Date)) (recalculations.*c.Calculate)();
       return true;
     }
   }
@@ -98,7 +98,7 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
     TCosmogram& a = *chart.ActiveCosmogram();
     a.Today = value;
     ApplyEnabledConditions(sidebar, chart, {key}, false);
-    if (!SameDay(form.SidebarNowToMinute(), a.Date)) {
+    if (!SameDay(NowToMinute(), a.Date)) {
       if (a.Ticker != QLatin1String("None")) recalculations.DownloadQuotes(a);
       recalculations.CalculatePlanets();
     }
@@ -108,7 +108,7 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
     TCosmogram& a = *chart.ActiveCosmogram();
     a.Now = value;
     ApplyEnabledConditions(sidebar, chart, {key}, false);
-    if (!SameTimeOfDay(form.SidebarNowToMinute(), a.Time)) recalculations.CalculatePlanets();
+    if (!SameTimeOfDay(NowToMinute(), a.Time)) recalculations.CalculatePlanets();
     return true;
   }
   if (const int planet = PlanetRow(key); planet > 0) {

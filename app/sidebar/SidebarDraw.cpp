@@ -103,7 +103,7 @@ const TGroupIcon GroupIcons[] = {
 
 QString MoonPhasePicture(TSidebarCell& c) {
   const TGannChart& chart = c.Chart;
-  const TDateTime day = chart.FMoonPhasesToday ? c.Form.FNowToMinute() : chart.FMoonPhasesDate;
+  const TDateTime day = chart.FMoonPhasesToday ? NowToMinute() : chart.FMoonPhasesDate;
   const TDateTime midnight = std::trunc(day);
   const Extended phase = c.Form.FMoonPhaseAt ? c.Form.FMoonPhaseAt(midnight) : 0;
   QString name;

@@ -36,7 +36,7 @@ void DrawInspectorGrid(TSidebarCell& c) {
   const TGannChart& chart = c.Chart;
   const int d = c.Grid.DividerPosition();
   const uint8_t system = chart.FCosmogramSystem;
-  const TDateTime now = c.Form.FNowToMinute();
+  const TDateTime now = NowToMinute();
   const bool visible = chart.CosmogramVisible();
   const TColor valueColour = canvas.TextColor;
   const QFont valueFont = canvas.Font;

@@ -172,7 +172,7 @@ QString TMainForm::SidebarHintText(const TPropItem& row, QPoint point) const {
   if (key == rkMoonPhases && chart.ShowCosmogram() && chart.ShowMoonPhases() &&
       Within(QRect(rect.right() - 15, rect.top(), 16, rect.height()), point)) {
     // The phase of the group's icon: that of the start day at midnight.
-    const TDateTime day = chart.FMoonPhasesToday ? FNowToMinute() : chart.FMoonPhasesDate;
+    const TDateTime day = chart.FMoonPhasesToday ? NowToMinute() : chart.FMoonPhasesDate;
     const Extended phase = FMoonPhaseAt ? FMoonPhaseAt(std::trunc(day)) : 0;
     QString name;
     chart.MoonPhaseName(double(phase), name);
@@ -198,7 +198,7 @@ QString TMainForm::SidebarHintText(const TPropItem& row, QPoint point) const {
       if (hit->Heading) {
         hint = chart.FPlanetNames[size_t(a)];
       } else {
-        const TInspectorState state = InspectorStateOf(chart, FNowToMinute());
+        const TInspectorState state = InspectorStateOf(chart, NowToMinute());
         if (InspectorPairVisible(state, a, b)) {
           const int angle = InspectorAngle(state, a, b);
           const int aspect = InspectorAspect(state, a, b, angle);

@@ -158,7 +158,7 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
   if (key == rkLayoutToday) {
     chart.SetLayoutToday(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
-    const TDateTime date = chart.FLayoutToday ? SidebarNowToMinute() : chart.FDateValue;
+    const TDateTime date = chart.FLayoutToday ? NowToMinute() : chart.FDateValue;
     SetRowText(*this, rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
     FRecalculations->CalculateCellsMoonPhases();
     return;
@@ -166,7 +166,7 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
   if (key == rkLayoutNow) {
     chart.SetLayoutNow(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
-    const TDateTime time = chart.FLayoutNow ? SidebarNowToMinute() : chart.FTimeValue;
+    const TDateTime time = chart.FLayoutNow ? NowToMinute() : chart.FTimeValue;
     SetRowText(*this, rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), time));
     return;
   }

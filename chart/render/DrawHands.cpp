@@ -165,7 +165,7 @@ double NowReading(const TGannChart& chart, TDateTime now) {
 
 void DrawNowArrow(TRenderContext& context, double B) {
   const TGannChart& chart = context.Chart;
-  const double a = NowReading(chart, ChartNowToMinute(chart));
+  const double a = NowReading(chart, NowToMinute());
   if (a == -1) return;
   const double t = ScreenAngle(chart.FChronometerClockwise, chart.FChronometerAngle, a);
   SetPen(context, ColorByName(QStringLiteral("Red")), 3);
@@ -181,7 +181,7 @@ void DrawChronometerMarker(TRenderContext& context, double B) {
   const double t = ScreenAngle(chart.FChronometerClockwise, chart.FChronometerAngle, m);
   const TColor color = chart.FChronometerCircleColor;
   const bool tall = chart.FChronometerRange == asAnnual;
-  const int year = ChartYear(chart);
+  const int year = CurrentYear();
   SetPen(context, color);
   DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, tall, chart.FMarkerColor,

@@ -175,7 +175,7 @@ void FindAspects(TRenderContext& context, const TCosmogram& firstRecord,
   const std::array<TPlanet, PlanetCount> first = firstRecord.Planets;
   const std::array<TPlanet, PlanetCount> second = secondRecord.Planets;
   const int leftOut = LeftOutBody(chart.FCosmogramSystem);
-  const TDateTime now = ChartNowToMinute(chart);
+  const TDateTime now = NowToMinute();
   const long double moment1 = SnapshotMoment(firstRecord, now);
   const long double moment2 = SnapshotMoment(secondRecord, now);
   const double hitRadius = (context.Radius + context.RingOffset) * context.Zoom / 100.0;

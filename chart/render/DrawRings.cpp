@@ -193,7 +193,7 @@ TScaleRing ProtractorRing(const TGannChart& chart) {
 }
 
 TScaleRing ChronometerRing(const TGannChart& chart) {
-  const int year = ChartYear(chart);
+  const int year = CurrentYear();
   TScaleRing ring;
   ring.LabelStep = 15;
   ring.LongStep = 30;

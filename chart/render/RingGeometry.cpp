@@ -84,19 +84,6 @@ TRingOffsets RingOffsets(const TGannChart& chart) {
   return o;
 }
 
-TDateTime ChartNowToMinute(const TGannChart& chart) {
-  if (!chart.FNow) return NowToMinute();
-  TTimeStamp ts = DateTimeToTimeStamp(chart.FNow());
-  ts.Time = ts.Time / 60000 * 60000;
-  return TimeStampToDateTime(ts);
-}
-
-int ChartYear(const TGannChart& chart) {
-  int year = 0, month = 0, day = 0;
-  DecodeDate(ChartNowToMinute(chart), year, month, day);
-  return year;
-}
-
 QString ChronometerReadingText(const TGannChart& chart, double reading, int year) {
   if (chart.FChronometerRange == asDaily)
     return FormatDateTime(QStringLiteral("hh:nn"),

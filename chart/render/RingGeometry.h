@@ -49,10 +49,6 @@ struct TRingOffsets {
 };
 TRingOffsets RingOffsets(const TGannChart& chart);
 
-// The chart's clock (FNow) cut to the minute; the local clock when it has none.
-TDateTime ChartNowToMinute(const TGannChart& chart);
-// The year of ChartNowToMinute.
-int ChartYear(const TGannChart& chart);
 
 // The text the chronometer shows at a reading of its scale: "hh:nn" of the daily time,
 // or "d mmm" of the annual day (in year) with the chart's format settings.

@@ -37,6 +37,7 @@
 #include "tests/app/ShownFormFixture.h"
 #include "i18n/SidebarRowKeys.h"
 #include "i18n/ToolbarKeys.h"
+#include "tests/ScopedClock.h"
 
 inline TDateTime Day(int year, int month, int day) {
   TDateTime value = 0;
@@ -140,6 +141,8 @@ class ChartDocumentsTest : public ::testing::Test {
 
   QTemporaryDir Folder;
   std::vector<std::string> Errors;
+  // Today for the templates the tests write and the documents the window writes.
+  TScopedClock Clock{Day(2025, 7, 14) + 9.5 / 24};
   std::unique_ptr<TMainForm> Form;
   TTestRecalculations* Recalculations = nullptr;
 };

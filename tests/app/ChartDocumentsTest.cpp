@@ -89,7 +89,8 @@ TEST_F(ChartDocumentsTest, MissingDocumentOpensDefaultOrCreatesIt) {
 TEST_F(ChartDocumentsTest, SaveLoadSaveKeepsValuesAndBytes) {
   StartForm();
   TMainForm& form = *Form;
-  form.FNow = [] { return Day(2024, 3, 5) + 0.5; };
+  TDateTime now = Day(2024, 3, 5) + 0.5;
+  TScopedClock clock(TClock([&now] { return now; }));
   ASSERT_TRUE(form.CreateChart("Trip", false));
   TGannChart& c = *form.GannChart;
   c.SetDataType(asPriceAndDate);
@@ -129,13 +130,13 @@ TEST_F(ChartDocumentsTest, SaveLoadSaveKeepsValuesAndBytes) {
 
   // Another day, even the next one: no date of the save shows.
   for (double day : {0.0, 1.0, 400.0}) {
-    form.FNow = [day] { return Day(2024, 3, 5) + day + 0.99; };
+    now = Day(2024, 3, 5) + day + 0.99;
     ASSERT_TRUE(form.SaveChart(false));
     EXPECT_EQ(Read("Trip"), first) << day;
   }
   // Reset writes the template with today.
   ASSERT_TRUE(form.SaveChart(true));
-  EXPECT_EQ(QString::fromUtf8(Read("Trip")), ChartTemplateText(form.FNow()));
+  EXPECT_EQ(QString::fromUtf8(Read("Trip")), ChartTemplateText(now));
 }
 
 // Every Real of the document keeps the number as typed, read as the sidebar reads it.

@@ -25,12 +25,13 @@ TEST_F(ChartDocumentsTest, ChartListTakesExactlyTheChrDocuments) {
 TEST_F(ChartDocumentsTest, CreatingWritesTheTemplateAndSavesTheCurrentChartFirst) {
   StartForm();
   TMainForm& form = *Form;
-  form.FNow = [] { return Day(2024, 3, 5) + 15.5 / 24; };
+  const TDateTime now = Day(2024, 3, 5) + 15.5 / 24;
+  TScopedClock clock(now);
   Write("New", "old text");
   form.GannChart->SetSize(40);
   ASSERT_TRUE(form.CreateChart("New", true));
   EXPECT_TRUE(Read("Default").contains("Size=\"40\""));
-  EXPECT_EQ(QString::fromUtf8(Read("New")), ChartTemplateText(form.FNow()));
+  EXPECT_EQ(QString::fromUtf8(Read("New")), ChartTemplateText(now));
   EXPECT_EQ(ToolbarChart(), "New");
   TGannChart& c = *form.GannChart;
   const TDateTime day = Day(2024, 3, 5);

@@ -14,6 +14,7 @@
 #include "dialogs/List.h"
 #include "dialogs/Shadow.h"
 #include "platform/PropEdit.h"
+#include "tests/ScopedClock.h"
 #include "tests/ScopedCursorMover.h"
 #include "tests/ScopedLocations.h"
 #include "tests/app/ShownFormFixture.h"
@@ -419,6 +420,7 @@ TEST(DropDownsToolbarTest, ToolbarListsAndPickersApplyTheirChoice) {
 
 TEST_F(DropDownsTest, ACityBringsItsPlaceAndItsEvents) {
   TScopedLocations cities;
+  TScopedClock clock(45492 + 10.5 / 24);  // 19 July 2024, 10:30
   Locations.Clear();
   Locations.Add(UserLocationName, std::make_unique<TLocation>());
   auto town = std::make_unique<TLocation>();

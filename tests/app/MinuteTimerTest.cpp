@@ -11,12 +11,9 @@ class MinuteTimerTest : public SidebarEditingTest {
  protected:
   void Tick(int y, int m, int d, int h, int n) {
     now_ = MakeDateTime(y, m, d, h, n);
-    form_->FNowToMinute = [this] { return now_; };
     form_->MinuteTimerTimer();
   }
   int Count(const std::string& call) const { return int(std::count(calls_.begin(), calls_.end(), call)); }
-
-  TDateTime now_ = 0;
 };
 
 TEST_F(MinuteTimerTest, LayoutNowKeepsFindTimeOnTheClock) {

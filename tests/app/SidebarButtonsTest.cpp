@@ -21,6 +21,7 @@
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/app/QuietServices.h"
 #include "i18n/SidebarRowKeys.h"
+#include "tests/ScopedClock.h"
 
 namespace {
 
@@ -90,7 +91,6 @@ class SidebarButtonsTest : public ::testing::Test {
     Chart = Form.GannChart;
     Sidebar = Form.FSidebar;
     TransitActive = false;
-    Form.FNowToMinute = [] { return At(2024, 3, 5, 10, 0); };
   }
   ~SidebarButtonsTest() override { TransitActive = false; }
 
@@ -145,6 +145,7 @@ class SidebarButtonsTest : public ::testing::Test {
 
   TDropDownLog Log;
   TTestBeeper* Beeper = nullptr;
+  TScopedClock Clock{At(2024, 3, 5, 10, 0)};
   TMainForm Form;
   TGannChart* Chart = nullptr;
   TPropEditEx* Sidebar = nullptr;

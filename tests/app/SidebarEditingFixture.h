@@ -18,6 +18,7 @@
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
+#include "tests/ScopedClock.h"
 
 using TCalls = std::vector<std::string>;
 
@@ -92,7 +93,6 @@ class SidebarEditingTest : public ::testing::Test {
     form_->FRecalculations = std::move(recorder);
     form_->FBeeper = std::make_unique<TCountingBeeper>(beeps_);
     form_->FNumberLocale = QLocale::c();
-    form_->FNowToMinute = [] { return MakeDateTime(2024, 3, 15, 10, 37); };
     chart().FDateValue = MakeDateTime(2024, 3, 15);
     chart().FTimeValue = MakeDateTime(2024, 3, 15, 10, 37);
     calls_.clear();
@@ -139,6 +139,9 @@ class SidebarEditingTest : public ::testing::Test {
   bool Enabled(const char* key) { return Row(key)->Enabled(); }
   bool Visible(const char* key) { return Row(key)->Visible(); }
 
+  // The clock stands at now_.
+  TDateTime now_ = MakeDateTime(2024, 3, 15, 10, 37);
+  TScopedClock clock_{TClock([this] { return now_; })};
   std::unique_ptr<TMainForm> form_;
   TRecordingRecalculations* recorder_ = nullptr;
   TCalls calls_;

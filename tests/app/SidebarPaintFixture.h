@@ -18,6 +18,7 @@
 #include "platform/PropEdit.h"
 #include "tests/app/SidebarPaintTexts.h"
 #include "tests/app/QuietServices.h"
+#include "tests/ScopedClock.h"
 
 class SidebarPaintFixture : public ::testing::Test {
  protected:
@@ -40,7 +41,6 @@ class SidebarPaintFixture : public ::testing::Test {
     Form->FFormatSettings = English.HolidayFormat;
     Chart->FRadix.Caption = English.RadixCaption;
     Chart->FTransit.Caption = English.TransitCaption;
-    Form->FNowToMinute = [] { return 45000.5; };
     Form->FMoonPhaseAt = [](TDateTime) { return Extended(0.5); };
     Form->FSidebarThemed = false;
     Form->FSidebarPaintLog = &Log;
@@ -119,6 +119,7 @@ class SidebarPaintFixture : public ::testing::Test {
   }
 
   QTemporaryDir Dir;
+  TScopedClock Clock{45000.5};
   std::unique_ptr<TMainForm> Form;
   TGannChart* Chart = nullptr;
   std::unique_ptr<TPropEditEx> Grid;

@@ -21,6 +21,7 @@
 #include "tests/app/SidebarEditingFixture.h"
 #include "tests/app/QuietServices.h"
 #include "i18n/SidebarRowKeys.h"
+#include "tests/ScopedClock.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ class SidebarPointer : public ::testing::Test {
     PlanetsModeBottom = false;
     Form = std::make_unique<TMainForm>(std::make_unique<TPointerServices>(Calls));
     Form->FRecalculations = std::make_unique<TRecordingRecalculations>(Recalculations);
-    Form->FNowToMinute = [] { return MakeDateTime(2024, 3, 15, 10, 37); };
     Form->resize(900, 700);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -131,6 +131,7 @@ class SidebarPointer : public ::testing::Test {
 
   std::vector<std::string> Calls;
   TCalls Recalculations;
+  TScopedClock Clock{MakeDateTime(2024, 3, 15, 10, 37)};
   std::unique_ptr<TMainForm> Form;
   TPropEditEx* Sidebar = nullptr;
   TGannChart* Chart = nullptr;

@@ -7,6 +7,7 @@
 #include "astro/QuotesFeed.h"
 #include "astro/Tickers.h"
 #include "chart/DateUtils.h"
+#include "tests/ScopedClock.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/LocalProxies.h"
 
@@ -280,6 +281,7 @@ TEST_F(QuotesFeedTest, TickersAreEncodedAndTodayAsksForTheCurrentDay) {
   EXPECT_EQ(Radix.TickerFormat, QStringLiteral("0.0"));
   Transit.Ticker = QStringLiteral("EUR USD");
   Transit.Today = true;
+  TScopedClock clock(Day(2024, 7, 19) + (86400 - 1) / 86400.0);  // a second before midnight
   const TDateTime before = NowToMinute();
   FFeeds.Create(Transit);
   const TDateTime after = NowToMinute();

@@ -25,6 +25,7 @@
 
 #include "LoadedChartFixture.h"
 #include "tests/BandSwitches.h"
+#include "tests/ScopedClock.h"
 #include "chart/render/Bands.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
@@ -33,11 +34,8 @@
 
 namespace {
 
-// A small chart at a fixed instant.
-void SetUpSmallChart(TGannChart& chart, int width, int height) {
-  chart.resize(width, height);
-  chart.FNow = [] { return 45296.5; };
-}
+// A small chart; the caller stops the clock at SceneClock.
+void SetUpSmallChart(TGannChart& chart, int width, int height) { chart.resize(width, height); }
 
 class BandsTest : public LoadedChartFixture {
  protected:
@@ -305,6 +303,7 @@ TEST(BandPoolTest, WarmingRunsOnceOnEachBandThread) {
 // name, tint and state: a new tint or a hidden figure shows on the next frame.
 TEST(BandPanelsTest, PanelsMatchOnePainterExactlyAndFollowTheirButtons) {
   TBandSwitches switches;
+  TScopedClock clock(SceneClock);
   constexpr int kW = 160, kH = 440;
   TGannChart chart;
   SetUpSmallChart(chart, kW, kH);
@@ -399,6 +398,7 @@ TEST(PoolThreadTest, OnePainterRunsOnAnIdleGlobalPoolThreadOrOnTheCaller) {
 // frame painted in fresh memory, and memory too small for a frame is left unused.
 TEST(FrameMemoryTest, AFrameInMemoryWrittenAheadIsTheFrameOfFreshMemory) {
   TBandSwitches switches;
+  TScopedClock clock(SceneClock);
   constexpr int kW = 320, kH = 240;
   TGannChart chart;
   SetUpSmallChart(chart, kW, kH);

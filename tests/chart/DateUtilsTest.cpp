@@ -7,6 +7,7 @@
 
 #include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
+#include "tests/ScopedClock.h"
 #include "chart/Format.h"
 #include "tests/ScopedFormatSettings.h"
 
@@ -239,6 +240,8 @@ class ParseDateTimeTest : public ::testing::Test {
  protected:
   // NowToMinute read around the call, for results that fall back to it.
   bool IsNowToMinute(TDateTime v) const { return v == before || v == after; }
+  // Stopped a second before midnight, so that the fallback is cut to the minute.
+  TScopedClock clock{Date(2024, 7, 19) + Time(23, 59) + 59.0 / 86400};
   void Parse(const char* text, bool& ok, TDateTime& v) {
     before = NowToMinute();
     ok = TryParseDateTime(QString::fromUtf8(text), v);
@@ -304,7 +307,7 @@ TEST_F(ParseDateTimeTest, FailedDatesLeaveNowToMinute) {
 }
 
 TEST_F(ParseDateTimeTest, ShortYearsAndMissingYears) {
-  const int year = QDate::currentDate().year();
+  const int year = 2024;
   EXPECT_EQ(ParseDateTime("01.02 10:00"), Date(year, 2, 1) + Time(10, 0));
   const int shortYear = year % 100;
   EXPECT_EQ(ParseDateTime(Format("01.02.%.2d 10:00", {shortYear})), Date(year, 2, 1) + Time(10, 0));

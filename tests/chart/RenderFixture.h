@@ -13,6 +13,7 @@
 #include "chart/GannChart.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
+#include "tests/ScopedClock.h"
 #include "chart/render/RenderContext.h"
 
 inline constexpr TColor kWhite = 0xFFFFFFFF;
@@ -39,7 +40,6 @@ class ChartRenderFixture : public ::testing::Test {
     palette.setColor(QPalette::ButtonText, QColor(0, 0, 0));
     QApplication::setPalette(palette);
 
-    chart.FNow = [] { return kClock; };
     chart.FDateValue = 45296;
     chart.FTimeValue = kClock;
     chart.FBackgroundColor = kWhite;
@@ -93,6 +93,7 @@ class ChartRenderFixture : public ::testing::Test {
     return false;
   }
 
+  TScopedClock clock_{kClock};
   TGannChart chart;
 
  private:

@@ -9,6 +9,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
+#include "tests/ScopedClock.h"
 
 inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
   TDateTime date = 0, time = 0;
@@ -28,11 +29,11 @@ struct ChartRig {
   static constexpr int kSize = 1300;
   TGannChart chart;
   TDateTime clock = At(2024, 6, 3, 12, 0);
+  TScopedClock clockHook{TClock([this] { return clock; })};
   QImage image;
 
   ChartRig() {
     chart.resize(kSize, kSize);
-    chart.FNow = [this] { return clock; };
     chart.FShowLayout = false;
     chart.FShowProtractor = false;
     chart.FShowChronometer = false;

@@ -62,6 +62,7 @@ TEST(AnnualDatesTest, AngleToAnnualDate) {
   for (const Case& c : cases)
     EXPECT_EQ(DayMonthYear(AngleToAnnualDate(c.angle, 2023)), c.expected) << c.angle;
   // Without a year: the local clock's.
+  TScopedClock clock(At(2024, 12, 31, 23, 59));
   int year = 0, month = 0, day = 0;
   DecodeDate(NowToMinute(), year, month, day);
   EXPECT_EQ(DayMonthYear(AngleToAnnualDate(0)), QStringLiteral("21.03.%1").arg(year));

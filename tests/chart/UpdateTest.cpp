@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/GannChart.h"
+#include "tests/ScopedClock.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(ChartTimer, TicksRenumberOncePerChange) {
   chart.FLayoutToday = true;
   chart.Rebuild();
   TDateTime clock = At(Yesterday, 23, 59, 58);
-  chart.FNow = [&] { return clock; };
+  TScopedClock hook(TClock([&] { return clock; }));
   chart.FLastTick = clock;
   const TDateTime stale = -7;  // a date no numbering gives
   int renumbered = 0;
@@ -191,6 +192,7 @@ TEST(ChartTimer, TicksRenumberOncePerChange) {
 
 // The marks follow the dates when a tick moves the layout to the new day.
 TEST(ChartTimer, NewDayKeepsDateMarks) {
+  TScopedClock clock(At(Day, 0, 0, 30));
   TGannChart chart;
   Resize(chart, 500, 500);
   chart.FShowLayout = true;
@@ -202,7 +204,6 @@ TEST(ChartTimer, NewDayKeepsDateMarks) {
   chart.FCells[5].Mark = MarkHigh;
   const TDateTime marked = chart.FCells[5].Date;
   chart.FLastTick = At(Yesterday, 23, 59);
-  chart.FNow = [] { return At(Day, 0, 0, 30); };
   chart.TimerTick();
   ASSERT_EQ(chart.FCells[4].Date, marked);
   EXPECT_EQ(chart.FCells[4].Mark, MarkHigh);
@@ -215,17 +216,17 @@ TEST(ChartTimer, PreciseAndDrivesTheTick) {
   EXPECT_EQ(chart.FTimer->interval(), 60000);
   EXPECT_TRUE(chart.FTimer->isActive());
   int ticks = 0;
-  chart.FNow = [&] {
+  TScopedClock clock(TClock([&] {
     ++ticks;
-    return TGannChart::CurrentTime();
-  };
+    return At(Day, 10, 0);
+  }));
   chart.FTimer->setInterval(1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
 }
 
 TEST(ChartTimer, CurrentTimeIsLocalTime) {
   const QDateTime now = QDateTime::currentDateTime();
-  const TDateTime t = TGannChart::CurrentTime();
+  const TDateTime t = Now();
   EXPECT_EQ(int(t), QDate(1899, 12, 30).daysTo(now.date()));
   EXPECT_NEAR((t - int(t)) * 86400.0, now.time().msecsSinceStartOfDay() / 1000.0, 2.0);
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "chart/DateUtils.h"
+#include "tests/ScopedClock.h"
 #include "chart/Format.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/SmallControls.h"
@@ -193,6 +194,7 @@ TEST_F(CalendarTest, ApplyDateWritesTheRowAndDispatchesByKey) {
 }
 
 TEST_F(CalendarTest, TheInitialDayChangesNothingAlsoThroughTheTodayLink) {
+  TScopedClock clock(Day(2024, 7, 19) + 10.5 / 24);
   Open("DateValue", "05.03.2024", Day(2024, 3, 5));
   ClickDay(Day(2024, 3, 5));
   EXPECT_FALSE(Form.isVisible());

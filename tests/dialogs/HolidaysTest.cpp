@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "chart/DateUtils.h"
+#include "tests/ScopedClock.h"
 #include "dialogs/Holidays.h"
 #include "dialogs/PickerKit.h"
 #include "dialogs/SmallControls.h"
@@ -83,6 +84,7 @@ TEST_F(HolidaysTest, ARightClickUnmarksAndRemovesOnlyAListedDay) {
 }
 
 TEST_F(HolidaysTest, TheTodayLinkShowsAndMarksTodayOnce) {
+  TScopedClock clock(45356.5);  // 5 March 2024, 12:00
   int y = 0, month = 0, day = 0;
   DecodeDate(NowToMinute(), y, month, day);
   ShowMonth(month == 6 ? 7 : 6);
@@ -94,6 +96,7 @@ TEST_F(HolidaysTest, TheTodayLinkShowsAndMarksTodayOnce) {
 }
 
 TEST_F(HolidaysTest, ShowingStartsOnTheCurrentMonthWithTheListHandedIn) {
+  TScopedClock clock(45631.5);  // 5 December 2024, 12:00
   Form.close();
   Form.Holidays = {{"25.12", true}};
   Form.Month = 12;

@@ -3,6 +3,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
+#include "tests/ScopedClock.h"
 #include "documents/ChartValues.h"
 #include "documents/DisplayNames.h"
 
@@ -60,6 +61,7 @@ TEST(ChartValues, AttributesTakeTheDefaultTextWhenMissingOrEmpty) {
 }
 
 TEST(ChartValues, UnreadableDateGivesTheCurrentMinute) {
+  TScopedClock clock(45296.5 + 42.0 / 86400);
   const TDateTime before = NowToMinute();
   const TDateTime read = DocToDateTime("not a date");
   const TDateTime after = NowToMinute();
