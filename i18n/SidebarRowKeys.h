@@ -1,6 +1,7 @@
 // The key of every sidebar row, spelled once. The catalogue creates the rows under these
 // keys; the conditions, the validation, the input filters, the value changes, the style and
-// draw tables, the document steps and the handlers name rows only through them.
+// draw tables, the document steps, the handlers and the drop-downs of dialogs/ name rows
+// only through them; the header lives in i18n/ so that dialogs/ may include it.
 //
 // rk<Key> is the key "<Key>". Buttons that belong to a row take its key with a word added
 // (OpenListKey(rkView) is "ViewOpenList"); the holiday and vector rows add their value to a

@@ -1,4 +1,5 @@
-// The key of every toolbar row, spelled once: tk<Key> is the key "<Key>".
+// The key of every toolbar row, spelled once: tk<Key> is the key "<Key>". In i18n/, as
+// the sidebar's keys are, so that the drop-downs of dialogs/ name rows by them too.
 #pragma once
 
 // In display order.
