@@ -13,6 +13,7 @@
 #include "dialogs/PickerHost.h"
 #include "dialogs/PickerKit.h"
 #include "dialogs/SmallControls.h"
+#include "documents/ChartValues.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
     TDateTime time = 0;
     if (!ReadTimeOfDay(item->ValueText(), time)) time = NowToMinute();
     v = ComposeDateTime(date, time);
-    text += u' ' + FormatDateTime(QStringLiteral("hh:nn"), time);
+    text += u' ' + RowTime(time);
   }
   item->SetValue(text);
 
@@ -283,7 +284,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
     chart.FindTime(v);
   } else if (key == u"TimeValue") {
     chart.SetTimeValue(v);
-    setRow("FindTime", FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), chart.TimeValue()));
+    setRow("FindTime", RowDateTime(chart.TimeValue()));
   } else if (key == u"MoonPhasesDate") {
     chart.FMoonPhasesDate = v;
     FHost.CalculateMoonPhases();
@@ -299,8 +300,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
   } else if (key == u"CosmogramDateValue") {
     TCosmogram* cosmogram = chart.ActiveCosmogram();
     cosmogram->Date = v;
-    if (cosmogram->Ticker != u"None") FHost.StartQuotesDownload(*cosmogram);
-    FHost.CalculatePlanets();
+    FHost.SnapshotDateChanged(*cosmogram);
   } else if (key == u"VortexDate") {
     chart.SetVortexDate(v);
   } else if (key == u"VortexTime") {

@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "chart/Types.h"
+#include "app/sidebar/SidebarRowKeys.h"
 
 class TGannChart;
+
+// The rows with a pair of stepper buttons, DecreaseKey(row) and IncreaseKey(row).
+inline constexpr const char* StepperRows[] = {rkSize,      rkPriceValue,         rkDateValue,
+                                              rkTimeValue, rkCosmogramDateValue, rkCosmogramTimeValue};
 
 // value moved by increment (signed) periods: days and weeks millisecond-exact, months
 // and years by the calendar (a day past the end of the target month becomes its last).

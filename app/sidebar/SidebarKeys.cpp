@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "app/Main.h"
+#include "app/sidebar/SidebarButtons.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "app/sidebar/SidebarRowKeys.h"
 
 namespace {
-
-const char* const StepperRows[] = {rkSize,      rkPriceValue,         rkDateValue,
-                                   rkTimeValue, rkCosmogramDateValue, rkCosmogramTimeValue};
 
 bool IsStepperRow(const QString& key) {
   return std::any_of(std::begin(StepperRows), std::end(StepperRows),
