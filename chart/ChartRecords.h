@@ -79,7 +79,8 @@ inline bool Projected(const TPlanet& p) { return p.Projection && !p.NoData; }
 
 // The ticker of a snapshot that follows no market.
 inline constexpr char NoTicker[] = "None";
-// What a newly chosen ticker reads: the closing price, whole.
+// TCosmogram::Market's closing price and PriceMode's whole number: what a snapshot reads
+// once a ticker is chosen.
 inline constexpr uint8_t MarketClosing = 4;
 inline constexpr uint8_t PriceModeWhole = 2;
 

@@ -52,6 +52,12 @@ TDateTime HolidayRowDate(const QString& dayMonth) {
   return ParseDateTime(dayMonth + QStringLiteral(".1904"));
 }
 
+std::span<const char* const> StepperRows() {
+  static const char* const rows[] = {rkSize,      rkPriceValue,         rkDateValue,
+                                     rkTimeValue, rkCosmogramDateValue, rkCosmogramTimeValue};
+  return rows;
+}
+
 std::vector<int> SystemPlanets(uint8_t system) {
   std::vector<int> planets;
   const int left = LeftOutBody(system);
@@ -159,7 +165,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   };
   QString target;
   bool decrease = false;
-  for (const char* row : StepperRows) {
+  for (const char* row : StepperRows()) {
     decrease = key == DecreaseKey(QLatin1String(row));
     if (decrease || key == IncreaseKey(QLatin1String(row))) {
       target = QLatin1String(row);

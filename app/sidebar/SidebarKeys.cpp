@@ -11,8 +11,8 @@
 namespace {
 
 bool IsStepperRow(const QString& key) {
-  return std::any_of(std::begin(StepperRows), std::end(StepperRows),
-                     [&](const char* row) { return key == QLatin1String(row); });
+  const std::span<const char* const> rows = StepperRows();
+  return std::any_of(rows.begin(), rows.end(), [&](const char* row) { return key == QLatin1String(row); });
 }
 
 bool IsCalendarRow(const QString& key) {
