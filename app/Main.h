@@ -301,6 +301,13 @@ class TMainForm : public QMainWindow {
   bool AppEventsMessage(QObject* watched, QEvent* event);
   // What a list choice applies (the list calls it for a key that differs from the row).
   void ListApply(TListForm& form, int index, const QString& key);
+ private:
+  struct TListChoice;
+  struct TListBranch;
+  // ListApply's branch for the row a list edits; null for a row without one.
+  static const TListBranch* ListBranch(const QString& rowKey);
+
+ public:
   TListForm* ListForm = nullptr;
   std::unique_ptr<TListFormHost> FListHost;
   QObject* FAppEvents = nullptr;
@@ -315,6 +322,12 @@ class TMainForm : public QMainWindow {
   // The system's decimal separator: numbers are typed and shown with it alone.
   QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
   std::unique_ptr<TSidebarRecalculations> FRecalculations;
+  // What follows a new date of a snapshot, or a new day read once its Today switch turns:
+  // with Show the date row shows the date, a quote download starts when the snapshot
+  // follows a ticker, and the planets are recomputed. The typed value, the steppers, the
+  // events list, the calendar and the Today switch all come here.
+  enum class TSnapshotDateRow { Show, AsIs };
+  void SnapshotDateChanged(TCosmogram& snapshot, TSnapshotDateRow row);
   std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
   QLocale FNumberLocale = QLocale::system();
 

@@ -14,6 +14,7 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "chart/GannChart.h"
+#include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
 
@@ -95,7 +96,7 @@ void TMainForm::MinuteTimerTimer() {
     if (TPropItem* row = FSidebar->Items(QString::fromLatin1(key))) row->SetValue(text);
   };
   if (GannChart->LayoutNow())
-    setRow(rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), NowToMinute()));
+    setRow(rkFindTime, RowDateTime(NowToMinute()));
   if (GannChart->FRadix.Now || GannChart->FTransit.Now) recalculate.CalculatePlanets();
 
   const TDateTime now = NowToMinute();
@@ -104,7 +105,7 @@ void TMainForm::MinuteTimerTimer() {
   // Five requests an hour, in each of its first five minutes.
   if (minute / 5 == 0) {
     for (TCosmogram* cosmogram : {&GannChart->FRadix, &GannChart->FTransit}) {
-      if (cosmogram->Ticker == u"None") continue;
+      if (!cosmogram->HasTicker()) continue;
       if (cosmogram->Today || std::trunc(double(now)) <= double(cosmogram->Date)) recalculate.DownloadQuotes(*cosmogram);
     }
   }
@@ -114,7 +115,7 @@ void TMainForm::MinuteTimerTimer() {
   const TDateTime today = std::floor(double(NowToMinute()));
   if (today == FMidnightDay) return;
   FMidnightDay = today;
-  if (GannChart->LayoutToday()) setRow(rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), today));
+  if (GannChart->LayoutToday()) setRow(rkFindDate, RowDate(today));
   if (GannChart->FMoonPhasesToday) recalculate.CalculateMoonPhases();
   if (GannChart->FTetragram.Today) recalculate.CalculateTetragram();
   if (GannChart->FPentagram.Today) recalculate.CalculatePentagram();

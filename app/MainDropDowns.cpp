@@ -10,6 +10,7 @@
 
 #include "app/DropDownPlacement.h"
 #include "app/Main.h"
+#include "app/sidebar/SidebarButtons.h"
 
 #include "dialogs/Calendar.h"
 #include "dialogs/Holidays.h"
@@ -280,13 +281,9 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
   if (!target) target = row;
   const QString key = row->Name();
   if (!toolbar && key.contains(QLatin1String("Ruler"))) {
-    const bool helio = GannChart && GannChart->FCosmogramSystem == 1;
     row->ClearEntries();
-    row->AddEntry(QStringLiteral("None"));
-    for (int body = 1; body <= 13; ++body) {
-      if (body == (helio ? 1 : 2)) continue;
-      row->AddEntry(QString::fromLatin1(PlanetNames[size_t(body)]));
-    }
+    for (const QString& name : RulerEntryNames(GannChart ? GannChart->FCosmogramSystem : 0))
+      row->AddEntry(name);
   }
   if (picker) {
     row->SetExpanded(true);

@@ -77,7 +77,17 @@ inline constexpr TColor NoMovementGroup = 0x00FFFFFF;
 inline bool Placed(const TPlanet& p) { return p.Visible && !p.NoData; }
 inline bool Projected(const TPlanet& p) { return p.Projection && !p.NoData; }
 
+// The ticker of a snapshot that follows no market.
+inline constexpr char NoTicker[] = "None";
+// TCosmogram::Market's closing price and PriceMode's whole number: what a snapshot reads
+// once a ticker is chosen.
+inline constexpr uint8_t MarketClosing = 4;
+inline constexpr uint8_t PriceModeWhole = 2;
+
 struct TCosmogram {
+  // Its price is a downloaded quote of Ticker, not PriceValue.
+  bool HasTicker() const { return Ticker != QLatin1String(NoTicker); }
+
   QString Caption;
   bool Visible = false;
   uint8_t LevelCount = 0;
@@ -86,8 +96,8 @@ struct TCosmogram {
   Extended PriceValue = 0;
   Extended Multiplier = 0;
   Extended Divisor = 0;
-  uint8_t Market = 0;     // 0 opening, 1 highest, 2 median, 3 lowest, 4 closing
-  uint8_t PriceMode = 0;  // 0 integer part, 1 fractional part, 2 whole number
+  uint8_t Market = 0;     // 0 opening, 1 highest, 2 median, 3 lowest, 4 closing (MarketClosing)
+  uint8_t PriceMode = 0;  // 0 integer part, 1 fractional part, 2 whole number (PriceModeWhole)
   std::array<Extended, 6> Quotes{};  // -1: no data
   bool Today = false;
   TDateTime Date = 0;

@@ -41,6 +41,11 @@ bool Skipped(int index, int leftOut) { return index == leftOut; }
 
 int LeftOutBody(uint8_t cosmogramSystem) { return cosmogramSystem == 0 ? PlanetEarth : PlanetSun; }
 
+uint8_t RulerInSystem(uint8_t ruler, uint8_t cosmogramSystem) {
+  if (ruler != LeftOutBody(cosmogramSystem)) return ruler;
+  return uint8_t(ruler == PlanetSun ? PlanetEarth : PlanetSun);
+}
+
 long double RoundedDegree(Extended longitude) {
   if (!std::isfinite(longitude)) return 0;
   return std::nearbyint(longitude);
@@ -109,7 +114,7 @@ Extended QuotePart(const QString& text, uint8_t priceMode, QChar decimalSeparato
 }
 
 Extended QuoteValue(const TCosmogram& cosmogram) {
-  if (cosmogram.Ticker == QLatin1String("None")) return cosmogram.PriceValue;
+  if (!cosmogram.HasTicker()) return cosmogram.PriceValue;
   const Extended quote =
       cosmogram.Market < cosmogram.Quotes.size() ? cosmogram.Quotes[cosmogram.Market] : -1;
   return QuotePart(FormatQuote(cosmogram, quote), cosmogram.PriceMode,

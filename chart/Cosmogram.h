@@ -17,6 +17,9 @@
 // The body every loop over a snapshot skips: Earth for the geocentric system (0), the
 // Sun for the heliocentric one (any other value).
 int LeftOutBody(uint8_t cosmogramSystem);
+// A cycle's ruler under the system: the body the system leaves out gives way to the other
+// of the Sun and the Earth; every other ruler stays.
+uint8_t RulerInSystem(uint8_t ruler, uint8_t cosmogramSystem);
 
 // Per body, the largest number of whole days between the two snapshots for which a
 // movement of 300 to 360 degrees reads as a backward movement; -1: no limit.
@@ -64,7 +67,7 @@ QString MoonPhaseStem(int bin);
 // as 0; nothing here raises.
 Extended QuotePart(const QString& text, uint8_t priceMode, QChar decimalSeparator,
                    QChar groupSeparator);
-// The snapshot's price before scaling: PriceValue when Ticker is "None", else the quote
+// The snapshot's price before scaling: PriceValue without a ticker, else the quote
 // chosen by Market formatted with FormatQuote and read by PriceMode. A Market outside
 // Quotes counts as no data (-1).
 Extended QuoteValue(const TCosmogram& cosmogram);

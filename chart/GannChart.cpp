@@ -30,7 +30,7 @@ TGannChart::TGannChart(QWidget* parent) : QWidget(parent) {
   // The value properties, handles and lists take their class defaults from their
   // declarations; what remains is set here.
   for (TCosmogram* cosmogram : {&FRadix, &FTransit}) {
-    cosmogram->Ticker = QStringLiteral("None");
+    cosmogram->Ticker = QLatin1String(NoTicker);
     cosmogram->TickerFormat = QStringLiteral("0.00");
   }
   FVectors.push_back({QStringLiteral("0"), true});

@@ -14,6 +14,7 @@
 #include "dialogs/PickerKit.h"
 #include "dialogs/SmallControls.h"
 #include "i18n/SidebarRowKeys.h"
+#include "documents/ChartValues.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
     TDateTime time = 0;
     if (!ReadTimeOfDay(item->ValueText(), time)) time = NowToMinute();
     v = ComposeDateTime(date, time);
-    text += u' ' + FormatDateTime(QStringLiteral("hh:nn"), time);
+    text += u' ' + RowTime(time);
   }
   item->SetValue(text);
 
@@ -284,7 +285,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
     chart.FindTime(v);
   } else if (key == rkTimeValue) {
     chart.SetTimeValue(v);
-    setRow(rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), chart.TimeValue()));
+    setRow(rkFindTime, RowDateTime(chart.TimeValue()));
   } else if (key == rkMoonPhasesDate) {
     chart.FMoonPhasesDate = v;
     FHost.CalculateMoonPhases();
@@ -300,8 +301,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
   } else if (key == rkCosmogramDateValue) {
     TCosmogram* cosmogram = chart.ActiveCosmogram();
     cosmogram->Date = v;
-    if (cosmogram->Ticker != u"None") FHost.StartQuotesDownload(*cosmogram);
-    FHost.CalculatePlanets();
+    FHost.SnapshotDateChanged(*cosmogram);
   } else if (key == rkVortexDate) {
     chart.SetVortexDate(v);
   } else if (key == rkVortexTime) {

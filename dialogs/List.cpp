@@ -9,6 +9,7 @@
 
 #include "astro/Locations.h"
 #include "chart/ChartHelpers.h"
+#include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "dialogs/CursorMover.h"
@@ -377,7 +378,7 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
     return;
   }
   if (KeyIs(key, rkTicker)) {
-    if (rowKey == QLatin1String("None")) {
+    if (rowKey == QLatin1String(NoTicker)) {
       DrawIcon(canvas, L + 1, T, QStringLiteral("None"), &textColor);
       DrawTextAt(canvas, L + 18, T + 1, Texts.None, textColor);
     } else {

@@ -34,9 +34,9 @@ class TPickerHost {
   virtual void CalculateTetragram() = 0;
   virtual void CalculatePentagram() = 0;
   virtual void CalculateHexagram() = 0;
-  virtual void CalculatePlanets() = 0;
-  // Starts the download of the snapshot's quote for its date.
-  virtual void StartQuotesDownload(TCosmogram& cosmogram) = 0;
+  // The snapshot's new date, already shown in its row: the window's own handling of every
+  // such change (its quote, its planets).
+  virtual void SnapshotDateChanged(TCosmogram& cosmogram) = 0;
 
   // The area round the chart takes the chart's background colour.
   virtual void SetWorkareaColor(TColor color) = 0;

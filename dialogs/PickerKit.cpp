@@ -11,6 +11,7 @@
 #include "chart/Format.h"
 #include "dialogs/CursorMover.h"
 #include "dialogs/DialogKit.h"
+#include "documents/ChartValues.h"
 #include "resources/Icons.h"
 
 QPoint CellCentre(const QRect& rect) {
@@ -66,7 +67,7 @@ void DrawInsetFrame(QPainter& canvas, const QRect& rect, TColor color) {
 }
 
 QString DayMonthYearText(TDateTime date) {
-  return FormatDateTime(QStringLiteral("dd.mm.yyyy"), date, ChartFormatSettings);
+  return RowDate(date);
 }
 
 QString DayMonthText(int day, int month) {

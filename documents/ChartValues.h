@@ -35,6 +35,11 @@ Extended DocToReal(const QString& text);
 QString DocDate(TDateTime value);      // "dd.mm.yyyy"
 QString DocDateTime(TDateTime value);  // "dd.mm.yyyy hh:nn"
 QString DocTime(TDateTime value);      // "hh:nn"
+// The sidebar rows' date and time texts are the document's, so that a loaded, typed,
+// stepped or picked value reads alike.
+inline QString RowDate(TDateTime value) { return DocDate(value); }
+inline QString RowDateTime(TDateTime value) { return DocDateTime(value); }
+inline QString RowTime(TDateTime value) { return DocTime(value); }
 // Dates with or without a time, and times alone; a text that cannot be read gives the
 // current date and time with seconds cleared.
 TDateTime DocToDateTime(const QString& text);

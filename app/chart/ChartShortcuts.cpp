@@ -13,6 +13,7 @@
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
+#include "app/toolbar/Toolbar.h"
 #include "i18n/ToolbarKeys.h"
 
 namespace {
@@ -86,12 +87,8 @@ void TMainForm::GannChartKeyDown(TGannChart* /*sender*/, int& key, Qt::KeyboardM
   } else if (key == Qt::Key_F9) {
     toolbar(tkConnectionSettings);
   } else if (key == Qt::Key_Asterisk) {
-    if (FToolbar != nullptr) {
-      if (TPropItem* row = FToolbar->Items(tkZoomOut)) row->SetEnabled(true);
-      if (TPropItem* row = FToolbar->Items(tkZoomIn)) row->SetEnabled(true);
-      if (TPropItem* row = FToolbar->Items(tkZoom))
-        row->SetValue(QString::number(chart.Zoom()) + QStringLiteral("%"));
-    }
+    // The chart has reset its zoom, unless Ctrl kept it from doing so.
+    if (FToolbar != nullptr) ShowToolbarZoom(*FToolbar, chart.Zoom());
   } else if (key == Qt::Key_F11 && !chart.FFullScreen) {
     toolbar(tkFullScreen);
   } else if (key == Qt::Key_Escape && chart.FFullScreen) {

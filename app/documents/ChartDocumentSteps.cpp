@@ -9,6 +9,7 @@
 #include "astro/Locations.h"
 #include "astro/Tickers.h"
 #include "app/sidebar/SidebarEditing.h"
+#include "chart/Cosmogram.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "documents/ChartSections.h"
@@ -506,10 +507,7 @@ void AddCycle(TSteps& s, const QString& name, TCycle TGannChart::*cycle) {
                  int ruler = d.Name(X, QStringLiteral("Ruler"), PlanetNames, 255);
                  // Quote, Summary and Average have no cycle.
                  if (ruler == PlanetQuote || ruler > PlanetEris) ruler = 255;
-                 const bool helio = c.FCosmogramSystem == 1;
-                 if ((!helio && ruler == PlanetEarth) || (helio && ruler == PlanetSun))
-                   ruler = helio ? PlanetEarth : PlanetSun;
-                 r.Ruler = uint8_t(ruler);
+                 r.Ruler = RulerInSystem(uint8_t(ruler), c.FCosmogramSystem);
                  d.Show(name + QStringLiteral("Ruler"), DocName(PlanetNames, r.Ruler));
                  r.Reverse = d.Bool(X, QStringLiteral("Reverse"));
                  d.Show(name + QStringLiteral("Reverse"), r.Reverse);
@@ -578,7 +576,7 @@ void AddSnapshot(TSteps& s, bool transit) {
                  r.Time = d.Date(time, QStringLiteral("Value"));
                  r.TimeIncrement = increment(time);
                  r.TimePeriod = TTimePeriod(d.Name(time, QStringLiteral("Period"), TimePeriodNames));
-                 if (r.Ticker != DocNoneName && d.Form.FRecalculations) d.Form.FRecalculations->DownloadQuotes(r);
+                 if (r.HasTicker() && d.Form.FRecalculations) d.Form.FRecalculations->DownloadQuotes(r);
 
                  const TPlanetSet projections = ReadInclude(d.Node(X + QStringLiteral("/Projections/Include")));
                  for (int p = PlanetSun; p <= PlanetEris; ++p) r.Planets[size_t(p)].Projection = projections[size_t(p)];
@@ -831,18 +829,6 @@ TSteps BuildSteps() {
 const std::vector<TChartDocumentStep>& ChartDocumentSteps() {
   static const TSteps steps = BuildSteps();
   return steps;
-}
-
-void ApplyCosmogramRowStates(TChartDocumentContext& d) {
-  const TGannChart& c = d.Chart;
-  d.Visible(rkTimeZone, CurrentCity == u"User");
-  const TLocation* city = Locations.Find(CurrentCity);
-  d.Visible(EventKey(rkCosmogramDateValue), city != nullptr && city->HasHistory);
-  const bool geocentric = c.FCosmogramSystem == 0;
-  d.Visible(rkSunProjection, geocentric);
-  d.Visible(rkSun, geocentric);
-  d.Visible(rkEarthProjection, !geocentric);
-  d.Visible(rkEarth, !geocentric);
 }
 
 namespace {

@@ -62,9 +62,6 @@ const std::vector<TChartDocumentStep>& ChartDocumentSteps();
 // of another text, so that a document that cannot be read changes nothing.
 void CheckChartDocument(const TXmlNode& root, double now);
 
-// The shown states that follow the recomputations: the cosmogram's own rows.
-void ApplyCosmogramRowStates(TChartDocumentContext& doc);
-
 // Values a document may hold beyond what the sidebar accepts, held to its bounds.
 long long HoldToRange(long long value, long long low, long long high);
 // 400 reads 40, -90 reads 270; 0 to 360 stay.

@@ -201,7 +201,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
       TransitActive = chart.FTransit.Visible;
       PlanetsModeBottom = false;
       if (FRecalculations) FRecalculations->Run(rcAll);
-      ApplyCosmogramRowStates(context);
+      if (FSidebar) ApplyCosmogramRowStates(*FSidebar, chart);
       stage(TChartStage::FiguresColors);
       if (FSidebar) {
         // The enabled states of every row from the one table, then the active snapshot's rows.

@@ -43,9 +43,9 @@ class TMainFormPickerHost : public QObject, public TPickerHost {
   void CalculateTetragram() override { Recalculations().CalculateTetragram(); }
   void CalculatePentagram() override { Recalculations().CalculatePentagram(); }
   void CalculateHexagram() override { Recalculations().CalculateHexagram(); }
-  void CalculatePlanets() override { Recalculations().CalculatePlanets(); }
-  void StartQuotesDownload(TCosmogram& cosmogram) override {
-    Recalculations().DownloadQuotes(cosmogram);
+  void SnapshotDateChanged(TCosmogram& cosmogram) override {
+    Recalculations();  // made when missing, as for the other recomputations
+    FForm.SnapshotDateChanged(cosmogram, TMainForm::TSnapshotDateRow::AsIs);
   }
   void SetWorkareaColor(TColor color) override {
     if (FForm.WorkareaContainer) FForm.WorkareaContainer->SetColor(color);

@@ -12,12 +12,14 @@
 #include "app/sidebar/SidebarCatalogue.h"
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/ChartHelpers.h"
+#include "chart/Cosmogram.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "dialogs/DialogKit.h"
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
+#include "documents/ChartValues.h"
 #include "i18n/Language.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
@@ -50,10 +52,16 @@ TDateTime HolidayRowDate(const QString& dayMonth) {
   return ParseDateTime(dayMonth + QStringLiteral(".1904"));
 }
 
+std::span<const char* const> StepperRows() {
+  static const char* const rows[] = {rkSize,      rkPriceValue,         rkDateValue,
+                                     rkTimeValue, rkCosmogramDateValue, rkCosmogramTimeValue};
+  return rows;
+}
+
 std::vector<int> SystemPlanets(uint8_t system) {
   std::vector<int> planets;
-  const int left = system == 0 ? 2 : 1;  // Earth for geocentric, Sun for heliocentric
-  for (int planet = 1; planet <= 13; ++planet)
+  const int left = LeftOutBody(system);
+  for (int planet = PlanetSun; planet <= PlanetEris; ++planet)
     if (planet != left) planets.push_back(planet);
   return planets;
 }
@@ -155,9 +163,16 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   const auto show = [this](const char* row, const QString& text) {
     if (TPropItem* r = FSidebar->Items(QString::fromLatin1(row))) r->SetValue(text);
   };
-  const bool decrease = key.startsWith(u"Decrease");
-  if (!decrease && !key.startsWith(u"Increase")) return false;
-  const QString target = key.mid(8);
+  QString target;
+  bool decrease = false;
+  for (const char* row : StepperRows()) {
+    decrease = key == DecreaseKey(QLatin1String(row));
+    if (decrease || key == IncreaseKey(QLatin1String(row))) {
+      target = QLatin1String(row);
+      break;
+    }
+  }
+  if (target.isEmpty()) return false;
   const int sign = decrease ? -1 : 1;
 
   if (target == rkSize) {
@@ -185,7 +200,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   if (target == rkDateValue) {
     GannChart->SetDateValue(StepDate(GannChart->DateValue(), sign * Magnitude(GannChart->DateIncrement()),
                                      GannChart->DatePeriod()));
-    const QString text = FormatDateTime(QStringLiteral("dd.mm.yyyy"), GannChart->DateValue());
+    const QString text = RowDate(GannChart->DateValue());
     show(rkFindDate, text);
     show(rkDateValue, text);
     SelectSidebarRow(rkDateValue);
@@ -195,7 +210,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   if (target == rkTimeValue) {
     GannChart->SetTimeValue(StepTime(GannChart->TimeValue(), sign * Magnitude(GannChart->TimeIncrement()),
                                      GannChart->TimePeriod()));
-    const QString text = FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), GannChart->TimeValue());
+    const QString text = RowDateTime(GannChart->TimeValue());
     show(rkFindTime, text);
     show(rkTimeValue, text);
     SelectSidebarRow(rkTimeValue);
@@ -205,17 +220,12 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   const auto expand = [this](const char* group) {
     if (TPropItem* row = FSidebar->Items(QString::fromLatin1(group))) row->SetExpanded(true);
   };
-  const auto newDate = [&] {
-    expand(rkCosmogramDate);
-    show(rkCosmogramDateValue, FormatDateTime(QStringLiteral("dd.mm.yyyy"), snapshot.Date));
-    if (snapshot.Ticker != u"None") DownloadQuotes(snapshot);
-  };
   if (target == rkCosmogramDateValue) {
     if (snapshot.Today) return true;
     snapshot.Date = StepDate(snapshot.Date, sign * int64_t(snapshot.DateIncrement), snapshot.DatePeriod);
-    newDate();
+    expand(rkCosmogramDate);
+    SnapshotDateChanged(snapshot, TSnapshotDateRow::Show);
     SelectSidebarRow(rkCosmogramDateValue);
-    CalculatePlanets();
     return true;
   }
   if (target == rkCosmogramTimeValue) {
@@ -223,15 +233,18 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
     const TDateTime day = snapshot.Today ? DatePart(NowToMinute()) : DatePart(snapshot.Date);
     const TDateTime moment = StepTime(ComposeDateTime(day, TimeOfDayPart(snapshot.Time)),
                                       sign * int64_t(snapshot.TimeIncrement), snapshot.TimePeriod);
-    if (!snapshot.Today && !SameDay(moment, snapshot.Date)) {
-      snapshot.Date = DatePart(moment);
-      newDate();
-    }
+    const bool newDay = !snapshot.Today && !SameDay(moment, snapshot.Date);
+    if (newDay) snapshot.Date = DatePart(moment);
     snapshot.Time = TimeOfDayPart(moment);
     expand(rkCosmogramTime);
-    show(rkCosmogramTimeValue, FormatDateTime(QStringLiteral("hh:nn"), snapshot.Time));
+    show(rkCosmogramTimeValue, RowTime(snapshot.Time));
+    if (newDay) {
+      expand(rkCosmogramDate);
+      SnapshotDateChanged(snapshot, TSnapshotDateRow::Show);
+    } else if (FRecalculations) {
+      FRecalculations->CalculatePlanets();
+    }
     SelectSidebarRow(rkCosmogramTimeValue);
-    CalculatePlanets();
     return true;
   }
   return false;

@@ -1,5 +1,5 @@
-// What the sidebar's row buttons compute without a window: the steppers' date and time
-// arithmetic, the day a holiday row names, the rulers' list and the planet options'
+// What the sidebar's row buttons compute without a window: the steppers' rows and their date
+// and time arithmetic, the day a holiday row names, the rulers' list and the planet options'
 // button states.
 #pragma once
 
@@ -7,11 +7,15 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "chart/Types.h"
 
 class TGannChart;
+
+// The keys of the rows with a pair of stepper buttons, DecreaseKey(row) and IncreaseKey(row).
+std::span<const char* const> StepperRows();
 
 // value moved by increment (signed) periods: days and weeks millisecond-exact, months
 // and years by the calendar (a day past the end of the target month becomes its last).

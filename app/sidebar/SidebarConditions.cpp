@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "astro/Locations.h"
+#include "chart/Cosmogram.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
@@ -224,7 +226,7 @@ QHash<QString, TSwitchState> BuildSwitches() {
   });
   s.insert(QStringLiteral("DataTypePrice"), [](const TGannChart& c) { return c.FDataType == asPrice; });
   s.insert(QStringLiteral("TickerNone"), [](const TGannChart& c) {
-    return Active(c).Ticker == QLatin1String("None");
+    return !Active(c).HasTicker();
   });
   return s;
 }
@@ -373,4 +375,29 @@ void ApplySidebarConditions(TPropEdit& sidebar, const TGannChart& chart) {
       row->SetVisible(visible);
     }
   }
+}
+
+void ApplyLocationRowStates(TPropEdit& sidebar) {
+  const auto visible = [&sidebar](const QString& key, bool on) {
+    if (TPropItem* row = sidebar.Items(key)) row->SetVisible(on);
+  };
+  visible(rkTimeZone, CurrentCity == UserLocationName);
+  const TLocation* city = Locations.Find(CurrentCity);
+  visible(EventKey(rkCosmogramDateValue), city != nullptr && city->HasHistory);
+}
+
+void ApplySystemRowStates(TPropEdit& sidebar, const TGannChart& chart) {
+  const auto visible = [&sidebar](const char* key, bool on) {
+    if (TPropItem* row = sidebar.Items(QLatin1String(key))) row->SetVisible(on);
+  };
+  const bool geocentric = LeftOutBody(chart.FCosmogramSystem) == PlanetEarth;
+  visible(rkSunProjection, geocentric);
+  visible(rkSun, geocentric);
+  visible(rkEarthProjection, !geocentric);
+  visible(rkEarth, !geocentric);
+}
+
+void ApplyCosmogramRowStates(TPropEdit& sidebar, const TGannChart& chart) {
+  ApplyLocationRowStates(sidebar);
+  ApplySystemRowStates(sidebar, chart);
 }

@@ -60,3 +60,11 @@ void ApplyDataTypeVisibility(TPropEdit& sidebar, const TGannChart& chart);
 
 // Both tables whole, for a sidebar filled from a chart.
 void ApplySidebarConditions(TPropEdit& sidebar, const TGannChart& chart);
+
+// The cosmogram's rows that are shown by state no switch holds. The location's: the time
+// zone for the built-in "User" location only, the events button for a city with events.
+void ApplyLocationRowStates(TPropEdit& sidebar);
+// The system's: the Sun's rows in the geocentric system, the Earth's in the heliocentric.
+void ApplySystemRowStates(TPropEdit& sidebar, const TGannChart& chart);
+// Both, as a loaded chart shows them.
+void ApplyCosmogramRowStates(TPropEdit& sidebar, const TGannChart& chart);

@@ -11,6 +11,7 @@
 #include "astro/Locations.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
+#include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
 
@@ -93,7 +94,7 @@ std::vector<TRule> BuildRules() {
   add(rkDateValue, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) {
         Chart(f).SetDateValue(v.DateTime);
-        SetRowValue(f, rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), v.DateTime));
+        SetRowValue(f, rkFindDate, RowDate(v.DateTime));
       },
       rcCellsMoonPhases);
   add(rkFindDate, C::Date, 0, 0, nothing);
@@ -102,7 +103,7 @@ std::vector<TRule> BuildRules() {
       rcCellsMoonPhases);
   add(rkTimeValue, C::Time, 0, 0, [](TMainForm& f, const TValue& v) {
     Chart(f).SetTimeValue(v.DateTime);
-    SetRowValue(f, rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), v.DateTime));
+    SetRowValue(f, rkFindTime, RowDateTime(v.DateTime));
   });
   add(rkFindTime, C::Time, 0, 0, nothing);
   add(rkTimeIncrement, C::WholeNonZero, Int32Min, Int32Max,
@@ -145,11 +146,10 @@ std::vector<TRule> BuildRules() {
       [](TMainForm& f, const TValue& v) { Active(f).Divisor = v.Number; }, rcPlanets);
   add(rkCosmogramDateValue, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) {
-        TCosmogram& a = Active(f);
-        a.Date = v.DateTime;
-        if (a.Ticker != QLatin1String("None")) f.FRecalculations->DownloadQuotes(a);
-      },
-      rcPlanets);
+        // The row keeps the text as typed.
+        Active(f).Date = v.DateTime;
+        f.SnapshotDateChanged(Active(f), TMainForm::TSnapshotDateRow::AsIs);
+      });
   add(rkCosmogramDateIncrement, C::WholeNonZero, Int32Min, Int32Max,
       [](TMainForm& f, const TValue& v) { Active(f).DateIncrement = int32_t(v.Whole); });
   add(rkCosmogramTimeValue, C::Time, 0, 0,

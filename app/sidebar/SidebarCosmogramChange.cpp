@@ -4,6 +4,7 @@
 #include "app/sidebar/SidebarConditions.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
+#include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
 
@@ -36,11 +37,11 @@ void FillSnapshotRows(TMainForm& form, const TCosmogram& a) {
   SetRow(s, rkCosmogramPriceMultiplier, SidebarNumberText(a.Multiplier, separator));
   SetRow(s, rkCosmogramPriceDivisor, SidebarNumberText(a.Divisor, separator));
   SetRow(s, rkCosmogramToday, a.Today);
-  SetRow(s, rkCosmogramDateValue, FormatDateTime(QStringLiteral("dd.mm.yyyy"), a.Date));
+  SetRow(s, rkCosmogramDateValue, RowDate(a.Date));
   SetRow(s, rkCosmogramDateIncrement, IntToStr(a.DateIncrement));
   SetRow(s, rkCosmogramDatePeriod, IndexToName(DatePeriodNames, a.DatePeriod, none));
   SetRow(s, rkCosmogramNow, a.Now);
-  SetRow(s, rkCosmogramTimeValue, FormatDateTime(QStringLiteral("hh:nn"), a.Time));
+  SetRow(s, rkCosmogramTimeValue, RowTime(a.Time));
   SetRow(s, rkCosmogramTimeIncrement, IntToStr(a.TimeIncrement));
   SetRow(s, rkCosmogramTimePeriod, IndexToName(TimePeriodNames, a.TimePeriod, none));
   for (int planet = 1; planet <= 15; ++planet)
@@ -98,10 +99,8 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
     TCosmogram& a = *chart.ActiveCosmogram();
     a.Today = value;
     ApplyEnabledConditions(sidebar, chart, {key}, false);
-    if (!SameDay(NowToMinute(), a.Date)) {
-      if (a.Ticker != QLatin1String("None")) recalculations.DownloadQuotes(a);
-      recalculations.CalculatePlanets();
-    }
+    if (!SameDay(NowToMinute(), a.Date))
+      form.SnapshotDateChanged(a, TMainForm::TSnapshotDateRow::AsIs);
     return true;
   }
   if (key == rkCosmogramNow) {
@@ -118,4 +117,12 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
     return true;
   }
   return false;
+}
+
+void TMainForm::SnapshotDateChanged(TCosmogram& snapshot, TSnapshotDateRow row) {
+  if (row == TSnapshotDateRow::Show && FSidebar)
+    if (TPropItem* date = FSidebar->Items(rkCosmogramDateValue)) date->SetValue(RowDate(snapshot.Date));
+  if (!FRecalculations) return;
+  if (snapshot.HasTicker()) FRecalculations->DownloadQuotes(snapshot);
+  FRecalculations->CalculatePlanets();
 }

@@ -195,7 +195,7 @@ void FillListCell(TSidebarCell& c) {
 
 void DrawTicker(TSidebarCell& c, const QString& value) {
   TSidebarCanvas& canvas = c.Canvas;
-  if (value == u"None") {
+  if (value == QLatin1String(NoTicker)) {
     canvas.Image(QStringLiteral("None"), QPointF(1, 0), Look::Tinted, canvas.TextColor);
     canvas.Text(QPointF(18, 1), c.Form.FNoneText);
     return;

@@ -8,6 +8,7 @@
 #include "chart/ChartHelpers.h"
 #include "chart/Format.h"
 #include "chart/GannChart.h"
+#include "documents/ChartValues.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -16,8 +17,7 @@ QString Heading(const TCosmogram& snapshot, TDateTime now) {
   const TDateTime date = snapshot.Today ? now : snapshot.Date;
   const TDateTime time = snapshot.Now ? now : snapshot.Time;
   return Format(QStringLiteral("%s: %s %s"),
-                {snapshot.Caption, FormatDateTime(QStringLiteral("dd.mm.yyyy"), date),
-                 FormatDateTime(QStringLiteral("hh:nn"), time)});
+                {snapshot.Caption, RowDate(date), RowTime(time)});
 }
 
 TColor AspectColorOfKind(const TGannChart& chart, int kind) {

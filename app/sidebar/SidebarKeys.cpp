@@ -3,18 +3,16 @@
 #include <algorithm>
 
 #include "app/Main.h"
+#include "app/sidebar/SidebarButtons.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
 
 namespace {
 
-const char* const StepperRows[] = {rkSize,      rkPriceValue,         rkDateValue,
-                                   rkTimeValue, rkCosmogramDateValue, rkCosmogramTimeValue};
-
 bool IsStepperRow(const QString& key) {
-  return std::any_of(std::begin(StepperRows), std::end(StepperRows),
-                     [&](const char* row) { return key == QLatin1String(row); });
+  const std::span<const char* const> rows = StepperRows();
+  return std::any_of(rows.begin(), rows.end(), [&](const char* row) { return key == QLatin1String(row); });
 }
 
 bool IsCalendarRow(const QString& key) {

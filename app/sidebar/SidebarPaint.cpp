@@ -175,7 +175,7 @@ Extended WholeNumber(const QString& text) {
 
 Extended ProjectionPrice(const TCosmogram& cosmogram, const QString& quote, QChar decimalSeparator,
                          QChar groupSeparator) {
-  if (cosmogram.Ticker == u"None") return cosmogram.PriceValue;
+  if (!cosmogram.HasTicker()) return cosmogram.PriceValue;
   QString q = quote;
   // "1,234.56" must not read as 0.
   if (groupSeparator != decimalSeparator) q.remove(groupSeparator);
@@ -202,7 +202,7 @@ std::optional<Extended> ProjectedPrice(Extended price, Extended multiplier, Exte
 }
 
 QString ProjectedPriceText(const TCosmogram& cosmogram, Extended y) {
-  if (cosmogram.Ticker == u"None") {
+  if (!cosmogram.HasTicker()) {
     const QString shown = FloatToStr(cosmogram.PriceValue);
     const qsizetype at = shown.indexOf(FormatSettings.DecimalSeparator);
     QString pattern = QStringLiteral("0");

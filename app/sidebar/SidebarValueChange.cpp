@@ -8,6 +8,7 @@
 #include "app/sidebar/SidebarCosmogramChange.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
+#include "documents/ChartValues.h"
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
 
@@ -159,7 +160,7 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
     chart.SetLayoutToday(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
     const TDateTime date = chart.FLayoutToday ? NowToMinute() : chart.FDateValue;
-    SetRowText(*this, rkFindDate, FormatDateTime(QStringLiteral("dd.mm.yyyy"), date));
+    SetRowText(*this, rkFindDate, RowDate(date));
     FRecalculations->CalculateCellsMoonPhases();
     return;
   }
@@ -167,7 +168,7 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
     chart.SetLayoutNow(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
     const TDateTime time = chart.FLayoutNow ? NowToMinute() : chart.FTimeValue;
-    SetRowText(*this, rkFindTime, FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), time));
+    SetRowText(*this, rkFindTime, RowDateTime(time));
     return;
   }
   if (key == rkHighlightFill) {

@@ -197,7 +197,7 @@ void TMainForm::ToolbarConnectionSettings() {
   if (!confirmed) return;
   // The quotes again, through the new settings.
   for (TCosmogram* cosmogram : {&GannChart->FRadix, &GannChart->FTransit})
-    if (cosmogram->Ticker != u"None") FServices->StartQuoteDownload(*this, *cosmogram);
+    if (cosmogram->HasTicker()) FServices->StartQuoteDownload(*this, *cosmogram);
 }
 
 void TMainForm::ToolbarAbout() {

@@ -20,6 +20,7 @@
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
 #include "tests/app/QuietServices.h"
+#include "app/toolbar/Toolbar.h"
 #include "i18n/ToolbarKeys.h"
 
 namespace {
@@ -336,6 +337,21 @@ TEST_F(ChartKeyCommandsTest, F8ClearsTheMarksAfterAQuestionOnlyWhenTheyShow) {
   QApplication::sendEvent(&chart, &press);
   EXPECT_TRUE(ok.Answered);
   EXPECT_FALSE(chart.HasMarks());
+}
+
+// With Ctrl held the chart keeps its zoom on "*": the toolbar shows the zoom it keeps,
+// with the button that would pass a bound still off.
+TEST_F(ChartShortcutsTest, AnAsteriskTheChartIgnoresLeavesTheToolbarsZoomTrue) {
+  for (const int zoom : {50, 150}) {
+    SCOPED_TRACE(zoom);
+    Chart().SetZoom(uint8_t(zoom));
+    ShowToolbarZoom(*Form.FToolbar, zoom);
+    Key(Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier, QStringLiteral("*"));
+    EXPECT_EQ(Chart().Zoom(), zoom);
+    EXPECT_EQ(Form.FToolbar->Items(tkZoom)->ValueText(), QString::number(zoom) + u'%');
+    EXPECT_EQ(Form.FToolbar->Items(tkZoomOut)->Enabled(), zoom > 50);
+    EXPECT_EQ(Form.FToolbar->Items(tkZoomIn)->Enabled(), zoom < 150);
+  }
 }
 
 }  // namespace

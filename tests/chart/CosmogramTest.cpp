@@ -106,6 +106,27 @@ TEST(MoonPhase, CaptionsFollowTheBins) {
   EXPECT_EQ(chart.MoonPhaseCaption(MoonPhaseBin(-0.9375, false)), "waning gibbous");
 }
 
+// ---- Rulers --------------------------------------------------------------------------
+
+TEST(CycleRuler, TheBodyTheSystemLeavesOutGivesWayToTheOther) {
+  struct TRow {
+    uint8_t Ruler, System, Expected;
+  };
+  const TRow rows[] = {
+      {PlanetEarth, 0, PlanetSun},  {PlanetSun, 0, PlanetSun},     {PlanetSun, 1, PlanetEarth},
+      {PlanetEarth, 1, PlanetEarth}, {PlanetMoon, 0, PlanetMoon},  {PlanetMoon, 1, PlanetMoon},
+      {PlanetEris, 1, PlanetEris},   {255, 0, 255},                {255, 1, 255},
+      // Every system but the geocentric one leaves the Sun out, as the loops over a
+      // snapshot do.
+      {PlanetSun, 7, PlanetEarth},
+  };
+  for (const TRow& r : rows) {
+    EXPECT_EQ(RulerInSystem(r.Ruler, r.System), r.Expected) << int(r.Ruler) << " in " << int(r.System);
+    // Whatever the rule gives, the system keeps.
+    EXPECT_NE(RulerInSystem(r.Ruler, r.System), LeftOutBody(r.System));
+  }
+}
+
 // ---- Zodiac signs ---------------------------------------------------------------------
 
 TEST(ZodiacSign, IndexWrapsAtAFullTurn) {

@@ -51,8 +51,12 @@ class FakeHost : public TPickerHost {
   void CalculateTetragram() override { ++Calls["CalculateTetragram"]; }
   void CalculatePentagram() override { ++Calls["CalculatePentagram"]; }
   void CalculateHexagram() override { ++Calls["CalculateHexagram"]; }
-  void CalculatePlanets() override { ++Calls["CalculatePlanets"]; }
-  void StartQuotesDownload(TCosmogram&) override { ++Calls["StartQuotesDownload"]; }
+  // Counted as the window's handling does its work: the planets, and the quote of a
+  // snapshot that follows a ticker.
+  void SnapshotDateChanged(TCosmogram& cosmogram) override {
+    ++Calls["CalculatePlanets"];
+    if (cosmogram.HasTicker()) ++Calls["StartQuotesDownload"];
+  }
   void SetWorkareaColor(TColor color) override {
     ++Calls["SetWorkareaColor"];
     Workarea = color;
