@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,6 +42,29 @@ auto OnNewThread(F make) {
   decltype(make()) made{};
   std::thread([&] { made = make(); }).join();
   return made;
+}
+
+// Text drawn off the pixel grid on every thread of Qt's pool, as frames draw the moon's
+// dates on them: each task holds its thread until all have drawn, so that none takes two.
+void DrawTextOnEveryPoolThread() {
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  const int tasks = pool.maxThreadCount();
+  std::mutex mutex;
+  std::condition_variable changed;
+  int drawn = 0;
+  int finished = 0;
+  for (int k = 0; k < tasks; ++k)
+    pool.start([&] {
+      DrawTextOffThePixelGrid();
+      std::unique_lock lock(mutex);
+      ++drawn;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(2), [&] { return drawn == tasks; });
+      ++finished;
+      changed.notify_all();
+    });
+  std::unique_lock lock(mutex);
+  changed.wait(lock, [&] { return finished == tasks; });
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -87,15 +113,16 @@ class FrameHistoryTest : public LoadedChartFixture {
     return chart.RenderImage(W, H, scrollX, scrollY, kZoom, true, true, true, true);
   }
 
-  // Other sizes and views, text drawn off the pixel grid on the calling thread, and a
-  // drag of the chart, each frame laying out its new texts on threads that have drawn
-  // text before; it ends back on c's layout.
+  // Other sizes and views, text drawn off the pixel grid on the calling thread and on the
+  // pool's, and a drag of the chart, each frame laying out its new texts on threads that
+  // have drawn text before; it ends back on c's layout.
   void PaintAHistory(const TCase& c) {
     Prepare(c.View, c.Size + 7, kZoom);
     Frame();
     Prepare(asOctagon, 9, kZoom);
     Frame(-200, 150);
     DrawTextOffThePixelGrid();
+    DrawTextOnEveryPoolThread();
     ForgetTexts();
     Prepare(c.View, c.Size, kZoom);
     for (int step = 8; step >= 1; --step) Frame(kScrollX + 9 * step, kScrollY - 5 * step);
