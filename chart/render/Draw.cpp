@@ -371,7 +371,8 @@ quint32 TableChecksum(const QByteArray& table) {
   quint32 sum = 0;
   for (qsizetype i = 0; i < table.size(); i += 4) {
     quint32 word = 0;
-    for (qsizetype k = i; k < i + 4; ++k) word = (word << 8) | (k < table.size() ? uchar(table[k]) : 0u);
+    for (qsizetype k = i; k < i + 4; ++k)
+      word = (word << 8) | (k < table.size() ? uchar(table[k]) : 0u);
     sum += word;
   }
   return sum;
@@ -394,7 +395,8 @@ QByteArray FontFileOf(const QRawFont& face) {
                        [&](const TTable& t) { return t.Tag == qFromBigEndian<quint32>(tag); });
   };
   if (!has("head") || !has("maxp") || !(has("glyf") || has("CFF "))) return {};
-  std::sort(tables.begin(), tables.end(), [](const TTable& a, const TTable& b) { return a.Tag < b.Tag; });
+  std::sort(tables.begin(), tables.end(),
+            [](const TTable& a, const TTable& b) { return a.Tag < b.Tag; });
   const auto count = quint16(tables.size());
   quint16 selector = 0;
   while ((2u << selector) <= count) ++selector;
@@ -509,10 +511,10 @@ void AppendPlacedGlyph(QPainterPath& path, const QPainterPath& glyph, QPointF pl
   }
 }
 
-// The glyph outlines of one line of text at the outline size with its left end at x and its
-// baseline at y, the ones QPainterPath::addText gives on a thread that has drawn no text:
-// Qt's shaping of the line, each run's start truncated to 1/64 px from x as Qt takes it, and
-// the glyphs at the shaped places from there.
+// The glyph outlines of one line of text at the outline size, centred on x = 0 with its
+// baseline at y: the ones QPainterPath::addText gives there on a thread that has drawn no
+// text. Qt shapes the line; each run of glyphs starts where Qt truncates its place to
+// 1/64 px, and its glyphs lie at the shaped places from there.
 QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, qreal y) {
   const TOutlineFace face = Face(family, bold);
   QTextLayout layout(line, face.Font);

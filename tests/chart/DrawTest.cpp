@@ -346,12 +346,14 @@ struct TTextCase {
   bool Bold;
 };
 
-// Cell numbers, dates, captions of two lines, a drawing's label, letters beyond Latin.
+// Cell numbers, dates, captions of two lines, a drawing's label, letters beyond Latin,
+// kerned pairs.
 const TTextCase kTextCases[] = {
     {"0123456789", "Tahoma", false},        {"-17.25", "Tahoma", true},
     {"05.01.2024\r\n12:30", "Tahoma", false}, {"Jan 12\r\nMoon", "Tahoma", true},
     {"Top\r\nline two", "Comic Sans MS", false}, {"far 0.5", "Comic Sans MS", true},
-    {"\u041b\u0443\u043d\u0430 7", "Tahoma", false}, {"AV Wa 1/4", "Tahoma", false}};
+    {"\u041b\u0443\u043d\u0430 7", "Tahoma", false}, {"AV Wa 1/4", "Tahoma", false},
+    {"\u2609 \u263D 5", "Tahoma", false}};  // glyphs of a fallback face
 
 struct TOutlineCaching {
   TOutlineCaching() { SetTextOutlineCaching(false); }
@@ -419,7 +421,7 @@ TEST(DrawTextTest, OutlinesDoNotDependOnTextDrawnBefore) {
     DrawTextOffThePixelGrid();
     QPainterPath qtsAfter;
     qtsAfter.addText(QPointF(0, 0), font, QStringLiteral("0123"));
-    EXPECT_FALSE(SameElements(qtsBefore, qtsAfter)) << "the history moves nothing: it shows nothing";
+    EXPECT_FALSE(SameElements(qtsBefore, qtsAfter)) << "the history moves nothing, shows nothing";
     const std::vector<QPainterPath> after = CentredTexts(9, origin);
     for (size_t i = 0; i < fresh.size(); ++i) {
       EXPECT_TRUE(SameElements(before[i], fresh[i])) << kTextCases[i].Text;
