@@ -4,9 +4,14 @@
 // Compare with BM_ReferenceFrame of the same run.
 // Arguments: the view; the data type (dates with a moon image on every cell); the painting
 // threads (1, or 0 for all cores).
+// And the outlines of 1,000 cell numbers laid out without the line cache, beside Qt's own
+// QPainterPath::addText of the same lines at the same size.
 #include <benchmark/benchmark.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainterPath>
 
 #include "chart/GannChart.h"
 #include "chart/render/Bands.h"
@@ -56,5 +61,32 @@ BENCHMARK(BM_UncachedTextFrame)
     ->Args({3, asPriceAndDate, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_CellNumberOutlines(benchmark::State& state) {
+  const bool qts = state.range(0) != 0;
+  SetTextOutlineCaching(false);
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(256);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  const QFontMetricsF metrics(font);
+  qsizetype elements = 0;
+  int round = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      const QString number = QString::number(1000 * (round % 7) + i) + QStringLiteral(".25");
+      QPainterPath path;
+      if (qts)
+        path.addText(QPointF(-metrics.horizontalAdvance(number) / 2, 0), font, number);
+      else
+        AddCentredText(path, number, QStringLiteral("Tahoma"), 256, false, QPointF());
+      elements += path.elementCount();
+    }
+    ++round;
+  }
+  benchmark::DoNotOptimize(elements);
+  SetTextOutlineCaching(true);
+}
+
+BENCHMARK(BM_CellNumberOutlines)->ArgName("qt")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
