@@ -1,6 +1,7 @@
 #include "chart/render/Draw.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -10,8 +11,11 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <QTextLayout>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "chart/ChartHelpers.h"
@@ -348,8 +352,198 @@ TOutlineFace Face(const QString& family, bool bold) {
   return *it;
 }
 
-// The glyph outlines of one line of text at the outline size, as QPainterPath::addText
-// lays them out at the line's place: charts paint the same captions on every frame, and
+// ---- Glyph outlines that no drawing moves ------------------------------------------------
+//
+// Qt's FreeType engine keeps one face of a font file per thread for all its sizes, and leaves
+// on it the sub-pixel shift of the glyph that QPainter::drawText rendered last; outlines read
+// through that face afterwards (QPainterPath::addText) lie up to 3/32 px off at the outline
+// size. A line laid out after some text was drawn on the thread would not be the line laid
+// out before. The glyphs' places still come from Qt's shaping of the font; their outlines
+// come from a face that each thread opens for itself on the same font tables, and that
+// nothing draws with.
+
+// The tables a face needs to load and hint the outlines of its glyphs.
+constexpr const char* kOutlineTables[] = {"CFF ", "OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf",
+                                          "head", "hhea", "hmtx", "loca", "maxp", "name", "post",
+                                          "prep"};
+
+quint32 TableChecksum(const QByteArray& table) {
+  quint32 sum = 0;
+  for (qsizetype i = 0; i < table.size(); i += 4) {
+    quint32 word = 0;
+    for (qsizetype k = i; k < i + 4; ++k)
+      word = (word << 8) | (k < table.size() ? uchar(table[k]) : 0u);
+    sum += word;
+  }
+  return sum;
+}
+
+// A font file of the face's tables. Empty when the face has none (it is not an sfnt) or
+// varies: Qt may show another instance of it than the default, which the copy would give.
+QByteArray FontFileOf(const QRawFont& face) {
+  if (!face.fontTable("fvar").isEmpty()) return {};
+  struct TTable {
+    quint32 Tag;
+    QByteArray Data;
+  };
+  std::vector<TTable> tables;
+  for (const char* tag : kOutlineTables)
+    if (QByteArray data = face.fontTable(tag); !data.isEmpty())
+      tables.push_back({qFromBigEndian<quint32>(tag), std::move(data)});
+  const auto has = [&](const char* tag) {
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const TTable& t) { return t.Tag == qFromBigEndian<quint32>(tag); });
+  };
+  if (!has("head") || !has("maxp") || !(has("glyf") || has("CFF "))) return {};
+  std::sort(tables.begin(), tables.end(),
+            [](const TTable& a, const TTable& b) { return a.Tag < b.Tag; });
+  const auto count = quint16(tables.size());
+  quint16 selector = 0;
+  while ((2u << selector) <= count) ++selector;
+  const auto range = quint16(16u << selector);
+  QByteArray file(12 + 16 * qsizetype(count), '\0');
+  auto* header = reinterpret_cast<uchar*>(file.data());
+  qToBigEndian<quint32>(has("CFF ") ? 0x4F54544Fu : 0x00010000u, header);  // 'OTTO' or 1.0
+  qToBigEndian<quint16>(count, header + 4);
+  qToBigEndian<quint16>(range, header + 6);
+  qToBigEndian<quint16>(selector, header + 8);
+  qToBigEndian<quint16>(quint16(count * 16 - range), header + 10);
+  for (qsizetype i = 0; i < qsizetype(tables.size()); ++i) {
+    const TTable& table = tables[size_t(i)];
+    const auto offset = quint32(file.size());
+    file += table.Data;
+    file += QByteArray((4 - table.Data.size() % 4) % 4, '\0');
+    auto* record = reinterpret_cast<uchar*>(file.data()) + 12 + 16 * i;
+    qToBigEndian<quint32>(table.Tag, record);
+    qToBigEndian<quint32>(TableChecksum(table.Data), record + 4);
+    qToBigEndian<quint32>(offset, record + 8);
+    qToBigEndian<quint32>(quint32(table.Data.size()), record + 12);
+  }
+  return file;
+}
+
+// The font file of a face, made once for all threads.
+QByteArray SharedFontFile(const QRawFont& face) {
+  static QMutex mutex;
+  static QHash<QByteArray, QByteArray> files;
+  const QByteArray key = face.familyName().toUtf8() + '\0' + face.styleName().toUtf8() + '\0' +
+                         face.fontTable("head");
+  QMutexLocker lock(&mutex);
+  auto it = files.constFind(key);
+  if (it == files.constEnd()) it = files.insert(key, FontFileOf(face));
+  return *it;
+}
+
+// A face as this thread's layouts give it, and the same tables opened for this thread alone.
+struct TOwnFace {
+  QRawFont Shaped;
+  QRawFont Own;  // invalid when there are no tables to open: outlines come from Shaped then
+  QHash<quint32, QPainterPath> Glyphs;  // outlines at the origin, by glyph index
+};
+
+// Bounds on what a thread keeps: a chart's texts use a few faces and a few dozen glyphs.
+constexpr size_t kMaxOwnFaces = 64;
+constexpr qsizetype kMaxKeptGlyphs = 4096;
+
+TOwnFace& OwnFace(const QRawFont& shaped) {
+  thread_local std::vector<std::unique_ptr<TOwnFace>> faces;
+  for (const std::unique_ptr<TOwnFace>& face : faces)
+    if (face->Shaped == shaped) return *face;
+  if (faces.size() >= kMaxOwnFaces) faces.clear();
+  auto face = std::make_unique<TOwnFace>();
+  face->Shaped = shaped;
+  if (const QByteArray file = SharedFontFile(shaped); !file.isEmpty())
+    face->Own = QRawFont(file, shaped.pixelSize(), QFont::PreferNoHinting);
+  faces.push_back(std::move(face));
+  return *faces.back();
+}
+
+QPainterPath GlyphOutline(TOwnFace& face, quint32 glyph) {
+  if (auto it = face.Glyphs.constFind(glyph); it != face.Glyphs.constEnd()) return *it;
+  if (face.Glyphs.size() >= kMaxKeptGlyphs) face.Glyphs.clear();
+  const QRawFont& source = face.Own.isValid() ? face.Own : face.Shaped;
+  return *face.Glyphs.insert(glyph, source.pathForGlyph(glyph));
+}
+
+// To 1/64 px toward zero, as Qt's text layout takes the origin of a run of glyphs.
+qreal TruncatedToFixed(qreal v) { return qreal(int(v * 64)) / 64; }
+
+// The nearest point of the 1/64 px grid of FreeType's outline points.
+QPointF OnOutlineGrid(QPointF p) {
+  return QPointF(std::nearbyint(p.x() * 64) / 64, std::nearbyint(p.y() * 64) / 64);
+}
+
+// Appends glyph, an outline at the origin, to path at place, with the coordinates the font
+// engine gives the glyph laid out there. The engine turns each quadratic arc of a TrueType
+// outline into a cubic one after it has moved the arc's points to the glyph's place, so the
+// thirds that make the new control points round there: moving the arcs made at the origin
+// would move those points by a rounding. An arc whose control points are such thirds is
+// made again from its off-curve point at the place; other arcs are moved.
+void AppendPlacedGlyph(QPainterPath& path, const QPainterPath& glyph, QPointF place) {
+  QPointF last;  // at the origin
+  for (int i = 0; i < glyph.elementCount(); ++i) {
+    const QPainterPath::Element e = glyph.elementAt(i);
+    if (e.type == QPainterPath::MoveToElement) {
+      path.moveTo(place + QPointF(e));
+      last = e;
+    } else if (e.type == QPainterPath::LineToElement) {
+      path.lineTo(place + QPointF(e));
+      last = e;
+    } else if (e.type == QPainterPath::CurveToElement && i + 2 < glyph.elementCount()) {
+      const QPointF c1 = e;
+      const QPointF c2 = glyph.elementAt(i + 1);
+      const QPointF end = glyph.elementAt(i + 2);
+      i += 2;
+      const QPointF q = OnOutlineGrid((3 * c1 - last) / 2);
+      const QPointF third1 = (2 * q + last) / 3;
+      const QPointF third2 = (2 * q + end) / 3;
+      QPointF p1 = place + c1;
+      QPointF p2 = place + c2;
+      if (third1.x() == c1.x() && third1.y() == c1.y() && third2.x() == c2.x() &&
+          third2.y() == c2.y()) {
+        const QPointF off = place + q;
+        p1 = (2 * off + (place + last)) / 3;
+        p2 = (2 * off + (place + end)) / 3;
+      }
+      path.cubicTo(p1, p2, place + end);
+      last = end;
+    }
+  }
+}
+
+// The glyph outlines of one line of text at the outline size, centred on x = 0 with its
+// baseline at y: the ones QPainterPath::addText gives there on a thread that has drawn no
+// text. Qt shapes the line; each run of glyphs starts where Qt truncates its place to
+// 1/64 px, and its glyphs lie at the shaped places from there.
+QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, qreal y) {
+  const TOutlineFace face = Face(family, bold);
+  QTextLayout layout(line, face.Font);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  const QTextLine text = layout.createLine();
+  layout.endLayout();
+  const qreal left = -face.Metrics.horizontalAdvance(line) / 2;
+  const qreal baseline = TruncatedToFixed(y);
+  const qreal ascent = text.ascent();
+  QPainterPath glyphs;
+  for (const QGlyphRun& run : text.glyphRuns()) {
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    if (indexes.isEmpty() || positions.size() != indexes.size()) continue;
+    TOwnFace& own = OwnFace(run.rawFont());
+    // The run starts at its first glyph (a run that starts with a mark moved off its place
+    // is no chart text).
+    const qreal start = positions.first().x();
+    const qreal shift = TruncatedToFixed(left + start) - start;
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+      AppendPlacedGlyph(glyphs, GlyphOutline(own, indexes[i]),
+                        QPointF(positions[i].x() + shift, baseline + (positions[i].y() - ascent)));
+  }
+  return glyphs;
+}
+
+// The glyph outlines of one line of text at the outline size, as LayOutLine lays them out
+// at the line's place: charts paint the same captions on every frame, and
 // laying them out again costs most of a cell's time. The cache is bounded in path
 // elements. A new line takes the room of lines the current frame has not used; when the
 // frame has used them all (a screen of more lines than fit), it is not kept, so such
@@ -393,13 +587,6 @@ struct TLineCache {
 TLineCache& LineCache() {
   static TLineCache cache;
   return cache;
-}
-
-QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, qreal y) {
-  const TOutlineFace face = Face(family, bold);
-  QPainterPath glyphs;
-  glyphs.addText(QPointF(-face.Metrics.horizontalAdvance(line) / 2, y), face.Font, line);
-  return glyphs;
 }
 
 void RemoveLine(TLineCache& cache, size_t k) {
@@ -527,12 +714,10 @@ void WarmTextOutlines(const QString& text, const QString& family, bool bold) {
 }
 
 void WarmChartFaces() {
-  // Not through the line cache: another thread's lines would spare this one its engine.
-  for (const bool bold : {false, true}) {
-    const TOutlineFace face = Face(QStringLiteral("Tahoma"), bold);
-    QPainterPath glyphs;
-    glyphs.addText(QPointF(), face.Font, QStringLiteral("0123456789"));
-  }
+  // Not through the line cache: another thread's lines would spare this one its engines and
+  // its own faces.
+  for (const bool bold : {false, true})
+    LayOutLine(QStringLiteral("0123456789"), QStringLiteral("Tahoma"), bold, 0);
 }
 
 QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold) {

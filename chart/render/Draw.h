@@ -93,7 +93,9 @@ QFont ChartFont(const QString& family, qreal emSize, bool bold);
 
 // Adds the glyph outlines of text to path, each line centred horizontally on origin.x and
 // the block of lines (line spacing of the font) centred vertically on origin.y. The em
-// size is in the path's units, so the text scales with whatever transform draws it.
+// size is in the path's units, so the text scales with whatever transform draws it. The
+// outlines are the same on every thread and after any text a thread drew before: those
+// that QPainterPath::addText gives on a thread that has drawn none.
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
 // The same as closed figures of a builder's path.
@@ -111,9 +113,10 @@ void BeginTextOutlineFrame();
 // The path elements the cache holds now.
 qsizetype TextOutlineCacheElements();
 
-// Makes the calling thread's font engines for the faces of the chart's cell texts (Tahoma,
-// regular and bold, at the outline size). Qt keeps font engines per thread; a band thread
-// that meets a face first in a frame builds its engine there, inside the frame.
+// Makes the calling thread's font engines, and its own faces that the outlines are read
+// from, for the faces of the chart's cell texts (Tahoma, regular and bold, at the outline
+// size), with the digits' outlines. Qt keeps font engines per thread; a band thread that
+// meets a face first in a frame builds its engine there, inside the frame.
 void WarmChartFaces();
 
 // Lays out the lines of text into the cache AddCentredText takes them from (at any size

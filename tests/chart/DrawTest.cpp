@@ -1,9 +1,15 @@
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
+#include "TextHistory.h"
 #include "chart/render/Draw.h"
 
 namespace {
@@ -319,6 +325,115 @@ TEST(DrawTextTest, GlyphOutlinesAreCentredOnTheOrigin) {
   EXPECT_GT(MeasureCentredText(QStringLiteral("HH"), family, 10, true).width(),
             MeasureCentredText(QStringLiteral("HH"), family, 10, false).width());
   EXPECT_EQ(MeasureCentredText(QStringLiteral("a\r\nbb\r\nc"), family, 10, false).height(), 3 * pitch);
+}
+
+// Whether two paths hold the same elements, bit for bit.
+bool SameElements(const QPainterPath& a, const QPainterPath& b) {
+  if (a.elementCount() != b.elementCount()) return false;
+  for (int i = 0; i < a.elementCount(); ++i) {
+    const QPainterPath::Element e = a.elementAt(i);
+    const QPainterPath::Element f = b.elementAt(i);
+    if (e.type != f.type || std::memcmp(&e.x, &f.x, sizeof e.x) != 0 ||
+        std::memcmp(&e.y, &f.y, sizeof e.y) != 0)
+      return false;
+  }
+  return true;
+}
+
+struct TTextCase {
+  const char* Text;
+  const char* Family;
+  bool Bold;
+};
+
+// Cell numbers, dates, captions of two lines, a drawing's label, letters beyond Latin,
+// kerned pairs.
+const TTextCase kTextCases[] = {
+    {"0123456789", "Tahoma", false},        {"-17.25", "Tahoma", true},
+    {"05.01.2024\r\n12:30", "Tahoma", false}, {"Jan 12\r\nMoon", "Tahoma", true},
+    {"Top\r\nline two", "Comic Sans MS", false}, {"far 0.5", "Comic Sans MS", true},
+    {"\u041b\u0443\u043d\u0430 7", "Tahoma", false}, {"AV Wa 1/4", "Tahoma", false},
+    {"\u2609 \u263D 5", "Tahoma", false}};  // glyphs of a fallback face
+
+struct TOutlineCaching {
+  TOutlineCaching() { SetTextOutlineCaching(false); }
+  ~TOutlineCaching() { SetTextOutlineCaching(true); }
+};
+
+std::vector<QPainterPath> CentredTexts(qreal emSize, QPointF origin) {
+  std::vector<QPainterPath> paths;
+  for (const TTextCase& c : kTextCases) {
+    QPainterPath path;
+    AddCentredText(path, QString::fromUtf8(c.Text), QString::fromLatin1(c.Family), emSize, c.Bold,
+                   origin);
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+QFont OutlineSizeFont(const TTextCase& c) {
+  QFont font(QString::fromLatin1(c.Family));
+  font.setPixelSize(256);
+  font.setBold(c.Bold);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+// At the outline size a line is the one QPainterPath::addText lays out at the same place on
+// a thread that has drawn no text: the same glyphs, at the same places, to the last bit.
+TEST(DrawTextTest, OutlinesAreQtsOwnOnAThreadThatHasDrawnNothing) {
+  TOutlineCaching off;
+  std::thread([] {
+    for (const TTextCase& c : kTextCases) {
+      const QString text = QString::fromUtf8(c.Text);
+      const QString line = TextLines(text).first();
+      if (line != text) continue;  // one line: its place on the baseline is the block's
+      QPainterPath ours;
+      AddCentredText(ours, line, QString::fromLatin1(c.Family), 256, c.Bold, {0, 0});
+      ASSERT_FALSE(ours.isEmpty()) << c.Text;
+      const QFont font = OutlineSizeFont(c);
+      const qreal left = -QFontMetricsF(font).horizontalAdvance(line) / 2;
+      QPainterPath onBaseline;
+      onBaseline.addText(QPointF(left, 0), font, line);
+      ASSERT_EQ(ours.elementCount(), onBaseline.elementCount()) << c.Text;
+      // The first element is a glyph's first point: the two differ by the baseline alone.
+      const qreal baseline = ours.elementAt(0).y - onBaseline.elementAt(0).y;
+      QPainterPath qts;
+      qts.addText(QPointF(left, baseline), font, line);
+      EXPECT_TRUE(SameElements(ours, qts)) << c.Text << " " << c.Family;
+    }
+  }).join();
+}
+
+// Qt's own outlines move once a thread has drawn text off the pixel grid; the chart's do
+// not: they are those of a thread that has drawn nothing, whatever it drew before.
+TEST(DrawTextTest, OutlinesDoNotDependOnTextDrawnBefore) {
+  TOutlineCaching off;
+  const QPointF origin(100.3, 50.7);
+  std::vector<QPainterPath> fresh;
+  std::thread([&] { fresh = CentredTexts(9, origin); }).join();
+  std::thread([&] {
+    // The faces' advances are known before the text is drawn, as after any frame.
+    const std::vector<QPainterPath> before = CentredTexts(9, origin);
+    const QFont font = OutlineSizeFont(kTextCases[0]);
+    QPainterPath qtsBefore;
+    qtsBefore.addText(QPointF(0, 0), font, QStringLiteral("0123"));
+    DrawTextOffThePixelGrid();
+    QPainterPath qtsAfter;
+    qtsAfter.addText(QPointF(0, 0), font, QStringLiteral("0123"));
+    EXPECT_FALSE(SameElements(qtsBefore, qtsAfter)) << "the history moves nothing, shows nothing";
+    const std::vector<QPainterPath> after = CentredTexts(9, origin);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_TRUE(SameElements(before[i], fresh[i])) << kTextCases[i].Text;
+      EXPECT_TRUE(SameElements(after[i], fresh[i])) << kTextCases[i].Text;
+    }
+  }).join();
+  // The calling thread, after the same text, and through the line cache.
+  DrawTextOffThePixelGrid();
+  SetTextOutlineCaching(true);
+  const std::vector<QPainterPath> cached = CentredTexts(9, origin);
+  for (size_t i = 0; i < fresh.size(); ++i)
+    EXPECT_TRUE(SameElements(cached[i], fresh[i])) << kTextCases[i].Text;
 }
 
 TEST(DrawTextTest, TextInAFigureStandsAlone) {
