@@ -204,7 +204,7 @@ TEST_F(SidebarConfirmation, SnapshotDateStartsADownloadOnlyForATicker) {
 }
 
 TEST_F(SidebarConfirmation, TheSystemsDecimalSeparatorAlone) {
-  form_->FNumberLocale = QLocale(QLocale::German, QLocale::Germany);
+  const TScopedFormatSettings german(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_TRUE(Confirm(rkPriceValue, L("1,5")));
   EXPECT_EQ(chart().PriceValue(), 1.5L);
   EXPECT_EQ(Row(rkFindPrice)->ValueText(), L("1,5"));
@@ -439,13 +439,13 @@ namespace {
 
 // The program's own wiring: handlers on the sidebar from start-up, the real astronomy.
 TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
+  const TScopedFormatSettings numbers(QLocale::c());
   TransitActive = false;
   {
     TMainForm form(std::make_unique<TNoDocumentServices>());
     ASSERT_NE(CurrentLocation(), nullptr);
     int beeps = 0;
     form.FBeeper = std::make_unique<TCountingBeeper>(beeps);
-    form.FNumberLocale = QLocale::c();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_NE(form.FRecalculations, nullptr);

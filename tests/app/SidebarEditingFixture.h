@@ -17,6 +17,7 @@
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
 #include "platform/PropEdit.h"
+#include "tests/ScopedFormatSettings.h"
 #include "app/sidebar/SidebarRowKeys.h"
 
 using TCalls = std::vector<std::string>;
@@ -91,7 +92,6 @@ class SidebarEditingTest : public ::testing::Test {
     recorder_ = recorder.get();
     form_->FRecalculations = std::move(recorder);
     form_->FBeeper = std::make_unique<TCountingBeeper>(beeps_);
-    form_->FNumberLocale = QLocale::c();
     form_->FNowToMinute = [] { return MakeDateTime(2024, 3, 15, 10, 37); };
     chart().FDateValue = MakeDateTime(2024, 3, 15);
     chart().FTimeValue = MakeDateTime(2024, 3, 15, 10, 37);
@@ -139,6 +139,8 @@ class SidebarEditingTest : public ::testing::Test {
   bool Enabled(const char* key) { return Row(key)->Enabled(); }
   bool Visible(const char* key) { return Row(key)->Visible(); }
 
+  // The C locale's numbers, whatever the machine's: before the window, after it on the way out.
+  TScopedFormatSettings numbers_{QLocale::c()};
   std::unique_ptr<TMainForm> form_;
   TRecordingRecalculations* recorder_ = nullptr;
   TCalls calls_;
