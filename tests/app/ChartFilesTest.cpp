@@ -375,6 +375,29 @@ TEST_F(ChartDocumentsTest, ASizeTypedWithoutReturnIsConfirmedWhenTheWindowCloses
   }
 }
 
+// The session manager's save request saves what a close saves, the typed value included,
+// and the window stays open.
+TEST_F(ChartDocumentsTest, SavingForTheSessionManagerKeepsTheWindowOpen) {
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  StartForm();
+  ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+  QWidget* editor = ClickValue(rkSize);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "33");
+  Form->SaveChartAndSettings();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->GannChart->Size(), 33);
+  EXPECT_TRUE(Read("Default").contains("Size=\"33\""));
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Chart=Default"));
+  EXPECT_TRUE(Errors.empty());
+}
+
 // The program folder as the build lays it out, in a folder of the test's own.
 void LayOutProgramFolder(const QString& folder) {
   QProcess cmake;

@@ -203,6 +203,21 @@ TEST_F(SidebarConfirmation, SnapshotDateStartsADownloadOnlyForATicker) {
   }
 }
 
+// The price steppers write the value and the Find row in plain digits.
+TEST_F(SidebarConfirmation, ThePriceSteppersShowPlainDigits) {
+  chart().SetPriceValue(0);
+  chart().SetPriceIncrement(0.00001L);
+  form_->SidebarButtonClick(nullptr, Row("IncreasePriceValue"));
+  form_->SidebarButtonClick(nullptr, Row("IncreasePriceValue"));
+  EXPECT_EQ(chart().PriceValue(), 0.00002L);
+  EXPECT_EQ(Row(rkPriceValue)->ValueText(), L("0.00002"));
+  EXPECT_EQ(Row(rkFindPrice)->ValueText(), L("0.00002"));
+  chart().SetPriceValue(12345678901234567.0L);
+  chart().SetPriceIncrement(1);
+  form_->SidebarButtonClick(nullptr, Row("DecreasePriceValue"));
+  EXPECT_EQ(Row(rkPriceValue)->ValueText(), L("12345678901234600"));
+}
+
 TEST_F(SidebarConfirmation, TheSystemsDecimalSeparatorAlone) {
   const TScopedFormatSettings german(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_TRUE(Confirm(rkPriceValue, L("1,5")));
