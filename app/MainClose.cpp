@@ -33,7 +33,7 @@ void TMainForm::FormClose() {
 
 void TMainForm::SaveChartAndSettings() {
   if (FSidebar != nullptr) FSidebar->CommitEdit(true);
-  // A failed save is reported; the settings are still written (and the window closes).
+  // A failed save is reported; the settings are still written.
   if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
     try {
       FServices->SaveChart(*this);

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   {
     TMainForm mainForm(std::make_unique<TProgramServices>());
     const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
-    const TSessionEnd sessionEnd(mainForm);
+    TSessionEnd sessionEnd(mainForm);
     mainForm.show();
     MapWindowMemoryOnFirstExpose(mainForm, warmChart);
     result = QApplication::exec();
