@@ -487,21 +487,31 @@ class TRunningProgram {
   }
 
   // Lays out the folder, starts the screen and the program, and waits for its window.
-  void Start() {
+  // Without a screen the program runs offscreen, untouched, until it has made its chart.
+  void Start(bool onScreen = true, const QString& locale = QString()) {
     ASSERT_TRUE(Folder.isValid());
     ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(Folder.path()));
     ASSERT_TRUE(QFile::copy(MORVALITH_PROGRAM, Path("morvalith")));
     ASSERT_TRUE(QFile::setPermissions(Path("morvalith"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    ASSERT_NO_FATAL_FAILURE(StartScreen());
+    if (onScreen) {
+      ASSERT_NO_FATAL_FAILURE(StartScreen());
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", Display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("QT_QPA_PLATFORM", onScreen ? "xcb" : "offscreen");
+    if (!locale.isEmpty()) env.insert("LC_ALL", locale);
     env.remove("XDG_SESSION_TYPE");
     Program.setProcessEnvironment(env);
     Program.setWorkingDirectory(Folder.path());
     Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Program.start(Path("morvalith"), {});
     ASSERT_TRUE(Program.waitForStarted(10000));
+    if (!onScreen) {
+      for (int i = 0; i < 300 && !QFileInfo::exists(Path("Charts/Default.chr")); ++i) QTest::qWait(100);
+      ASSERT_TRUE(QFileInfo::exists(Path("Charts/Default.chr")));
+      QTest::qWait(1500);
+      return;
+    }
     const QString found = Tool({"search", "--sync", "--onlyvisible", "--pid", QString::number(Program.processId())}, 60000);
     const QStringList windows = found.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(windows.isEmpty()) << "no window";
@@ -596,6 +606,18 @@ TEST(SessionEndTest, EachSignalSavesTheEditsAndEndsTheProgramWell) {
     EXPECT_TRUE(program.Read("Charts/Default.chr").contains(kZoomedIn));
     EXPECT_TRUE(program.Read(SettingsFileName).contains("FullScreen=Yes"));
   }
+}
+
+// Under a German locale the program counts with the decimal comma, and still writes "."
+// into the chart document it saves when a signal ends it.
+TEST(SessionEndTest, UnderAGermanLocaleTheDocumentSavedKeepsTheDot) {
+  TRunningProgram program;
+  ASSERT_NO_FATAL_FAILURE(program.Start(false, "de_DE.UTF-8"));
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(), 0);
+  const QByteArray chart = program.Read("Charts/Default.chr");
+  EXPECT_TRUE(chart.contains("<Vector Value=\"23.6\" Visible=\"Yes\"/>")) << chart.toStdString();
+  EXPECT_FALSE(chart.contains("23,6"));
 }
 
 // A signal while a modal dialog is open ends the dialog as a cancel, saves and ends the
