@@ -1,5 +1,5 @@
 #include "chart/Format.h"
-#include "chart/NumberSeparators.h"
+#include "chart/NumberTexts.h"
 
 #include <QStringList>
 

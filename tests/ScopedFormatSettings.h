@@ -3,7 +3,7 @@
 #pragma once
 
 #include "chart/Format.h"
-#include "chart/NumberSeparators.h"
+#include "chart/NumberTexts.h"
 
 class TScopedFormatSettings {
  public:

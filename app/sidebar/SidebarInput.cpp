@@ -6,7 +6,7 @@
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
-#include "chart/NumberSeparators.h"
+#include "chart/NumberTexts.h"
 #include "app/sidebar/SidebarRowKeys.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
-#include "chart/NumberSeparators.h"
+#include "chart/NumberTexts.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
