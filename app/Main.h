@@ -177,6 +177,11 @@ class TMainForm : public QMainWindow {
                      const QString& programFolder = QString(), QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  // What a close saves, without closing: the typed value confirmed, the chart written
+  // when its file exists, the settings when their file existed at start-up. Failures are
+  // reported.
+  void SaveChartAndSettings();
+
   // Places form (a dialog) over this window, by outer sizes, halves truncated toward zero.
   void CenterForm(QWidget* form) const;
 
@@ -319,8 +324,9 @@ class TMainForm : public QMainWindow {
   void SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant& newValue, bool& cancel);
   // Also called by other code with a row of its choice (sender unused, may be null).
   void SidebarValueChange(QObject* sender, TPropItem* item);
-  // The system's decimal separator: numbers are typed and shown with it alone.
-  QChar SidebarDecimalSeparator() const { return FNumberLocale.decimalPoint().at(0); }
+  // The process's decimal separator (the system locale's): numbers are typed and shown
+  // with it alone, as the chart shows them.
+  QChar SidebarDecimalSeparator() const { return FormatSettings.DecimalSeparator; }
   std::unique_ptr<TSidebarRecalculations> FRecalculations;
   // What follows a new date of a snapshot, or a new day read once its Today switch turns:
   // with Show the date row shows the date, a quote download starts when the snapshot
@@ -329,7 +335,6 @@ class TMainForm : public QMainWindow {
   enum class TSnapshotDateRow { Show, AsIs };
   void SnapshotDateChanged(TCosmogram& snapshot, TSnapshotDateRow row);
   std::unique_ptr<TBeeper> FBeeper = std::make_unique<TBeeper>();
-  QLocale FNumberLocale = QLocale::system();
 
   // ---- Sidebar painting: the drawing and style handlers and the width rule. ----
   void SidebarDraw(TPropEdit* sender, TPropItem* item, TPropStamp stamp, QPainter& canvas,

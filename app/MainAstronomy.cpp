@@ -24,7 +24,10 @@ void TMainFormServices::LoadLocations(TMainForm& form) {
 }
 
 void TMainFormServices::LoadTickers(TMainForm& form) {
-  ::LoadTickers(form.ProgramFolder() + QStringLiteral("Tickers.cfg"));
+  // A missing list is no failure: then there are no tickers. The error names the file.
+  QString error;
+  if (!::LoadTickers(form.ProgramFolder() + QStringLiteral("Tickers.cfg"), &error) && !error.isEmpty())
+    form.FStartupErrors.append(error);
 }
 
 void TMainFormServices::ReleaseLists(TMainForm&) {

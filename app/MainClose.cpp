@@ -22,10 +22,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
+  // Closing leaves the grid: a typed value is committed as Enter would commit it (a
+  // refused one beeps and keeps the old value), before anything is saved.
+  if (FSidebar != nullptr) FSidebar->CommitEdit(true);
   // No download may hand anything over once closing has begun.
   if (FQuotesFeeds) FQuotesFeeds->Close();
   CloseEphemeris();
-  // A failed save is reported; the settings are still written and the window closes.
+  SaveChartAndSettings();
+}
+
+void TMainForm::SaveChartAndSettings() {
+  if (FSidebar != nullptr) FSidebar->CommitEdit(true);
+  // A failed save is reported; the settings are still written.
   if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
     try {
       FServices->SaveChart(*this);

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/MainApplication.h"
+#include "app/SessionEnd.h"
 #include "app/StartupWarmUp.h"
 #include "app/documents/ProgramServices.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   {
     TMainForm mainForm(std::make_unique<TProgramServices>());
     const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
+    TSessionEnd sessionEnd(mainForm);
     mainForm.show();
     MapWindowMemoryOnFirstExpose(mainForm, warmChart);
     result = QApplication::exec();

@@ -6,11 +6,12 @@ namespace {
 const QString kSymbol = QStringLiteral("Symbol");
 }
 
-bool LoadTickers(const QString& path) {
+bool LoadTickers(const QString& path, QString* error) {
   Tickers.reset();
+  if (error) error->clear();
   if (!QFileInfo(path).isFile()) return false;
   auto document = std::make_unique<TXmlDocument>();
-  if (!document->LoadFromFile(path)) return false;
+  if (!document->LoadFromFile(path, error)) return false;
   Tickers = std::move(document);
   return true;
 }

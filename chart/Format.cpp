@@ -1,4 +1,5 @@
 #include "chart/Format.h"
+#include "chart/NumberTexts.h"
 
 #include <QStringList>
 
@@ -44,10 +45,20 @@ TFormatSettings DefaultLocaleFormatSettings() {
   return fs;
 }
 
+void TakeNumberSeparators(TFormatSettings& fs, const QLocale& locale) {
+  const QString decimal = locale.decimalPoint();
+  const QString group = locale.groupSeparator();
+  fs.DecimalSeparator = decimal.size() == 1 ? decimal[0] : QChar(u'.');
+  fs.ThousandSeparator = group.size() == 1 && group[0] != fs.DecimalSeparator
+                             ? group[0]
+                             : QChar(fs.DecimalSeparator == u',' ? u'.' : u',');
+}
+
 namespace {
 
 TFormatSettings ProcessFormatSettings() {
   TFormatSettings fs = DefaultLocaleFormatSettings();
+  TakeNumberSeparators(fs, QLocale::system());
   fs.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   fs.DateSeparator = u'.';
   fs.ShortTimeFormat = QStringLiteral("hh:nn:ss");
@@ -787,6 +798,16 @@ QString FloatToStrF(Extended x, TFloatFormat format, int precision, int digits,
 }
 
 QString FloatToStr(Extended x, const TFormatSettings& fs) { return GeneralText(x, 15, 0, fs); }
+
+QString FloatToPlainStr(Extended x, const TFormatSettings& fs) {
+  if (!std::isfinite(x)) return SpecialValue(x);
+  TDecimal r = ToDecimal(std::fabs(x));
+  RoundDigits(r, 15);
+  if (r.Digits.empty()) return QStringLiteral("0");
+  const QString out = FixedText(r, std::max(0, int(r.Digits.size()) - r.Exponent),
+                                fs.DecimalSeparator, fs.ThousandSeparator, false);
+  return x < 0 ? u'-' + out : out;
+}
 
 int FloatToStrLength(Extended x, QChar skip, const TFormatSettings& fs) {
   // Counted as GeneralText(x, 15, 0, fs) writes it. Where skip could also be one of the

@@ -36,7 +36,7 @@ struct TFormatSettings {
 TFormatSettings DefaultLocaleFormatSettings();
 
 // The process-wide settings: short dates "dd/mm/yyyy" with "." as date separator, times
-// "hh:nn:ss" with ":", "." as decimal separator.
+// "hh:nn:ss" with ":", the system locale's decimal and thousand separators.
 extern TFormatSettings FormatSettings;
 // The settings every date text of the chart uses; the translation replaces the names.
 extern TFormatSettings ChartFormatSettings;

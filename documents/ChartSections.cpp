@@ -72,7 +72,10 @@ void WriteVectors(TXmlNode values, const TFlaggedStrings& vectors) {
   values.DeleteChildNodes();
   for (size_t i = 1; i < vectors.size(); ++i) {
     TXmlNode node = values.NodeNew(QStringLiteral("Vector"));
-    WriteDocText(node, QStringLiteral("Value"), vectors[i].Text);
+    // The text is shown with the process's decimal separator; documents keep ".".
+    QString value = vectors[i].Text;
+    value.replace(FormatSettings.DecimalSeparator, u'.');
+    WriteDocText(node, QStringLiteral("Value"), value);
     WriteDocBool(node, QStringLiteral("Visible"), vectors[i].Flag);
   }
 }

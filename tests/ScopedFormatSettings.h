@@ -3,10 +3,15 @@
 #pragma once
 
 #include "chart/Format.h"
+#include "chart/NumberTexts.h"
 
 class TScopedFormatSettings {
  public:
   TScopedFormatSettings() : FSaved(FormatSettings) {}
+  // With the number separators of locale, as a process started under it has them.
+  explicit TScopedFormatSettings(const QLocale& locale) : FSaved(FormatSettings) {
+    TakeNumberSeparators(FormatSettings, locale);
+  }
   ~TScopedFormatSettings() { FormatSettings = FSaved; }
   TScopedFormatSettings(const TScopedFormatSettings&) = delete;
   TScopedFormatSettings& operator=(const TScopedFormatSettings&) = delete;

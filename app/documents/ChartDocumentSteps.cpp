@@ -148,9 +148,10 @@ TValue ReadValue(const TContext& d, const TValueSpec& s) {
       v.I = i == 0 ? 1 : i;
       break;
     }
-    case TKind::Real: v.R = d.Real(s.Path, s.Attribute); break;
+    // Every real is a number row's: held to what a row can show and take back.
+    case TKind::Real: v.R = HoldSidebarNumber(d.Real(s.Path, s.Attribute)); break;
     case TKind::RealNonZero: {
-      const long double r = d.Real(s.Path, s.Attribute);
+      const long double r = HoldSidebarNumber(d.Real(s.Path, s.Attribute));
       v.R = r == 0 ? 1 : r;
       break;
     }
@@ -559,9 +560,9 @@ void AddSnapshot(TSteps& s, bool transit) {
                    r.Market = uint8_t(d.Name(price, QStringLiteral("Market"), QuotePriceNames));
                    r.PriceMode = uint8_t(d.Name(price, QStringLiteral("Mode"), PricePartNames));
                  }
-                 r.PriceValue = ReadDocRealText(d.Node(value));
-                 const long double multiplier = d.Real(value, QStringLiteral("Multiplier"));
-                 const long double divisor = d.Real(value, QStringLiteral("Divisor"));
+                 r.PriceValue = HoldSidebarNumber(ReadDocRealText(d.Node(value)));
+                 const long double multiplier = HoldSidebarNumber(d.Real(value, QStringLiteral("Multiplier")));
+                 const long double divisor = HoldSidebarNumber(d.Real(value, QStringLiteral("Divisor")));
                  r.Multiplier = multiplier == 0 ? 1 : multiplier;
                  r.Divisor = divisor == 0 ? 1 : divisor;
                  const auto increment = [&](const QString& path) {

@@ -61,13 +61,21 @@ inline constexpr int LayoutSizeMax = 99;
 // Keys are compared exactly, "Angle" and "Orb" as case-sensitive parts of the key.
 bool SidebarCharacterAccepted(const QString& key, QChar ch, QChar decimalSeparator);
 
+// The magnitudes a number row holds besides 0. Their plain texts stay short enough to
+// see and type: at most 19 digits before the separator and 18 after it.
+inline constexpr Extended SidebarNumberMin = 1E-18L;
+inline constexpr Extended SidebarNumberMax = 1E18L;
+// x held to those magnitudes, its sign kept; 0 stays 0. What a document gives a row.
+Extended HoldSidebarNumber(Extended x);
+
 // The text as a number with decimalSeparator as the only separator, read straight into
-// Extended; "nan", "inf" and numbers beyond Extended are none.
+// Extended; "nan", "inf" and numbers of a magnitude beyond the rows' are none.
 std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSeparator);
 // A number from min to max as read, rounded half to even.
 std::optional<int64_t> ReadSidebarWholeNumber(const QString& text, QChar decimalSeparator,
                                               int64_t min, int64_t max);
-// x as rows show numbers, readable back by ReadSidebarNumber.
+// x as rows show numbers: plain digits, at most 15 significant ones, never an exponent;
+// readable back by ReadSidebarNumber as the number shown.
 QString SidebarNumberText(Extended x, QChar decimalSeparator);
 
 // The "User" city's offset typed as "UTC+hh:mm": the text to store (the text without its

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
 #include "app/sidebar/SidebarEditing.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
+#include "chart/NumberTexts.h"
 #include "i18n/SidebarRowKeys.h"
 
 namespace {
@@ -89,7 +91,14 @@ std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSepa
   if (t.count(u'.') > 1) return std::nullopt;
   Extended value = 0;
   if (!TryParseFloat(t, value)) return std::nullopt;
+  if (value != 0 && HoldSidebarNumber(value) != value) return std::nullopt;
   return value;
+}
+
+Extended HoldSidebarNumber(Extended x) {
+  if (x == 0 || !std::isfinite(x)) return x;
+  const Extended magnitude = std::clamp(std::fabs(x), SidebarNumberMin, SidebarNumberMax);
+  return x < 0 ? -magnitude : magnitude;
 }
 
 std::optional<int64_t> ReadSidebarWholeNumber(const QString& text, QChar decimalSeparator,
@@ -103,8 +112,7 @@ std::optional<int64_t> ReadSidebarWholeNumber(const QString& text, QChar decimal
 QString SidebarNumberText(Extended x, QChar decimalSeparator) {
   TFormatSettings fs = FormatSettings;
   fs.DecimalSeparator = decimalSeparator;
-  fs.ThousandSeparator = decimalSeparator == u',' ? u'.' : u',';
-  return FloatToStr(x, fs);
+  return FloatToPlainStr(x, fs);
 }
 
 std::optional<QString> ReadSidebarTimeZone(const QString& text) {

@@ -33,6 +33,7 @@
 #include "platform/PropEdit.h"
 #include "platform/Secret.h"
 #include "tests/FileSizeLimit.h"
+#include "tests/ScopedFormatSettings.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/app/ShownFormFixture.h"
 #include "i18n/SidebarRowKeys.h"
@@ -136,6 +137,17 @@ class ChartDocumentsTest : public ::testing::Test {
     return *Form->GannChart;
   }
   TPropItem* Side(const QString& key) const { return Form->FSidebar->Items(key); }
+  // In the shown window: a click on the row's value; the editor that then has the focus,
+  // null when the row takes no typing.
+  QWidget* ClickValue(const QString& key) const {
+    TPropItem* row = ShowRow(*Form, key, true);
+    if (row == nullptr) return nullptr;
+    const QRect value = Form->FSidebar->ValueRect(row->Index());
+    if (value.isEmpty()) return nullptr;
+    QTest::mouseClick(Form->FSidebar->viewport(), Qt::LeftButton, {}, value.center());
+    if (Form->FSidebar->Selected() != row) return nullptr;
+    return QApplication::focusWidget();
+  }
   TPropItem* Tool(const QString& key) const { return Form->FToolbar->Items(key); }
   QString ToolbarChart() const { return Tool(tkChart)->Value().toString(); }
 

@@ -1,3 +1,8 @@
+#include <cstdlib>
+#include <functional>
+
+#include "chart/render/Cells.h"
+#include "platform/Xml.h"
 #include "tests/app/ChartDocumentsFixture.h"
 
 namespace {
@@ -417,11 +422,11 @@ TEST_F(ChartDocumentsTest, NumberRowsShowTheirValuesAsTheSidebarWritesThem) {
     const char* Radius;
     const char* Divisor;
   };
-  const TCase cases[] = {{QLocale::c(), "0.0001", "2E-5", "0.0001"},
-                         {QLocale(QLocale::German, QLocale::Germany), "0,0001", "2E-5", "0,0001"}};
+  const TCase cases[] = {{QLocale::c(), "0.0001", "0.00002", "0.0001"},
+                         {QLocale(QLocale::German, QLocale::Germany), "0,0001", "0,00002", "0,0001"}};
   for (const TCase& c : cases) {
     StartForm();
-    Form->FNumberLocale = c.Locale;
+    const TScopedFormatSettings numbers(c.Locale);
     TGannChart& chart = Load(edits);
     SCOPED_TRACE(c.Locale.name().toStdString());
     EXPECT_EQ(chart.PriceValue(), 1000000);
@@ -442,7 +447,7 @@ TEST_F(ChartDocumentsTest, NumberRowsShowTheirValuesAsTheSidebarWritesThem) {
 // shows, and the rows that follow it show the same.
 TEST_F(ChartDocumentsTest, ALoadedNumberEditedAtItsEndIsTheNumberItShows) {
   StartForm();
-  Form->FNumberLocale = QLocale::c();
+  const TScopedFormatSettings numbers(QLocale::c());
   TGannChart& chart = Load({{"<Price Expanded=\"Yes\" Value=\"1\"", "<Price Expanded=\"Yes\" Value=\"1000000\""}});
   ShowActive(*Form);
   TPropItem* row = ShowRow(*Form, rkPriceValue, true);
@@ -459,6 +464,171 @@ TEST_F(ChartDocumentsTest, ALoadedNumberEditedAtItsEndIsTheNumberItShows) {
   EXPECT_EQ(chart.PriceValue(), 10000005);
   EXPECT_EQ(row->Value().toString(), "10000005");
   EXPECT_EQ(Side(rkFindPrice)->Value().toString(), "10000005");
+}
+
+// The number a plain decimal text means, read by the C library, not by the program.
+long double PlainNumber(QString text) {
+  text.replace(u',', u'.');
+  return std::strtold(text.toLatin1().constData(), nullptr);
+}
+
+// The number rows of the layout, the figures and the snapshots, with the chart value each
+// one sets.
+struct TNumberRow {
+  const char* Key;
+  std::function<Extended(TGannChart&)> Value;
+};
+const std::vector<TNumberRow>& NumberRows() {
+  static const std::vector<TNumberRow> rows = {
+      {rkPriceIncrement, [](TGannChart& c) { return c.PriceIncrement(); }},
+      {rkVortexRadius, [](TGannChart& c) { return c.VortexRadius(); }},
+      {rkCosmogramPriceMultiplier, [](TGannChart& c) { return c.ActiveCosmogram()->Multiplier; }}};
+  return rows;
+}
+
+// In the shown window, under the C and the German locale: every power of ten from 1E-15 to
+// 10^15 and a few values of forex quotes and long prices, typed into a number row, come
+// back after a save and a load as the text typed, and End, a digit and Return give the
+// number that text with the digit means.
+TEST_F(ChartDocumentsTest, TypedNumbersComeBackAsTypedAndTakeADigitAtTheirEnd) {
+  QStringList texts;
+  for (int e = -15; e <= 15; ++e)
+    texts.append(e < 0 ? "0." + QString(-e - 1, u'0') + "1" : "1" + QString(e, u'0'));
+  texts.append({"0.00002", "0.000025", "12345678901234", "123456789012345"});
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    const TScopedFormatSettings numbers(locale);
+    const QChar separator = locale.decimalPoint()[0];
+    StartForm();
+    ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+    for (const QString& plain : texts) {
+      SCOPED_TRACE(plain.toStdString());
+      QString typed = plain;
+      typed.replace(u'.', separator);
+      for (const TNumberRow& row : NumberRows()) {
+        QWidget* editor = ClickValue(row.Key);
+        ASSERT_NE(editor, nullptr) << row.Key;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(row.Value(*Form->GannChart), PlainNumber(plain)) << row.Key;
+      }
+      ASSERT_TRUE(Form->SaveChart(false));
+      Form->LoadChart("Default", false, false);
+      for (const TNumberRow& row : NumberRows()) {
+        EXPECT_EQ(Side(row.Key)->Value().toString(), typed) << row.Key;
+        QWidget* editor = ClickValue(row.Key);
+        ASSERT_NE(editor, nullptr) << row.Key;
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "7");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(row.Value(*Form->GannChart), PlainNumber(plain + "7")) << row.Key;
+        EXPECT_EQ(Side(row.Key)->Value().toString(), typed + "7") << row.Key;
+      }
+    }
+    Form.reset();
+  }
+}
+
+// An Increment of 1E-5 as the document writes it shows as 0.00001; edited at its end it is
+// 0.000015, also in the document saved at close.
+TEST_F(ChartDocumentsTest, ASmallIncrementEditedAtItsEndIsSavedAsTheNumberItShows) {
+  StartForm();
+  const TScopedFormatSettings numbers(QLocale::c());
+  Load({{"<Price Expanded=\"Yes\" Value=\"1\" Increment=\"1\"", "<Price Expanded=\"Yes\" Value=\"1\" Increment=\"1E-5\""}});
+  ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+  EXPECT_EQ(Side(rkPriceIncrement)->Value().toString(), "0.00001");
+  QWidget* editor = ClickValue(rkPriceIncrement);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, "5");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(Form->GannChart->PriceIncrement(), PlainNumber("0.000015"));
+  Form->close();
+  TXmlDocument saved;
+  ASSERT_TRUE(saved.LoadFromBytes(Read("Test")));
+  const TXmlNode price = saved.Root().FindNode("Layout").FindNode("Price");
+  ASSERT_FALSE(price.IsNull());
+  EXPECT_EQ(DocToReal(price.ReadAttributeString("Increment")), PlainNumber("0.000015"));
+}
+
+// A hand-edited value beyond what a row can show is held to the rows' limits, sign kept,
+// and a typed one beyond them is refused as any bad number is.
+TEST_F(ChartDocumentsTest, NumbersBeyondTheRowsAreHeldOnLoadAndRefusedWhenTyped) {
+  StartForm();
+  const TScopedFormatSettings numbers(QLocale::c());
+  int beeps = 0;
+  class TBeeps : public TBeeper {
+   public:
+    explicit TBeeps(int& n) : N(n) {}
+    void Beep() override { ++N; }
+    int& N;
+  };
+  Form->FBeeper = std::make_unique<TBeeps>(beeps);
+  TGannChart& chart = Load({{"<Price Expanded=\"Yes\" Value=\"1\" Increment=\"1\"",
+                             "<Price Expanded=\"Yes\" Value=\"-1E300\" Increment=\"1E-300\""},
+                            {"Trend=\"Both\" Price=\"1\"", "Trend=\"Both\" Price=\"1E-4000\""},
+                            {"Radius=\"1\"", "Radius=\"1E4000\""}});
+  EXPECT_EQ(chart.PriceValue(), -SidebarNumberMax);
+  EXPECT_EQ(chart.PriceIncrement(), SidebarNumberMin);
+  EXPECT_EQ(chart.VortexPrice(), SidebarNumberMin);
+  EXPECT_EQ(chart.VortexRadius(), SidebarNumberMax);
+  const std::pair<const char*, const char*> shown[] = {{rkPriceValue, "-1000000000000000000"},
+                                                        {rkFindPrice, "-1000000000000000000"},
+                                                        {rkPriceIncrement, "0.000000000000000001"},
+                                                        {rkVortexPrice, "0.000000000000000001"},
+                                                        {rkVortexRadius, "1000000000000000000"}};
+  for (const auto& [key, text] : shown) EXPECT_EQ(Side(key)->Value().toString(), text) << key;
+
+  ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+  const std::pair<const char*, const char*> typed[] = {{rkVortexRadius, "10000000000000000001"},
+                                                       {rkVortexPrice, "-0.0000000000000000001"}};
+  for (const auto& [key, text] : typed) {
+    QWidget* editor = ClickValue(key);
+    ASSERT_NE(editor, nullptr) << key;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    const int before = beeps;
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(beeps, before + 1) << text;
+  }
+  EXPECT_EQ(chart.VortexRadius(), SidebarNumberMax);
+  EXPECT_EQ(chart.VortexPrice(), SidebarNumberMin);
+  EXPECT_EQ(Side(rkVortexRadius)->Value().toString(), "1000000000000000000");
+  EXPECT_EQ(Side(rkVortexPrice)->Value().toString(), "0.000000000000000001");
+}
+
+// One decimal separator in the window, the system's: a cell's price and the sidebar's rows
+// show the same text under an English and a German locale, and the document saved keeps
+// "." for the prices and the vectors.
+TEST_F(ChartDocumentsTest, CellsAndRowsShowOneSeparatorAndDocumentsKeepTheDot) {
+  struct TCase {
+    QLocale Locale;
+    const char* Price;
+    const char* Next;
+    const char* Vector;
+  };
+  const TCase cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "43567.89", "43567.9", "23.6"},
+                         {QLocale(QLocale::German, QLocale::Germany), "43567,89", "43567,9", "23,6"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Locale.name().toStdString());
+    const TScopedFormatSettings numbers(c.Locale);
+    StartForm();
+    TGannChart& chart = Load({{"<Price Expanded=\"Yes\" Value=\"1\" Increment=\"1\"",
+                               "<Price Expanded=\"Yes\" Value=\"43567.89\" Increment=\"0.01\""}});
+    EXPECT_EQ(CellCaption(chart, 0), c.Price);
+    EXPECT_EQ(Side(rkPriceValue)->Value().toString(), CellCaption(chart, 0));
+    EXPECT_EQ(Side(rkFindPrice)->Value().toString(), CellCaption(chart, 0));
+    EXPECT_EQ(CellCaption(chart, 1), c.Next);
+    ASSERT_GT(chart.FVectors.size(), 1u);
+    EXPECT_EQ(chart.FVectors[1].Text, c.Vector);
+    ASSERT_TRUE(Form->SaveChart(false));
+    const QByteArray saved = Read("Test");
+    EXPECT_TRUE(saved.contains("Value=\"43567.89\" Increment=\".01\"")) << saved.left(600).toStdString();
+    EXPECT_TRUE(saved.contains("<Vector Value=\"23.6\" Visible=\"Yes\"/>"));
+    EXPECT_FALSE(saved.contains("23,6"));
+    Form.reset();
+  }
 }
 
 // Hand-edited dates need not be padded; they read, show and are saved as the program

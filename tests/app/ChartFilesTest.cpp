@@ -1,3 +1,8 @@
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstring>
+
 #include "tests/app/ChartDocumentsFixture.h"
 #include "tests/ScopedCursorMover.h"
 
@@ -302,6 +307,98 @@ TEST_F(ChartDocumentsTest, AReadOnlyDocumentIsNeverReplaced) {
   EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
+// A ticker list that is not well-formed is reported once the window shows, naming the
+// file, and leaves no tickers; without the file nothing is said.
+TEST_F(ChartDocumentsTest, ABrokenTickerListIsReportedAtStartUpAndAMissingOneIsNot) {
+  const QString path = Folder.path() + "/Tickers.cfg";
+  for (const bool broken : {true, false}) {
+    SCOPED_TRACE(broken ? "broken" : "missing");
+    Errors.clear();
+    if (broken) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write("<Tickers><Symbol Name=\"A\">");
+    } else {
+      ASSERT_TRUE(QFile::remove(path));
+    }
+    StartForm();
+    EXPECT_EQ(Tickers, nullptr);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    QApplication::processEvents();
+    if (broken) {
+      ASSERT_EQ(Errors.size(), 1u);
+      EXPECT_NE(Errors[0].find(path.toStdString()), std::string::npos) << Errors[0];
+    } else {
+      EXPECT_TRUE(Errors.empty());
+    }
+    Form->close();
+    Form.reset();
+  }
+}
+
+class TCountedBeeps : public TBeeper {
+ public:
+  explicit TCountedBeeps(int& count) : FCount(count) {}
+  void Beep() override { ++FCount; }
+
+ private:
+  int& FCount;
+};
+
+// Closing the window leaves the grid: a Size typed without Return is confirmed and saved
+// with the chart, and one the confirmation refuses beeps and keeps the old Size. Either
+// way the window closes.
+TEST_F(ChartDocumentsTest, ASizeTypedWithoutReturnIsConfirmedWhenTheWindowCloses) {
+  struct TCase {
+    const char* Typed;
+    const char* Saved;
+    int Beeps;
+  };
+  for (const TCase& c : {TCase{"100", "Size=\"10\"", 1}, TCase{"7", "Size=\"7\"", 0}}) {
+    SCOPED_TRACE(c.Typed);
+    StartForm();
+    int beeps = 0;
+    Form->FBeeper = std::make_unique<TCountedBeeps>(beeps);
+    ASSERT_EQ(Form->GannChart->Size(), 10);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+    QWidget* editor = ClickValue(rkSize);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, c.Typed);
+    ASSERT_EQ(Form->GannChart->Size(), 10);
+    // As the window manager asks it to close.
+    Form->windowHandle()->close();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Read("Default").contains(c.Saved)) << Read("Default").left(300).toStdString();
+    EXPECT_EQ(beeps, c.Beeps);
+    EXPECT_TRUE(Errors.empty());
+    Form.reset();
+  }
+}
+
+// The session manager's save request saves what a close saves, the typed value included,
+// and the window stays open.
+TEST_F(ChartDocumentsTest, SavingForTheSessionManagerKeepsTheWindowOpen) {
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  {
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  StartForm();
+  ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+  QWidget* editor = ClickValue(rkSize);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "33");
+  Form->SaveChartAndSettings();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->GannChart->Size(), 33);
+  EXPECT_TRUE(Read("Default").contains("Size=\"33\""));
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Chart=Default"));
+  EXPECT_TRUE(Errors.empty());
+}
+
 // The program folder as the build lays it out, in a folder of the test's own.
 void LayOutProgramFolder(const QString& folder) {
   QProcess cmake;
@@ -369,4 +466,181 @@ TEST_F(ChartDocumentsTest, AFirstInstallationKeepsTheUsersChoices) {
   EXPECT_NE(second.FActionTranslate.Cancel, "Cancel");
 }
 
+// The program itself in a program folder of its own, as the build lays it out, on a
+// virtual screen of its own, driven by the X server's own key input. Without Xvfb and
+// xdotool there is no such screen and the tests that need it are skipped.
+class TRunningProgram {
+ public:
+  ~TRunningProgram() {
+    if (Program.state() != QProcess::NotRunning) {
+      Program.kill();
+      Program.waitForFinished(10000);
+    }
+    if (Screen.state() != QProcess::NotRunning) {
+      Screen.terminate();
+      if (!Screen.waitForFinished(5000)) Screen.kill();
+      Screen.waitForFinished(5000);
+    }
+  }
+
+  static bool Possible() {
+    return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
+  }
+
+  // Lays out the folder, starts the screen and the program, and waits for its window.
+  // Without a screen the program runs offscreen, untouched, until it has made its chart.
+  void Start(bool onScreen = true, const QString& locale = QString()) {
+    ASSERT_TRUE(Folder.isValid());
+    ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(Folder.path()));
+    ASSERT_TRUE(QFile::copy(MORVALITH_PROGRAM, Path("morvalith")));
+    ASSERT_TRUE(QFile::setPermissions(Path("morvalith"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (onScreen) {
+      ASSERT_NO_FATAL_FAILURE(StartScreen());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display);
+    env.insert("QT_QPA_PLATFORM", onScreen ? "xcb" : "offscreen");
+    if (!locale.isEmpty()) env.insert("LC_ALL", locale);
+    env.remove("XDG_SESSION_TYPE");
+    Program.setProcessEnvironment(env);
+    Program.setWorkingDirectory(Folder.path());
+    Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Program.start(Path("morvalith"), {});
+    ASSERT_TRUE(Program.waitForStarted(10000));
+    if (!onScreen) {
+      for (int i = 0; i < 300 && !QFileInfo::exists(Path("Charts/Default.chr")); ++i) QTest::qWait(100);
+      ASSERT_TRUE(QFileInfo::exists(Path("Charts/Default.chr")));
+      QTest::qWait(1500);
+      return;
+    }
+    const QString found = Tool({"search", "--sync", "--onlyvisible", "--pid", QString::number(Program.processId())}, 60000);
+    const QStringList windows = found.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(windows.isEmpty()) << "no window";
+    Window = windows.last();
+    Tool({"windowfocus", "--sync", Window});
+    // The first frame is painted and the start-up's work done before input comes.
+    QTest::qWait(1500);
+  }
+
+  // Keys typed on the screen, each as a key name of xdotool, and time to handle them.
+  void Keys(const QStringList& keys) {
+    Tool(QStringList{"key", "--delay", "100"} + keys);
+    QTest::qWait(1000);
+  }
+  int VisibleWindows() {
+    return int(Tool({"search", "--onlyvisible", "--pid", QString::number(Program.processId())})
+                   .split('\n', Qt::SkipEmptyParts)
+                   .size());
+  }
+
+  void Signal(int number) const { ASSERT_EQ(::kill(pid_t(Program.processId()), number), 0); }
+
+  // The program's exit code once it ends by itself; -1 when it did not end normally.
+  int Ended(int timeout = 30000) {
+    if (Program.state() != QProcess::NotRunning && !Program.waitForFinished(timeout)) return -1;
+    return Program.exitStatus() == QProcess::NormalExit ? Program.exitCode() : -1;
+  }
+
+  QString Path(const QString& name) const { return Folder.path() + "/" + name; }
+  QByteArray Read(const QString& name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QProcess Program;
+
+ private:
+  void StartScreen() {
+    // A display number of this process's own, well above the usual ones.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const int number = 300 + int((QCoreApplication::applicationPid() * 7 + attempt * 13) % 600);
+      if (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number))) continue;
+      Display = QString(":%1").arg(number);
+      Screen.setProcessChannelMode(QProcess::MergedChannels);
+      Screen.start("Xvfb", {Display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+      if (!Screen.waitForStarted(10000)) continue;
+      for (int i = 0; i < 100 && Screen.state() == QProcess::Running; ++i) {
+        if (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number))) return;
+        QTest::qWait(100);
+      }
+      Screen.kill();
+      Screen.waitForFinished(5000);
+    }
+    FAIL() << "no virtual screen";
+  }
+
+  QString Tool(const QStringList& arguments, int timeout = 20000) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display);
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(timeout)) {
+      tool.kill();
+      tool.waitForFinished(5000);
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+  }
+
+  QTemporaryDir Folder;
+  QProcess Screen;
+  QString Display;
+  QString Window;
+};
+
+// Zoom in ("+", in the document) and full screen (F11, in the settings file).
+constexpr const char* kZoomedIn = "Zoom=\"105\"";
+
+// A logout's SIGTERM, a lost terminal's SIGHUP and Ctrl+C's SIGINT close the window as the
+// window manager would: the edits reach the document and the settings file, and the
+// program ends with status 0.
+TEST(SessionEndTest, EachSignalSavesTheEditsAndEndsTheProgramWell) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(number));
+    TRunningProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Start());
+    ASSERT_FALSE(program.Read("Charts/Default.chr").contains(kZoomedIn));
+    program.Keys({"plus", "F11"});
+    ASSERT_NO_FATAL_FAILURE(program.Signal(number));
+    EXPECT_EQ(program.Ended(), 0);
+    EXPECT_TRUE(program.Read("Charts/Default.chr").contains(kZoomedIn));
+    EXPECT_TRUE(program.Read(SettingsFileName).contains("FullScreen=Yes"));
+  }
+}
+
+// Under a German locale the program counts with the decimal comma, and still writes "."
+// into the chart document it saves when a signal ends it.
+TEST(SessionEndTest, UnderAGermanLocaleTheDocumentSavedKeepsTheDot) {
+  TRunningProgram program;
+  ASSERT_NO_FATAL_FAILURE(program.Start(false, "de_DE.UTF-8"));
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(), 0);
+  const QByteArray chart = program.Read("Charts/Default.chr");
+  EXPECT_TRUE(chart.contains("<Vector Value=\"23.6\" Visible=\"Yes\"/>")) << chart.toStdString();
+  EXPECT_FALSE(chart.contains("23,6"));
+}
+
+// A signal while a modal dialog is open ends the dialog as a cancel, saves and ends the
+// program; signals that follow while it saves leave whole files.
+TEST(SessionEndTest, ASignalClosesAnOpenDialogAndMoreSignalsChangeNothing) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TRunningProgram program;
+  ASSERT_NO_FATAL_FAILURE(program.Start());
+  const int before = program.VisibleWindows();
+  program.Keys({"plus", "Insert"});
+  ASSERT_GT(program.VisibleWindows(), before) << "the new-chart dialog is not open";
+  for (int i = 0; i < 200 && program.Program.state() == QProcess::Running; ++i) {
+    ::kill(pid_t(program.Program.processId()), i % 2 == 0 ? SIGTERM : SIGHUP);
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(program.Ended(), 0);
+  const QByteArray chart = program.Read("Charts/Default.chr");
+  EXPECT_TRUE(chart.contains(kZoomedIn));
+  EXPECT_TRUE(chart.trimmed().endsWith("</Chart>"));
+  EXPECT_EQ(QDir(program.Path("Charts")).entryList(QDir::Files | QDir::Hidden), QStringList{"Default.chr"});
+  EXPECT_TRUE(ReadSettingsFile(program.Path(SettingsFileName), program.Path("config")).has_value());
+}
+
 }  // namespace
+

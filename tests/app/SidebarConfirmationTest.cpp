@@ -203,8 +203,23 @@ TEST_F(SidebarConfirmation, SnapshotDateStartsADownloadOnlyForATicker) {
   }
 }
 
+// The price steppers write the value and the Find row in plain digits.
+TEST_F(SidebarConfirmation, ThePriceSteppersShowPlainDigits) {
+  chart().SetPriceValue(0);
+  chart().SetPriceIncrement(0.00001L);
+  form_->SidebarButtonClick(nullptr, Row("IncreasePriceValue"));
+  form_->SidebarButtonClick(nullptr, Row("IncreasePriceValue"));
+  EXPECT_EQ(chart().PriceValue(), 0.00002L);
+  EXPECT_EQ(Row(rkPriceValue)->ValueText(), L("0.00002"));
+  EXPECT_EQ(Row(rkFindPrice)->ValueText(), L("0.00002"));
+  chart().SetPriceValue(12345678901234567.0L);
+  chart().SetPriceIncrement(1);
+  form_->SidebarButtonClick(nullptr, Row("DecreasePriceValue"));
+  EXPECT_EQ(Row(rkPriceValue)->ValueText(), L("12345678901234600"));
+}
+
 TEST_F(SidebarConfirmation, TheSystemsDecimalSeparatorAlone) {
-  form_->FNumberLocale = QLocale(QLocale::German, QLocale::Germany);
+  const TScopedFormatSettings german(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_TRUE(Confirm(rkPriceValue, L("1,5")));
   EXPECT_EQ(chart().PriceValue(), 1.5L);
   EXPECT_EQ(Row(rkFindPrice)->ValueText(), L("1,5"));
@@ -439,13 +454,13 @@ namespace {
 
 // The program's own wiring: handlers on the sidebar from start-up, the real astronomy.
 TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
+  const TScopedFormatSettings numbers(QLocale::c());
   TransitActive = false;
   {
     TMainForm form(std::make_unique<TNoDocumentServices>());
     ASSERT_NE(CurrentLocation(), nullptr);
     int beeps = 0;
     form.FBeeper = std::make_unique<TCountingBeeper>(beeps);
-    form.FNumberLocale = QLocale::c();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_NE(form.FRecalculations, nullptr);

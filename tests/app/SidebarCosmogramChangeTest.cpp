@@ -96,6 +96,23 @@ TEST_F(SidebarCosmogram, TheSnapshotSwitchCopiesTheActiveSnapshotIntoTheRows) {
   EXPECT_TRUE(calls_.empty());
 }
 
+// Small and long numbers of either snapshot come into the rows in plain digits, with the
+// system's separator.
+TEST_F(SidebarCosmogram, TheSnapshotSwitchShowsNumbersInPlainDigits) {
+  chart().FRadix.Multiplier = 0.00002L;
+  chart().FRadix.Divisor = 123456789012345678.0L;
+  chart().FTransit.PriceValue = 0.000025L;
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+    const TScopedFormatSettings numbers(locale);
+    const QChar separator = locale.decimalPoint()[0];
+    Mode(false);
+    EXPECT_EQ(Row(rkCosmogramPriceMultiplier)->ValueText(), L("0.00002").replace(u'.', separator));
+    EXPECT_EQ(Row(rkCosmogramPriceDivisor)->ValueText(), L("123456789012346000"));
+    Mode(true);
+    EXPECT_EQ(Row(rkCosmogramPriceValue)->ValueText(), L("0.000025").replace(u'.', separator));
+  }
+}
+
 TEST_F(SidebarCosmogram, AHiddenSnapshotGreysItsRowsOnly) {
   chart().FTransit.Visible = false;
   Mode(true);

@@ -19,6 +19,7 @@
 #include "platform/PropEdit.h"
 #include "i18n/SidebarRowKeys.h"
 #include "tests/ScopedClock.h"
+#include "tests/ScopedFormatSettings.h"
 
 using TCalls = std::vector<std::string>;
 
@@ -92,7 +93,6 @@ class SidebarEditingTest : public ::testing::Test {
     recorder_ = recorder.get();
     form_->FRecalculations = std::move(recorder);
     form_->FBeeper = std::make_unique<TCountingBeeper>(beeps_);
-    form_->FNumberLocale = QLocale::c();
     chart().FDateValue = MakeDateTime(2024, 3, 15);
     chart().FTimeValue = MakeDateTime(2024, 3, 15, 10, 37);
     calls_.clear();
@@ -142,6 +142,8 @@ class SidebarEditingTest : public ::testing::Test {
   // The clock stands at now_.
   TDateTime now_ = MakeDateTime(2024, 3, 15, 10, 37);
   TScopedClock clock_{TClock([this] { return now_; })};
+  // The C locale's numbers, whatever the machine's: before the window, after it on the way out.
+  TScopedFormatSettings numbers_{QLocale::c()};
   std::unique_ptr<TMainForm> form_;
   TRecordingRecalculations* recorder_ = nullptr;
   TCalls calls_;

@@ -6,6 +6,7 @@
 
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
+#include "chart/NumberTexts.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -183,6 +184,66 @@ TEST(FloatToStr, FifteenSignificantDigitsGeneralForm) {
   EXPECT_EQ(FloatToStr(-std::numeric_limits<Extended>::infinity()), "-INF");
 }
 
+// The digits of FloatToStr without ever an exponent; each text reads back as the number
+// FloatToStr's text means.
+TEST(FloatToPlainStr, TheSameDigitsWithoutAnExponent) {
+  const struct {
+    Extended value;
+    const char* expected;
+  } cases[] = {
+      {0, "0"},
+      {-2.5L, "-2.5"},
+      {1.0L / 3, "0.333333333333333"},
+      {0.0001L, "0.0001"},
+      {0.00001L, "0.00001"},
+      {0.00002L, "0.00002"},
+      {-0.000025L, "-0.000025"},
+      {1.5e-5L, "0.000015"},
+      {2.0L / 3 * 1e-5L, "0.00000666666666666667"},
+      {1e-15L, "0.000000000000001"},
+      {1e15L, "1000000000000000"},
+      {123456789012345.0L, "123456789012345"},
+      {12345678901234567.0L, "12345678901234600"},
+      {999999999999999.9L, "1000000000000000"},
+      {-1e20L, "-100000000000000000000"},
+  };
+  TFormatSettings comma = DefaultLocaleFormatSettings();
+  comma.DecimalSeparator = u',';
+  comma.ThousandSeparator = u'.';
+  for (const auto& c : cases) {
+    const QString text = FloatToPlainStr(c.value, DefaultLocaleFormatSettings());
+    EXPECT_EQ(text, QString::fromLatin1(c.expected)) << double(c.value);
+    EXPECT_EQ(FloatToPlainStr(c.value, comma), QString(text).replace(u'.', u',')) << double(c.value);
+    EXPECT_FALSE(text.contains(u'E'));
+    Extended plain = 0, general = 0;
+    EXPECT_TRUE(TryParseFloat(text, plain));
+    EXPECT_TRUE(TryParseFloat(FloatToStr(c.value, DefaultLocaleFormatSettings()), general));
+    EXPECT_EQ(plain, general) << c.expected;
+  }
+}
+
+// The separators of a locale, with the dot and the comma where it has no single one.
+TEST(TakeNumberSeparators, TheLocalesDecimalAndThousandSeparators) {
+  const struct {
+    QLocale locale;
+    char16_t decimal, thousand;
+  } cases[] = {
+      {QLocale::c(), u'.', u','},
+      {QLocale(QLocale::English, QLocale::UnitedStates), u'.', u','},
+      {QLocale(QLocale::German, QLocale::Germany), u',', u'.'},
+      {QLocale(QLocale::German, QLocale::Switzerland), u'.', u'\u2019'},
+      {QLocale(QLocale::French, QLocale::France), u',', u'\u202F'},
+  };
+  for (const auto& c : cases) {
+    TFormatSettings fs = DefaultLocaleFormatSettings();
+    fs.DateSeparator = u'-';
+    TakeNumberSeparators(fs, c.locale);
+    EXPECT_EQ(fs.DecimalSeparator, QChar(c.decimal)) << c.locale.name().toStdString();
+    EXPECT_EQ(fs.ThousandSeparator, QChar(c.thousand)) << c.locale.name().toStdString();
+    EXPECT_EQ(fs.DateSeparator, u'-');
+  }
+}
+
 TEST(FloatToStr, SumsOfSteppedPricesReadCleanly) {
   Extended price = 1;
   for (int i = 0; i < 30; ++i) price += 0.1L;
@@ -332,6 +393,8 @@ TEST_F(FormatDateTimeTest, Specifiers) {
 }
 
 TEST_F(FormatDateTimeTest, ProcessWideSettings) {
+  // The number separators are the system's; the test runs under the C locale.
+  EXPECT_EQ(FormatSettings.DecimalSeparator, QLocale::system().decimalPoint().at(0));
   EXPECT_EQ(FormatSettings.DecimalSeparator, u'.');
   EXPECT_EQ(FormatSettings.DateSeparator, u'.');
   EXPECT_EQ(FormatSettings.TimeSeparator, u':');
