@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "chart/ChartHelpers.h"
@@ -112,6 +113,80 @@ TRowSpans RowSpans(const QList<QPolygonF>& polygons, int width, int height) {
     }
   }
   return rows;
+}
+
+// Where Qt's stroker of thin lines starts the dash pattern of a segment (device
+// coordinates): it cuts the segment to a pixel beyond the device's edges, takes the ends
+// in 1/64 pixel, and counts the pattern from the cut start along the major axis, one
+// step a pixel. Empty when nothing is left of the segment or it has no length there.
+struct TThinDashStart {
+  int Major = 0;         // the cut start's major coordinate, in 1/64 pixel
+  bool YMajor = false;   // steeper than 45 degrees
+  bool Forward = false;  // the major coordinate grows from the start
+};
+
+std::optional<TThinDashStart> ThinDashStart(QPointF from, QPointF to, QSize device) {
+  double x1 = from.x(), y1 = from.y(), x2 = to.x(), y2 = to.y();
+  const double xlo = -1, xhi = device.width() + 1;
+  const double ylo = -1, yhi = device.height() + 1;
+  // Each end moved onto the bounds in turn, x before y, as the stroker moves it: the
+  // same arithmetic gives the same ends to the bit.
+  if (x1 < xlo || x1 > xhi) {
+    const double edge = x1 < xlo ? xlo : xhi;
+    if (x1 < xlo ? x2 <= xlo : x2 >= xhi) return std::nullopt;
+    y1 += (y2 - y1) / (x2 - x1) * (edge - x1);
+    x1 = edge;
+  }
+  if (x2 < xlo || x2 > xhi) {
+    const double edge = x2 < xlo ? xlo : xhi;
+    y2 += (y2 - y1) / (x2 - x1) * (edge - x2);
+    x2 = edge;
+  }
+  if (y1 < ylo || y1 > yhi) {
+    const double edge = y1 < ylo ? ylo : yhi;
+    if (y1 < ylo ? y2 <= ylo : y2 >= yhi) return std::nullopt;
+    x1 += (x2 - x1) / (y2 - y1) * (edge - y1);
+    y1 = edge;
+  }
+  if (y2 < ylo || y2 > yhi) {
+    const double edge = y2 < ylo ? ylo : yhi;
+    x2 += (x2 - x1) / (y2 - y1) * (edge - y2);
+    y2 = edge;
+  }
+  // A segment that misses the device can be left far off (or not a number): it draws
+  // nothing.
+  for (double v : {x1, y1, x2, y2})
+    if (!(std::abs(v) < 1 << 24)) return std::nullopt;
+  const int fx1 = int(x1 * 64.), fy1 = int(y1 * 64.), fx2 = int(x2 * 64.), fy2 = int(y2 * 64.);
+  TThinDashStart start;
+  start.YMajor = std::abs(fx2 - fx1) < std::abs(fy2 - fy1);
+  if (!start.YMajor && fx1 == fx2) return std::nullopt;
+  start.Major = start.YMajor ? fy1 : fx1;
+  start.Forward = start.YMajor ? fy1 <= fy2 : fx1 <= fx2;
+  return start;
+}
+
+// The dash offset that makes a thin dashed segment in a band's painter dash as a painter
+// of the whole frame dashes it: the band's device cuts the segment elsewhere, and the
+// pattern would start afresh there. The pen's own offset where nothing is cut otherwise.
+std::optional<double> BandDashOffset(const TRenderContext& context, const QPen& pen, QPointF from,
+                                     QPointF to) {
+  const QPaintDevice* device = context.Graphics->device();
+  const QSize frame(context.DeviceWidth(), context.DeviceHeight());
+  const QSize band(device->width(), device->height());
+  if (context.BandTop == 0 && band == frame) return std::nullopt;
+  const QTransform own = context.Graphics->combinedTransform();
+  const QTransform whole = FrameTransform(context);
+  const auto inFrame = ThinDashStart(whole.map(from), whole.map(to), frame);
+  const auto inBand = ThinDashStart(own.map(from), own.map(to), band);
+  if (!inFrame || !inBand || inFrame->YMajor != inBand->YMajor ||
+      inFrame->Forward != inBand->Forward)
+    return std::nullopt;
+  const qint64 bandMajor = inBand->Major + (inBand->YMajor ? qint64(context.BandTop) * 64 : 0);
+  const qint64 skipped = inFrame->Forward ? bandMajor - inFrame->Major : inFrame->Major - bandMajor;
+  if (skipped == 0) return std::nullopt;
+  // Whole 64ths, so that the stroker's own conversion of the offset is exact.
+  return double(qint64(pen.dashOffset() * 64) + skipped) / 64;
 }
 
 }  // namespace
@@ -289,6 +364,10 @@ void DrawLineCulled(TRenderContext& context, const TChartPen& pen, QPointF from,
   QPointF a = from, b = to;
   const bool cosmetic = !pen.StartCap && !pen.EndCap &&
                         w * context.Graphics->worldTransform().m11() <= 1;
+  if (cosmetic && cut.Pen.style() != Qt::SolidLine) {
+    if (const auto offset = BandDashOffset(context, cut.Pen, from, to))
+      cut.Pen.setDashOffset(*offset);
+  }
   if (RenderCulling().Clip && !cosmetic) {
     // A cap is dropped only when its whole head lies beyond the clip area.
     const QRectF area =

@@ -17,6 +17,7 @@
 #include "chart/render/Painters.h"
 #include "chart/render/TextRaster.h"
 #include "chart/render/ThinOutlines.h"
+#include "chart/render/WideOutlines.h"
 #include "resources/Icons.h"
 
 namespace {
@@ -586,7 +587,12 @@ void DrawPolygonRings(TRenderContext& context) {
     if (fill && (covering == 0 || o <= covering) && MayShow(context, outline.boundingRect()))
       context.Graphics->fillPath(context.Path, context.Brush);
     context.Pen.setWidthF(o == size + 1 ? 3 : 1);
-    if (!SidesMiss(context, outline, context.Pen.widthF() + 2)) StrokeCurrentPath(context);
+    // A ring far larger than the image, once its pen is wider than a device pixel, is
+    // walked once over the image's rows rather than by Qt's rasteriser in every band.
+    if (!SidesMiss(context, outline, context.Pen.widthF() + 2) &&
+        !(context.Bitmap &&
+          StrokeWideOutline(*context.Graphics, *context.Bitmap, context.Path, context.Pen)))
+      StrokeCurrentPath(context);
   }
   context.Pen.setWidthF(1);
 

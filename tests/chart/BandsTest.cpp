@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -455,5 +456,65 @@ TEST(BandPanelsTest, APanelTextIsPaintedByEveryBandItReaches) {
       if (expected != blank) ++inked;
     }
     EXPECT_GE(inked, 10 * ratio) << "ratio " << ratio;
+  }
+}
+
+// A thin dashed line crossing many bands: each band's painter cuts the line at its own
+// rows, yet the dashes must stand where a painter of the whole frame puts them, counted
+// from the line's start. Only the thin-line nudge of a few levels may differ; a dash
+// moved by a pixel differs by far more.
+TEST(BandDashTest, ThinDashedLinesDashAcrossSeamsAsOnePainterDashesThem) {
+  constexpr int kW = 240, kH = 720, kRows = 40, kOverlap = 4;
+  TGannChart chart;
+  struct TLine {
+    QPointF From, To;
+  };
+  const TLine lines[] = {
+      {{20, -300}, {70, 1200}},   // steep, from above the frame to below it
+      {{200, 900}, {150, -50}},   // steep, upwards
+      {{-400, 10}, {600, 700}},   // shallow, from beyond the left edge
+      {{230, 690}, {-10, 300}},   // shallow, upwards to the left
+      {{120, 0}, {121, 719}},     // nearly upright, within the frame
+  };
+  const QTransform transforms[] = {
+      QTransform::fromTranslate(0.5, 0.5),
+      QTransform::fromScale(0.8, 0.8) * QTransform::fromTranslate(3.5, 7.5)};
+  const TColor colours[] = {0xFF0000FFu, 0x96FF2010u};
+  for (const QTransform& world : transforms) {
+    for (TColor colour : colours) {
+      TChartPen pen(ChartPen(colour, 1));
+      SetLineStyle(pen.Pen, asDash, colour);
+      auto paint = [&](QImage& image, int top) {
+        image.fill(0xFFFFFFFFu);
+        TRenderContext context(std::as_const(chart));
+        context.Width = kW;
+        context.Height = kH;
+        context.BandTop = top;
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing);
+        painter.setWorldTransform(world * QTransform::fromTranslate(0, -top));
+        context.Bitmap = &image;
+        context.Graphics = &painter;
+        SetUpCulling(context);
+        for (const TLine& line : lines) DrawLineCulled(context, pen, line.From, line.To);
+      };
+      QImage single(kW, kH, QImage::Format_ARGB32_Premultiplied);
+      paint(single, 0);
+      // Bands as the render cuts them: a few rows beyond each band's own, kept only its own.
+      QImage banded(kW, kH, QImage::Format_ARGB32_Premultiplied);
+      for (int first = 0; first < kH; first += kRows) {
+        const int top = std::max(0, first - kOverlap);
+        const int bottom = std::min(kH, first + kRows + kOverlap);
+        QImage rows(kW, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        paint(rows, top);
+        for (int y = first; y < std::min(kH, first + kRows); ++y)
+          std::memcpy(banded.scanLine(y), rows.constScanLine(y - top), size_t(kW) * 4);
+      }
+      const TDifference d = Compare(banded, single, 4);
+      const std::string where =
+          "colour " + std::to_string(colour) + " scale " + std::to_string(world.m11());
+      EXPECT_LE(d.Beyond, 8) << where << " first at " << d.First.x() << "," << d.First.y();
+      EXPECT_LE(d.Largest, 16) << where;
+    }
   }
 }

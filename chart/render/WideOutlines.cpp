@@ -1,0 +1,346 @@
+#include "chart/render/WideOutlines.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "chart/render/Blend.h"
+
+namespace {
+
+// The rasteriser's subpixels: 1/256 of a device pixel. Its input is in 1/64.
+constexpr int kBits = 8;
+constexpr int64_t kOne = int64_t(1) << kBits;
+// Qt cuts outlines larger than its raster's coordinate range itself.
+constexpr double kLimit = 1 << 14;
+
+int64_t FloorDiv(int64_t a, int64_t b, int64_t& remainder) {
+  int64_t q = a / b;
+  remainder = a % b;
+  if (remainder < 0) {
+    --q;
+    remainder += b;
+  }
+  return q;
+}
+
+// One cell's share of the outline: the coverage the edges leave in it and the winding
+// they carry on to the cells to its right.
+struct TCell {
+  int X = 0;
+  int Y = 0;
+  int64_t Area = 0;
+  int64_t Cover = 0;
+};
+
+// The cells of one outline over the device's rows, in the raster's own arithmetic: a
+// cell left of the device counts at column -1, one right of it is dropped.
+class TCells {
+ public:
+  TCells(int width, int height) : width_(width), height_(height) {}
+
+  // The edge from (x1, y1) to (x2, y2), in subpixels.
+  void Edge(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    const int64_t ey1 = y1 >> kBits;
+    const int64_t ey2 = y2 >> kBits;
+    if ((ey1 >= height_ && ey2 >= height_) || (ey1 < 0 && ey2 < 0)) return;
+    const int64_t fy1 = y1 & (kOne - 1);
+    const int64_t fy2 = y2 & (kOne - 1);
+    if (ey1 == ey2) {
+      Row(ey1, x1, fy1, x2, fy2);
+      return;
+    }
+    const int64_t dx = x2 - x1;
+    int64_t dy = y2 - y1;
+    const int incr = dy > 0 ? 1 : -1;
+    const int64_t first = dy > 0 ? kOne : 0;
+    const int64_t start = dy > 0 ? kOne - fy1 : fy1;
+    if (dy < 0) dy = -dy;
+    // Where the edge crosses the row boundary after `steps` rows: the raster carries the
+    // remainder of each step on, which comes to the floor of the whole quotient.
+    auto crossing = [&](int64_t steps) {
+      int64_t remainder = 0;
+      return x1 + FloorDiv((start + (steps - 1) * kOne) * dx, dy, remainder);
+    };
+    const int64_t rows = incr > 0 ? ey2 - ey1 : ey1 - ey2;
+    // Steps s = 0 .. rows: row ey1 + s * incr, from crossing(s) (x1 for the first) to
+    // crossing(s + 1) (x2 for the last); only those of the device's rows.
+    int64_t lo = 0, hi = rows;
+    if (incr > 0) {
+      lo = std::max<int64_t>(lo, -ey1);
+      hi = std::min<int64_t>(hi, height_ - 1 - ey1);
+    } else {
+      lo = std::max<int64_t>(lo, ey1 - (height_ - 1));
+      hi = std::min<int64_t>(hi, ey1);
+    }
+    for (int64_t s = lo; s <= hi; ++s) {
+      const int64_t ey = ey1 + s * incr;
+      const int64_t xa = s == 0 ? x1 : crossing(s);
+      const int64_t ya = s == 0 ? fy1 : kOne - first;
+      const int64_t xb = s == rows ? x2 : crossing(s + 1);
+      const int64_t yb = s == rows ? fy2 : first;
+      Row(ey, xa, ya, xb, yb);
+    }
+  }
+
+  // Blends the outline's spans, filled with the non-zero rule, in ink.
+  void Blend(QImage& image, uint ink) {
+    std::vector<size_t> starts(size_t(height_) + 1, 0);
+    for (const TCell& cell : cells_) ++starts[size_t(cell.Y) + 1];
+    for (size_t y = 0; y < size_t(height_); ++y) starts[y + 1] += starts[y];
+    std::vector<TCell> sorted(cells_.size());
+    {
+      std::vector<size_t> next(starts.begin(), starts.end() - 1);
+      for (const TCell& cell : cells_) sorted[next[size_t(cell.Y)]++] = cell;
+    }
+    for (int y = 0; y < height_; ++y) {
+      const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y)]);
+      const auto end = sorted.begin() + ptrdiff_t(starts[size_t(y) + 1]);
+      if (begin == end) continue;
+      std::stable_sort(begin, end, [](const TCell& a, const TCell& b) { return a.X < b.X; });
+      auto* line = reinterpret_cast<uint*>(image.scanLine(y));
+      auto span = [&](int x, int64_t area, int length) {
+        int64_t coverage = area >> (kBits * 2 + 1 - 8);
+        if (coverage < 0) coverage = -coverage;
+        if (coverage >= 256) coverage = 255;
+        if (coverage == 0) return;
+        const uint s = coverage == 255 ? ink : ByteMul(ink, uint(coverage));
+        const uint keep = 255 - (s >> 24);
+        for (int k = x; k < x + length; ++k) line[k] = s + ByteMul(line[k], keep);
+      };
+      int64_t cover = 0;
+      int x = 0;
+      for (auto cell = begin; cell != end;) {
+        // The shares of one cell, summed.
+        const int cx = cell->X;
+        int64_t cellArea = 0, cellCover = 0;
+        for (; cell != end && cell->X == cx; ++cell) {
+          cellArea += cell->Area;
+          cellCover += cell->Cover;
+        }
+        if (cx > x && cover != 0) span(x, cover * (kOne * 2), cx - x);
+        cover += cellCover;
+        const int64_t area = cover * (kOne * 2) - cellArea;
+        if (area != 0 && cx >= 0) span(cx, area, 1);
+        x = cx + 1;
+      }
+      if (width_ > x && cover != 0) span(x, cover * (kOne * 2), width_ - x);
+    }
+  }
+
+ private:
+  void Add(int64_t ex, int64_t ey, int64_t area, int64_t cover) {
+    if (ex >= width_) return;
+    if (ex < 0) ex = -1;
+    cells_.push_back({int(ex), int(ey), area, cover});
+  }
+
+  // The part of an edge within row ey, from x1 at height y1 to x2 at height y2 in the
+  // row's subpixels.
+  void Row(int64_t ey, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    if (ey < 0 || ey >= height_ || y1 == y2) return;
+    int64_t ex1 = x1 >> kBits;
+    const int64_t ex2 = x2 >> kBits;
+    int64_t fx1 = x1 & (kOne - 1);
+    const int64_t fx2 = x2 & (kOne - 1);
+    if (ex1 != ex2) {
+      int64_t dx = x2 - x1;
+      const int64_t dy = y2 - y1;
+      int64_t p = 0, first = 0;
+      int incr = 1;
+      if (dx > 0) {
+        p = (kOne - fx1) * dy;
+        first = kOne;
+      } else {
+        p = fx1 * dy;
+        incr = -1;
+        dx = -dx;
+      }
+      int64_t mod = 0;
+      int64_t delta = FloorDiv(p, dx, mod);
+      Add(ex1, ey, (fx1 + first) * delta, delta);
+      y1 += delta;
+      ex1 += incr;
+      if (ex1 != ex2) {
+        int64_t rem = 0;
+        const int64_t lift = FloorDiv(kOne * dy, dx, rem);
+        do {
+          delta = lift;
+          mod += rem;
+          if (mod >= dx) {
+            mod -= dx;
+            ++delta;
+          }
+          Add(ex1, ey, kOne * delta, delta);
+          y1 += delta;
+          ex1 += incr;
+        } while (ex1 != ex2);
+      }
+      fx1 = kOne - first;
+    }
+    const int64_t rest = y2 - y1;
+    Add(ex2, ey, (fx1 + fx2) * rest, rest);
+  }
+
+  int width_;
+  int height_;
+  std::vector<TCell> cells_;
+};
+
+// The raster's input: device pixels in 1/64, rounded halves away from nought.
+int64_t Fixed(double v) {
+  const double f = v * 64;
+  return (f >= 0 ? int64_t(f + 0.5) : int64_t(f - 0.5)) * (int64_t(1) << (kBits - 6));
+}
+
+// The points that stand for the cubic from p1 to p4 in the outline Qt fills: halved
+// until each piece lies within threshold (times its span) of its chord, nine times at
+// most, each piece's end in turn.
+void Flatten(QPointF p1, QPointF p2, QPointF p3, QPointF p4, double threshold,
+             std::vector<QPointF>& out) {
+  struct TPiece {
+    QPointF A, B, C, D;
+  };
+  TPiece pieces[10];
+  int levels[10];
+  pieces[0] = {p1, p2, p3, p4};
+  levels[0] = 9;
+  int top = 0;
+  auto mid = [](QPointF a, QPointF b) { return (a + b) * .5; };
+  while (top >= 0) {
+    TPiece& b = pieces[top];
+    const double dy = b.D.y() - b.A.y();
+    const double dx = b.D.x() - b.A.x();
+    double l = std::abs(dx) + std::abs(dy);
+    double d = 0;
+    if (l > 1.) {
+      d = std::abs(dx * (b.A.y() - b.B.y()) - dy * (b.A.x() - b.B.x())) +
+          std::abs(dx * (b.A.y() - b.C.y()) - dy * (b.A.x() - b.C.x()));
+    } else {
+      d = std::abs(b.A.x() - b.B.x()) + std::abs(b.A.y() - b.B.y()) +
+          std::abs(b.A.x() - b.C.x()) + std::abs(b.A.y() - b.C.y());
+      l = 1.;
+    }
+    if (d < threshold * l || levels[top] == 0) {
+      out.push_back(b.D);
+      --top;
+      continue;
+    }
+    const QPointF ab = mid(b.A, b.B), bc = mid(b.B, b.C), cd = mid(b.C, b.D);
+    const QPointF abc = mid(ab, bc), bcd = mid(bc, cd);
+    const QPointF m = mid(abc, bcd);
+    const TPiece second{m, bcd, cd, b.D};
+    const TPiece first{b.A, ab, abc, m};
+    pieces[top] = second;
+    pieces[top + 1] = first;
+    levels[top + 1] = --levels[top];
+    ++top;
+  }
+}
+
+}  // namespace
+
+bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
+                       const QPen& pen) {
+  const QTransform world = painter.worldTransform();
+  const double scale = world.m11();
+  if (painter.device() != &image || image.format() != QImage::Format_ARGB32_Premultiplied ||
+      !(painter.renderHints() & QPainter::Antialiasing) || painter.hasClipping() ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter.opacity() != 1.0 || world.type() > QTransform::TxScale || !(scale > 0) ||
+      world.m22() != scale || pen.style() != Qt::SolidLine ||
+      pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
+      !(pen.widthF() * scale > 1) || path.isEmpty())
+    return false;
+  const QRectF box = world.mapRect(path.controlPointRect());
+  // The stroke reaches a little beyond the path: its half width, and a join's arc.
+  const double reach = pen.widthF() * scale * std::max(1.0, pen.miterLimit()) + 2;
+  if (!(box.left() - reach > -kLimit && box.top() - reach > -kLimit &&
+        box.right() + reach < kLimit && box.bottom() + reach < kLimit))
+    return false;
+  for (int i = 0; i < path.elementCount(); ++i)
+    if (path.elementAt(i).isCurveTo()) return false;
+
+  QPainterPathStroker stroker;
+  stroker.setWidth(pen.widthF());
+  stroker.setCapStyle(pen.capStyle());
+  stroker.setJoinStyle(pen.joinStyle());
+  stroker.setMiterLimit(pen.miterLimit());
+  const QPainterPath outline = stroker.createStroke(path);
+
+  const int width = image.width();
+  const int height = image.height();
+  // Where the raster's pixels lie, with a pixel to spare: an arc must lie wholly outside.
+  const QRectF device(-2, -2, width + 4, height + 4);
+  TCells cells(width, height);
+  QPointF start, last, lastWorld;
+  bool open = false;
+  std::vector<QPointF> points;
+  const double threshold = 0.25 / scale;
+  auto edge = [&](QPointF from, QPointF to) {
+    cells.Edge(Fixed(from.x()), Fixed(from.y()), Fixed(to.x()), Fixed(to.y()));
+  };
+  auto close = [&] {
+    if (open && last != start) edge(last, start);
+    open = false;
+  };
+  for (int i = 0; i < outline.elementCount(); ++i) {
+    const QPainterPath::Element e = outline.elementAt(i);
+    const QPointF p = world.map(QPointF(e.x, e.y));
+    switch (e.type) {
+      case QPainterPath::MoveToElement:
+        close();
+        start = last = p;
+        lastWorld = QPointF(e.x, e.y);
+        open = true;
+        break;
+      case QPainterPath::LineToElement:
+        edge(last, p);
+        last = p;
+        lastWorld = QPointF(e.x, e.y);
+        break;
+      case QPainterPath::CurveToElement: {
+        if (i + 2 >= outline.elementCount()) return false;
+        const QPointF c1(e.x, e.y);
+        const QPointF c2(outline.elementAt(i + 1).x, outline.elementAt(i + 1).y);
+        const QPointF c3(outline.elementAt(i + 2).x, outline.elementAt(i + 2).y);
+        const QPointF end = world.map(c3);
+        const QPointF q2 = world.map(c2);
+        const double left = std::min({last.x(), p.x(), q2.x(), end.x()});
+        const double right = std::max({last.x(), p.x(), q2.x(), end.x()});
+        const double top = std::min({last.y(), p.y(), q2.y(), end.y()});
+        const double bottom = std::max({last.y(), p.y(), q2.y(), end.y()});
+        if (right < device.left() || left > device.right() || bottom < device.top() ||
+            top > device.bottom()) {
+          // Beyond the image an arc and its chord leave every pixel that shows alike.
+          edge(last, end);
+        } else {
+          // Flattened in world coordinates, as Qt flattens it before its transform.
+          points.clear();
+          Flatten(lastWorld, c1, c2, c3, threshold, points);
+          QPointF from = last;
+          for (const QPointF& q : points) {
+            const QPointF to = world.map(q);
+            edge(from, to);
+            from = to;
+          }
+        }
+        last = end;
+        lastWorld = c3;
+        i += 2;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  close();
+  cells.Blend(image, PremultipliedInk(pen.color()));
+  return true;
+}

@@ -1,0 +1,25 @@
+// Strokes of long straight sides with a pen a little wider than a device pixel, blended
+// straight into the image. Qt fills such a stroke's outline with a rasteriser that walks
+// every edge of the outline from end to end once for each band of a few dozen rows: a
+// polygon layout's ring that crosses the whole image costs it some forty walks of every
+// side. This walks each edge once, over the image's rows alone, with the rasteriser's own
+// fixed-point steps, and blends each span as Qt blends a solid span of that coverage.
+#pragma once
+
+class QImage;
+class QPainter;
+class QPainterPath;
+class QPen;
+
+// Strokes path (world coordinates, straight segments only) with pen into image, the
+// painter's device, leaving the pixels painter.strokePath(path, pen) leaves. The outline
+// is the one Qt's stroker makes (QPainterPathStroker gives it); its joins' arcs are
+// flattened as Qt flattens them where they can reach the image, and drawn as their chords
+// beyond it, where an arc and its chord wind alike for every pixel that shows. False,
+// with nothing drawn, where the painter would take another way: a device other than
+// image or not premultiplied ARGB, no antialiasing, clipping, a composition mode other
+// than source-over or an opacity, a transform other than a zoom and shift, a pen that is
+// not a solid line of one colour, a cosmetic pen, a pen no wider than a device pixel, a
+// curved path, or an outline beyond the raster's coordinate range.
+bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
+                       const QPen& pen);
