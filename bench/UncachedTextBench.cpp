@@ -31,13 +31,7 @@ void BM_UncachedTextFrame(benchmark::State& state) {
   SetTextOutlineCaching(false);
   SetTextRasterCaching(false);
   TGannChart chart;
-  SetUpHeaviestChartIn(chart, TView(state.range(0)));
-  chart.FDataType = TDataType(state.range(1));
-  chart.FShowMoonPhases = true;
-  chart.AllocateCells();
-  chart.UpdateHighlight();
-  for (size_t i = 0; i < chart.FCells.size(); ++i)
-    chart.FCells[i].MoonPhase = (i % 2 ? -1.0 : 1.0) * double(i % 29) / 28;
+  SetUpHeaviestChartWithMoonImages(chart, TView(state.range(0)), TDataType(state.range(1)));
   chart.resize(kWidth, kHeight);
   chart.LayoutCells(kWidth, kHeight, kZoom, false);
   for (auto _ : state) {

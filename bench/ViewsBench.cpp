@@ -24,14 +24,7 @@ void RunViewFrames(benchmark::State& state, bool zoomStep) {
   const TBandSettings saved = BandSettings();
   BandSettings().Threads = int(state.range(2));
   TGannChart chart;
-  SetUpHeaviestChartIn(chart, TView(state.range(0)));
-  chart.FDataType = TDataType(state.range(1));
-  chart.FShowMoonPhases = true;
-  chart.AllocateCells();
-  chart.UpdateHighlight();
-  // Phases through every image, as a run of days gives them; no ephemeris needed.
-  for (size_t i = 0; i < chart.FCells.size(); ++i)
-    chart.FCells[i].MoonPhase = (i % 2 ? -1.0 : 1.0) * double(i % 29) / 28;
+  SetUpHeaviestChartWithMoonImages(chart, TView(state.range(0)), TDataType(state.range(1)));
   chart.resize(kWidth, kHeight);
   const uint8_t zoom = uint8_t(state.range(3));
   chart.LayoutCells(kWidth, kHeight, zoom, false);

@@ -92,3 +92,15 @@ inline void SetUpHeaviestChartIn(TGannChart& chart, TView view) {
   chart.UpdateHighlight();
   chart.RecalculateCosmograms();
 }
+
+// The heaviest chart over view counting data, with moon phases through every image on the
+// cells, as a run of days gives them (no ephemeris needed). Nothing is laid out.
+inline void SetUpHeaviestChartWithMoonImages(TGannChart& chart, TView view, TDataType data) {
+  SetUpHeaviestChartIn(chart, view);
+  chart.FDataType = data;
+  chart.FShowMoonPhases = true;
+  chart.AllocateCells();
+  chart.UpdateHighlight();
+  for (size_t i = 0; i < chart.FCells.size(); ++i)
+    chart.FCells[i].MoonPhase = (i % 2 ? -1.0 : 1.0) * double(i % 29) / 28;
+}

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -37,4 +38,18 @@ inline TDifference Compare(const QImage& a, const QImage& b, int tolerance = 255
     }
   }
   return d;
+}
+
+// A background with every level of every channel somewhere, some of it translucent unless
+// opaque: a blend's rounding shows on it.
+inline QImage NoisyBackground(int width, int height, bool opaque, quint32 seed = 7) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QRandomGenerator random(seed);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int a = opaque ? 255 : int(random.bounded(256));
+      image.setPixelColor(x, y, QColor(int(random.bounded(256)), int(random.bounded(256)),
+                                       int(random.bounded(256)), a));
+    }
+  return image;
 }

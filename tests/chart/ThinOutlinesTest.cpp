@@ -12,20 +12,6 @@
 
 namespace {
 
-// A background with every level of every channel somewhere, some of it translucent: the
-// blend's rounding shows on it.
-QImage Background(int width, int height, bool opaque) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  QRandomGenerator random(7);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int a = opaque ? 255 : int(random.bounded(256));
-      image.setPixelColor(x, y, QColor(int(random.bounded(256)), int(random.bounded(256)),
-                                       int(random.bounded(256)), a));
-    }
-  return image;
-}
-
 QPen GridPen(const QColor& colour, double width = 1) {
   return QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
 }
@@ -100,7 +86,7 @@ TEST(ThinOutlinesTest, LeavesThePixelsOfQtsStroke) {
       {"zoom 99", double(float(0.99)), 0.125, 0.875, 10, -30, 37, QColor(90, 90, 90, 255), false},
   };
   for (const TCase& c : cases) {
-    const QImage background = Background(160, 120, c.Opaque);
+    const QImage background = NoisyBackground(160, 120, c.Opaque);
     QTransform world;
     world.translate(c.Dx, c.Dy);
     world.scale(c.Zoom, c.Zoom);
@@ -117,7 +103,7 @@ TEST(ThinOutlinesTest, LeavesThePixelsOfQtsStroke) {
 }
 
 TEST(ThinOutlinesTest, LinesOnTheImagesEdgesAndBeyond) {
-  const QImage background = Background(64, 48, true);
+  const QImage background = NoisyBackground(64, 48, true);
   const QTransform world = QTransform::fromTranslate(0.5, 0.5);
   const std::vector<QRectF> rects = {
       {-1, -1, 66, 50},   {-0.5, -0.5, 64, 48}, {-30, 10, 29, 10}, {63, 47, 5, 5},
@@ -132,7 +118,7 @@ TEST(ThinOutlinesTest, LinesOnTheImagesEdgesAndBeyond) {
 }
 
 TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
-  const QImage background = Background(40, 40, true);
+  const QImage background = NoisyBackground(40, 40, true);
   const QTransform world = QTransform::fromTranslate(0.5, 0.5);
   const QColor ink(0, 0, 0);
   struct TCase {
@@ -187,7 +173,7 @@ TEST(ThinOutlinesTest, AnImageWithAPixelRatioIsOutlinedInItsDevicePixels) {
   // Two device pixels to each unit: a zoom of 50 % there meets the device one to one, as
   // a zoom of 25 % meets it at half a pixel.
   for (double zoom : {0.5, 0.25}) {
-    QImage background = Background(120, 90, true);
+    QImage background = NoisyBackground(120, 90, true);
     background.setDevicePixelRatio(2);
     QTransform world;
     world.translate(0.25, 0.25);

@@ -17,18 +17,6 @@
 
 namespace {
 
-QImage Background(int width, int height, bool opaque, quint32 seed) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  QRandomGenerator random(seed);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int a = opaque ? 255 : int(random.bounded(256));
-      image.setPixelColor(x, y, QColor(int(random.bounded(256)), int(random.bounded(256)),
-                                       int(random.bounded(256)), a));
-    }
-  return image;
-}
-
 // A closed ring of n corners about centre, each corner given twice as the layouts give
 // them (the end of one side and the start of the next), the second on whole units where
 // rounded, as the layouts round the ends of their upright and level sides.
@@ -64,7 +52,7 @@ TEST(WideOutlineTest, RingsBeyondTheImageGetQtsPixels) {
     const QPainterPath ring =
         Ring(centre, radius, 4 + trial % 5, random.bounded(1.0), trial % 3 == 1);
     const QPen pen(ink, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-    const QImage background = Background(kW, kH, trial % 4 != 1, quint32(trial));
+    const QImage background = NoisyBackground(kW, kH, trial % 4 != 1, quint32(trial));
     QImage ours = background.copy();
     QImage qts = background.copy();
     bool done = false;
