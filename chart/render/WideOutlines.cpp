@@ -32,7 +32,7 @@ int64_t FloorDiv(int64_t a, int64_t b, int64_t& remainder) {
 
 // One cell's share of the outline: the coverage the edges leave in it and the winding
 // they carry on to the cells to its right.
-struct TCell {
+struct TCoverageCell {
   int X = 0;
   int Y = 0;
   int64_t Area = 0;
@@ -92,18 +92,18 @@ class TCells {
   // Blends the outline's spans, filled with the non-zero rule, in ink.
   void Blend(QImage& image, uint ink) {
     std::vector<size_t> starts(size_t(height_) + 1, 0);
-    for (const TCell& cell : cells_) ++starts[size_t(cell.Y) + 1];
+    for (const TCoverageCell& cell : cells_) ++starts[size_t(cell.Y) + 1];
     for (size_t y = 0; y < size_t(height_); ++y) starts[y + 1] += starts[y];
-    std::vector<TCell> sorted(cells_.size());
+    std::vector<TCoverageCell> sorted(cells_.size());
     {
       std::vector<size_t> next(starts.begin(), starts.end() - 1);
-      for (const TCell& cell : cells_) sorted[next[size_t(cell.Y)]++] = cell;
+      for (const TCoverageCell& cell : cells_) sorted[next[size_t(cell.Y)]++] = cell;
     }
     for (int y = 0; y < height_; ++y) {
       const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y)]);
       const auto end = sorted.begin() + ptrdiff_t(starts[size_t(y) + 1]);
       if (begin == end) continue;
-      std::stable_sort(begin, end, [](const TCell& a, const TCell& b) { return a.X < b.X; });
+      std::stable_sort(begin, end, [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; });
       auto* line = reinterpret_cast<uint*>(image.scanLine(y));
       auto span = [&](int x, int64_t area, int length) {
         int64_t coverage = area >> (kBits * 2 + 1 - 8);
@@ -190,7 +190,7 @@ class TCells {
 
   int width_;
   int height_;
-  std::vector<TCell> cells_;
+  std::vector<TCoverageCell> cells_;
 };
 
 // The raster's input: device pixels in 1/64, rounded halves away from nought.
