@@ -1,5 +1,5 @@
-// The aspect matrix of "InspectorGrid": Radix angles below the diagonal, Transit angles
-// above it, each planet's movement on it; recomputed on every paint.
+// "InspectorGrid", the angles between the snapshots' planets: Radix angles below the
+// diagonal, Transit angles above it, each planet's movement on it; recomputed on every paint.
 #include <QFontMetrics>
 #include <QPainter>
 

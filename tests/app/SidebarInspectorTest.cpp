@@ -1,5 +1,5 @@
-// The aspect matrix: its slots and geometry, each cell's angle, aspect and visibility,
-// and how the cells are painted.
+// The angle grid of "InspectorGrid": its slots and geometry, each cell's angle, aspect and
+// visibility, and how the cells are painted.
 #include <QDir>
 #include <QPainter>
 #include <cmath>
