@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QRegion>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -349,6 +351,69 @@ QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
     }
   }
   return out;
+}
+
+void StrokeDashedPath(TRenderContext& context, const QPainterPath& path, const QPen& pen) {
+  QPainter& painter = *context.Graphics;
+  QImage* const image = context.Bitmap;
+  const QRect frame(0, 0, context.DeviceWidth(), context.DeviceHeight());
+  const bool band = image && painter.device() == image &&
+                    (context.BandTop != 0 || image->size() != frame.size());
+  if (!band || pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || path.isEmpty() ||
+      image->format() != QImage::Format_ARGB32_Premultiplied || image->width() != frame.width() ||
+      image->devicePixelRatio() != 1 || painter.hasClipping() ||
+      painter.deviceTransform() != painter.worldTransform() || !painter.worldTransform().isAffine()) {
+    painter.strokePath(path, pen);
+    return;
+  }
+  const QTransform whole = FrameTransform(context);
+  // The pixels the stroke can touch: the path widened by its pen, joins and antialiasing.
+  const double scale = std::max(std::hypot(whole.m11(), whole.m12()), std::hypot(whole.m21(), whole.m22()));
+  const double reach =
+      (pen.isCosmetic() ? std::max(1.0, pen.widthF()) : EffectiveWidth(pen) * scale) *
+          std::max(1.0, pen.miterLimit()) + 4;
+  const QRectF box = whole.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach);
+  constexpr double kFar = 1 << 24;
+  if (!(box.left() > -kFar && box.top() > -kFar && box.right() < kFar && box.bottom() < kFar)) {
+    painter.strokePath(path, pen);
+    return;
+  }
+  const QRect device = box.toAlignedRect() & frame;
+  const QRect rows = device & QRect(0, context.BandTop, image->width(), image->height());
+  if (rows.isEmpty()) return;
+  QImage scratch;
+  if (qint64(device.width()) * device.height() <= kMaxScratchPixels)
+    scratch = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+  if (scratch.isNull()) {
+    painter.strokePath(path, pen);
+    return;
+  }
+  // Only the band's rows of the device are written, read or painted.
+  const size_t bytes = size_t(device.width()) * 4;
+  for (int y = rows.top(); y <= rows.bottom(); ++y)
+    std::memcpy(scratch.scanLine(y - device.top()),
+                image->constScanLine(y - context.BandTop) + size_t(device.left()) * 4, bytes);
+  {
+    QPainter frameLike(&scratch);
+    frameLike.setRenderHints(painter.renderHints());
+    frameLike.setCompositionMode(painter.compositionMode());
+    frameLike.setOpacity(painter.opacity());
+    if (rows != device) {
+      // A clip of one rectangle sends Qt's thin-line stroker to a quicker blend that rounds
+      // otherwise than the frame's painter: a pixel outside the rows, set here and never
+      // copied out, keeps it on the frame's.
+      const int spare = rows.top() > device.top() ? 0 : device.height() - 1;
+      reinterpret_cast<uint*>(scratch.scanLine(spare))[0] = 0;
+      QRegion clip(QRect(0, rows.top() - device.top(), device.width(), rows.height()));
+      clip += QRect(0, spare, 1, 1);
+      frameLike.setClipRegion(clip);
+    }
+    frameLike.setWorldTransform(whole * QTransform::fromTranslate(-device.left(), -device.top()));
+    frameLike.strokePath(path, pen);
+  }
+  for (int y = rows.top(); y <= rows.bottom(); ++y)
+    std::memcpy(image->scanLine(y - context.BandTop) + size_t(device.left()) * 4,
+                scratch.constScanLine(y - device.top()), bytes);
 }
 
 void DrawLineCulled(TRenderContext& context, const TChartPen& pen, QPointF from, QPointF to) {

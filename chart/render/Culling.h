@@ -56,6 +56,13 @@ bool ClipSegmentParameters(QPointF a, QPointF b, const QRectF& box, double& t0, 
 // The closed polygon cut to box (Sutherland-Hodgman); empty when nothing is left.
 QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box);
 
+// Strokes a dashed path as a painter of the whole frame strokes it. Qt's stroker of thin
+// lines cuts each piece of a path to its device and counts the dashes on the pieces it
+// keeps, so a band's painter would start the pattern afresh where the path enters its
+// rows. A band strokes it on a device that meets the frame's edges where the path does,
+// its own rows copied in and out. Anything else goes to the painter as it is.
+void StrokeDashedPath(TRenderContext& context, const QPainterPath& path, const QPen& pen);
+
 // Strokes the segment from..to with the pen and its caps as DrawLine does, skipped when
 // it cannot show. The segment is cut to the clip area first: an end that lies outside is
 // moved onto it (its cap dropped, as the whole head is outside too) and dashes keep their

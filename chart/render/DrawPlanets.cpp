@@ -381,7 +381,7 @@ void DrawPlanetsAndAspects(TRenderContext& context) {
         if (MayShow(context, box.adjusted(-3, -3, 3, 3))) {
           context.Path = QPainterPath();
           context.Path.addEllipse(box);
-          context.Graphics->strokePath(context.Path, context.Pen);
+          StrokeDashedPath(context, context.Path, context.Pen);
         }
       } else {
         DrawAspect(context, *aspect, QString(), kind.Color, kind.Style);

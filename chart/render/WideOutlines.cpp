@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QPen>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -244,19 +246,36 @@ void Flatten(QPointF p1, QPointF p2, QPointF p3, QPointF p4, double threshold,
   }
 }
 
+std::atomic<uint64_t> gStrokes{0};
+
+// Qt draws a path of lone segments (each figure a move and one line) with a flat or
+// square cap with its line rasteriser, not by filling the stroke's outline.
+bool LonelySegments(const QPainterPath& path) {
+  for (int i = 0; i < path.elementCount(); ++i)
+    if (path.elementAt(i).type != (i % 2 ? QPainterPath::LineToElement : QPainterPath::MoveToElement))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
                        const QPen& pen) {
-  const QTransform world = painter.worldTransform();
+  if (!painter.isActive() || painter.device() != &image || !painter.paintEngine() ||
+      painter.paintEngine()->type() != QPaintEngine::Raster ||
+      image.format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // The device transform holds the world transform, the window and viewport and the
+  // device's pixel ratio: what the raster engine maps the outline with.
+  const QTransform world = painter.deviceTransform();
   const double scale = world.m11();
-  if (painter.device() != &image || image.format() != QImage::Format_ARGB32_Premultiplied ||
-      !(painter.renderHints() & QPainter::Antialiasing) || painter.hasClipping() ||
+  if (!(painter.renderHints() & QPainter::Antialiasing) || painter.hasClipping() ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter.opacity() != 1.0 || world.type() > QTransform::TxScale || !(scale > 0) ||
       world.m22() != scale || pen.style() != Qt::SolidLine ||
       pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
-      !(pen.widthF() * scale > 1) || path.isEmpty())
+      !(pen.widthF() * scale > 1) || path.isEmpty() ||
+      (pen.capStyle() != Qt::RoundCap && LonelySegments(path)))
     return false;
   const QRectF box = world.mapRect(path.controlPointRect());
   // The stroke reaches a little beyond the path: its half width, and a join's arc.
@@ -342,5 +361,8 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
   }
   close();
   cells.Blend(image, PremultipliedInk(pen.color()));
+  gStrokes.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
+
+uint64_t WideOutlineStrokes() { return gStrokes.load(std::memory_order_relaxed); }

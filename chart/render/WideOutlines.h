@@ -6,6 +6,8 @@
 // fixed-point steps, and blends each span as Qt blends a solid span of that coverage.
 #pragma once
 
+#include <cstdint>
+
 class QImage;
 class QPainter;
 class QPainterPath;
@@ -18,8 +20,14 @@ class QPen;
 // beyond it, where an arc and its chord wind alike for every pixel that shows. False,
 // with nothing drawn, where the painter would take another way: a device other than
 // image or not premultiplied ARGB, no antialiasing, clipping, a composition mode other
-// than source-over or an opacity, a transform other than a zoom and shift, a pen that is
-// not a solid line of one colour, a cosmetic pen, a pen no wider than a device pixel, a
-// curved path, or an outline beyond the raster's coordinate range.
+// than source-over or an opacity, a device transform (world, window and viewport, pixel
+// ratio) other than a zoom and shift, a pen that is not a solid line of one colour, a
+// cosmetic pen, a pen no wider than a device pixel, a curved path, a path of lone
+// segments without round caps (Qt's line rasteriser draws those), or an outline beyond the
+// raster's coordinate range.
 bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
                        const QPen& pen);
+
+// The strokes StrokeWideOutline has drawn in this process: a test that a scene's strokes
+// still take this way reads it before and after.
+uint64_t WideOutlineStrokes();

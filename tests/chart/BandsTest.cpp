@@ -518,3 +518,118 @@ TEST(BandDashTest, ThinDashedLinesDashAcrossSeamsAsOnePainterDashesThem) {
     }
   }
 }
+
+// Dashed curves crossing many bands, and the frame's edges: each band's painter would
+// start the pattern afresh where a curve enters its rows; the dashes must stand where a
+// painter of the whole frame puts them, to the pixel.
+TEST(BandDashTest, DashedCurvesDashAcrossSeamsAsOnePainterDashesThem) {
+  constexpr int kW = 240, kH = 720, kRows = 40, kOverlap = 4;
+  TGannChart chart;
+  const QRectF ellipses[] = {
+      {30, 40, 180, 600},      // across most bands
+      {100, 300, 57.25, 57.25},  // a conjunction's circle, over a few seams
+      {-80, -120, 300, 400},   // beyond the left and top edges
+      {150, 500, 200, 400},    // beyond the right and bottom edges
+      {119.5, 10, 1, 700},     // nearly a line
+  };
+  const QTransform transforms[] = {
+      QTransform::fromTranslate(0.5, 0.5),
+      QTransform::fromScale(0.8, 0.8) * QTransform::fromTranslate(3.5, 7.5),
+      QTransform::fromScale(1.8, 1.8) * QTransform::fromTranslate(-20.5, -100.5)};
+  const TColor colours[] = {0xFF0000FFu, 0x96FF2010u};
+  for (const TLineStyle style : {asDash, asBoldDash}) {
+    for (const QTransform& world : transforms) {
+      for (TColor colour : colours) {
+        QPen pen = ChartPen(colour, 1);
+        SetLineStyle(pen, style, colour);
+        auto paint = [&](QImage& image, int top) {
+          image.fill(0xFFFFFFFFu);
+          TRenderContext context(std::as_const(chart));
+          context.Width = kW;
+          context.Height = kH;
+          context.BandTop = top;
+          QPainter painter(&image);
+          painter.setRenderHints(QPainter::Antialiasing);
+          painter.setWorldTransform(world * QTransform::fromTranslate(0, -top));
+          context.Bitmap = &image;
+          context.Graphics = &painter;
+          SetUpCulling(context);
+          for (const QRectF& box : ellipses) {
+            QPainterPath path;
+            path.addEllipse(box);
+            StrokeDashedPath(context, path, pen);
+          }
+        };
+        QImage single(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        paint(single, 0);
+        // What one painter strokes is what Qt strokes.
+        QImage qts(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        qts.fill(0xFFFFFFFFu);
+        {
+          QPainter painter(&qts);
+          painter.setRenderHints(QPainter::Antialiasing);
+          painter.setWorldTransform(world);
+          for (const QRectF& box : ellipses) {
+            QPainterPath path;
+            path.addEllipse(box);
+            painter.strokePath(path, pen);
+          }
+        }
+        const std::string where = "style " + std::to_string(int(style)) + " colour " +
+                                  std::to_string(colour) + " scale " + std::to_string(world.m11());
+        EXPECT_EQ(Compare(single, qts).Pixels, 0) << where;
+        QImage banded(kW, kH, QImage::Format_ARGB32_Premultiplied);
+        for (int first = 0; first < kH; first += kRows) {
+          const int top = std::max(0, first - kOverlap);
+          const int bottom = std::min(kH, first + kRows + kOverlap);
+          QImage rows(kW, bottom - top, QImage::Format_ARGB32_Premultiplied);
+          paint(rows, top);
+          for (int y = first; y < std::min(kH, first + kRows); ++y)
+            std::memcpy(banded.scanLine(y), rows.constScanLine(y - top), size_t(kW) * 4);
+        }
+        const TDifference d = Compare(banded, single);
+        EXPECT_EQ(d.Pixels, 0) << where << " first at " << d.First.x() << "," << d.First.y()
+                               << ", largest " << d.Largest;
+      }
+    }
+  }
+}
+
+// Every aspect dashed, its conjunctions' circles among them: the frame painted on one
+// thread and in bands on several differs nowhere by more than a thin line's nudge.
+TEST_F(BandsTest, EveryAspectDashedPaintsAlikeOnOneThreadAndOnMany) {
+#define DASH_ASPECT(Name)    \
+  chart.F##Name##Style = asDash; \
+  chart.F##Name##Color = 0xFF1030C0u;
+  GANN_ASPECTS(DASH_ASPECT)
+#undef DASH_ASPECT
+  // Bodies in pairs a few degrees apart in each snapshot: their conjunctions' circles.
+  for (int i = 1; i <= 13; ++i) {
+    chart.FRadix.Planets[size_t(i)].Longitude = (i / 2) * 53.0 + (i % 2) * (3 + i % 5);
+    chart.FTransit.Planets[size_t(i)].Longitude = (i / 2) * 47.0 + 20 + (i % 2) * (2 + i % 6);
+  }
+  BandSettings().BandsPerThread = 3;
+  int circles = 0;
+  for (const TLayoutCase& layout : {kLayouts[0], kLayouts[3]}) {
+    for (const TScene& scene : kScenes) {
+      for (const qreal ratio : {1.0, 2.0}) {
+        const std::string where = "view " + std::to_string(int(layout.View)) + " zoom " +
+                                  std::to_string(int(scene.Zoom)) + " ratio " +
+                                  std::to_string(ratio);
+        Prepare(layout.View, layout.Size, scene.Zoom);
+        auto render = [&](int threads) {
+          BandSettings().Threads = threads;
+          return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true,
+                                   true, true, ratio);
+        };
+        const QImage banded = render(8);
+        const QImage single = render(1);
+        for (const auto& aspect : chart.FAspects) circles += aspect->Kind == 0;
+        const TDifference d = Compare(banded, single, 64);
+        EXPECT_EQ(d.Beyond, 0) << where << " first at " << d.First.x() << "," << d.First.y()
+                               << ", largest " << d.Largest;
+      }
+    }
+  }
+  EXPECT_GT(circles, 0);
+}

@@ -9,11 +9,18 @@
 #include <QPen>
 #include <QRandomGenerator>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "ImageDifference.h"
+#include "RenderFixture.h"
+#include "chart/GannChart.h"
+#include "chart/render/Bands.h"
 #include "chart/render/WideOutlines.h"
+#include "tests/BandSwitches.h"
 
 namespace {
 
@@ -76,4 +83,183 @@ TEST(WideOutlineTest, RingsBeyondTheImageGetQtsPixels) {
   }
   // Every ring here is within the raster's range: none may be left to Qt.
   EXPECT_EQ(served, 240);
+}
+
+namespace {
+
+// The painter states the walker is handed, each set up on a fresh painter.
+struct TStateCase {
+  const char* Name;
+  bool Modelled;  // a zoom and shift of the device: some pens there must be served
+  qreal PixelRatio = 1;
+  std::function<void(QPainter&)> SetUp;
+};
+
+struct TPathCase {
+  const char* Name;
+  QPainterPath Path;
+};
+
+QPainterPath Polyline(std::initializer_list<QPointF> points, bool closed = false) {
+  QPainterPath path;
+  for (const QPointF& p : points) {
+    if (path.elementCount() == 0) path.moveTo(p);
+    else path.lineTo(p);
+  }
+  if (closed) path.closeSubpath();
+  return path;
+}
+
+}  // namespace
+
+// Every pen, path and painter state either leaves Qt's strokePath's pixels exactly or is
+// refused with the image untouched: transforms of the device (window, viewport, pixel
+// ratio) as much as the world's, and the paths Qt gives its line rasteriser.
+TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
+  constexpr int kW = 160, kH = 120;
+  std::vector<TPathCase> paths = {
+      {"ring", Ring({80, 60}, 50, 5, 0.3, false)},
+      {"large ring", Ring({-300, 400}, 700, 6, 0.1, true)},
+      {"polyline", Polyline({{10, 10}, {150, 40}, {30, 110}, {140, 100}})},
+      {"two polylines", [] {
+         QPainterPath p = Polyline({{10, 60}, {60, 20}, {110, 60}});
+         p.addPath(Polyline({{20, 100}, {140, 110}, {150, 50}}));
+         return p;
+       }()},
+      {"segment", Polyline({{20, 20}, {140, 90}})},
+      {"segments", [] {
+         QPainterPath p = Polyline({{10, 100}, {150, 10}});
+         p.moveTo(30, 5);
+         p.lineTo(40, 115);
+         return p;
+       }()},
+      {"segment and a move", [] {
+         QPainterPath p = Polyline({{5, 30}, {155, 70}});
+         p.moveTo(90, 90);
+         return p;
+       }()},
+      {"closed segment", Polyline({{20, 100}, {130, 15}}, true)},
+      {"zero-length start", Polyline({{50, 50}, {50, 50}, {90, 70}})},
+      {"far outside", Polyline({{-5e4, 60}, {80, 10}, {5e4, 100}})},
+      {"very far outside", Polyline({{-1e9, -1e9}, {80, 60}, {1e9, 30}}, true)},
+      {"rectangle", [] {
+         QPainterPath p;
+         p.addRect(QRectF(15.25, 12.5, 120, 80));
+         return p;
+       }()},
+      {"curve", [] {
+         QPainterPath p;
+         p.moveTo(10, 10);
+         p.cubicTo(150, 0, 0, 120, 150, 110);
+         return p;
+       }()},
+  };
+  const std::vector<TStateCase> states = {
+      {"identity", true, 1, [](QPainter&) {}},
+      {"zoom", true, 1, [](QPainter& p) {
+         p.setWorldTransform(QTransform::fromScale(1.3, 1.3) * QTransform::fromTranslate(0.5, -7.5));
+       }},
+      {"band", true, 1, [](QPainter& p) {
+         p.setWorldTransform(QTransform::fromScale(1.7, 1.7) * QTransform::fromTranslate(0.5, 0.5 - 37));
+       }},
+      {"pixel ratio 2", true, 2, [](QPainter& p) {
+         p.setWorldTransform(QTransform::fromScale(1.1, 1.1) * QTransform::fromTranslate(0.5, 0.5));
+       }},
+      {"window", true, 1, [](QPainter& p) {
+         p.setWindow(-20, -10, 80, 60);
+         p.setViewport(0, 0, kW, kH);
+       }},
+      {"viewport and ratio", true, 2, [](QPainter& p) {
+         p.setViewport(8, 4, 40, 30);
+         p.setWindow(0, 0, 80, 60);
+       }},
+      {"uneven window", false, 1, [](QPainter& p) {
+         p.setWindow(0, 0, 80, 120);
+         p.setViewport(0, 0, kW, kH);
+       }},
+      {"rotation", false, 1, [](QPainter& p) { p.rotate(20); }},
+      {"mirror", false, 1, [](QPainter& p) { p.scale(-1.2, 1.2); p.translate(-kW, 0); }},
+      {"shear", false, 1, [](QPainter& p) { p.shear(0.2, 0); }},
+      {"clip", false, 1, [](QPainter& p) { p.setClipRect(10, 10, 100, 80); }},
+      {"opacity", false, 1, [](QPainter& p) { p.setOpacity(0.5); }},
+      {"multiply", false, 1, [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
+      {"no antialiasing", false, 1, [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, false); }},
+  };
+  const double widths[] = {0, 0.6, 1, 1.5, 3, 7};
+  const Qt::PenCapStyle caps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
+  const Qt::PenJoinStyle joins[] = {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin, Qt::SvgMiterJoin};
+  const QColor inks[] = {QColor(20, 30, 200), QColor(200, 40, 10, 150), QColor(0, 0, 0, 0)};
+
+  QRandomGenerator random(57);
+  std::map<std::string, int> served;
+  int refused = 0;
+  for (const TStateCase& state : states) {
+    for (bool opaque : {true, false}) {
+      QImage background = NoisyBackground(kW, kH, opaque, quint32(opaque));
+      background.setDevicePixelRatio(state.PixelRatio);
+      for (const TPathCase& path : paths) {
+        for (int trial = 0; trial < 8; ++trial) {
+          QPen pen(inks[random.bounded(3)], widths[random.bounded(6)], Qt::SolidLine,
+                   caps[random.bounded(3)], joins[random.bounded(4)]);
+          pen.setMiterLimit(trial % 2 ? 2 : 6);
+          const int kind = int(random.bounded(12));
+          if (kind == 0) pen.setCosmetic(true);
+          if (kind == 1) pen.setStyle(Qt::DashLine);
+          if (kind == 2) pen.setBrush(QLinearGradient(0, 0, kW, kH));
+          const std::string where = std::string(state.Name) + ", " + path.Name + ", width " +
+                                    std::to_string(pen.widthF()) + " cap " +
+                                    std::to_string(int(pen.capStyle())) + " join " +
+                                    std::to_string(int(pen.joinStyle())) + " kind " +
+                                    std::to_string(kind) + " ink " +
+                                    std::to_string(pen.color().rgba());
+          QImage ours = background.copy();
+          bool done = false;
+          {
+            QPainter painter(&ours);
+            painter.setRenderHint(QPainter::Antialiasing);
+            state.SetUp(painter);
+            done = StrokeWideOutline(painter, ours, path.Path, pen);
+          }
+          if (!done) {
+            ++refused;
+            EXPECT_EQ(Compare(ours, background).Pixels, 0) << "refused yet drawn: " << where;
+            continue;
+          }
+          ++served[state.Name];
+          QImage qts = background.copy();
+          {
+            QPainter painter(&qts);
+            painter.setRenderHint(QPainter::Antialiasing);
+            state.SetUp(painter);
+            painter.strokePath(path.Path, pen);
+          }
+          const TDifference d = Compare(ours, qts);
+          EXPECT_EQ(d.Pixels, 0) << where << ": first at " << d.First.x() << "," << d.First.y()
+                                 << ", largest " << d.Largest;
+        }
+      }
+    }
+  }
+  for (const TStateCase& state : states) {
+    if (state.Modelled) {
+      EXPECT_GT(served[state.Name], 20) << state.Name;
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+// The rings of a polygon layout, painted by one painter and in bands, still take the walk.
+class WideOutlineChartTest : public ChartRenderFixture {};
+
+TEST_F(WideOutlineChartTest, TheChartsRingsAreWalked) {
+  TBandSwitches switches;
+  for (const TView view : {asTetragon, asHexagon, asOctagon}) {
+    Layout(view, 12, 180);
+    for (const int threads : {1, 4}) {
+      BandSettings().Threads = threads;
+      const uint64_t before = WideOutlineStrokes();
+      chart.RenderImage(W, H, 0, 0, 180, true, true, false, false);
+      EXPECT_GT(WideOutlineStrokes(), before) << int(view) << ", " << threads << " threads";
+    }
+  }
 }
