@@ -21,6 +21,6 @@ void TakeNumberSeparators(TFormatSettings& fs, const QLocale& locale);
 // |magnitude|, as the Extended nearest that decimal: a sum of numbers typed with at most
 // 15 digits comes out as the decimal sum (0.3 - 0.1 - 0.1 - 0.1 is 0, 1.08 + 0.00001 is
 // 1.08001) instead of the binary one. The larger one is taken as its 15-digit text shows
-// it. Zero, numbers that are none and magnitudes from 1E-60 to 1E40 aside, x is returned
-// as it is: no row or document holds those.
+// it. Zero, what is no finite number, and x where the larger lies outside 1E-60 to 1E41
+// come back as they are: no row or document holds those.
 Extended RoundDecimal(Extended x, Extended magnitude = 0);
