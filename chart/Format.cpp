@@ -1,5 +1,4 @@
 #include "chart/Format.h"
-#include "chart/NumberTexts.h"
 
 #include <QStringList>
 
@@ -13,6 +12,8 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
+#include "chart/DecimalText.h"
+#include "chart/NumberTexts.h"
 
 TFormatSettings DefaultLocaleFormatSettings() {
   static const char* const shortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -43,15 +44,6 @@ TFormatSettings DefaultLocaleFormatSettings() {
     fs.LongDayNames[i] = QString::fromLatin1(longDays[i]);
   }
   return fs;
-}
-
-void TakeNumberSeparators(TFormatSettings& fs, const QLocale& locale) {
-  const QString decimal = locale.decimalPoint();
-  const QString group = locale.groupSeparator();
-  fs.DecimalSeparator = decimal.size() == 1 ? decimal[0] : QChar(u'.');
-  fs.ThousandSeparator = group.size() == 1 && group[0] != fs.DecimalSeparator
-                             ? group[0]
-                             : QChar(fs.DecimalSeparator == u',' ? u'.' : u',');
 }
 
 namespace {
@@ -437,6 +429,24 @@ namespace {
 // 18 significant digits, what the 80-bit format holds.
 TDecimal ToDecimal(long double ax) { return DecimalDigits(ax); }
 
+QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+// Integer digits with a thousands separator between groups of three.
+QString GroupThousands(const QString& digits, QChar sep) {
+  QString out;
+  const qsizetype n = digits.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    out += digits[i];
+    const qsizetype k = n - i;
+    if (k > 1 && (k - 1) % 3 == 0 && !sep.isNull()) out += sep;
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace DecimalText {
+
 // Keeps the first keep digits, rounding half away from zero on the decimal text.
 void RoundDigits(TDecimal& r, int keep) {
   if (r.Digits.empty() || keep >= int(r.Digits.size())) return;
@@ -469,30 +479,6 @@ QString SpecialValue(Extended x) {
   return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-QString ExponentText(int e, bool alwaysSign, int minDigits) {
-  QString s = QString::number(e < 0 ? -e : e);
-  if (s.size() < minDigits) s = QString(minDigits - s.size(), u'0') + s;
-  if (e < 0)
-    s.prepend(u'-');
-  else if (alwaysSign)
-    s.prepend(u'+');
-  return s;
-}
-
-QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-
-// Integer digits with a thousands separator between groups of three.
-QString GroupThousands(const QString& digits, QChar sep) {
-  QString out;
-  const qsizetype n = digits.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    out += digits[i];
-    const qsizetype k = n - i;
-    if (k > 1 && (k - 1) % 3 == 0 && !sep.isNull()) out += sep;
-  }
-  return out;
-}
-
 QString FixedText(const TDecimal& r, int decimals, QChar decimalSep, QChar thousandSep,
                   bool thousands) {
   QString intPart, fracPart;
@@ -512,6 +498,22 @@ QString FixedText(const TDecimal& r, int decimals, QChar decimalSep, QChar thous
     fracPart = decimalSep + Latin(f);
   }
   return intPart + fracPart;
+}
+
+}  // namespace DecimalText
+
+using namespace DecimalText;
+
+namespace {
+
+QString ExponentText(int e, bool alwaysSign, int minDigits) {
+  QString s = QString::number(e < 0 ? -e : e);
+  if (s.size() < minDigits) s = QString(minDigits - s.size(), u'0') + s;
+  if (e < 0)
+    s.prepend(u'-');
+  else if (alwaysSign)
+    s.prepend(u'+');
+  return s;
 }
 
 int ClampPrecision(int precision) { return std::clamp(precision, 1, 18); }
@@ -798,16 +800,6 @@ QString FloatToStrF(Extended x, TFloatFormat format, int precision, int digits,
 }
 
 QString FloatToStr(Extended x, const TFormatSettings& fs) { return GeneralText(x, 15, 0, fs); }
-
-QString FloatToPlainStr(Extended x, const TFormatSettings& fs) {
-  if (!std::isfinite(x)) return SpecialValue(x);
-  TDecimal r = ToDecimal(std::fabs(x));
-  RoundDigits(r, 15);
-  if (r.Digits.empty()) return QStringLiteral("0");
-  const QString out = FixedText(r, std::max(0, int(r.Digits.size()) - r.Exponent),
-                                fs.DecimalSeparator, fs.ThousandSeparator, false);
-  return x < 0 ? u'-' + out : out;
-}
 
 int FloatToStrLength(Extended x, QChar skip, const TFormatSettings& fs) {
   // Counted as GeneralText(x, 15, 0, fs) writes it. Where skip could also be one of the

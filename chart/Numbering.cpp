@@ -7,6 +7,7 @@
 
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
+#include "chart/NumberTexts.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ void TwoSum(Extended a, Extended b, Extended& sum, Extended& error) {
   error = (a - (sum - bPart)) + (b - bPart);
 }
 
+}  // namespace
+
 // value + i * increment, rounded once. The library's fmal is exact but slow on the 80-bit
 // format, so the exact value is carried in error-free sums instead: i has at most 32 bits
 // and the increment is split into halves of 32 (Dekker), so the product's rounding error
@@ -80,6 +83,8 @@ Extended SteppedPrice(Extended value, size_t i, Extended increment) {
   }
   return std::fma(n, increment, value);
 }
+
+namespace {
 
 // Day 0 of a day number is a Sunday.
 bool IsWeekend(int64_t day) {
@@ -452,8 +457,11 @@ int NumberCells(TCells& cells, const TNumberingSettings& settings) {
   for (size_t i = 0; i < cells.size(); ++i) {
     TCell& cell = cells[i];
     // One rounding per cell: repeated addition would drift along the cells, and a
-    // product rounded on its own would round twice.
-    const Extended price = SteppedPrice(settings.PriceValue, i, settings.PriceIncrement);
+    // product rounded on its own would round twice. Then the decimal the typed start
+    // and increment mean: the binary 0.3 is not three binary 0.1s.
+    const Extended price =
+        RoundDecimal(SteppedPrice(settings.PriceValue, i, settings.PriceIncrement),
+                     std::max(std::fabs(settings.PriceValue), std::fabs(Extended(i) * settings.PriceIncrement)));
     widest = std::max(widest, withPrice ? std::max(fixedChars, PriceCaptionLength(price)) : fixedChars);
     cell.View = settings.View;
     cell.Price = price;

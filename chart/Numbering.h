@@ -80,9 +80,14 @@ int PriceCaptionLength(Extended price);
 // Characters of the moment's text in pattern, date separators and blanks not counted.
 int DateCaptionLength(const QString& pattern, TDateTime moment);
 
+// value + i * increment, the exact sum rounded once (as fused).
+Extended SteppedPrice(Extended value, size_t i, Extended increment);
+
 // Numbers every cell of the array in index order: View, Price, Date and Time, whatever
-// the data type. Cell i holds PriceValue + i * PriceIncrement, rounded once (fused). Returns the
-// widest caption of the data type in characters (0 for an empty array).
+// the data type. Cell i holds SteppedPrice(PriceValue, i, PriceIncrement) rounded at the
+// fifteenth significant digit of the larger of |PriceValue| and |i * PriceIncrement|
+// (RoundDecimal), the decimal that the typed start and increment mean. Returns the widest
+// caption of the data type in characters (0 for an empty array).
 int NumberCells(TCells& cells, const TNumberingSettings& settings);
 
 // The cell size for a caption width in pixels (characters times the width of "W"):

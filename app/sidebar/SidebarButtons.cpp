@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Main.h"
@@ -189,8 +191,14 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
     return true;
   }
   if (target == rkPriceValue) {
-    const Extended step = GannChart->PriceIncrement() < 0 ? -GannChart->PriceIncrement() : GannChart->PriceIncrement();
-    GannChart->SetPriceValue(GannChart->PriceValue() + sign * step);
+    const Extended value = GannChart->PriceValue();
+    const Extended step = sign * std::fabs(GannChart->PriceIncrement());
+    const std::optional<Extended> sum = TakeSidebarNumber(value + step, std::max(std::fabs(value), std::fabs(step)));
+    if (!sum) {
+      RefuseSidebarRow(rkPriceValue);
+      return true;
+    }
+    GannChart->SetPriceValue(*sum);
     const QString text = SidebarNumberText(GannChart->PriceValue(), SidebarDecimalSeparator());
     show(rkFindPrice, text);
     show(rkPriceValue, text);

@@ -216,6 +216,7 @@ bool Check(TMainForm& form, const TRule& rule, const QString& text, TValue& valu
       const std::optional<Extended> n = ReadSidebarNumber(text, separator);
       if (!n || (rule.Check == TCheck::NonZero && *n == 0)) return false;
       value.Number = *n;
+      value.Text = SidebarHeldText(text, *n, separator);
       return true;
     }
     case TCheck::Whole:
@@ -290,6 +291,7 @@ void TMainForm::SidebarConfirmation(TPropEdit* sender, TPropItem* item, QVariant
     FBeeper->Beep();
     return;
   }
+  if (rule->Check == TCheck::Number || rule->Check == TCheck::NonZero) newValue = value.Text;
   rule->Apply(*this, value);
   Recalculate(*this, rule->After);
 }

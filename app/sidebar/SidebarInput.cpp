@@ -79,7 +79,10 @@ bool SidebarCharacterAccepted(const QString& key, QChar ch, QChar decimalSeparat
   return false;
 }
 
-std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSeparator) {
+namespace {
+
+// The number the text means, not yet taken by a row.
+std::optional<Extended> TypedNumber(const QString& text, QChar decimalSeparator) {
   // The shared reader takes "." and "," alike; here only the system's separator counts.
   QString t = text;
   for (QChar& c : t) {
@@ -91,8 +94,25 @@ std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSepa
   if (t.count(u'.') > 1) return std::nullopt;
   Extended value = 0;
   if (!TryParseFloat(t, value)) return std::nullopt;
-  if (value != 0 && HoldSidebarNumber(value) != value) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<Extended> TakeSidebarNumber(Extended x, Extended magnitude) {
+  if (!std::isfinite(x)) return std::nullopt;
+  const Extended taken = RoundDecimal(x, magnitude);
+  if (taken != 0 && HoldSidebarNumber(taken) != taken) return std::nullopt;
+  return taken;
+}
+
+std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSeparator) {
+  const std::optional<Extended> value = TypedNumber(text, decimalSeparator);
+  return value ? TakeSidebarNumber(*value) : std::nullopt;
+}
+
+QString SidebarHeldText(const QString& text, Extended number, QChar decimalSeparator) {
+  return TypedNumber(text, decimalSeparator) == number ? text : SidebarNumberText(number, decimalSeparator);
 }
 
 Extended HoldSidebarNumber(Extended x) {

@@ -11,6 +11,7 @@
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "chart/GannChart.h"
+#include "chart/NumberTexts.h"
 #include "platform/PropEdit.h"
 #include "resources/Icons.h"
 
@@ -203,7 +204,8 @@ std::optional<Extended> ProjectedPrice(Extended price, Extended multiplier, Exte
 
 QString ProjectedPriceText(const TCosmogram& cosmogram, Extended y) {
   if (!cosmogram.HasTicker()) {
-    const QString shown = FloatToStr(cosmogram.PriceValue);
+    // Counted in the plain digits the price row shows: FloatToStr writes 2E-5.
+    const QString shown = FloatToPlainStr(cosmogram.PriceValue);
     const qsizetype at = shown.indexOf(FormatSettings.DecimalSeparator);
     QString pattern = QStringLiteral("0");
     if (at >= 0) {

@@ -1,8 +1,10 @@
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 #include "chart/render/Cells.h"
 #include "platform/Xml.h"
+#include "tests/dialogs/DialogFixture.h"
 #include "tests/app/ChartDocumentsFixture.h"
 
 namespace {
@@ -495,6 +497,11 @@ TEST_F(ChartDocumentsTest, TypedNumbersComeBackAsTypedAndTakeADigitAtTheirEnd) {
   for (int e = -15; e <= 15; ++e)
     texts.append(e < 0 ? "0." + QString(-e - 1, u'0') + "1" : "1" + QString(e, u'0'));
   texts.append({"0.00002", "0.000025", "12345678901234", "123456789012345"});
+  // A row holds 15 significant digits: with a sixteenth or seventeenth typed, it shows and
+  // holds the number a save and a load give.
+  const std::map<QString, QString> held = {{"1000000000000007", "1000000000000010"},
+                                           {"10000000000000007", "10000000000000000"},
+                                           {"1234567890123457", "1234567890123460"}};
   for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
     SCOPED_TRACE(locale.name().toStdString());
     const TScopedFormatSettings numbers(locale);
@@ -522,8 +529,10 @@ TEST_F(ChartDocumentsTest, TypedNumbersComeBackAsTypedAndTakeADigitAtTheirEnd) {
         QTest::keyClick(editor, Qt::Key_End);
         QTest::keyClicks(editor, "7");
         QTest::keyClick(editor, Qt::Key_Return);
-        EXPECT_EQ(row.Value(*Form->GannChart), PlainNumber(plain + "7")) << row.Key;
-        EXPECT_EQ(Side(row.Key)->Value().toString(), typed + "7") << row.Key;
+        const auto longer = held.find(plain + "7");
+        const QString shown = longer == held.end() ? plain + "7" : longer->second;
+        EXPECT_EQ(row.Value(*Form->GannChart), PlainNumber(shown)) << row.Key;
+        EXPECT_EQ(Side(row.Key)->Value().toString(), QString(shown).replace(u'.', separator)) << row.Key;
       }
     }
     Form.reset();
@@ -596,6 +605,101 @@ TEST_F(ChartDocumentsTest, NumbersBeyondTheRowsAreHeldOnLoadAndRefusedWhenTyped)
   EXPECT_EQ(chart.VortexPrice(), SidebarNumberMin);
   EXPECT_EQ(Side(rkVortexRadius)->Value().toString(), "1000000000000000000");
   EXPECT_EQ(Side(rkVortexPrice)->Value().toString(), "0.000000000000000001");
+}
+
+// In the shown window, stepped with Alt+Left and Alt+Right as a user steps the row: the
+// price is the decimal sum of the value and the increment typed, shown, searched and saved
+// as that; a step beyond the rows' magnitudes is refused with the beep.
+TEST_F(ChartDocumentsTest, AStepOfThePriceIsTheDecimalSumAndIsSavedAsShown) {
+  StartForm();
+  const TScopedFormatSettings numbers(QLocale::c());
+  auto beeper = std::make_unique<TTestBeeper>();
+  TTestBeeper& beeps = *beeper;
+  Form->FBeeper = std::move(beeper);
+  ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+  TGannChart& chart = *Form->GannChart;
+  const auto type = [this](const char* key, const QString& text) {
+    QWidget* editor = ClickValue(key);
+    ASSERT_NE(editor, nullptr) << key;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  };
+  const auto step = [&](Qt::Key key) {
+    QWidget* editor = ClickValue(rkPriceValue);
+    ASSERT_NE(editor, nullptr);
+    beeps.Beeped = false;
+    QTest::keyClick(editor, key, Qt::AltModifier);
+  };
+  const auto savedValue = [this] {
+    EXPECT_TRUE(Form->SaveChart(false));
+    TXmlDocument saved;
+    EXPECT_TRUE(saved.LoadFromBytes(Read("Default")));
+    return saved.Root().FindNode("Layout").FindNode("Price").ReadAttributeString("Value");
+  };
+
+  ASSERT_NO_FATAL_FAILURE(type(rkPriceIncrement, "0.1"));
+  ASSERT_NO_FATAL_FAILURE(type(rkPriceValue, "0.3"));
+  for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Left));
+  EXPECT_FALSE(beeps.Beeped);
+  EXPECT_EQ(chart.PriceValue(), 0);
+  EXPECT_EQ(Side(rkPriceValue)->Value().toString(), "0");
+  EXPECT_EQ(Side(rkFindPrice)->Value().toString(), "0");
+  EXPECT_EQ(CellCaption(chart, 0), "0");
+  EXPECT_EQ(savedValue(), "0");
+
+  // A forex step, either way, lands on the quote as typed.
+  ASSERT_NO_FATAL_FAILURE(type(rkPriceIncrement, "0.00001"));
+  ASSERT_NO_FATAL_FAILURE(type(rkPriceValue, "1.08"));
+  ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Right));
+  EXPECT_EQ(chart.PriceValue(), PlainNumber("1.08001"));
+  EXPECT_EQ(Side(rkPriceValue)->Value().toString(), "1.08001");
+  ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Left));
+  ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Left));
+  EXPECT_EQ(chart.PriceValue(), PlainNumber("1.07999"));
+  EXPECT_EQ(savedValue(), "1.07999");
+
+  // The largest price the rows hold steps no further up; down it goes.
+  ASSERT_NO_FATAL_FAILURE(type(rkPriceIncrement, "1000000000000000000"));
+  ASSERT_NO_FATAL_FAILURE(type(rkPriceValue, "1000000000000000000"));
+  ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Right));
+  EXPECT_TRUE(beeps.Beeped);
+  EXPECT_EQ(chart.PriceValue(), SidebarNumberMax);
+  EXPECT_EQ(Side(rkPriceValue)->Value().toString(), "1000000000000000000");
+  EXPECT_EQ(Form->FSidebar->Selected(), Side(rkPriceValue));
+  ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Left));
+  EXPECT_FALSE(beeps.Beeped);
+  EXPECT_EQ(chart.PriceValue(), 0);
+  ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Left));
+  ASSERT_NO_FATAL_FAILURE(step(Qt::Key_Left));
+  EXPECT_TRUE(beeps.Beeped);
+  EXPECT_EQ(chart.PriceValue(), -SidebarNumberMax);
+}
+
+// In the shown window: a price typed with a sixteenth digit shows after Return the number
+// the row holds, and that is the number saved and loaded again.
+TEST_F(ChartDocumentsTest, ATypedPriceShowsTheNumberItIsSavedAndLoadedAs) {
+  StartForm();
+  const TScopedFormatSettings numbers(QLocale::c());
+  ASSERT_NO_FATAL_FAILURE(ShowActive(*Form));
+  QWidget* editor = ClickValue(rkPriceValue);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "123456789012345");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, "7");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(Form->GannChart->PriceValue(), 1234567890123460.0L);
+  for (const char* key : {rkPriceValue, rkFindPrice})
+    EXPECT_EQ(Side(key)->Value().toString(), "1234567890123460") << key;
+  EXPECT_EQ(CellCaption(*Form->GannChart, 0), "1.23456789012346E15");
+
+  ASSERT_TRUE(Form->SaveChart(false));
+  Form->LoadChart("Default", false, false);
+  EXPECT_EQ(Form->GannChart->PriceValue(), 1234567890123460.0L);
+  for (const char* key : {rkPriceValue, rkFindPrice})
+    EXPECT_EQ(Side(key)->Value().toString(), "1234567890123460") << key;
 }
 
 // One decimal separator in the window, the system's: a cell's price and the sidebar's rows

@@ -162,7 +162,10 @@ TEST_F(SidebarCosmogramPaint, PriceProjections) {
                          {-5, 1, 1, "0", nullptr},
                          {1000, 0, 1, "0", nullptr},
                          {1000, 1, 0, "0", nullptr},
-                         {1000, 1e-4000L, 1e4000L, "0", nullptr}};
+                         {1000, 1e-4000L, 1e4000L, "0", nullptr},
+                         // The decimals of the price row's plain digits, 0.00002 and 0.0002.
+                         {0.00002L, 10000000, 1, "0.00001", "Down"},
+                         {0.0002L, 10000000, 1, "0.0002", "Down"}};
   Chart->FRadix.Planets[8].Longitude = 90;
   for (const TCase& c : cases) {
     Chart->FRadix.PriceValue = c.Price;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include "SettersMarksFixture.h"
@@ -59,24 +60,38 @@ TEST_F(Marks, MarksFollowTheirPricesWhenTheStartMoves) {
   EXPECT_TRUE(FoundCells().empty());
 }
 
-// A start retyped on the grid of its increment gives sums that differ from the old
-// ones in their last bits for many cells: exact comparison would drop those marks.
+// A start retyped on the grid of its increment keeps every mark. Typed decimals give the
+// old cells' decimals again; with an increment that is no decimal (a tenth of pi) the
+// sums differ from the old ones in their last digits where the fifteenth digit of the
+// larger moves a decade: exact comparison would drop those marks.
 TEST_F(Marks, RetypingAStartOnTheGridOfItsIncrementKeepsTheMarks) {
-  Number(0.3L, 0.05L);
-  std::vector<Extended> oldPrices;
-  for (size_t i = 0; i < chart.FCells.size(); ++i) {
-    chart.FCells[i].Mark = uint8_t(i % 4);
-    oldPrices.push_back(chart.FCells[i].Price);
+  struct TCase {
+    Extended Start, Increment, Retyped;
+    bool Inexact;
+  };
+  const Extended tenthOfPi = std::numbers::pi_v<Extended> / 10;
+  for (const TCase& c : {TCase{0.3L, 0.05L, 0.35L, false}, TCase{1.5L, -tenthOfPi, 1.5L - tenthOfPi, true}}) {
+    SCOPED_TRACE(testing::Message() << "by " << double(c.Increment));
+    Number(c.Start, c.Increment);
+    chart.ClearMarks();
+    std::vector<Extended> oldPrices;
+    for (size_t i = 0; i < chart.FCells.size(); ++i) {
+      chart.FCells[i].Mark = uint8_t(i % 4);
+      oldPrices.push_back(chart.FCells[i].Price);
+    }
+    chart.SetPriceValue(c.Retyped);
+    int inexact = 0;
+    for (size_t i = 1; i < chart.FCells.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (chart.FCells[i - 1].Price != oldPrices[i]) ++inexact;
+      EXPECT_EQ(chart.FCells[i - 1].Mark, uint8_t(i % 4));
+    }
+    EXPECT_EQ(chart.FCells.back().Mark, MarkNone) << "a price new to the layout";
+    if (c.Inexact)
+      EXPECT_GT(inexact, 0) << "no sum differed: the case shows nothing";
+    else
+      EXPECT_EQ(inexact, 0) << "the same decimals";
   }
-  chart.SetPriceValue(0.35L);
-  int inexact = 0;
-  for (size_t i = 1; i < chart.FCells.size(); ++i) {
-    SCOPED_TRACE(i);
-    if (chart.FCells[i - 1].Price != oldPrices[i]) ++inexact;
-    EXPECT_EQ(chart.FCells[i - 1].Mark, uint8_t(i % 4));
-  }
-  EXPECT_EQ(chart.FCells.back().Mark, MarkNone) << "a price new to the layout";
-  EXPECT_GT(inexact, 0) << "no sum differed: the case shows nothing";
 }
 
 TEST_F(Marks, PricesMatchWithinAMillionthOfTheIncrement) {

@@ -15,6 +15,7 @@
 #include "chart/Format.h"
 #include "chart/GannChart.h"
 #include "chart/Numbering.h"
+#include "chart/NumberTexts.h"
 
 namespace {
 
@@ -158,10 +159,14 @@ TEST(Numbering, PriceOfEveryCellIsRoundedOnce) {
   auto once = [&](size_t i) {
     return Extended(__float128(s.PriceValue) + __float128(i) * __float128(s.PriceIncrement));
   };
-  for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(cells[i].Price, once(i)) << i;
+  // The cells hold that sum as the decimal the start and the increment mean.
+  for (size_t i = 0; i < cells.size(); ++i) {
+    ASSERT_EQ(SteppedPrice(s.PriceValue, i, s.PriceIncrement), once(i)) << i;
+    ASSERT_EQ(cells[i].Price, RoundDecimal(once(i), std::max(s.PriceValue, std::fabs(Extended(i) * s.PriceIncrement)))) << i;
+  }
   // Where the product rounded on its own would differ: near 0, after the cancellation.
   for (size_t i = 1427; i <= 1429; ++i)
-    EXPECT_NE(cells[i].Price, 100.0L + Extended(i) * -0.07L) << i;
+    EXPECT_NE(SteppedPrice(s.PriceValue, i, s.PriceIncrement), 100.0L + Extended(i) * -0.07L) << i;
   // Adding the increment cell after cell gives 0.0400000000000004 here.
   EXPECT_EQ(FloatToStr(cells[1428].Price), QStringLiteral("0.04"));
   EXPECT_EQ(FloatToStr(cells[1429].Price), QStringLiteral("-0.03"));
@@ -188,7 +193,11 @@ TEST(Numbering, PricesOfEveryMagnitudeAreRoundedOnce) {
     NumberCells(cells, s);
     for (size_t i = 0; i < cells.size(); ++i) {
       const Extended once = std::fma(Extended(i), c[1], c[0]);
-      ASSERT_TRUE(cells[i].Price == once || (std::isnan(once) && std::isnan(cells[i].Price)))
+      const Extended stepped = SteppedPrice(c[0], i, c[1]);
+      ASSERT_TRUE(stepped == once || (std::isnan(once) && std::isnan(stepped)))
+          << double(c[0]) << " by " << double(c[1]) << " cell " << i;
+      const Extended decimal = RoundDecimal(once, std::max(std::fabs(c[0]), std::fabs(Extended(i) * c[1])));
+      ASSERT_TRUE(cells[i].Price == decimal || (std::isnan(decimal) && std::isnan(cells[i].Price)))
           << double(c[0]) << " by " << double(c[1]) << " cell " << i;
     }
   }
@@ -207,9 +216,13 @@ TEST(Numbering, PricesOfEveryMagnitudeAreRoundedOnce) {
     s.PriceValue = k % 3 == 0 ? -increment * Extended(random() % cells.size()) : start;
     s.PriceIncrement = increment;
     NumberCells(cells, s);
-    for (size_t i = 0; i < cells.size(); ++i)
-      ASSERT_EQ(cells[i].Price, std::fma(Extended(i), increment, s.PriceValue))
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const Extended once = std::fma(Extended(i), increment, s.PriceValue);
+      ASSERT_EQ(SteppedPrice(s.PriceValue, i, increment), once)
           << double(s.PriceValue) << " by " << double(increment) << " cell " << i;
+      ASSERT_EQ(cells[i].Price, RoundDecimal(once, std::max(std::fabs(s.PriceValue), std::fabs(Extended(i) * increment))))
+          << double(s.PriceValue) << " by " << double(increment) << " cell " << i;
+    }
   }
 }
 
