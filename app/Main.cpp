@@ -119,11 +119,11 @@ TMainForm::TMainForm(std::unique_ptr<TMainFormServices> services, const QString&
 TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::SetSidebarItemVisible(const QString& name, bool visible) {
-  ::SetSidebarItemVisible(*FSidebar, name, visible);
+  ::SetSidebarItemVisible(*FSidebar, name, OpenListKey(name), visible);
 }
 
 void TMainForm::SetSidebarItemEnabled(const QString& name, bool enabled) {
-  ::SetSidebarItemEnabled(*FSidebar, name, enabled);
+  ::SetSidebarItemEnabled(*FSidebar, name, OpenListKey(name), enabled);
 }
 
 void TMainForm::CenterForm(QWidget* form) const { ::CenterForm(form, this); }

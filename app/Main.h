@@ -261,18 +261,18 @@ class TMainForm : public QMainWindow {
   // Writes the template as the document name, then lists and loads it. Nothing changes
   // when the name is no chart's or the document cannot be written: false, with the
   // message in error.
-  bool CreateChart(const QString& Name, bool SaveCurrent, QString* error = nullptr);
+  [[nodiscard]] bool CreateChart(const QString& Name, bool SaveCurrent, QString* error = nullptr);
   // Opens the document name; a missing one opens "Default" (created when missing too),
   // an unreadable one "Default" once. An unreadable "Default" is reported after the
   // load and FChartFileName emptied, so that nothing is saved over it.
   void LoadChart(const QString& Name, bool SaveCurrent, bool ResetCurrent);
   // Writes the chart (the template alone with resetToTemplate) into FChartFileName, whole
   // or not at all: false, with the message in error.
-  bool SaveChart(bool ResetToTemplate, QString* error = nullptr);
+  [[nodiscard]] bool SaveChart(bool ResetToTemplate, QString* error = nullptr);
   // Moves the current document to NewName (a new document), or with copy saves it and
   // copies it there. Only after success: FChartFileName, the chart list and the toolbar
   // row Chart name the new document. False, with the message in error, changes nothing.
-  bool RenameChart(const QString& NewName, bool Copy, QString* error = nullptr);
+  [[nodiscard]] bool RenameChart(const QString& NewName, bool Copy, QString* error = nullptr);
 
  private:
   void LoadChartDocument(const QString& name, bool saveCurrent, bool resetCurrent);

@@ -118,7 +118,7 @@ void TMainForm::MinuteTimerTimer() {
   const TDateTime today = std::floor(double(NowToMinute()));
   if (today == FMidnightDay) return;
   FMidnightDay = today;
-  if (GannChart->LayoutToday()) setRow(rkFindDate, RowDate(today));
+  if (GannChart->LayoutToday()) setRow(rkFindDate, DocDate(today));
   if (GannChart->FMoonPhasesToday) recalculate.CalculateMoonPhases();
   if (GannChart->FTetragram.Today) recalculate.CalculateTetragram();
   if (GannChart->FPentagram.Today) recalculate.CalculatePentagram();

@@ -11,6 +11,7 @@
 #include "app/DropDownPlacement.h"
 #include "app/Main.h"
 #include "app/sidebar/SidebarButtons.h"
+#include "app/toolbar/Toolbar.h"
 
 #include "dialogs/Calendar.h"
 #include "dialogs/Holidays.h"
@@ -287,11 +288,7 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
   }
   if (picker) {
     row->SetExpanded(true);
-    QString value = QStringLiteral("None");
-    const int tool = GannChart ? int(GannChart->FDrawingTool) : 0;
-    if (key == tkLines && tool >= 1 && tool <= 3) value = QString::fromLatin1(LineToolNames[size_t(tool - 1)]);
-    if (key == tkShapes && tool >= 4 && tool <= 6) value = QString::fromLatin1(ShapeToolNames[size_t(tool - 4)]);
-    row->SetValue(value);
+    row->SetValue(PickerToolValue(key, GannChart ? GannChart->FDrawingTool : dtNone));
   }
   ListForm->Texts = {FNoneText.isEmpty() ? QStringLiteral("None") : FNoneText,
                      FUserText.isEmpty() ? QStringLiteral("User") : FUserText, FHomeText, FLoadingText};

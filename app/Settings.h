@@ -57,5 +57,5 @@ QString UnableToWrite(const QString& path);
 // Returns the empty text, or "Unable to write to <path>" when a key or the file could not be
 // written. The file is replaced whole or not at all; a file that cannot be read is not
 // replaced.
-QString WriteSettingsFile(const QString& path, const TSettings& settings,
-                          const QString& keyFolder);
+[[nodiscard]] QString WriteSettingsFile(const QString& path, const TSettings& settings,
+                                        const QString& keyFolder);

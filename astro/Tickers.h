@@ -14,7 +14,7 @@ inline std::unique_ptr<TXmlDocument> Tickers;
 
 // Replaces Tickers with the file's document; a missing or unreadable file leaves it null.
 // error receives why a file that exists could not be read; a missing file leaves it empty.
-bool LoadTickers(const QString& path, QString* error = nullptr);
+[[nodiscard]] bool LoadTickers(const QString& path, QString* error = nullptr);
 
 // The first Symbol element whose Name is ticker; null without a list or such an element.
 TXmlNode FindTicker(const QString& ticker);

@@ -104,6 +104,20 @@ I RoundClamped(R v) {
 // Round half to even, held to the int range; NaN gives 0.
 inline int RoundToInt(long double v) { return RoundClamped<int>(v); }
 
+// a / b rounded toward minus infinity (the built-in division rounds toward zero).
+constexpr int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return a % b != 0 && (a < 0) != (b < 0) ? q - 1 : q;
+}
+
+// The same, with remainder set to a - quotient * b, which takes the sign of b.
+constexpr int64_t FloorDiv(int64_t a, int64_t b, int64_t& remainder) {
+  remainder = a % b;
+  const bool down = remainder != 0 && (remainder < 0) != (b < 0);
+  if (down) remainder += b;
+  return down ? a / b - 1 : a / b;
+}
+
 // ---- Effects on icons --------------------------------------------------------------
 // Every pixel is processed on its straight (non-premultiplied) values. An image in
 // Format_ARGB32_Premultiplied or Format_ARGB32 keeps its format; any other format is

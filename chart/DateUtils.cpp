@@ -19,12 +19,6 @@ constexpr int64_t UnixEpochDayNumber = 719163;  // 1 January 1970
 constexpr int64_t MinMSecs = (DateDelta - MaxDayOffset) * MSecsPerDay;
 constexpr int64_t MaxMSecs = (DateDelta + MaxDayOffset + 1) * MSecsPerDay - 1;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 int64_t SaturatingAdd(int64_t a, int64_t b) {
   int64_t r;
   if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;

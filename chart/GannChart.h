@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -382,8 +383,10 @@ class TGannChart : public QWidget {
   void DragInstruments(TPoint q);
   bool AnyDragging() const;
 
-  // The chart-unit point of chart point q (drawings store these).
+  // The chart-unit point of chart point q (drawings and labels store these).
   TPoint ChartUnits(TPoint q) const;
+  // The same before rounding, for the shapes that follow the pointer exactly.
+  QPointF UnroundedChartUnits(TPoint q) const;
   // The rubber band: the drawing in construction ends at chart point q.
   void StretchNewDrawing(TPoint q);
   // Moves or resizes the grabbed topmost drawing for the pointer at chart point q.

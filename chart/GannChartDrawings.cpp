@@ -56,9 +56,15 @@ bool IsArrow(int key) {
 
 }  // namespace
 
-TPoint TGannChart::ChartUnits(TPoint q) const {
+// Multiplied before the division, so that exact halves stay exact and round to even.
+QPointF TGannChart::UnroundedChartUnits(TPoint q) const {
   const double cx = FLayoutWidth / 2, cy = FLayoutHeight / 2;
-  return {RoundToInt((cx - q.X) * 100.0 / FZoom), RoundToInt((cy - q.Y) * 100.0 / FZoom)};
+  return {(cx - q.X) * 100.0 / FZoom, (cy - q.Y) * 100.0 / FZoom};
+}
+
+TPoint TGannChart::ChartUnits(TPoint q) const {
+  const QPointF units = UnroundedChartUnits(q);
+  return {RoundToInt(units.x()), RoundToInt(units.y())};
 }
 
 void TGannChart::StretchNewDrawing(TPoint q) {
@@ -77,8 +83,7 @@ void TGannChart::EditGrabbedDrawing(TPoint q) {
   const TPoint before = ChartUnits(drawing.DragOrigin);
   const int dx = int(std::clamp<int64_t>(int64_t(now.X) - before.X, INT_MIN, INT_MAX));
   const int dy = int(std::clamp<int64_t>(int64_t(now.Y) - before.Y, INT_MIN, INT_MAX));
-  const double cx = FLayoutWidth / 2, cy = FLayoutHeight / 2;
-  const QPointF m((cx - q.X) * 100.0 / FZoom, (cy - q.Y) * 100.0 / FZoom);
+  const QPointF m = UnroundedChartUnits(q);
   const int handle = HeldHandle(drawing);
   TPoint& from = drawing.From;
   TPoint& to = drawing.To;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 #include "chart/Format.h"
 #include "chart/NumberTexts.h"
@@ -22,12 +23,6 @@ constexpr int64_t MaxMs = (MaxDay + 1) * MSecsPerDay - 1;
 constexpr int64_t CalendarPeriod = 146097;
 // Searches shorter than this walk day by day; longer ones use the period's counts.
 constexpr int64_t ScanLimit = 1024;
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if (a % b != 0 && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
 

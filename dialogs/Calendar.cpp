@@ -133,7 +133,7 @@ void TCalendarForm::FormShow() {
     Calendar->Items(QStringLiteral("Day%1").arg(n))
         ->SetValue(ChartFormatSettings.ShortDayNames[n % 7]);
   lblTodayValue->SetCaption(
-      QStringLiteral("%1: %2").arg(TodayCaption, DayMonthYearText(NowToMinute())));
+      QStringLiteral("%1: %2").arg(TodayCaption, DocDate(NowToMinute())));
   ShownDate = DateOnly(InitialDate);
   FillMonth();
   SelectDate();
@@ -159,7 +159,7 @@ void TCalendarForm::FillMonth() {
     DecodeDate(date, cy, cm, cd);
     TPropItem* cell = Calendar->Items(QStringLiteral("Date%1").arg(k));
     cell->SetEnabled(k >= c && k <= c + days - 1);
-    cell->SetCaption(DayMonthYearText(date));
+    cell->SetCaption(DocDate(date));
     cell->SetValue(cd);
   }
 }
@@ -261,7 +261,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
   if (!item) return;
   const QString key = item->Name();
   TDateTime v = date;
-  QString text = DayMonthYearText(date);
+  QString text = DocDate(date);
   if (key.contains(QLatin1String(rkTime))) {
     TDateTime time = 0;
     if (!ReadTimeOfDay(item->ValueText(), time)) time = NowToMinute();
@@ -280,7 +280,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
   } else if (key == rkDateValue) {
     chart.SetDateValue(v);
     FHost.CalculateCellsMoonPhases();
-    setRow(rkFindDate, DayMonthYearText(chart.DateValue()));
+    setRow(rkFindDate, DocDate(chart.DateValue()));
   } else if (key == rkFindTime) {
     chart.FindTime(v);
   } else if (key == rkTimeValue) {

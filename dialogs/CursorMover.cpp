@@ -14,3 +14,5 @@ TCursorMover* Installed = nullptr;
 TCursorMover& CursorMover() { return Installed ? *Installed : RealMover; }
 
 void SetCursorMover(TCursorMover* mover) { Installed = mover; }
+
+TCursorMover* InstalledCursorMover() { return Installed; }

@@ -17,3 +17,5 @@ class TCursorMover {
 TCursorMover& CursorMover();
 // Installs mover (not owned; it must outlive its use). nullptr restores the real one.
 void SetCursorMover(TCursorMover* mover);
+// The mover installed; nullptr while the real one is in use.
+TCursorMover* InstalledCursorMover();

@@ -13,6 +13,7 @@
 #include "dialogs/DialogKit.h"
 #include "dialogs/PickerKit.h"
 #include "dialogs/SmallControls.h"
+#include "documents/ChartValues.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void THolidaysForm::showEvent(QShowEvent* event) {
 
 void THolidaysForm::FormShow() {
   lblTodayValue->SetCaption(
-      QStringLiteral("%1: %2").arg(TodayCaption, DayMonthYearText(NowToMinute())));
+      QStringLiteral("%1: %2").arg(TodayCaption, DocDate(NowToMinute())));
   int day = 0;
   CurrentMonthDay(Month, day);
   FillMonth();

@@ -1,6 +1,7 @@
 #include "dialogs/List.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,11 +28,58 @@ const QString SeparatorText = QStringLiteral("Separator");
 bool KeyIs(const QString& key, const char* name) {
   return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
-bool KeyHas(const QString& key, const char* word) {
-  return key.contains(QLatin1String(word), Qt::CaseInsensitive);
-}
 bool TakesEntryTexts(const QString& key) {
   return KeyIs(key, tkChart) || KeyIs(key, tkLanguage) || KeyIs(key, rkTicker) || KeyIs(key, rkCity);
+}
+
+// How a list draws its rows, where its rows are not plain names.
+enum class TListLook { Plain, Ruler, LineStyle };
+
+// A list of fixed entries: the table its row keys come from, and its look.
+struct TListKind {
+  TNameTable Table;
+  TListLook Look = TListLook::Plain;
+};
+
+// Every list row with a table or a look of its own, by key; nullptr for the others.
+const TListKind* ListKind(const QString& key) {
+  static const QHash<QString, TListKind> kinds = [] {
+    QHash<QString, TListKind> k;
+    const auto add = [&k](const char* name, TNameTable table, TListLook look = TListLook::Plain) {
+      k.insert(QString::fromLatin1(name).toLower(), {table, look});
+    };
+    add(tkLines, LineToolNames);
+    add(tkShapes, ShapeToolNames);
+    add(rkView, ViewNames);
+    add(rkDataType, DataTypeNames);
+    add(rkDatePeriod, DatePeriodNames);
+    add(rkCosmogramDatePeriod, DatePeriodNames);
+    add(rkTimePeriod, TimePeriodNames);
+    add(rkCosmogramTimePeriod, TimePeriodNames);
+    add(rkDateFormat, DateFormatNames);
+    add(rkTimeFormat, DateFormatNames);
+    add(rkHighlightFill, HighlightFillNames);
+    add(rkChronometerRange, ChronometerRangeNames);
+    add(rkCosmogramSystem, CosmogramSystemNames);
+    add(rkLatitudeDirection, LatitudeDirectionNames);
+    add(rkLongitudeDirection, LongitudeDirectionNames);
+    // The rulers' entries are planet names, their keys the entries' own texts.
+    for (const char* ruler : {rkTetragramRuler, rkPentagramRuler, rkHexagramRuler})
+      add(ruler, {}, TListLook::Ruler);
+    for (const char* style : {rkConjunctionStyle, rkSemisextileStyle, rkSemisquareStyle,
+                              rkSextileStyle, rkQuadratureStyle, rkTrineStyle,
+                              rkSesquisquareStyle, rkQuincunxStyle, rkOppositionStyle})
+      add(style, LineStyleNames, TListLook::LineStyle);
+    add(rkVortexTrend, VortexTrendNames);
+    return k;
+  }();
+  const auto found = kinds.constFind(key.toLower());
+  return found == kinds.constEnd() ? nullptr : &*found;
+}
+
+TListLook ListLook(const QString& key) {
+  const TListKind* kind = ListKind(key);
+  return kind != nullptr ? kind->Look : TListLook::Plain;
 }
 
 QPixmap Icon(const QString& name, const TColor* tint = nullptr) {
@@ -62,24 +110,8 @@ QString TListFormHost::PlanetName(int body) const {
 }
 
 TNameTable ListKeyTable(const QString& key) {
-  if (TakesEntryTexts(key)) return {};
-  if (KeyIs(key, tkLines)) return LineToolNames;
-  if (KeyIs(key, tkShapes)) return ShapeToolNames;
-  if (KeyIs(key, rkView)) return ViewNames;
-  if (KeyIs(key, rkDataType)) return DataTypeNames;
-  if (KeyHas(key, rkDatePeriod)) return DatePeriodNames;
-  if (KeyHas(key, rkTimePeriod)) return TimePeriodNames;
-  if (KeyHas(key, "Format")) return DateFormatNames;
-  if (KeyIs(key, rkHighlightFill)) return HighlightFillNames;
-  if (KeyIs(key, rkChronometerRange)) return ChronometerRangeNames;
-  if (KeyIs(key, rkCosmogramSystem)) return CosmogramSystemNames;
-  if (KeyIs(key, rkLatitudeDirection)) return LatitudeDirectionNames;
-  if (KeyIs(key, rkLongitudeDirection)) return LongitudeDirectionNames;
-  if (KeyHas(key, "Ruler")) return {};
-  if (KeyIs(key, rkMarket)) return {};  // two tables, see MarketKey
-  if (KeyHas(key, "Style")) return LineStyleNames;
-  if (KeyIs(key, rkVortexTrend)) return VortexTrendNames;
-  return {};
+  const TListKind* kind = ListKind(key);
+  return kind != nullptr ? kind->Table : TNameTable();
 }
 
 namespace {
@@ -94,7 +126,7 @@ QString MarketKey(int index) {
 QStringList ListFixedSeparators(const QString& key) {
   if (KeyIs(key, rkView)) return {QStringLiteral("Circle of 36"), QStringLiteral("Permanent square")};
   if (KeyIs(key, rkDataType)) return {QStringLiteral("Time")};
-  if (KeyHas(key, "Ruler")) return {QStringLiteral("None"), QStringLiteral("Moon")};
+  if (ListLook(key) == TListLook::Ruler) return {QStringLiteral("None"), QStringLiteral("Moon")};
   if (KeyIs(key, rkTicker)) return {QStringLiteral("None")};
   if (KeyIs(key, rkMarket)) return {QStringLiteral("Closing price")};
   if (KeyIs(key, rkVortexTrend)) return {QStringLiteral("Bear trend")};
@@ -180,7 +212,7 @@ void TListForm::FillItems() {
     return;
   }
   const QString key = item->Name();
-  const bool entryTexts = TakesEntryTexts(key) || KeyHas(key, "Ruler");
+  const bool entryTexts = TakesEntryTexts(key) || ListLook(key) == TListLook::Ruler;
   const TNameTable table = ListKeyTable(key);
   const bool market = KeyIs(key, rkMarket);
   const bool picker = item->Tag() == QLatin1String("Picker");
@@ -366,7 +398,7 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
     DrawTextAt(canvas, L + 20, T + 18, second, row.Selected ? textColor : clGrayText);
     return;
   }
-  if (KeyHas(key, "Ruler")) {
+  if (ListLook(key) == TListLook::Ruler) {
     const int body = NameToIndex(PlanetNames, rowKey, -1);
     if (!row.Selected) {
       if (body == 1 || body == 3) textColor = ColorByName(QStringLiteral("Red"));
@@ -413,7 +445,7 @@ void TListForm::ListDrawItem(QPainter& canvas, int index, const QRect& rect) {
     }
     return;
   }
-  if (KeyHas(key, "Style")) {
+  if (ListLook(key) == TListLook::LineStyle) {
     DrawIcon(canvas, L + 1, T, check);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);

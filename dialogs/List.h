@@ -85,8 +85,8 @@ class TListForm : public QWidget {
   QString FItemKey;
 };
 
-// The key table of a list row named key (first match wins); empty for the lists whose
-// keys are their entry texts.
+// The key table of the list row named key; empty for the lists whose keys are their entry
+// texts and for rows that are no list.
 TNameTable ListKeyTable(const QString& key);
 // The keys after whose rows a fixed separator line is drawn in the list of key.
 QStringList ListFixedSeparators(const QString& key);

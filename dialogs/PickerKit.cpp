@@ -11,7 +11,6 @@
 #include "chart/Format.h"
 #include "dialogs/CursorMover.h"
 #include "dialogs/DialogKit.h"
-#include "documents/ChartValues.h"
 #include "resources/Icons.h"
 
 QPoint CellCentre(const QRect& rect) {
@@ -64,10 +63,6 @@ void DrawInsetFrame(QPainter& canvas, const QRect& rect, TColor color) {
   canvas.setPen(ToQColor(color));
   canvas.drawRect(rect.adjusted(1, 1, -2, -2));
   canvas.restore();
-}
-
-QString DayMonthYearText(TDateTime date) {
-  return RowDate(date);
 }
 
 QString DayMonthText(int day, int month) {

@@ -32,8 +32,7 @@ void DrawSpinButton(QPainter& canvas, const QRect& rect, const QString& imageNam
 // The one-pixel frame inset by one pixel from rect, as the day cells show today.
 void DrawInsetFrame(QPainter& canvas, const QRect& rect, TColor color);
 
-// "dd.mm.yyyy" and "dd.mm" in this order whatever the locale.
-QString DayMonthYearText(TDateTime date);
+// "dd.mm" whatever the locale (the whole date is DocDate's).
 QString DayMonthText(int day, int month);
 // The date of a "dd.mm.yyyy" or "dd.mm.yyyy hh:nn" text read day first, years 1 to 9999;
 // false when it is none. What an opener hands the calendar as its initial date.

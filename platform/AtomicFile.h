@@ -73,7 +73,7 @@ class TAtomicFile {
 };
 
 // The whole of bytes as the new contents of path.
-bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+[[nodiscard]] bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
 // A copy of the file from as the new file to, which must not exist yet.
-bool CopyFileAtomically(const QString& from, const QString& to, QString* error = nullptr);
+[[nodiscard]] bool CopyFileAtomically(const QString& from, const QString& to, QString* error = nullptr);

@@ -27,4 +27,4 @@ struct TCurlLibrary {
 
 // Opens the library and runs its global set-up once for the process, from any thread.
 // Null when it can't be opened or lacks a function; error then says why.
-const TCurlLibrary* CurlLibrary(QString* error = nullptr);
+[[nodiscard]] const TCurlLibrary* CurlLibrary(QString* error = nullptr);

@@ -63,7 +63,7 @@ class TIniFile {
   // Writes the contents to FileName() whole or not at all (platform/AtomicFile.h): on any
   // failure, a read-only file or a full disk among them, the old file is unchanged and
   // error (when given) says why.
-  bool Save(QString* error = nullptr) const;
+  [[nodiscard]] bool Save(QString* error = nullptr) const;
 
  private:
   // A line is a span of FBytes; a rewritten line's bytes are appended to FBytes.

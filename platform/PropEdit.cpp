@@ -592,14 +592,14 @@ void TPropEditEx::ScrollItemIntoView(const QString& name) {
 
 // ---- Sidebar list rows ----------------------------------------------------------------------------
 
-void SetSidebarItemVisible(TPropEdit& sidebar, const QString& name, bool visible) {
-  if (TPropItem* row = sidebar.Items(name)) row->SetVisible(visible);
-  if (TPropItem* button = sidebar.Items(name + QStringLiteral("OpenList")))
-    button->SetVisible(visible);
+void SetSidebarItemVisible(TPropEdit& sidebar, const QString& name, const QString& button,
+                           bool visible) {
+  for (const QString& key : {name, button})
+    if (TPropItem* row = sidebar.Items(key)) row->SetVisible(visible);
 }
 
-void SetSidebarItemEnabled(TPropEdit& sidebar, const QString& name, bool enabled) {
-  if (TPropItem* row = sidebar.Items(name)) row->SetEnabled(enabled);
-  if (TPropItem* button = sidebar.Items(name + QStringLiteral("OpenList")))
-    button->SetEnabled(enabled);
+void SetSidebarItemEnabled(TPropEdit& sidebar, const QString& name, const QString& button,
+                           bool enabled) {
+  for (const QString& key : {name, button})
+    if (TPropItem* row = sidebar.Items(key)) row->SetEnabled(enabled);
 }

@@ -456,6 +456,9 @@ void DrawPropText(QPainter& painter, const QRectF& line, const QString& text);
 // The line along the bottom of a caption or value cell, as the grid draws it under its own.
 void DrawPropRowLine(QPainter& painter, const QRect& cell, TColor color);
 
-// The sidebar's list rows come with their <Name>OpenList button: both follow.
-void SetSidebarItemVisible(TPropEdit& sidebar, const QString& name, bool visible);
-void SetSidebarItemEnabled(TPropEdit& sidebar, const QString& name, bool enabled);
+// The sidebar's list rows come with their opener button (the caller names it from the
+// sidebar's keys): both follow.
+void SetSidebarItemVisible(TPropEdit& sidebar, const QString& name, const QString& button,
+                           bool visible);
+void SetSidebarItemEnabled(TPropEdit& sidebar, const QString& name, const QString& button,
+                           bool enabled);

@@ -106,9 +106,9 @@ class TXmlDocument {
   // Reading replaces the whole document. A text that is not well-formed XML, is not
   // valid UTF-8 or has no root element fails with a message and leaves the document
   // empty. A byte-order mark at the start is skipped.
-  bool LoadFromBytes(const QByteArray& utf8, QString* error = nullptr);
-  bool LoadFromString(const QString& text, QString* error = nullptr);
-  bool LoadFromFile(const QString& path, QString* error = nullptr);
+  [[nodiscard]] bool LoadFromBytes(const QByteArray& utf8, QString* error = nullptr);
+  [[nodiscard]] bool LoadFromString(const QString& text, QString* error = nullptr);
+  [[nodiscard]] bool LoadFromFile(const QString& path, QString* error = nullptr);
   // The throwing forms, for readers that run under one error guard.
   void LoadFromFileOrThrow(const QString& path);
   void LoadFromStringOrThrow(const QString& text);
@@ -120,7 +120,7 @@ class TXmlDocument {
   QString WriteToString() const;
   // Writes through a temporary file that replaces the target only when complete, so a
   // failed save never leaves a truncated document behind.
-  bool SaveToFile(const QString& path, QString* error = nullptr) const;
+  [[nodiscard]] bool SaveToFile(const QString& path, QString* error = nullptr) const;
 
   pugi::xml_document& Handle() { return FDoc; }
 

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
-#include <cmath>
 
 #include "app/Main.h"
 #include "chart/GannChart.h"
@@ -27,11 +26,6 @@ QString TrimLabelText(const QString& text) {
   return text.mid(first, last - first);
 }
 
-// Chart units from a scrolled client pixel: halves to even.
-int LabelAnchor(int layoutExtent, int pixel, int zoom) {
-  return int(std::nearbyint(double(layoutExtent / 2 - pixel) / double(zoom) * 100.0));
-}
-
 }  // namespace
 
 void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
@@ -47,10 +41,8 @@ void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
           SetUpInputForm(imLabel, ivText, FActionTranslate.AddLabel, FInputFormTranslate.Text);
       if (RunInputForm(form)) {
         chart.FDrawingTool = dtNone;
-        const int zoom = chart.Zoom() > 0 ? chart.Zoom() : 100;
-        const TPoint anchor{LabelAnchor(chart.FLayoutWidth, p.X, zoom),
-                            LabelAnchor(chart.FLayoutHeight, p.Y, zoom)};
-        auto label = std::make_unique<TLabelObject>(TrimLabelText(form.edtValue->text()), anchor, true);
+        auto label = std::make_unique<TLabelObject>(TrimLabelText(form.edtValue->text()),
+                                                    chart.ChartUnits(p), true);
         label->Completed = true;
         chart.FDrawings.push_back(std::move(label));
       }

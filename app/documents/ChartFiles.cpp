@@ -54,7 +54,7 @@ void TMainForm::UpdateChartList() {
 namespace {
 
 // Whole or not at all: the old file stays until the new text is complete on disk.
-bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* error) {
+[[nodiscard]] bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* error) {
   if (doc.SaveToFile(path)) return true;
   if (error) *error = UnableToWrite(path);
   return false;

@@ -184,10 +184,10 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
       return true;
     }
     GannChart->SetSize(uint8_t(size));
-    if (decrease) CalculateCellsMoonPhases();
+    if (decrease) FRecalculations->CalculateCellsMoonPhases();
     show(rkSize, QString::number(size));
     SelectSidebarRow(rkSize);
-    if (!decrease) CalculateCellsMoonPhases();
+    if (!decrease) FRecalculations->CalculateCellsMoonPhases();
     return true;
   }
   if (target == rkPriceValue) {
@@ -208,11 +208,11 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   if (target == rkDateValue) {
     GannChart->SetDateValue(StepDate(GannChart->DateValue(), sign * Magnitude(GannChart->DateIncrement()),
                                      GannChart->DatePeriod()));
-    const QString text = RowDate(GannChart->DateValue());
+    const QString text = DocDate(GannChart->DateValue());
     show(rkFindDate, text);
     show(rkDateValue, text);
     SelectSidebarRow(rkDateValue);
-    CalculateCellsMoonPhases();
+    FRecalculations->CalculateCellsMoonPhases();
     return true;
   }
   if (target == rkTimeValue) {

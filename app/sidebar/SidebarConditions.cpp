@@ -253,7 +253,7 @@ QString FirstNamed(const TSidebarCondition& condition, const QStringList& switch
 void SetEnabled(TPropEdit& sidebar, const TSidebarCondition& condition, const QString& key,
                 bool enabled) {
   if (condition.List) {
-    SetSidebarItemEnabled(sidebar, key, enabled);
+    SetSidebarItemEnabled(sidebar, key, OpenListKey(key), enabled);
   } else if (TPropItem* row = sidebar.Items(key)) {
     row->SetEnabled(enabled);
   }
@@ -335,7 +335,7 @@ void ApplyVisibleConditions(TPropEdit& sidebar, const TGannChart& chart,
     if (!Names(condition, switches)) continue;
     const bool visible = SidebarConditionHolds(chart, condition);
     if (condition.List) {
-      SetSidebarItemVisible(sidebar, condition.Key, visible);
+      SetSidebarItemVisible(sidebar, condition.Key, OpenListKey(condition.Key), visible);
     } else if (TPropItem* row = sidebar.Items(condition.Key)) {
       row->SetVisible(visible);
     }
@@ -370,7 +370,7 @@ void ApplySidebarConditions(TPropEdit& sidebar, const TGannChart& chart) {
   for (const TSidebarCondition& condition : SidebarVisibleConditions()) {
     const bool visible = SidebarConditionHolds(chart, condition);
     if (condition.List) {
-      SetSidebarItemVisible(sidebar, condition.Key, visible);
+      SetSidebarItemVisible(sidebar, condition.Key, OpenListKey(condition.Key), visible);
     } else if (TPropItem* row = sidebar.Items(condition.Key)) {
       row->SetVisible(visible);
     }

@@ -94,7 +94,7 @@ std::vector<TRule> BuildRules() {
   add(rkDateValue, C::Date, 0, 0,
       [](TMainForm& f, const TValue& v) {
         Chart(f).SetDateValue(v.DateTime);
-        SetRowValue(f, rkFindDate, RowDate(v.DateTime));
+        SetRowValue(f, rkFindDate, DocDate(v.DateTime));
       },
       rcCellsMoonPhases);
   add(rkFindDate, C::Date, 0, 0, nothing);

@@ -37,7 +37,7 @@ void FillSnapshotRows(TMainForm& form, const TCosmogram& a) {
   SetRow(s, rkCosmogramPriceMultiplier, SidebarNumberText(a.Multiplier, separator));
   SetRow(s, rkCosmogramPriceDivisor, SidebarNumberText(a.Divisor, separator));
   SetRow(s, rkCosmogramToday, a.Today);
-  SetRow(s, rkCosmogramDateValue, RowDate(a.Date));
+  SetRow(s, rkCosmogramDateValue, DocDate(a.Date));
   SetRow(s, rkCosmogramDateIncrement, IntToStr(a.DateIncrement));
   SetRow(s, rkCosmogramDatePeriod, IndexToName(DatePeriodNames, a.DatePeriod, none));
   SetRow(s, rkCosmogramNow, a.Now);
@@ -121,7 +121,7 @@ bool SidebarCosmogramValueChange(TMainForm& form, const QString& key, TPropItem&
 
 void TMainForm::SnapshotDateChanged(TCosmogram& snapshot, TSnapshotDateRow row) {
   if (row == TSnapshotDateRow::Show && FSidebar)
-    if (TPropItem* date = FSidebar->Items(rkCosmogramDateValue)) date->SetValue(RowDate(snapshot.Date));
+    if (TPropItem* date = FSidebar->Items(rkCosmogramDateValue)) date->SetValue(DocDate(snapshot.Date));
   if (!FRecalculations) return;
   if (snapshot.HasTicker()) FRecalculations->DownloadQuotes(snapshot);
   FRecalculations->CalculatePlanets();

@@ -160,7 +160,7 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
     chart.SetLayoutToday(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
     const TDateTime date = chart.FLayoutToday ? NowToMinute() : chart.FDateValue;
-    SetRowText(*this, rkFindDate, RowDate(date));
+    SetRowText(*this, rkFindDate, DocDate(date));
     FRecalculations->CalculateCellsMoonPhases();
     return;
   }

@@ -73,6 +73,14 @@ void AddToolbarRowsTo(TPropEdit& toolbar) {
   }
 }
 
+QString PickerToolValue(const QString& key, TDrawingTool tool) {
+  if (key == tkLines && tool >= dtLine && tool <= dtDoubleArrow)
+    return QString::fromLatin1(LineToolNames[tool - dtLine]);
+  if (key == tkShapes && tool >= dtTriangle && tool <= dtEllipse)
+    return QString::fromLatin1(ShapeToolNames[tool - dtTriangle]);
+  return QStringLiteral("None");
+}
+
 QRect ToolbarHitRect(const TPropEdit& toolbar, int index) {
   QRect r = toolbar.ItemRect(index);
   const TPropItem* row = toolbar.Items(index);

@@ -40,6 +40,10 @@ std::span<const TToolbarRow> ToolbarRows();
 // tool names as entries and start collapsed.
 void AddToolbarRowsTo(TPropEdit& toolbar);
 
+// The value the picker row of key shows for the armed tool: the tool's name when the tool
+// is one of the row's, else "None".
+QString PickerToolValue(const QString& key, TDrawingTool tool);
+
 // The rectangle a pointer has to be in to act on a row: the row's, less the first pixel
 // when its divider is shown there.
 QRect ToolbarHitRect(const TPropEdit& toolbar, int index);

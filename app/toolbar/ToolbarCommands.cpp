@@ -86,13 +86,7 @@ void TMainForm::ToolbarButtonClick(TPropEdit*, TPropItem* item) {
   } else if (item->Tag() == u"Picker") {
     item->SetExpanded(true);
     FPopupOpen = true;
-    QString value = QStringLiteral("None");
-    const TDrawingTool tool = chart.FDrawingTool;
-    if (key == tkLines && tool >= dtLine && tool <= dtDoubleArrow)
-      value = QString::fromLatin1(LineToolNames[tool - dtLine]);
-    else if (key == tkShapes && tool >= dtTriangle && tool <= dtEllipse)
-      value = QString::fromLatin1(ShapeToolNames[tool - dtTriangle]);
-    item->SetValue(value);
+    item->SetValue(PickerToolValue(key, chart.FDrawingTool));
     FServices->OpenToolbarList(*this, *item);
   } else if (key == tkShowTools) {
     chart.SetShowTools(!chart.ShowTools());

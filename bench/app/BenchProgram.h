@@ -68,12 +68,13 @@ class TBenchProgram {
     PlanetsModeBottom = false;
   }
 
-  // Writes the current chart, with the given size, as the document name.
-  void SaveAs(const QString& name, uint8_t size) {
+  // Writes the current chart, with the given size, as the document name: the empty text,
+  // or why it could not be written.
+  [[nodiscard]] QString SaveAs(const QString& name, uint8_t size) {
     Form->GannChart->SetSize(size);
     Form->FChartFileName = Folder() + QStringLiteral("Charts/") + name + QStringLiteral(".chr");
     QString error;
-    Form->SaveChart(false, &error);
+    return Form->SaveChart(false, &error) ? QString() : error;
   }
 
   std::unique_ptr<TMainForm> Form;

@@ -9,7 +9,9 @@ namespace {
 void BM_LoadChart(benchmark::State& state) {
   TBenchProgram program;
   TMainForm& form = program.Start();
-  program.SaveAs(QStringLiteral("Bench"), uint8_t(state.range(0)));
+  if (const QString error = program.SaveAs(QStringLiteral("Bench"), uint8_t(state.range(0)));
+      !error.isEmpty())
+    return state.SkipWithError(qPrintable(error));
   for (auto _ : state) {
     form.LoadChart(QStringLiteral("Bench"), false, false);
     benchmark::ClobberMemory();
@@ -20,7 +22,9 @@ void BM_LoadChart(benchmark::State& state) {
 void BM_SaveChart(benchmark::State& state) {
   TBenchProgram program;
   TMainForm& form = program.Start();
-  program.SaveAs(QStringLiteral("Bench"), uint8_t(state.range(0)));
+  if (const QString error = program.SaveAs(QStringLiteral("Bench"), uint8_t(state.range(0)));
+      !error.isEmpty())
+    return state.SkipWithError(qPrintable(error));
   form.LoadChart(QStringLiteral("Bench"), false, false);
   QString error;
   for (auto _ : state) {

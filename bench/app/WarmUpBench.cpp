@@ -12,7 +12,9 @@ namespace {
 void BM_WarmChartThreads(benchmark::State& state) {
   TBenchProgram program;
   TMainForm& form = program.Start();
-  program.SaveAs(QStringLiteral("Bench"), uint8_t(state.range(0)));
+  if (const QString error = program.SaveAs(QStringLiteral("Bench"), uint8_t(state.range(0)));
+      !error.isEmpty())
+    return state.SkipWithError(qPrintable(error));
   form.LoadChart(QStringLiteral("Bench"), false, false);
   for (auto _ : state) {
     WarmChartThreads(*form.GannChart)();

@@ -653,6 +653,12 @@ void SetTextOutlineCaching(bool on) {
   cache.Elements = 0;
 }
 
+bool TextOutlineCaching() {
+  TLineCache& cache = LineCache();
+  QMutexLocker lock(&cache.Mutex);
+  return cache.Enabled;
+}
+
 void BeginTextOutlineFrame() {
   TLineCache& cache = LineCache();
   QMutexLocker lock(&cache.Mutex);

@@ -108,6 +108,7 @@ void AddCentredText(TPathBuilder& path, const QString& text, const QString& fami
 // are kept before new ones. Off (which also empties the cache), every call lays its lines
 // out anew; the paths are the same either way.
 void SetTextOutlineCaching(bool on);
+bool TextOutlineCaching();
 // Starts a frame for the cache: called by each render before its painters.
 void BeginTextOutlineFrame();
 // The path elements the cache holds now.

@@ -413,6 +413,10 @@ void SetTextRasterCaching(bool on) {
   ClearAll();
 }
 
+bool TextRasterCaching() { return Cache().Enabled.load(); }
+
+qsizetype TextRasterBudget() { return Cache().Budget.load(); }
+
 void SetTextRasterBudget(qsizetype bytes) {
   Cache().Budget.store(std::max<qsizetype>(bytes, 0));
   ClearAll();

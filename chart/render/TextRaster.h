@@ -46,11 +46,13 @@ void WarmCentredTextRaster(std::initializer_list<TTextRun> runs, const QString& 
 // On in the program. Off (which also empties the cache), FillCentredTextRaster declines
 // every block.
 void SetTextRasterCaching(bool on);
+bool TextRasterCaching();
 
 // The most bytes the cache keeps (coverage, keys and bookkeeping), least recently used
 // out first. 64 MB unless a test sets less; setting it empties the cache.
 inline constexpr qsizetype kTextRasterBudget = qsizetype(64) << 20;
 void SetTextRasterBudget(qsizetype bytes);
+qsizetype TextRasterBudget();
 
 struct TTextRasterStats {
   qint64 Hits = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/ChartHelpers.h"
 #include "chart/render/Blend.h"
 
 namespace {
@@ -21,16 +22,6 @@ constexpr int kBits = 8;
 constexpr int64_t kOne = int64_t(1) << kBits;
 // Qt cuts outlines larger than its raster's coordinate range itself.
 constexpr double kLimit = 1 << 14;
-
-int64_t FloorDiv(int64_t a, int64_t b, int64_t& remainder) {
-  int64_t q = a / b;
-  remainder = a % b;
-  if (remainder < 0) {
-    --q;
-    remainder += b;
-  }
-  return q;
-}
 
 // One cell's share of the outline: the coverage the edges leave in it and the winding
 // they carry on to the cells to its right.

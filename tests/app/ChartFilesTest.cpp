@@ -502,6 +502,11 @@ class TRunningProgram {
     env.insert("QT_QPA_PLATFORM", onScreen ? "xcb" : "offscreen");
     if (!locale.isEmpty()) env.insert("LC_ALL", locale);
     env.remove("XDG_SESSION_TYPE");
+    // Under the leak checker (scripts/test.sh) the program's allocation stacks have to go
+    // through the session bus library, which keeps no frame pointers, to reach the function
+    // scripts/lsan.supp names; the slow unwinder does, for this short run only.
+    if (env.contains("LSAN_OPTIONS"))
+      env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     Program.setProcessEnvironment(env);
     Program.setWorkingDirectory(Folder.path());
     Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -85,6 +85,44 @@ TEST_F(ChartShortcutsTest, ALabelIsAnchoredInChartUnitsAndACancelKeepsTheTool) {
   EXPECT_EQ(chart.FDrawingTool, dtLabel);
 }
 
+// A label lands on the chart unit a drawing gets at the same pixel, also at the exact
+// halves where dividing by the zoom first would round the other way.
+TEST_F(ChartShortcutsTest, ALabelAndADrawingAtOnePixelGetOneChartUnit) {
+  TGannChart& chart = Chart();
+  struct Case {
+    int Zoom;
+    int OffsetX, OffsetY;  // from the layout centre, in scrolled pixels
+    TPoint Anchor;
+  };
+  const Case cases[] = {
+      {80, 2986, -2974, {-3732, 3718}},
+      {80, -2906, 2946, {3632, -3682}},
+      {50, 3000, -3000, {-6000, 6000}},
+      {150, -2999, 1, {1999, -1}},
+      {150, 3, -3, {-2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Zoom << " " << c.OffsetX << " " << c.OffsetY);
+    chart.FDrawings.clear();
+    chart.SetZoom(uint8_t(c.Zoom));
+    const QPoint pixel(chart.FLayoutWidth / 2, chart.FLayoutHeight / 2);
+    chart.FScrollX = c.OffsetX;
+    chart.FScrollY = c.OffsetY;
+    chart.FDrawingTool = dtLabel;
+    TModalAnswer answer(Form.InputForm(), [&] {
+      Form.InputForm()->edtValue->setText(QStringLiteral("Low"));
+      Form.InputForm()->btnOK->click();
+    });
+    ClickLabelAt(pixel);
+    ASSERT_TRUE(answer.Answered);
+    ASSERT_EQ(chart.FDrawings.size(), 1u);
+    const TPoint from = chart.FDrawings.back()->From;
+    EXPECT_EQ(from, chart.ChartUnits({pixel.x() + c.OffsetX, pixel.y() + c.OffsetY}));
+    EXPECT_EQ(from, c.Anchor);
+  }
+  chart.FScrollX = chart.FScrollY = 0;
+}
+
 // Key events as Qt delivers them on a US and on a German layout.
 TEST_F(ChartShortcutsTest, ZoomKeysAreTheCharactersTyped) {
   struct Case {

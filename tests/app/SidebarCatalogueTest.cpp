@@ -218,7 +218,7 @@ TEST_F(SidebarCatalogue, TheNamedKeysAreTheRows) {
   // program's folders, the row keys nowhere in the dialogs. Some words are keys and also
   // name something else that the dialogs show or read: a data type, a ruler entry, the
   // calendar's day cells and an event's date, a list's divider.
-  for (const char* folder : {"app", "dialogs"})
+  for (const char* folder : {"platform", "app", "dialogs"})
     for (const TSourceLiteral& literal : SourceLiterals(folder))
       for (const char* word : {OpenListWord, OpenCalendarWord, OpenPaletteWord})
         EXPECT_FALSE(literal.Text.contains(L(word)))

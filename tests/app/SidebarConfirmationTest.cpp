@@ -6,6 +6,7 @@
 #include "app/sidebar/SidebarConditions.h"
 #include "chart/Format.h"
 #include "tests/PaintCount.h"
+#include "tests/ScopedLocations.h"
 #include "i18n/SidebarRowKeys.h"
 
 namespace {
@@ -455,6 +456,8 @@ namespace {
 // The program's own wiring: handlers on the sidebar from start-up, the real astronomy.
 TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
   const TScopedFormatSettings numbers(QLocale::c());
+  // The form reads the cities at start-up; the run's list as found comes back after it.
+  const TScopedLocations cities;
   TransitActive = false;
   {
     TMainForm form(std::make_unique<TNoDocumentServices>());
@@ -502,8 +505,6 @@ TEST(SidebarStartUp, TypedValuesReachTheChartAndTheAstronomy) {
     EXPECT_FALSE(form.GannChart->ShowProtractor());
     EXPECT_FALSE(form.FSidebar->Items(rkProtractorAngle)->Enabled());
   }
-  Locations.Clear();
-  CurrentCity.clear();
 }
 
 }  // namespace

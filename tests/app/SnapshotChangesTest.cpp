@@ -21,6 +21,7 @@
 #include "dialogs/Calendar.h"
 #include "dialogs/List.h"
 #include "platform/PropEdit.h"
+#include "tests/ScopedLocations.h"
 #include "tests/app/ShownFormFixture.h"
 #include "i18n/SidebarRowKeys.h"
 
@@ -66,7 +67,6 @@ class SnapshotChangesTest : public ShownFormTest {
   void SetUp() override {
     ShownFormTest::SetUp();
     if (HasFailure()) return;
-    SavedCity = CurrentCity;
     TransitActive = false;
     // A city with one event, on the day every way below reaches.
     Locations.Clear();
@@ -82,8 +82,6 @@ class SnapshotChangesTest : public ShownFormTest {
   }
   void TearDown() override {
     ShownFormTest::TearDown();
-    Locations.Clear();
-    CurrentCity = SavedCity;
     TransitActive = false;
   }
   std::unique_ptr<TSidebarRecalculations> Recalculations() override {
@@ -148,7 +146,8 @@ class SnapshotChangesTest : public ShownFormTest {
   }
 
   std::vector<std::string> Log;
-  QString SavedCity;
+  // The run's cities as found, back after the form has gone.
+  TScopedLocations Cities;
 };
 
 TEST_F(SnapshotChangesTest, TypedSteppedListedAndPickedDatesEndAlike) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "chart/ChartHelpers.h"
 
@@ -185,6 +186,35 @@ template <typename T>
 T SteppedReduce(T a) {
   while (a > 360) a -= 360;
   return SteppedNormalize(a, false);
+}
+
+// ---- Floor division ----------------------------------------------------------------------
+
+// The quotient is the floor: a = q * b + r with r between 0 and b (b excluded), which fixes
+// q, for every sign of a and b and up to the ends of the range.
+TEST(FloorDivTest, TheQuotientIsTheFloorAndTheRemainderTakesTheDivisorsSign) {
+  std::mt19937_64 random(60);
+  std::vector<std::pair<int64_t, int64_t>> cases = {
+      {7, 2}, {-7, 2}, {7, -2}, {-7, -2}, {6, 3}, {-6, 3}, {0, 5}, {0, -5}, {-1, 86400000},
+      {INT64_MAX, 1}, {INT64_MIN, 1}, {INT64_MIN, 7}, {INT64_MAX, -7}, {INT64_MIN + 1, -1},
+      {INT64_MAX, INT64_MAX}, {INT64_MIN, INT64_MAX}, {-146097, 146097}, {-146098, 146097}};
+  for (int i = 0; i < 2000; ++i) {
+    const int64_t a = int64_t(random()) >> (random() % 63);
+    int64_t b = int64_t(random()) >> (random() % 63);
+    if (b == 0 || (b == -1 && a == INT64_MIN)) b = 1;
+    cases.emplace_back(a, b);
+  }
+  for (const auto& [a, b] : cases) {
+    int64_t r = 99;
+    const int64_t q = FloorDiv(a, b, r);
+    EXPECT_EQ(FloorDiv(a, b), q) << a << " / " << b;
+    EXPECT_EQ(__int128(q) * b + r, __int128(a)) << a << " / " << b;
+    if (b > 0)
+      EXPECT_TRUE(r >= 0 && r < b) << a << " / " << b << " leaves " << r;
+    else
+      EXPECT_TRUE(r <= 0 && r > b) << a << " / " << b << " leaves " << r;
+  }
+  static_assert(FloorDiv(-1, 7) == -1 && FloorDiv(-7, 7) == -1 && FloorDiv(-8, -7) == 1);
 }
 
 // ---- Real to integer --------------------------------------------------------------------

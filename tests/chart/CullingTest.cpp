@@ -15,6 +15,7 @@
 #include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"
 #include "tests/ChartScenes.h"
+#include "tests/OutlineCaching.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ TEST(ClipTest, SegmentsAndPolygonsAreCutToTheBox) {
 }
 
 TEST(TextOutlineCacheTest, CachedLinesAreTheLinesLaidOutAnew) {
+  const TOutlineCaching on(true);
   const QString family = QStringLiteral("Tahoma");
   auto layOut = [&](const QString& text, bool bold, QPointF origin) {
     QPainterPath path;
@@ -262,6 +264,7 @@ class TextWarmUpTest : public ChartRenderFixture {};
 // A frame of cells, scale rings and cycle badges lays out no line that warming their
 // texts did not.
 TEST_F(TextWarmUpTest, WarmedTextsAreTheLinesAFrameLaysOut) {
+  const TOutlineCaching on(true);
   chart.FShowNumbers = true;
   chart.FShowProtractor = chart.FShowSecondaryProtractor = true;
   chart.FShowChronometer = chart.FShowSecondaryChronometer = true;
@@ -294,7 +297,7 @@ TEST_F(TextWarmUpTest, WarmedTextsAreTheLinesAFrameLaysOut) {
 }
 
 TEST(TextOutlineCacheTest, StaysWithinItsBound) {
-  SetTextOutlineCaching(true);
+  const TOutlineCaching on(true);
   QPainterPath path;
   for (int frame = 0; frame < 2; ++frame) {
     BeginTextOutlineFrame();
@@ -308,5 +311,4 @@ TEST(TextOutlineCacheTest, StaysWithinItsBound) {
   EXPECT_LE(TextOutlineCacheElements(), 1200000);
   SetTextOutlineCaching(false);
   EXPECT_EQ(TextOutlineCacheElements(), 0);
-  SetTextOutlineCaching(true);
 }

@@ -11,6 +11,7 @@
 
 #include "TextHistory.h"
 #include "chart/render/Draw.h"
+#include "tests/OutlineCaching.h"
 
 namespace {
 
@@ -355,11 +356,6 @@ const TTextCase kTextCases[] = {
     {"\u041b\u0443\u043d\u0430 7", "Tahoma", false}, {"AV Wa 1/4", "Tahoma", false},
     {"\u2609 \u263D 5", "Tahoma", false}};  // glyphs of a fallback face
 
-struct TOutlineCaching {
-  TOutlineCaching() { SetTextOutlineCaching(false); }
-  ~TOutlineCaching() { SetTextOutlineCaching(true); }
-};
-
 std::vector<QPainterPath> CentredTexts(qreal emSize, QPointF origin) {
   std::vector<QPainterPath> paths;
   for (const TTextCase& c : kTextCases) {
@@ -382,7 +378,7 @@ QFont OutlineSizeFont(const TTextCase& c) {
 // At the outline size a line is the one QPainterPath::addText lays out at the same place on
 // a thread that has drawn no text: the same glyphs, at the same places, to the last bit.
 TEST(DrawTextTest, OutlinesAreQtsOwnOnAThreadThatHasDrawnNothing) {
-  TOutlineCaching off;
+  const TOutlineCaching off(false);
   std::thread([] {
     for (const TTextCase& c : kTextCases) {
       const QString text = QString::fromUtf8(c.Text);
@@ -408,7 +404,7 @@ TEST(DrawTextTest, OutlinesAreQtsOwnOnAThreadThatHasDrawnNothing) {
 // Qt's own outlines move once a thread has drawn text off the pixel grid; the chart's do
 // not: they are those of a thread that has drawn nothing, whatever it drew before.
 TEST(DrawTextTest, OutlinesDoNotDependOnTextDrawnBefore) {
-  TOutlineCaching off;
+  const TOutlineCaching off(false);
   const QPointF origin(100.3, 50.7);
   std::vector<QPainterPath> fresh;
   std::thread([&] { fresh = CentredTexts(9, origin); }).join();

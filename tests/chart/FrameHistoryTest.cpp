@@ -14,22 +14,16 @@
 
 #include "LoadedChartFixture.h"
 #include "TextHistory.h"
+#include "tests/BandSwitches.h"
 #include "chart/render/Bands.h"
 #include "chart/render/TextRaster.h"
 
 namespace {
 
-struct TBandSwitches {
-  TBandSettings Saved = BandSettings();
-  ~TBandSwitches() { BandSettings() = Saved; }
-};
-
-// Empties the kept line outlines and coverage images.
+// Empties the kept line outlines and coverage images; each cache stays on or off as it was.
 void ForgetTexts() {
-  SetTextOutlineCaching(false);
-  SetTextOutlineCaching(true);
-  SetTextRasterCaching(false);
-  SetTextRasterCaching(true);
+  SetTextOutlineCaching(TextOutlineCaching());
+  SetTextRasterCaching(TextRasterCaching());
 }
 
 // Qt's pool lets its threads go; the next frames start new ones.

@@ -17,11 +17,13 @@
 
 namespace {
 
-// Restores the cache's switch and budget (which also empties it).
+// Puts back the cache's switch and budget as found (which also empties it).
 struct TRasterSettings {
+  const bool Caching = TextRasterCaching();
+  const qsizetype Budget = TextRasterBudget();
   ~TRasterSettings() {
-    SetTextRasterCaching(true);
-    SetTextRasterBudget(kTextRasterBudget);
+    SetTextRasterCaching(Caching);
+    SetTextRasterBudget(Budget);
   }
 };
 

@@ -129,6 +129,38 @@ TEST_F(ListFormTest, KeysComeFromTheRowsTableAndFixedSeparatorsSplitIt) {
   EXPECT_EQ(SeparatorRows(), (std::vector<int>{0, 1}));
 }
 
+// Each list row names its table by its whole key (in any case); a key that only holds a
+// list's word gets none.
+TEST(ListKeyTable, EachListRowNamesItsTableByItsWholeKey) {
+  struct TCase {
+    const char* Key;
+    TNameTable Table;
+    QStringList Separators;
+  };
+  const TCase cases[] = {
+      {"DateFormat", DateFormatNames, {}},
+      {"TimeFormat", DateFormatNames, {}},
+      {"CosmogramDatePeriod", DatePeriodNames, {}},
+      {"CosmogramTimePeriod", TimePeriodNames, {}},
+      {"TrineStyle", LineStyleNames, {}},
+      {"oppositionstyle", LineStyleNames, {}},
+      {"VortexTrend", VortexTrendNames, {"Bear trend"}},
+      {"HexagramRuler", {}, {"None", "Moon"}},
+      {"Lines", LineToolNames, {}},
+      {"TickerFormat", {}, {}},
+      {"LabelStyle", {}, {}},
+      {"RulerColor", {}, {}},
+      {"Format", {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    const TNameTable table = ListKeyTable(QString::fromLatin1(c.Key));
+    EXPECT_EQ(table.data(), c.Table.data());
+    EXPECT_EQ(table.size(), c.Table.size());
+    EXPECT_EQ(ListFixedSeparators(QString::fromLatin1(c.Key)), c.Separators);
+  }
+}
+
 TEST_F(ListFormTest, SetupSizesForTheVisibleRows) {
   struct TCase {
     int Entries, Rows, Pitch, Height, Visible;

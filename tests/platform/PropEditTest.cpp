@@ -120,7 +120,7 @@ TEST_F(GridTest, AutomaticSelectionFollowsHiddenAndDisabledRows) {
   // Disabled, hidden and never-selected rows refuse the selection.
   Grid->Items("R2")->Select();
   EXPECT_EQ(Selected(), "R0");
-  SetSidebarItemEnabled(*Grid, "R0", false);
+  SetSidebarItemEnabled(*Grid, "R0", "R0OpenList", false);
   EXPECT_EQ(Grid->Selected(), nullptr);
 }
 
@@ -794,11 +794,11 @@ TEST_F(GridTest, ScrollItemIntoViewNeedsAShownScrollBar) {
 TEST_F(GridTest, SidebarListRowsCarryTheirButton) {
   Grid->Add("", "View", kList, "List");
   Grid->InsertItem("", "ViewOpenList", 16, kButton, "Combobox");
-  SetSidebarItemVisible(*Grid, "View", false);
+  SetSidebarItemVisible(*Grid, "View", "ViewOpenList", false);
   EXPECT_FALSE(Grid->Items("View")->Visible());
   EXPECT_FALSE(Grid->Items("ViewOpenList")->Visible());
-  SetSidebarItemVisible(*Grid, "View", true);
-  SetSidebarItemEnabled(*Grid, "View", false);
+  SetSidebarItemVisible(*Grid, "View", "ViewOpenList", true);
+  SetSidebarItemEnabled(*Grid, "View", "ViewOpenList", false);
   EXPECT_TRUE(Grid->Items("ViewOpenList")->Visible());
   EXPECT_FALSE(Grid->Items("View")->Enabled());
   EXPECT_FALSE(Grid->Items("ViewOpenList")->Enabled());
