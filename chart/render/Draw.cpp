@@ -14,6 +14,10 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "chart/ChartHelpers.h"
@@ -397,22 +401,103 @@ void AppendPlacedGlyph(QPainterPath& path, const QPainterPath& glyph, QPointF pl
   }
 }
 
+// Characters that Qt's addText places otherwise than the line layout does: a tab (the
+// layout moves on to the next tab stop, addText gives it no width), a soft hyphen (the
+// layout shows a hyphen for one that ends the line), separators and object characters.
+bool PlacedApart(QChar c) {
+  switch (c.unicode()) {
+    case u'\t':
+    case QChar::SoftHyphen:
+    case QChar::LineSeparator:
+    case QChar::ParagraphSeparator:
+    case QChar::ObjectReplacementCharacter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the runs are placed as addText places them: a right-to-left item of several
+// faces is placed by sums of its advances that the runs' places do not give. Their faces
+// must also be font files this thread can open for itself.
+bool RunsAreOwn(const QList<QGlyphRun>& runs) {
+  bool rightToLeft = false;
+  bool severalFaces = false;
+  for (const QGlyphRun& run : runs) {
+    rightToLeft = rightToLeft || run.isRightToLeft();
+    severalFaces = severalFaces || !(run.rawFont() == runs.first().rawFont());
+    if (!OwnFace(run.rawFont()).Own.isValid()) return false;
+  }
+  return !(rightToLeft && severalFaces);
+}
+
+// QPainterPath::addText of the line with its baseline at origin, on a thread that draws no
+// text and so has the outlines of a thread that has drawn none. One thread for all callers:
+// a new thread would find its faces and fallbacks anew (milliseconds a line). It waits for
+// lines until the process ends, so neither it nor what it waits on is ever destroyed.
+QPainterPath QtsLine(const QString& line, const QString& family, bool bold, QPointF origin) {
+  struct TRequest {
+    const QString& Line;
+    const QString& Family;
+    bool Bold;
+    QPointF Origin;
+    QPainterPath Glyphs;
+    bool Done = false;
+  };
+  struct TOutliner {
+    std::mutex Mutex;
+    std::condition_variable Asked, Answered;
+    std::deque<TRequest*> Requests;
+  };
+  static TOutliner* const outliner = [] {
+    auto* o = new TOutliner;
+    std::thread([o] {
+      std::unique_lock lock(o->Mutex);
+      for (;;) {
+        o->Asked.wait(lock, [o] { return !o->Requests.empty(); });
+        TRequest* request = o->Requests.front();
+        o->Requests.pop_front();
+        lock.unlock();
+        QPainterPath glyphs;
+        glyphs.addText(request->Origin, OutlineFont(request->Family, request->Bold), request->Line);
+        lock.lock();
+        request->Glyphs = std::move(glyphs);
+        request->Done = true;
+        o->Answered.notify_all();
+      }
+    }).detach();
+    return o;
+  }();
+  TRequest request{line, family, bold, origin, QPainterPath(), false};
+  std::unique_lock lock(outliner->Mutex);
+  outliner->Requests.push_back(&request);
+  outliner->Asked.notify_one();
+  outliner->Answered.wait(lock, [&] { return request.Done; });
+  // A line without outlines leaves the lone start point addText begins with.
+  return request.Glyphs.isEmpty() ? QPainterPath() : request.Glyphs;
+}
+
 // The glyph outlines of one line of text at the outline size, centred on x = 0 with its
 // baseline at y: the ones QPainterPath::addText gives there on a thread that has drawn no
 // text. Qt shapes the line; each run of glyphs starts where Qt truncates its place to
-// 1/64 px, and its glyphs lie at the shaped places from there.
+// 1/64 px, and its glyphs lie at the shaped places from there. A line that is not all such
+// runs, or whose faces are no font files, is Qt's own.
 QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, qreal y) {
   const TOutlineFace face = Face(family, bold);
+  const qreal left = -face.Metrics.horizontalAdvance(line) / 2;
+  if (std::any_of(line.begin(), line.end(), PlacedApart))
+    return QtsLine(line, family, bold, QPointF(left, y));
   QTextLayout layout(line, face.Font);
   layout.setCacheEnabled(true);
   layout.beginLayout();
   const QTextLine text = layout.createLine();
   layout.endLayout();
-  const qreal left = -face.Metrics.horizontalAdvance(line) / 2;
+  const QList<QGlyphRun> runs = text.glyphRuns();
+  if (!RunsAreOwn(runs)) return QtsLine(line, family, bold, QPointF(left, y));
   const qreal baseline = TruncatedToFixed(y);
   const qreal ascent = text.ascent();
   QPainterPath glyphs;
-  for (const QGlyphRun& run : text.glyphRuns()) {
+  for (const QGlyphRun& run : runs) {
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     if (indexes.isEmpty() || positions.size() != indexes.size()) continue;

@@ -75,8 +75,11 @@ namespace {
 QByteArray SharedFontFile(const QRawFont& face) {
   static QMutex mutex;
   static QHash<QByteArray, QByteArray> files;
-  const QByteArray key = face.familyName().toUtf8() + '\0' + face.styleName().toUtf8() + '\0' +
-                         face.fontTable("head");
+  // A face of no font file has no family either, which Qt's familyName() does not survive.
+  if (!face.isValid()) return {};
+  const QByteArray head = face.fontTable("head");
+  if (head.isEmpty()) return {};
+  const QByteArray key = face.fontTable("name") + '\0' + head;
   QMutexLocker lock(&mutex);
   auto it = files.constFind(key);
   if (it == files.constEnd()) it = files.insert(key, FontFileOf(face));
@@ -105,6 +108,5 @@ TOwnFace& OwnFace(const QRawFont& shaped) {
 QPainterPath GlyphOutline(TOwnFace& face, quint32 glyph) {
   if (auto it = face.Glyphs.constFind(glyph); it != face.Glyphs.constEnd()) return *it;
   if (face.Glyphs.size() >= kMaxKeptGlyphs) face.Glyphs.clear();
-  const QRawFont& source = face.Own.isValid() ? face.Own : face.Shaped;
-  return *face.Glyphs.insert(glyph, source.pathForGlyph(glyph));
+  return *face.Glyphs.insert(glyph, face.Own.pathForGlyph(glyph));
 }

@@ -18,7 +18,7 @@
 // A face as this thread's layouts give it, and the same tables opened for this thread alone.
 struct TOwnFace {
   QRawFont Shaped;
-  QRawFont Own;  // invalid when there are no tables to open: outlines come from Shaped then
+  QRawFont Own;  // invalid when there are no tables to open: Qt's own outlines serve then
   QHash<quint32, QPainterPath> Glyphs;  // outlines at the origin, by glyph index
 };
 
@@ -29,5 +29,5 @@ struct TOwnFace {
 // The calling thread's own face for a face of its layouts.
 TOwnFace& OwnFace(const QRawFont& shaped);
 
-// The outline of a glyph of the face at the origin.
+// The outline of a glyph of the face at the origin, from the thread's own face (valid).
 QPainterPath GlyphOutline(TOwnFace& face, quint32 glyph);
