@@ -1,5 +1,6 @@
 #include "chart/render/Draw.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -431,48 +432,84 @@ bool RunsAreOwn(const QList<QGlyphRun>& runs) {
   return !(rightToLeft && severalFaces);
 }
 
-// QPainterPath::addText of the line with its baseline at origin, on a thread that draws no
-// text and so has the outlines of a thread that has drawn none. One thread for all callers:
-// a new thread would find its faces and fallbacks anew (milliseconds a line). It waits for
-// lines until the process ends, so neither it nor what it waits on is ever destroyed.
+// QPainterPath::addText of lines on a thread that draws no text and so has the outlines of
+// a thread that has drawn none. One thread for all callers: a new thread would find its
+// faces and fallbacks anew (milliseconds a line). It ends with the application, whose font
+// engines its own must not outlive.
+struct TOutlineRequest {
+  const QString& Line;
+  const QString& Family;
+  bool Bold;
+  QPointF Origin;
+  QPainterPath Glyphs;
+  bool Done;
+};
+
+struct TOutliner {
+  std::mutex Mutex;
+  std::condition_variable Asked, Answered;
+  std::deque<TOutlineRequest*> Requests;
+  std::thread Thread;
+  bool Stopping = false;
+};
+
+TOutliner& Outliner() {
+  static TOutliner* const outliner = new TOutliner;  // a stopping thread may still use it
+  return *outliner;
+}
+
+QPainterPath AddText(const TOutlineRequest& request) {
+  QPainterPath glyphs;
+  glyphs.addText(request.Origin, OutlineFont(request.Family, request.Bold), request.Line);
+  return glyphs;
+}
+
+void ServeOutlines(TOutliner& outliner) {
+  std::unique_lock lock(outliner.Mutex);
+  for (;;) {
+    outliner.Asked.wait(lock, [&] { return outliner.Stopping || !outliner.Requests.empty(); });
+    if (outliner.Requests.empty()) return;
+    TOutlineRequest* request = outliner.Requests.front();
+    outliner.Requests.pop_front();
+    lock.unlock();
+    QPainterPath glyphs = AddText(*request);
+    lock.lock();
+    request->Glyphs = std::move(glyphs);
+    request->Done = true;
+    outliner.Answered.notify_all();
+  }
+}
+
+void StopOutliner() {
+  TOutliner& outliner = Outliner();
+  std::unique_lock lock(outliner.Mutex);
+  if (!outliner.Thread.joinable()) return;
+  outliner.Stopping = true;
+  outliner.Asked.notify_all();
+  std::thread thread = std::move(outliner.Thread);
+  lock.unlock();
+  thread.join();
+  lock.lock();
+  outliner.Stopping = false;
+}
+
 QPainterPath QtsLine(const QString& line, const QString& family, bool bold, QPointF origin) {
-  struct TRequest {
-    const QString& Line;
-    const QString& Family;
-    bool Bold;
-    QPointF Origin;
-    QPainterPath Glyphs;
-    bool Done = false;
-  };
-  struct TOutliner {
-    std::mutex Mutex;
-    std::condition_variable Asked, Answered;
-    std::deque<TRequest*> Requests;
-  };
-  static TOutliner* const outliner = [] {
-    auto* o = new TOutliner;
-    std::thread([o] {
-      std::unique_lock lock(o->Mutex);
-      for (;;) {
-        o->Asked.wait(lock, [o] { return !o->Requests.empty(); });
-        TRequest* request = o->Requests.front();
-        o->Requests.pop_front();
-        lock.unlock();
-        QPainterPath glyphs;
-        glyphs.addText(request->Origin, OutlineFont(request->Family, request->Bold), request->Line);
-        lock.lock();
-        request->Glyphs = std::move(glyphs);
-        request->Done = true;
-        o->Answered.notify_all();
-      }
-    }).detach();
-    return o;
-  }();
-  TRequest request{line, family, bold, origin, QPainterPath(), false};
-  std::unique_lock lock(outliner->Mutex);
-  outliner->Requests.push_back(&request);
-  outliner->Asked.notify_one();
-  outliner->Answered.wait(lock, [&] { return request.Done; });
+  TOutlineRequest request{line, family, bold, origin, QPainterPath(), false};
+  TOutliner& outliner = Outliner();
+  std::unique_lock lock(outliner.Mutex);
+  if (outliner.Stopping) {
+    // The application is ending: a thread of the line's own has drawn nothing either.
+    lock.unlock();
+    std::thread([&] { request.Glyphs = AddText(request); }).join();
+  } else {
+    if (!outliner.Thread.joinable()) {
+      outliner.Thread = std::thread(ServeOutlines, std::ref(outliner));
+      qAddPostRoutine(StopOutliner);
+    }
+    outliner.Requests.push_back(&request);
+    outliner.Asked.notify_all();
+    outliner.Answered.wait(lock, [&] { return request.Done; });
+  }
   // A line without outlines leaves the lone start point addText begins with.
   return request.Glyphs.isEmpty() ? QPainterPath() : request.Glyphs;
 }
