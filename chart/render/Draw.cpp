@@ -1,5 +1,6 @@
 #include "chart/render/Draw.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -12,13 +13,16 @@
 #include <QPainterPathStroker>
 #include <QPolygonF>
 #include <QTextLayout>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "chart/ChartHelpers.h"
+#include "chart/render/OwnFaces.h"
 
 namespace {
 
@@ -352,119 +356,6 @@ TOutlineFace Face(const QString& family, bool bold) {
   return *it;
 }
 
-// ---- Glyph outlines that no drawing moves ------------------------------------------------
-//
-// Qt's FreeType engine keeps one face of a font file per thread for all its sizes, and leaves
-// on it the sub-pixel shift of the glyph that QPainter::drawText rendered last; outlines read
-// through that face afterwards (QPainterPath::addText) lie up to 3/32 px off at the outline
-// size. A line laid out after some text was drawn on the thread would not be the line laid
-// out before. The glyphs' places still come from Qt's shaping of the font; their outlines
-// come from a face that each thread opens for itself on the same font tables, and that
-// nothing draws with.
-
-// The tables a face needs to load and hint the outlines of its glyphs.
-constexpr const char* kOutlineTables[] = {"CFF ", "OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf",
-                                          "head", "hhea", "hmtx", "loca", "maxp", "name", "post",
-                                          "prep"};
-
-quint32 TableChecksum(const QByteArray& table) {
-  quint32 sum = 0;
-  for (qsizetype i = 0; i < table.size(); i += 4) {
-    quint32 word = 0;
-    for (qsizetype k = i; k < i + 4; ++k)
-      word = (word << 8) | (k < table.size() ? uchar(table[k]) : 0u);
-    sum += word;
-  }
-  return sum;
-}
-
-// A font file of the face's tables. Empty when the face has none (it is not an sfnt) or
-// varies: Qt may show another instance of it than the default, which the copy would give.
-QByteArray FontFileOf(const QRawFont& face) {
-  if (!face.fontTable("fvar").isEmpty()) return {};
-  struct TTable {
-    quint32 Tag;
-    QByteArray Data;
-  };
-  std::vector<TTable> tables;
-  for (const char* tag : kOutlineTables)
-    if (QByteArray data = face.fontTable(tag); !data.isEmpty())
-      tables.push_back({qFromBigEndian<quint32>(tag), std::move(data)});
-  const auto has = [&](const char* tag) {
-    return std::any_of(tables.begin(), tables.end(),
-                       [&](const TTable& t) { return t.Tag == qFromBigEndian<quint32>(tag); });
-  };
-  if (!has("head") || !has("maxp") || !(has("glyf") || has("CFF "))) return {};
-  std::sort(tables.begin(), tables.end(),
-            [](const TTable& a, const TTable& b) { return a.Tag < b.Tag; });
-  const auto count = quint16(tables.size());
-  quint16 selector = 0;
-  while ((2u << selector) <= count) ++selector;
-  const auto range = quint16(16u << selector);
-  QByteArray file(12 + 16 * qsizetype(count), '\0');
-  auto* header = reinterpret_cast<uchar*>(file.data());
-  qToBigEndian<quint32>(has("CFF ") ? 0x4F54544Fu : 0x00010000u, header);  // 'OTTO' or 1.0
-  qToBigEndian<quint16>(count, header + 4);
-  qToBigEndian<quint16>(range, header + 6);
-  qToBigEndian<quint16>(selector, header + 8);
-  qToBigEndian<quint16>(quint16(count * 16 - range), header + 10);
-  for (qsizetype i = 0; i < qsizetype(tables.size()); ++i) {
-    const TTable& table = tables[size_t(i)];
-    const auto offset = quint32(file.size());
-    file += table.Data;
-    file += QByteArray((4 - table.Data.size() % 4) % 4, '\0');
-    auto* record = reinterpret_cast<uchar*>(file.data()) + 12 + 16 * i;
-    qToBigEndian<quint32>(table.Tag, record);
-    qToBigEndian<quint32>(TableChecksum(table.Data), record + 4);
-    qToBigEndian<quint32>(offset, record + 8);
-    qToBigEndian<quint32>(quint32(table.Data.size()), record + 12);
-  }
-  return file;
-}
-
-// The font file of a face, made once for all threads.
-QByteArray SharedFontFile(const QRawFont& face) {
-  static QMutex mutex;
-  static QHash<QByteArray, QByteArray> files;
-  const QByteArray key = face.familyName().toUtf8() + '\0' + face.styleName().toUtf8() + '\0' +
-                         face.fontTable("head");
-  QMutexLocker lock(&mutex);
-  auto it = files.constFind(key);
-  if (it == files.constEnd()) it = files.insert(key, FontFileOf(face));
-  return *it;
-}
-
-// A face as this thread's layouts give it, and the same tables opened for this thread alone.
-struct TOwnFace {
-  QRawFont Shaped;
-  QRawFont Own;  // invalid when there are no tables to open: outlines come from Shaped then
-  QHash<quint32, QPainterPath> Glyphs;  // outlines at the origin, by glyph index
-};
-
-// Bounds on what a thread keeps: a chart's texts use a few faces and a few dozen glyphs.
-constexpr size_t kMaxOwnFaces = 64;
-constexpr qsizetype kMaxKeptGlyphs = 4096;
-
-TOwnFace& OwnFace(const QRawFont& shaped) {
-  thread_local std::vector<std::unique_ptr<TOwnFace>> faces;
-  for (const std::unique_ptr<TOwnFace>& face : faces)
-    if (face->Shaped == shaped) return *face;
-  if (faces.size() >= kMaxOwnFaces) faces.clear();
-  auto face = std::make_unique<TOwnFace>();
-  face->Shaped = shaped;
-  if (const QByteArray file = SharedFontFile(shaped); !file.isEmpty())
-    face->Own = QRawFont(file, shaped.pixelSize(), QFont::PreferNoHinting);
-  faces.push_back(std::move(face));
-  return *faces.back();
-}
-
-QPainterPath GlyphOutline(TOwnFace& face, quint32 glyph) {
-  if (auto it = face.Glyphs.constFind(glyph); it != face.Glyphs.constEnd()) return *it;
-  if (face.Glyphs.size() >= kMaxKeptGlyphs) face.Glyphs.clear();
-  const QRawFont& source = face.Own.isValid() ? face.Own : face.Shaped;
-  return *face.Glyphs.insert(glyph, source.pathForGlyph(glyph));
-}
-
 // To 1/64 px toward zero, as Qt's text layout takes the origin of a run of glyphs.
 qreal TruncatedToFixed(qreal v) { return qreal(int(v * 64)) / 64; }
 
@@ -511,22 +402,139 @@ void AppendPlacedGlyph(QPainterPath& path, const QPainterPath& glyph, QPointF pl
   }
 }
 
+// Characters that Qt's addText places otherwise than the line layout does: a tab (the
+// layout moves on to the next tab stop, addText gives it no width), a soft hyphen (the
+// layout shows a hyphen for one that ends the line), separators and object characters.
+bool PlacedApart(QChar c) {
+  switch (c.unicode()) {
+    case u'\t':
+    case QChar::SoftHyphen:
+    case QChar::LineSeparator:
+    case QChar::ParagraphSeparator:
+    case QChar::ObjectReplacementCharacter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the runs are placed as addText places them: a right-to-left item of several
+// faces is placed by sums of its advances that the runs' places do not give. Their faces
+// must also be font files this thread can open for itself.
+bool RunsAreOwn(const QList<QGlyphRun>& runs) {
+  bool rightToLeft = false;
+  bool severalFaces = false;
+  for (const QGlyphRun& run : runs) {
+    rightToLeft = rightToLeft || run.isRightToLeft();
+    severalFaces = severalFaces || !(run.rawFont() == runs.first().rawFont());
+    if (!OwnFace(run.rawFont()).Own.isValid()) return false;
+  }
+  return !(rightToLeft && severalFaces);
+}
+
+// QPainterPath::addText of lines on a thread that draws no text and so has the outlines of
+// a thread that has drawn none. One thread for all callers: a new thread would find its
+// faces and fallbacks anew (milliseconds a line). It ends with the application, whose font
+// engines its own must not outlive.
+struct TOutlineRequest {
+  const QString& Line;
+  const QString& Family;
+  bool Bold;
+  QPointF Origin;
+  QPainterPath Glyphs;
+  bool Done;
+};
+
+struct TOutliner {
+  std::mutex Mutex;
+  std::condition_variable Asked, Answered;
+  std::deque<TOutlineRequest*> Requests;
+  std::thread Thread;
+  bool Stopping = false;
+};
+
+TOutliner& Outliner() {
+  static TOutliner* const outliner = new TOutliner;  // a stopping thread may still use it
+  return *outliner;
+}
+
+QPainterPath AddText(const TOutlineRequest& request) {
+  QPainterPath glyphs;
+  glyphs.addText(request.Origin, OutlineFont(request.Family, request.Bold), request.Line);
+  return glyphs;
+}
+
+void ServeOutlines(TOutliner& outliner) {
+  std::unique_lock lock(outliner.Mutex);
+  for (;;) {
+    outliner.Asked.wait(lock, [&] { return outliner.Stopping || !outliner.Requests.empty(); });
+    if (outliner.Requests.empty()) return;
+    TOutlineRequest* request = outliner.Requests.front();
+    outliner.Requests.pop_front();
+    lock.unlock();
+    QPainterPath glyphs = AddText(*request);
+    lock.lock();
+    request->Glyphs = std::move(glyphs);
+    request->Done = true;
+    outliner.Answered.notify_all();
+  }
+}
+
+void StopOutliner() {
+  TOutliner& outliner = Outliner();
+  std::unique_lock lock(outliner.Mutex);
+  if (!outliner.Thread.joinable()) return;
+  outliner.Stopping = true;
+  outliner.Asked.notify_all();
+  std::thread thread = std::move(outliner.Thread);
+  lock.unlock();
+  thread.join();
+  lock.lock();
+  outliner.Stopping = false;
+}
+
+QPainterPath QtsLine(const QString& line, const QString& family, bool bold, QPointF origin) {
+  TOutlineRequest request{line, family, bold, origin, QPainterPath(), false};
+  TOutliner& outliner = Outliner();
+  std::unique_lock lock(outliner.Mutex);
+  if (outliner.Stopping) {
+    // The application is ending: a thread of the line's own has drawn nothing either.
+    lock.unlock();
+    std::thread([&] { request.Glyphs = AddText(request); }).join();
+  } else {
+    if (!outliner.Thread.joinable()) {
+      outliner.Thread = std::thread(ServeOutlines, std::ref(outliner));
+      qAddPostRoutine(StopOutliner);
+    }
+    outliner.Requests.push_back(&request);
+    outliner.Asked.notify_all();
+    outliner.Answered.wait(lock, [&] { return request.Done; });
+  }
+  // A line without outlines leaves the lone start point addText begins with.
+  return request.Glyphs.isEmpty() ? QPainterPath() : request.Glyphs;
+}
+
 // The glyph outlines of one line of text at the outline size, centred on x = 0 with its
 // baseline at y: the ones QPainterPath::addText gives there on a thread that has drawn no
 // text. Qt shapes the line; each run of glyphs starts where Qt truncates its place to
-// 1/64 px, and its glyphs lie at the shaped places from there.
+// 1/64 px, and its glyphs lie at the shaped places from there. A line that is not all such
+// runs, or whose faces are no font files, is Qt's own.
 QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, qreal y) {
   const TOutlineFace face = Face(family, bold);
+  const qreal left = -face.Metrics.horizontalAdvance(line) / 2;
+  if (std::any_of(line.begin(), line.end(), PlacedApart))
+    return QtsLine(line, family, bold, QPointF(left, y));
   QTextLayout layout(line, face.Font);
   layout.setCacheEnabled(true);
   layout.beginLayout();
   const QTextLine text = layout.createLine();
   layout.endLayout();
-  const qreal left = -face.Metrics.horizontalAdvance(line) / 2;
+  const QList<QGlyphRun> runs = text.glyphRuns();
+  if (!RunsAreOwn(runs)) return QtsLine(line, family, bold, QPointF(left, y));
   const qreal baseline = TruncatedToFixed(y);
   const qreal ascent = text.ascent();
   QPainterPath glyphs;
-  for (const QGlyphRun& run : text.glyphRuns()) {
+  for (const QGlyphRun& run : runs) {
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     if (indexes.isEmpty() || positions.size() != indexes.size()) continue;

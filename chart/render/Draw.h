@@ -95,7 +95,10 @@ QFont ChartFont(const QString& family, qreal emSize, bool bold);
 // the block of lines (line spacing of the font) centred vertically on origin.y. The em
 // size is in the path's units, so the text scales with whatever transform draws it. The
 // outlines are the same on every thread and after any text a thread drew before: those
-// that QPainterPath::addText gives on a thread that has drawn none.
+// that QPainterPath::addText gives on a thread that has drawn none. A line that Qt's line
+// layout places otherwise than addText (tabs, soft hyphens, separators, right-to-left text
+// in several faces), or that holds a face that is no font file (a script no face holds),
+// is laid out by addText itself, on a thread that draws nothing.
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
 // The same as closed figures of a builder's path.

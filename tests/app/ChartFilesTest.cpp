@@ -593,6 +593,31 @@ class TRunningProgram {
   QString Window;
 };
 
+// A chart that holds a label in a script no face here holds starts, draws and closes:
+// the program made the default chart, the label is put into it, and the program runs again.
+TEST(LabelScriptTest, AChartWithADevanagariLabelStartsDrawsAndCloses) {
+  TRunningProgram program;
+  ASSERT_NO_FATAL_FAILURE(program.Start(false));
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  ASSERT_EQ(program.Ended(), 0);
+  const QByteArray label = "<Drawings><Label Text=\"Moon \xE0\xA4\x95\"><Position x=\"0\" y=\"0\"/></Label></Drawings>";
+  QByteArray chart = program.Read("Charts/Default.chr");
+  ASSERT_TRUE(chart.contains("<Drawings/>")) << chart.toStdString();
+  chart.replace("<Drawings/>", label);
+  {
+    QFile file(program.Path("Charts/Default.chr"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(chart);
+  }
+  program.Program.start(program.Path("morvalith"), {});
+  ASSERT_TRUE(program.Program.waitForStarted(10000));
+  QTest::qWait(3000);
+  ASSERT_EQ(program.Program.state(), QProcess::Running);
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(), 0);
+  EXPECT_TRUE(program.Read("Charts/Default.chr").contains("Moon \xE0\xA4\x95"));
+}
+
 // Zoom in ("+", in the document) and full screen (F11, in the settings file).
 constexpr const char* kZoomedIn = "Zoom=\"105\"";
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScriptLines.h"
 #include "TextHistory.h"
 #include "chart/render/Draw.h"
 #include "tests/OutlineCaching.h"
@@ -430,6 +431,95 @@ TEST(DrawTextTest, OutlinesDoNotDependOnTextDrawnBefore) {
   const std::vector<QPainterPath> cached = CentredTexts(9, origin);
   for (size_t i = 0; i < fresh.size(); ++i)
     EXPECT_TRUE(SameElements(cached[i], fresh[i])) << kTextCases[i].Text;
+}
+
+// QPainterPath::addText of a line on a new thread, so on one that has drawn no text; a line
+// without outlines gives none (not the lone start point addText leaves).
+QPainterPath QtsOnAFreshThread(const QString& line, const QFont& font, QPointF origin) {
+  QPainterPath qts;
+  std::thread([&] { qts.addText(origin, QFont(font), line); }).join();
+  return qts.isEmpty() ? QPainterPath() : qts;
+}
+
+// Every line of every script is laid out, on a thread that drew text before and on the
+// calling thread, as a label's regular and a caption's bold face: Qt's own outlines of a
+// thread that has drawn nothing, whether the chart reads the faces itself or not.
+TEST(DrawTextTest, EveryScriptIsQtsOwnOnEveryThread) {
+  TOutlineCaching off;
+  const auto compare = [](const char* where) {
+    for (const bool bold : {false, true}) {
+      const TTextCase face{"", "Tahoma", bold};
+      const QFont font = OutlineSizeFont(face);
+      // Every single line lies on the same baseline, found from a plain letter.
+      QPainterPath letter;
+      AddCentredText(letter, QStringLiteral("H"), QStringLiteral("Tahoma"), 256, bold, {0, 0});
+      QPainterPath onBaseline;
+      onBaseline.addText(QPointF(0, 0), font, QStringLiteral("H"));
+      const qreal baseline = letter.elementAt(0).y - onBaseline.elementAt(0).y;
+      for (const char* spelled : kScriptLines) {
+        const QString line = Utf16Line(spelled);
+        QPainterPath ours;
+        AddCentredText(ours, line, QStringLiteral("Tahoma"), 256, bold, {0, 0});
+        const qreal left = -QFontMetricsF(font).horizontalAdvance(line) / 2;
+        const QPainterPath qts = QtsOnAFreshThread(line, font, QPointF(left, baseline));
+        EXPECT_TRUE(SameElements(ours, qts))
+            << where << " " << spelled << (bold ? " bold: " : ": ") << ours.elementCount()
+            << " elements, Qt's " << qts.elementCount();
+        // The same line again on the same thread.
+        QPainterPath again;
+        AddCentredText(again, line, QStringLiteral("Tahoma"), 256, bold, {0, 0});
+        EXPECT_TRUE(SameElements(again, ours)) << where << " " << spelled;
+      }
+    }
+  };
+  std::thread([&] {
+    DrawTextOffThePixelGrid();
+    compare("pool thread");
+  }).join();
+  compare("calling thread");
+}
+
+// Random lines of letters, marks, faces here and none, both directions, controls and broken
+// surrogates: Qt's own outlines of a thread that has drawn nothing, after any line before.
+TEST(DrawTextTest, RandomLinesAreQtsOwn) {
+  TOutlineCaching off;
+  const char16_t units[] = {u'a', u'M', u'5', u' ', u'.', 0x0, 0x1, 0x1F, 0x7F, 0x85, 0xA0, 0xAD,
+                            0x9, 0xD800, 0xDC00, 0xD83D, 0xDE00, 0x200B, 0x200D, 0x200F, 0x202E,
+                            0xFEFF, 0xFFFF, 0x378, 0xE000, 0x301, 0x5D0, 0x627, 0x644, 0x915,
+                            0x94D, 0x995, 0xE01, 0xE48, 0x4E2D, 0x41B, 0x3A9, 0x2609, 0x263D,
+                            0x2028, 0x710, 0x1780, 0xFFFD};
+  uint32_t random = 57;
+  const auto next = [&] { return (random = random * 1664525u + 1013904223u) >> 8; };
+  QStringList lines;
+  for (int i = 0; i < 400; ++i) {
+    QString line;
+    for (uint32_t k = 0, n = 1 + next() % 8; k < n; ++k) line += QChar(units[next() % std::size(units)]);
+    lines.append(line);
+  }
+  const QFont font = OutlineSizeFont({"", "Tahoma", false});
+  QPainterPath letter;
+  AddCentredText(letter, QStringLiteral("H"), QStringLiteral("Tahoma"), 256, false, {0, 0});
+  QPainterPath onBaseline;
+  onBaseline.addText(QPointF(0, 0), font, QStringLiteral("H"));
+  const qreal baseline = letter.elementAt(0).y - onBaseline.elementAt(0).y;
+  std::vector<QPainterPath> qts;
+  std::thread([&] {
+    for (const QString& line : lines) {
+      QPainterPath path;
+      path.addText(QPointF(-QFontMetricsF(font).horizontalAdvance(line) / 2, baseline), font, line);
+      qts.push_back(path.isEmpty() ? QPainterPath() : path);
+    }
+  }).join();
+  std::thread([&] {
+    DrawTextOffThePixelGrid();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      QPainterPath ours;
+      AddCentredText(ours, lines[i], QStringLiteral("Tahoma"), 256, false, {0, 0});
+      QString units;
+      for (const QChar c : lines[i]) units += QString::number(c.unicode(), 16) + u' ';
+      EXPECT_TRUE(SameElements(ours, qts[size_t(i)])) << units.toStdString();
+    }
+  }).join();
 }
 
 TEST(DrawTextTest, TextInAFigureStandsAlone) {

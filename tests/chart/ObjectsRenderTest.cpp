@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "tests/BandSwitches.h"
+
+#include "ScriptLines.h"
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
 #include "chart/render/DrawObjects.h"
@@ -252,6 +255,29 @@ TEST_F(DrawingsRender, PointsAtTheIntegerLimitsLieFarOffScreen) {
     image = Render(zoom);
     EXPECT_FALSE(image.isNull()) << zoom;
   }
+}
+
+// A label in any script paints, in bands on the pool's threads and in one band on the
+// calling thread, the same frame; one in a script no face here holds draws its boxes.
+TEST_F(DrawingsRender, LabelsOfEveryScriptPaint) {
+  int row = 0;
+  for (const char* spelled : kScriptLines) {
+    Add<TLabelObject>(Utf16Line(spelled), Units(40 + 130 * (row % 4), 20 + 24 * (row / 4)), false);
+    ++row;
+  }
+  TBandSwitches switches;
+  BandSettings().Threads = 0;
+  const QImage pooled = Render();
+  BandSettings().Threads = 1;
+  const QImage single = Render();
+  EXPECT_EQ(pooled, single);
+  chart.FDrawings.clear();
+  Add<TLabelObject>(Utf16Line("Moon %0915"), Units(300, 300), false);
+  const QImage image = Render();
+  int dark = 0;
+  for (int y = 308; y < 331; ++y)
+    for (int x = 260; x < 340; ++x) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 40);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ImageDifference.h"
 #include "RenderFixture.h"
+#include "ScriptLines.h"
 #include "chart/CellGeometry.h"
 #include "chart/render/Cells.h"
 #include "chart/render/RenderContext.h"
@@ -265,6 +266,43 @@ TEST_F(TextRasterTest, OpaqueAndTranslucentInksMatchTheOutlineFill) {
       EXPECT_EQ(d.FullyCovered, 0) << "variant " << variant;
       EXPECT_GT(TextRasterStats().Entries, 0);
     }
+}
+
+// Cell captions in every script, through the cache on a thread of their own and on the
+// calling thread, look like their outline fills.
+TEST_F(TextRasterTest, CaptionsOfEveryScriptMatchTheirOutlineFills) {
+  const QColor ink(0, 0, 0);
+  const auto paint = [&](QImage& image, bool cached) {
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing);
+    painter.setWorldTransform(World(0));
+    int i = 0;
+    for (const char* spelled : kScriptLines) {
+      const QString number = QStringLiteral("17");
+      const QString caption = QStringLiteral("\r\n") + Utf16Line(spelled);
+      const QPointF origin = Origin(i++, 1);
+      if (cached && FillCentredTextRaster(painter, {{number, false}, {caption, true}},
+                                          QStringLiteral("Tahoma"), 9, origin, ink))
+        continue;
+      QPainterPath path;
+      AddCentredText(path, number, QStringLiteral("Tahoma"), 9, false, origin);
+      AddCentredText(path, caption, QStringLiteral("Tahoma"), 9, true, origin);
+      painter.fillPath(path, ink);
+    }
+  };
+  QImage outline = Blank();
+  paint(outline, false);
+  QImage pooled = Blank();
+  std::thread([&] { paint(pooled, true); }).join();
+  QImage calling = Blank();
+  SetTextRasterCaching(false);
+  SetTextRasterCaching(true);
+  paint(calling, true);
+  for (const QImage* cached : {&pooled, &calling}) {
+    const TDifference d = Compare(*cached, outline, 255, ink.rgba());
+    EXPECT_LE(d.Largest, 4);
+    EXPECT_EQ(d.FullyCovered, 0);
+  }
 }
 
 TEST_F(TextRasterTest, PaintersTheCacheCannotMatchAreLeftToTheOutlines) {
