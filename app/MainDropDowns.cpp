@@ -281,7 +281,7 @@ void TMainForm::OpenListFor(TPropEdit* grid, TPropItem* row) {
   if (event) target = grid->Items(WithoutFirst(row->Name(), EventWord));
   if (!target) target = row;
   const QString key = row->Name();
-  if (!toolbar && key.contains(QLatin1String("Ruler"))) {
+  if (!toolbar && ListHoldsRulers(key)) {
     row->ClearEntries();
     for (const QString& name : RulerEntryNames(GannChart ? GannChart->FCosmogramSystem : 0))
       row->AddEntry(name);

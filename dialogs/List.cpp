@@ -114,6 +114,8 @@ TNameTable ListKeyTable(const QString& key) {
   return kind != nullptr ? kind->Table : TNameTable();
 }
 
+bool ListHoldsRulers(const QString& key) { return ListLook(key) == TListLook::Ruler; }
+
 namespace {
 QString MarketKey(int index) {
   if (index >= 0 && index < int(QuotePriceNames.size())) return QString::fromLatin1(QuotePriceNames[size_t(index)]);

@@ -88,6 +88,8 @@ class TListForm : public QWidget {
 // The key table of the list row named key; empty for the lists whose keys are their entry
 // texts and for rows that are no list.
 TNameTable ListKeyTable(const QString& key);
+// Whether the row's list holds a cycle's rulers (planet names of the chart's system).
+bool ListHoldsRulers(const QString& key);
 // The keys after whose rows a fixed separator line is drawn in the list of key.
 QStringList ListFixedSeparators(const QString& key);
 // text split by number mode (0 integer part, 1 fractional part, 2 whole): the part drawn

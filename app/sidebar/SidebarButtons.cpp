@@ -291,7 +291,7 @@ void TMainForm::RelayHolidays() {
     case asDate:
     case asPriceAndDate:
       GannChart->RebuildKeepDateMarks();
-      CalculateCellsMoonPhases();
+      FRecalculations->CalculateCellsMoonPhases();
       break;
     case asTime:
     case asPriceAndTime:

@@ -136,6 +136,7 @@ TEST(ListKeyTable, EachListRowNamesItsTableByItsWholeKey) {
     const char* Key;
     TNameTable Table;
     QStringList Separators;
+    bool Rulers = false;
   };
   const TCase cases[] = {
       {"DateFormat", DateFormatNames, {}},
@@ -145,7 +146,8 @@ TEST(ListKeyTable, EachListRowNamesItsTableByItsWholeKey) {
       {"TrineStyle", LineStyleNames, {}},
       {"oppositionstyle", LineStyleNames, {}},
       {"VortexTrend", VortexTrendNames, {"Bear trend"}},
-      {"HexagramRuler", {}, {"None", "Moon"}},
+      {"HexagramRuler", {}, {"None", "Moon"}, true},
+      {"tetragramruler", {}, {"None", "Moon"}, true},
       {"Lines", LineToolNames, {}},
       {"TickerFormat", {}, {}},
       {"LabelStyle", {}, {}},
@@ -158,6 +160,7 @@ TEST(ListKeyTable, EachListRowNamesItsTableByItsWholeKey) {
     EXPECT_EQ(table.data(), c.Table.data());
     EXPECT_EQ(table.size(), c.Table.size());
     EXPECT_EQ(ListFixedSeparators(QString::fromLatin1(c.Key)), c.Separators);
+    EXPECT_EQ(ListHoldsRulers(QString::fromLatin1(c.Key)), c.Rulers);
   }
 }
 
