@@ -445,7 +445,7 @@ QPainterPath QtsOnAFreshThread(const QString& line, const QFont& font, QPointF o
 // calling thread, as a label's regular and a caption's bold face: Qt's own outlines of a
 // thread that has drawn nothing, whether the chart reads the faces itself or not.
 TEST(DrawTextTest, EveryScriptIsQtsOwnOnEveryThread) {
-  TOutlineCaching off;
+  const TOutlineCaching off(false);
   const auto compare = [](const char* where) {
     for (const bool bold : {false, true}) {
       const TTextCase face{"", "Tahoma", bold};
@@ -482,7 +482,7 @@ TEST(DrawTextTest, EveryScriptIsQtsOwnOnEveryThread) {
 // Random lines of letters, marks, faces here and none, both directions, controls and broken
 // surrogates: Qt's own outlines of a thread that has drawn nothing, after any line before.
 TEST(DrawTextTest, RandomLinesAreQtsOwn) {
-  TOutlineCaching off;
+  const TOutlineCaching off(false);
   const char16_t units[] = {u'a', u'M', u'5', u' ', u'.', 0x0, 0x1, 0x1F, 0x7F, 0x85, 0xA0, 0xAD,
                             0x9, 0xD800, 0xDC00, 0xD83D, 0xDE00, 0x200B, 0x200D, 0x200F, 0x202E,
                             0xFEFF, 0xFFFF, 0x378, 0xE000, 0x301, 0x5D0, 0x627, 0x644, 0x915,
