@@ -586,7 +586,12 @@ class TRunningProgram {
                    .size());
   }
 
-  void Signal(int number) const { ASSERT_EQ(::kill(pid_t(Program.processId()), number), 0); }
+  // Only to the program while it runs: a pid of 0 would signal the test's process group.
+  void Signal(int number) const {
+    const pid_t pid = pid_t(Program.processId());
+    ASSERT_GT(pid, 0) << "the program has ended";
+    ASSERT_EQ(::kill(pid, number), 0);
+  }
 
   // The program's exit code once it ends by itself; -1 when it did not end normally.
   int Ended(int timeout = 30000) {
@@ -753,7 +758,7 @@ TEST(SessionEndTest, AFailedWriteAtASignalHoldsNothingBackAndASecondSignalEndsTh
   EXPECT_EQ(program.Ended(5000), 0);
   EXPECT_EQ(program.Read("Charts/Default.chr"), chart);
   EXPECT_EQ(program.Errors().count(failure), 1) << program.Errors().toStdString();
-  EXPECT_EQ(QDir(program.Path("Charts")).entryList(QDir::Files | QDir::Hidden), QStringList{"Default.chr"});
+  EXPECT_EQ(QDir(program.Path("Charts")).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "Default.chr");
 }
 
 // Started under nohup, the program keeps the ignored SIGHUP, and still ends well at a
@@ -790,7 +795,7 @@ TEST(SessionEndTest, ASignalDuringTheFirstWriteLeavesAWholeChartAndNoTemporaryFi
   const QByteArray chart = program.Read("Charts/Default.chr");
   EXPECT_TRUE(chart.startsWith("<?xml")) << chart.left(100).toStdString();
   EXPECT_TRUE(chart.trimmed().endsWith("</Chart>"));
-  EXPECT_EQ(charts.entryList(QDir::Files | QDir::Hidden), QStringList{"Default.chr"});
+  EXPECT_EQ(charts.entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "Default.chr");
   EXPECT_TRUE(ReadSettingsFile(program.Path(SettingsFileName), program.Path("config")).has_value());
 }
 
