@@ -180,13 +180,12 @@ class TMainForm : public QMainWindow {
   // What a close saves, without closing: the typed value confirmed, the chart written
   // when its file exists, the settings when their file existed at start-up. Every file
   // that can be written is written before a failure is reported; each failure goes to
-  // standard error, and to a box while mayShowBoxes (asked once, on the first failure)
-  // and ShowFailureBoxes allow it.
+  // standard error, and to a box unless mayShowBoxes (asked once, on the first failure)
+  // refuses or StopFailureBoxes was called.
   void SaveChartAndSettings(const std::function<bool()>& mayShowBoxes = nullptr);
   // Failures go to standard error only from here on, as when the end of the session no
   // longer waits for the user.
   void StopFailureBoxes() { FFailureBoxes = false; }
-  bool ShowFailureBoxes() const { return FFailureBoxes; }
 
   // Places form (a dialog) over this window, by outer sizes, halves truncated toward zero.
   void CenterForm(QWidget* form) const;
