@@ -178,9 +178,14 @@ class TMainForm : public QMainWindow {
   ~TMainForm() override;
 
   // What a close saves, without closing: the typed value confirmed, the chart written
-  // when its file exists, the settings when their file existed at start-up. Failures are
-  // reported.
-  void SaveChartAndSettings();
+  // when its file exists, the settings when their file existed at start-up. Every file
+  // that can be written is written before a failure is reported; each failure goes to
+  // standard error, and to a box unless mayShowBoxes (asked once, on the first failure)
+  // refuses or StopFailureBoxes was called.
+  void SaveChartAndSettings(const std::function<bool()>& mayShowBoxes = nullptr);
+  // Failures go to standard error only from here on, as when the end of the session no
+  // longer waits for the user.
+  void StopFailureBoxes() { FFailureBoxes = false; }
 
   // Places form (a dialog) over this window, by outer sizes, halves truncated toward zero.
   void CenterForm(QWidget* form) const;
@@ -532,7 +537,9 @@ class TMainForm : public QMainWindow {
   void CreateSidebar();
   void ListLanguageRows();
   void ReadSettings();
-  void WriteSettings();
+  // The failure's text; empty when written.
+  QString WriteSettings();
+  void WriteChartAndSettings(const std::function<bool()>& mayShowBoxes);
   QString ChooseChart(const QStringList& chartList);
   void ApplyFullScreen();
   void StartMinuteTimer();
@@ -547,6 +554,7 @@ class TMainForm : public QMainWindow {
   QMetaObject::Connection FApplicationDeactivateHook;
   TFramePlacement* FFramePlacement = nullptr;  // a child: lives as long as the window
   bool FStartupReported = false;
+  bool FFailureBoxes = true;
   TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };
 

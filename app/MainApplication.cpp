@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <clocale>
+
 QString ErrorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -12,7 +14,13 @@ QString ErrorText(const std::exception_ptr& error) {
   }
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // QApplication took LC_NUMERIC from the environment. The libraries parse their data
+  // files with the C library's locale-bound number functions (the ephemeris's orbital
+  // elements, among others): they get the "C" locale. The program's own separators come
+  // from QLocale::system(), which reads the environment, not the C library.
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 
 #include "app/Main.h"
@@ -28,32 +29,47 @@ void TMainForm::FormClose() {
   // No download may hand anything over once closing has begun.
   if (FQuotesFeeds) FQuotesFeeds->Close();
   CloseEphemeris();
-  SaveChartAndSettings();
+  WriteChartAndSettings(nullptr);
 }
 
-void TMainForm::SaveChartAndSettings() {
+void TMainForm::SaveChartAndSettings(const std::function<bool()>& mayShowBoxes) {
   if (FSidebar != nullptr) FSidebar->CommitEdit(true);
-  // A failed save is reported; the settings are still written.
+  WriteChartAndSettings(mayShowBoxes);
+}
+
+void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes) {
+  // A box waits for the user, and the end of a session may not wait that long: every file
+  // is written first.
+  QStringList failures;
   if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
     try {
       FServices->SaveChart(*this);
     } catch (...) {
-      FServices->ShowError(*this, ErrorText(std::current_exception()));
+      failures << ErrorText(std::current_exception());
     }
   }
   // Without a settings file at start-up nothing is written and no file is created.
-  if (FIniFile) WriteSettings();
+  if (FIniFile) {
+    const QString failure = WriteSettings();
+    if (!failure.isEmpty()) failures << failure;
+  }
+  if (failures.isEmpty()) return;
+  // Standard error reaches a session's log where no box can be seen.
+  for (const QString& failure : failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (mayShowBoxes && !mayShowBoxes()) return;
+  for (const QString& failure : failures)
+    if (FFailureBoxes) FServices->ShowError(*this, failure);
 }
 
-void TMainForm::WriteSettings() {
+QString TMainForm::WriteSettings() {
   TSettings settings;
   settings.Chart = StoredNameOf(FChartFileName);
   settings.ShowTools = GannChart->ShowTools();
   settings.FullScreen = GannChart->FFullScreen;
   settings.Language = StoredNameOf(FLanguageFileName);
   settings.Proxy = Proxy;
-  const QString failure = WriteSettingsFile(FIniFileName, settings, DefaultSecretKeyFolder());
-  if (!failure.isEmpty()) FServices->ShowError(*this, failure);
+  return WriteSettingsFile(FIniFileName, settings, DefaultSecretKeyFolder());
 }
 
 void TMainForm::FormDestroy() {

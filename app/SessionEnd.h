@@ -4,28 +4,36 @@
 // request saves them while the program goes on.
 #pragma once
 
-#include <QObject>
+#include <csignal>
 
-class QSocketNotifier;
 class TMainForm;
 
-class TSessionEnd : public QObject {
+class TSessionEnd {
  public:
-  // Installs the process's handlers of the three signals; one object at a time.
-  explicit TSessionEnd(TMainForm& form);
-  // Further signals are ignored from here on: the run is ending anyway.
-  ~TSessionEnd() override;
+  // Installs the process's handlers of the three signals, before anything is written; a
+  // signal the process inherited as ignored (nohup) stays ignored. One object at a time;
+  // it needs no application object and outlives the window it watches.
+  TSessionEnd();
+  // The dispositions found at construction again.
+  ~TSessionEnd();
 
   TSessionEnd(const TSessionEnd&) = delete;
   TSessionEnd& operator=(const TSessionEnd&) = delete;
+
+  // The window that the signals close and the session manager's request saves; the
+  // watch goes with it. A signal that came before closes it once the event loop runs.
+  void Watch(TMainForm& form);
 
  private:
   void SignalArrived();
   // Closes the open dialogs and drop-downs, then, once none is left, the window.
   void CloseWindow();
+  // At a close a signal began: no more waiting for the user.
+  void EndWaiting();
 
-  TMainForm& FForm;
-  QSocketNotifier* FNotifier = nullptr;
+  TMainForm* FForm = nullptr;
   bool FClosing = false;
   int FAttempts = 0;
+  struct sigaction FPrevious[3] = {};
+  bool FInstalled[3] = {};
 };

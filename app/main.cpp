@@ -5,6 +5,10 @@
 #include "app/documents/ProgramServices.h"
 
 int main(int argc, char** argv) {
+  // First, before the window's constructor writes the first chart: a signal from here on
+  // closes the window once the event loop runs, and cuts no write short. It stays to the
+  // process's end, so that a signal during the last of the teardown ends nothing early.
+  static TSessionEnd& sessionEnd = *new TSessionEnd;
   // Other threads read the font configuration while the application connects to the
   // display, and connect to the session bus and read the cities and the first frame's
   // icons while the window is built; the chart's band threads make their fonts while it is
@@ -21,7 +25,7 @@ int main(int argc, char** argv) {
   {
     TMainForm mainForm(std::make_unique<TProgramServices>());
     const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
-    TSessionEnd sessionEnd(mainForm);
+    sessionEnd.Watch(mainForm);
     mainForm.show();
     MapWindowMemoryOnFirstExpose(mainForm, warmChart);
     result = QApplication::exec();

@@ -9,7 +9,13 @@ const QString kSymbol = QStringLiteral("Symbol");
 bool LoadTickers(const QString& path, QString* error) {
   Tickers.reset();
   if (error) error->clear();
-  if (!QFileInfo(path).isFile()) return false;
+  // Only a missing list is no list; anything else in its place is a list that cannot be
+  // read (a folder among them).
+  if (!QFileInfo::exists(path)) return false;
+  if (QFileInfo(path).isDir()) {
+    if (error) *error = QStringLiteral("Cannot open \"%1\": it is a folder").arg(path);
+    return false;
+  }
   auto document = std::make_unique<TXmlDocument>();
   if (!document->LoadFromFile(path, error)) return false;
   Tickers = std::move(document);

@@ -13,7 +13,8 @@
 inline std::unique_ptr<TXmlDocument> Tickers;
 
 // Replaces Tickers with the file's document; a missing or unreadable file leaves it null.
-// error receives why a file that exists could not be read; a missing file leaves it empty.
+// error receives why what is there could not be read (a folder of that name too); a
+// missing file leaves it empty.
 [[nodiscard]] bool LoadTickers(const QString& path, QString* error = nullptr);
 
 // The first Symbol element whose Name is ticker; null without a list or such an element.

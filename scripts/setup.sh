@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build, the program and the tests need.
-# Does nothing when all of them are installed already.
+# Installs the Debian 12 packages that the build, the program and the tests need, and
+# generates the locales the tests run the program under. Does nothing when all of them
+# are there already.
 set -euo pipefail
 
 packages=(
@@ -29,14 +30,28 @@ packages=(
   famfamfam-flag-png
   # a window without a desktop, and screenshots of it; random input for the storm test
   xvfb xauth imagemagick xdotool
+  # the locales with a decimal comma that the tests start the program under
+  locales
 )
+# Beside C.UTF-8, which the C library always has.
+locales=(de_DE.UTF-8 fr_FR.UTF-8)
 
 missing=()
 for package in "${packages[@]}"; do
   status="$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)"
   [[ "$status" == ii* ]] || missing+=("$package")
 done
-((${#missing[@]} == 0)) && exit 0
+
+# "locale -a" spells de_DE.UTF-8 as de_DE.utf8.
+locale_missing() {
+  local name="${1%%.*}.utf8"
+  ! locale -a 2>/dev/null | grep -qix "$name"
+}
+missing_locales=()
+for name in "${locales[@]}"; do
+  locale_missing "$name" && missing_locales+=("$name")
+done
+((${#missing[@]} == 0 && ${#missing_locales[@]} == 0)) && exit 0
 
 as_root() {
   if [[ "$(id -u)" -eq 0 ]]; then
@@ -49,9 +64,44 @@ as_root() {
   fi
 }
 
+generate_locales() {
+  local name
+  # Listed in /etc/locale.gen, so that a later locale-gen keeps them.
+  for name in "${missing_locales[@]}"; do
+    if ! grep -qx "$name UTF-8" /etc/locale.gen 2>/dev/null; then
+      if grep -qx "# *$name UTF-8" /etc/locale.gen 2>/dev/null; then
+        as_root sed -i "s/^# *$name UTF-8\$/$name UTF-8/" /etc/locale.gen
+      else
+        echo "$name UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+      fi
+    fi
+  done
+  as_root locale-gen
+  for name in "${missing_locales[@]}"; do
+    if locale_missing "$name"; then
+      echo "setup.sh: the locale $name could not be generated" >&2
+      exit 1
+    fi
+  done
+}
+
+if ((${#missing[@]} == 0)); then
+  echo "setup.sh: generating the locales ${missing_locales[*]}"
+  generate_locales
+  exit 0
+fi
+
 echo "setup.sh: installing ${missing[*]}"
 as_root apt-get update
 as_root apt-get install -y --no-install-recommends "${missing[@]}"
+missing_locales=()
+for name in "${locales[@]}"; do
+  locale_missing "$name" && missing_locales+=("$name")
+done
+if ((${#missing_locales[@]} > 0)); then
+  echo "setup.sh: generating the locales ${missing_locales[*]}"
+  generate_locales
+fi
 
 # The tests run the proxies themselves; the packages' system services are not wanted.
 for service in danted tinyproxy microsocks; do

@@ -1,7 +1,12 @@
+#include <QElapsedTimer>
+#include <QImage>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <locale.h>
 
 #include "tests/app/ChartDocumentsFixture.h"
 #include "tests/ScopedCursorMover.h"
@@ -307,19 +312,22 @@ TEST_F(ChartDocumentsTest, AReadOnlyDocumentIsNeverReplaced) {
   EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
-// A ticker list that is not well-formed is reported once the window shows, naming the
-// file, and leaves no tickers; without the file nothing is said.
+// A ticker list that is not well-formed, or a folder in its place, is reported once the
+// window shows, naming the file, and leaves no tickers; without the file nothing is said.
 TEST_F(ChartDocumentsTest, ABrokenTickerListIsReportedAtStartUpAndAMissingOneIsNot) {
   const QString path = Folder.path() + "/Tickers.cfg";
-  for (const bool broken : {true, false}) {
-    SCOPED_TRACE(broken ? "broken" : "missing");
+  for (const char* kind : {"broken", "folder", "missing"}) {
+    SCOPED_TRACE(kind);
     Errors.clear();
-    if (broken) {
+    const bool broken = strcmp(kind, "missing") != 0;
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    if (strcmp(kind, "broken") == 0) {
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
       file.write("<Tickers><Symbol Name=\"A\">");
-    } else {
-      ASSERT_TRUE(QFile::remove(path));
+    } else if (strcmp(kind, "folder") == 0) {
+      ASSERT_TRUE(QDir().mkpath(path));
     }
     StartForm();
     EXPECT_EQ(Tickers, nullptr);
@@ -397,6 +405,46 @@ TEST_F(ChartDocumentsTest, SavingForTheSessionManagerKeepsTheWindowOpen) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("Chart=Default"));
   EXPECT_TRUE(Errors.empty());
+}
+
+// At the session manager's save request every file that can be written is, a failure goes
+// to standard error, and to a box only where the manager lets the program interact (asked
+// once, and only when something failed).
+TEST_F(ChartDocumentsTest, ASaveRequestShowsAFailureOnlyWhereInteractionIsAllowed) {
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "interaction allowed" : "no interaction");
+    {
+      QFile file(ini);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    StartForm();
+    Errors.clear();
+    int asked = 0;
+    Form->SaveChartAndSettings([&] {
+      ++asked;
+      return allowed;
+    });
+    EXPECT_EQ(asked, 0);
+    const QByteArray path = QFile::encodeName(ChartPath("Default"));
+    ASSERT_EQ(chmod(path.constData(), 0444), 0);
+    Form->GannChart->SetShowTools(false);
+    testing::internal::CaptureStderr();
+    Form->SaveChartAndSettings([&] {
+      ++asked;
+      return allowed;
+    });
+    const std::string logged = testing::internal::GetCapturedStderr();
+    const std::string failure = ("Unable to write to " + ChartPath("Default")).toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(logged.find(failure), std::string::npos) << logged;
+    EXPECT_EQ(Errors, allowed ? std::vector<std::string>{failure} : std::vector<std::string>{});
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("ShowTools=No"));
+    ASSERT_EQ(chmod(path.constData(), 0644), 0);
+    Form.reset();
+  }
 }
 
 // The program folder as the build lays it out, in a folder of the test's own.
@@ -507,12 +555,17 @@ class TRunningProgram {
     // scripts/lsan.supp names; the slow unwinder does, for this short run only.
     if (env.contains("LSAN_OPTIONS"))
       env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    for (const QString& entry : Environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
     Program.setProcessEnvironment(env);
     Program.setWorkingDirectory(Folder.path());
-    Program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    Program.start(Path("morvalith"), {});
+    Program.setProcessChannelMode(KeepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    if (Launcher.isEmpty())
+      Program.start(Path("morvalith"), {});
+    else
+      Program.start(Launcher, {Path("morvalith")});
     ASSERT_TRUE(Program.waitForStarted(10000));
     if (!onScreen) {
+      if (!WaitForChart) return;
       for (int i = 0; i < 300 && !QFileInfo::exists(Path("Charts/Default.chr")); ++i) QTest::qWait(100);
       ASSERT_TRUE(QFileInfo::exists(Path("Charts/Default.chr")));
       QTest::qWait(1500);
@@ -538,7 +591,12 @@ class TRunningProgram {
                    .size());
   }
 
-  void Signal(int number) const { ASSERT_EQ(::kill(pid_t(Program.processId()), number), 0); }
+  // Only to the program while it runs: a pid of 0 would signal the test's process group.
+  void Signal(int number) const {
+    const pid_t pid = pid_t(Program.processId());
+    ASSERT_GT(pid, 0) << "the program has ended";
+    ASSERT_EQ(::kill(pid, number), 0);
+  }
 
   // The program's exit code once it ends by itself; -1 when it did not end normally.
   int Ended(int timeout = 30000) {
@@ -551,8 +609,30 @@ class TRunningProgram {
     QFile file(Path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
+  // What the program wrote to standard error so far (with KeepErrors).
+  QString Errors() {
+    FErrors += QString::fromLocal8Bit(Program.readAllStandardError());
+    return FErrors;
+  }
+  // The test's own waiting: true once done() holds, within timeout.
+  static bool WaitFor(const std::function<bool()>& done, int timeout) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.elapsed() > timeout) return false;
+      QTest::qWait(20);
+    }
+    return true;
+  }
 
   QProcess Program;
+  // Set before Start: NAME=value entries added to the environment; a program the program
+  // is started through (its path the only argument); standard error kept for Errors()
+  // rather than passed on; without a screen, Start returns once the program runs.
+  QStringList Environment;
+  QString Launcher;
+  bool KeepErrors = false;
+  bool WaitForChart = true;
 
  private:
   void StartScreen() {
@@ -591,6 +671,7 @@ class TRunningProgram {
   QProcess Screen;
   QString Display;
   QString Window;
+  QString FErrors;
 };
 
 // A chart that holds a label in a script no face here holds starts, draws and closes:
@@ -618,6 +699,14 @@ TEST(LabelScriptTest, AChartWithADevanagariLabelStartsDrawsAndCloses) {
   EXPECT_TRUE(program.Read("Charts/Default.chr").contains("Moon \xE0\xA4\x95"));
 }
 
+// A locale a test starts the program under must be there: scripts/setup.sh generates it.
+bool LocaleInstalled(const char* name) {
+  const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+  if (locale == locale_t(nullptr)) return false;
+  freelocale(locale);
+  return true;
+}
+
 // Zoom in ("+", in the document) and full screen (F11, in the settings file).
 constexpr const char* kZoomedIn = "Zoom=\"105\"";
 
@@ -642,6 +731,7 @@ TEST(SessionEndTest, EachSignalSavesTheEditsAndEndsTheProgramWell) {
 // Under a German locale the program counts with the decimal comma, and still writes "."
 // into the chart document it saves when a signal ends it.
 TEST(SessionEndTest, UnderAGermanLocaleTheDocumentSavedKeepsTheDot) {
+  ASSERT_TRUE(LocaleInstalled("de_DE.UTF-8")) << "scripts/setup.sh generates the locale";
   TRunningProgram program;
   ASSERT_NO_FATAL_FAILURE(program.Start(false, "de_DE.UTF-8"));
   ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
@@ -672,5 +762,129 @@ TEST(SessionEndTest, ASignalClosesAnOpenDialogAndMoreSignalsChangeNothing) {
   EXPECT_TRUE(ReadSettingsFile(program.Path(SettingsFileName), program.Path("config")).has_value());
 }
 
-}  // namespace
+// The full screen on and the chart without write bits, a logout's SIGTERM: the settings
+// are written at once, the chart's failure waits in a box and is on standard error, and a
+// second SIGTERM ends the wait and the program.
+TEST(SessionEndTest, AFailedWriteAtASignalHoldsNothingBackAndASecondSignalEndsTheWait) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TRunningProgram program;
+  program.KeepErrors = true;
+  ASSERT_NO_FATAL_FAILURE(program.Start());
+  program.Keys({"F11"});
+  const QString chartPath = program.Path("Charts/Default.chr");
+  const QByteArray chart = program.Read("Charts/Default.chr");
+  ASSERT_EQ(chmod(QFile::encodeName(chartPath).constData(), 0444), 0);
+  const int windows = program.VisibleWindows();
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_TRUE(TRunningProgram::WaitFor([&] { return program.Read(SettingsFileName).contains("FullScreen=Yes"); }, 3000))
+      << program.Read(SettingsFileName).toStdString();
+  const QString failure = "Unable to write to " + chartPath;
+  EXPECT_TRUE(TRunningProgram::WaitFor([&] { return program.Errors().contains(failure); }, 3000))
+      << program.Errors().toStdString();
+  // The box is up and the program waits for it.
+  EXPECT_TRUE(TRunningProgram::WaitFor([&] { return program.VisibleWindows() > windows; }, 3000));
+  EXPECT_EQ(program.Program.state(), QProcess::Running);
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(5000), 0);
+  EXPECT_EQ(program.Read("Charts/Default.chr"), chart);
+  EXPECT_EQ(program.Errors().count(failure), 1) << program.Errors().toStdString();
+  EXPECT_EQ(QDir(program.Path("Charts")).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "Default.chr");
+}
 
+// Started under nohup, the program keeps the ignored SIGHUP, and still ends well at a
+// SIGTERM.
+TEST(SessionEndTest, UnderNohupASighupLeavesTheProgramRunning) {
+  TRunningProgram program;
+  program.Launcher = "nohup";
+  ASSERT_NO_FATAL_FAILURE(program.Start(false));
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGHUP));
+  EXPECT_FALSE(program.Program.waitForFinished(1500));
+  EXPECT_EQ(program.Program.state(), QProcess::Running);
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(), 0);
+}
+
+// A SIGTERM while the window's constructor writes the first chart, each fsync held: the
+// write ends, the close follows once the event loop runs, and the chart is whole with
+// nothing beside it.
+TEST(SessionEndTest, ASignalDuringTheFirstWriteLeavesAWholeChartAndNoTemporaryFile) {
+  TRunningProgram program;
+  program.Environment = {"LD_PRELOAD=" MORVALITH_SLOW_FSYNC, "MORVALITH_FSYNC_HOLD_MS=2000"};
+  program.WaitForChart = false;
+  ASSERT_NO_FATAL_FAILURE(program.Start(false));
+  const QDir charts(program.Path("Charts"));
+  const auto temporary = [&] {
+    for (const QString& name : charts.entryList(QDir::Files | QDir::Hidden))
+      if (name.endsWith(".tmp")) return true;
+    return false;
+  };
+  ASSERT_TRUE(TRunningProgram::WaitFor(temporary, 30000)) << "no first write seen";
+  ASSERT_FALSE(QFileInfo::exists(program.Path("Charts/Default.chr")));
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(60000), 0);
+  const QByteArray chart = program.Read("Charts/Default.chr");
+  EXPECT_TRUE(chart.startsWith("<?xml")) << chart.left(100).toStdString();
+  EXPECT_TRUE(chart.trimmed().endsWith("</Chart>"));
+  EXPECT_EQ(charts.entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "Default.chr");
+  EXPECT_TRUE(ReadSettingsFile(program.Path(SettingsFileName), program.Path("config")).has_value());
+}
+
+// The template with every body of both snapshots shown, the Radix on another day than the
+// Transit, and nothing that follows today.
+QByteArray EveryBodyChart(const char* system) {
+  QString text = ChartTemplateText(Day(2026, 12, 17));
+  text.replace("Today=\"Yes\"", "Today=\"No\"");
+  text.replace("System=\"Geocentric\"", QString("System=\"%1\"").arg(system));
+  const QString hidden = "<Radix Visible=\"No\">";
+  const qsizetype radix = text.indexOf(hidden);
+  EXPECT_GE(radix, 0);
+  text.replace(radix, hidden.size(), "<Radix Visible=\"Yes\">");
+  const qsizetype date = text.indexOf("<Date Today=\"No\" Value=\"17.12.2026\"", radix);
+  EXPECT_GT(date, radix);
+  text.replace(text.indexOf("17.12.2026", date), 10, "05.03.2024");
+  return text.toUtf8();
+}
+
+// The bodies' longitudes come from the ephemeris alone: started under a locale with a
+// decimal comma, the program exports (Ctrl+S) the same chart, pixel for pixel, as under
+// C.UTF-8, geocentric and heliocentric.
+TEST(LocaleTest, EveryLocaleDrawsTheBodiesOfBothSnapshotsAtTheSameLongitudes) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const char* const locales[] = {"C.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"};
+  for (const char* locale : locales) ASSERT_TRUE(LocaleInstalled(locale)) << locale << ": scripts/setup.sh generates it";
+  QImage geocentric;
+  for (const char* system : {"Geocentric", "Heliocentric"}) {
+    SCOPED_TRACE(system);
+    std::vector<QImage> images;
+    for (const char* locale : locales) {
+      SCOPED_TRACE(locale);
+      TRunningProgram program;
+      // Eris's elements, which the library reads with the C library's number parsing.
+      ASSERT_TRUE(QFile::copy(MORVALITH_PROGRAM_DIR "/seorbel.txt", program.Path("seorbel.txt")));
+      ASSERT_TRUE(QDir().mkpath(program.Path("Charts")));
+      {
+        QFile file(program.Path("Charts/Default.chr"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EveryBodyChart(system));
+      }
+      ASSERT_NO_FATAL_FAILURE(program.Start(true, locale));
+      program.Keys({"ctrl+s"});
+      const QString png = program.Path("Charts/Default.png");
+      ASSERT_TRUE(TRunningProgram::WaitFor([&] { return !QImage(png).isNull(); }, 20000));
+      images.push_back(QImage(png).convertToFormat(QImage::Format_RGB32));
+    }
+    for (std::size_t i = 1; i < images.size(); ++i) {
+      ASSERT_EQ(images[i].size(), images[0].size()) << locales[i];
+      int differing = 0;
+      for (int y = 0; y < images[0].height(); ++y)
+        for (int x = 0; x < images[0].width(); ++x) differing += images[i].pixel(x, y) != images[0].pixel(x, y);
+      EXPECT_EQ(differing, 0) << locales[i] << " against " << locales[0];
+    }
+    if (geocentric.isNull())
+      geocentric = images[0];
+    else
+      EXPECT_NE(images[0], geocentric) << "the system was not taken";
+  }
+}
+
+}  // namespace

@@ -79,6 +79,35 @@ TEST_F(TickersTest, AMissingOrBrokenFileLeavesNoList) {
   }
 }
 
+// Only a missing list goes unsaid: a broken one and a folder in its place are each
+// reported with the file's path, and leave no list.
+TEST_F(TickersTest, EverythingButAMissingFileIsReportedWithItsPath) {
+  const QString folder = FDir.filePath(QStringLiteral("Folder/Tickers.cfg"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString broken = FDir.filePath(QStringLiteral("Broken.cfg"));
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Tickers><Symbol Name=\"A\">");
+  }
+  struct TCase {
+    QString Path;
+    bool Reported;
+  };
+  for (const TCase& c : {TCase{FDir.filePath(QStringLiteral("absent.cfg")), false}, TCase{broken, true},
+                         TCase{folder, true}}) {
+    SCOPED_TRACE(c.Path.toStdString());
+    ASSERT_TRUE(LoadTickers(Write(kList)));
+    QString error = QStringLiteral("old");
+    EXPECT_FALSE(LoadTickers(c.Path, &error));
+    EXPECT_EQ(Tickers, nullptr);
+    if (c.Reported)
+      EXPECT_TRUE(error.contains(c.Path)) << error.toStdString();
+    else
+      EXPECT_EQ(error, QString());
+  }
+}
+
 TEST_F(TickersTest, TheShippedListLoadsWithDistinctNamedSymbols) {
   const QString path = SourceDir().filePath(QStringLiteral("../../data/Tickers.cfg"));
   ASSERT_TRUE(LoadTickers(path)) << path.toStdString();
