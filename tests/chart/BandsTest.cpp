@@ -52,6 +52,22 @@ class BandsTest : public LoadedChartFixture {
   TBandSwitches switches_;
 };
 
+// A width x height frame painted as the render cuts it: bands of rows, each painted with a
+// few rows beyond its own on either side, of which it keeps only its own.
+template <typename TPaint>
+QImage PaintInBands(int width, int height, int rows, int overlap, const TPaint& paint) {
+  QImage banded(width, height, QImage::Format_ARGB32_Premultiplied);
+  for (int first = 0; first < height; first += rows) {
+    const int top = std::max(0, first - overlap);
+    const int bottom = std::min(height, first + rows + overlap);
+    QImage band(width, bottom - top, QImage::Format_ARGB32_Premultiplied);
+    paint(band, top);
+    for (int y = first; y < std::min(height, first + rows); ++y)
+      std::memcpy(banded.scanLine(y), band.constScanLine(y - top), size_t(width) * 4);
+  }
+  return banded;
+}
+
 }  // namespace
 
 TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
@@ -500,16 +516,7 @@ TEST(BandDashTest, ThinDashedLinesDashAcrossSeamsAsOnePainterDashesThem) {
       };
       QImage single(kW, kH, QImage::Format_ARGB32_Premultiplied);
       paint(single, 0);
-      // Bands as the render cuts them: a few rows beyond each band's own, kept only its own.
-      QImage banded(kW, kH, QImage::Format_ARGB32_Premultiplied);
-      for (int first = 0; first < kH; first += kRows) {
-        const int top = std::max(0, first - kOverlap);
-        const int bottom = std::min(kH, first + kRows + kOverlap);
-        QImage rows(kW, bottom - top, QImage::Format_ARGB32_Premultiplied);
-        paint(rows, top);
-        for (int y = first; y < std::min(kH, first + kRows); ++y)
-          std::memcpy(banded.scanLine(y), rows.constScanLine(y - top), size_t(kW) * 4);
-      }
+      const QImage banded = PaintInBands(kW, kH, kRows, kOverlap, paint);
       const TDifference d = Compare(banded, single, 4);
       const std::string where =
           "colour " + std::to_string(colour) + " scale " + std::to_string(world.m11());
@@ -578,15 +585,7 @@ TEST(BandDashTest, DashedCurvesDashAcrossSeamsAsOnePainterDashesThem) {
         const std::string where = "style " + std::to_string(int(style)) + " colour " +
                                   std::to_string(colour) + " scale " + std::to_string(world.m11());
         EXPECT_EQ(Compare(single, qts).Pixels, 0) << where;
-        QImage banded(kW, kH, QImage::Format_ARGB32_Premultiplied);
-        for (int first = 0; first < kH; first += kRows) {
-          const int top = std::max(0, first - kOverlap);
-          const int bottom = std::min(kH, first + kRows + kOverlap);
-          QImage rows(kW, bottom - top, QImage::Format_ARGB32_Premultiplied);
-          paint(rows, top);
-          for (int y = first; y < std::min(kH, first + kRows); ++y)
-            std::memcpy(banded.scanLine(y), rows.constScanLine(y - top), size_t(kW) * 4);
-        }
+        const QImage banded = PaintInBands(kW, kH, kRows, kOverlap, paint);
         const TDifference d = Compare(banded, single);
         EXPECT_EQ(d.Pixels, 0) << where << " first at " << d.First.x() << "," << d.First.y()
                                << ", largest " << d.Largest;
