@@ -15,6 +15,7 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
+#include "chart/render/SectorFills.h"
 #include "chart/render/TextRaster.h"
 #include "chart/render/ThinOutlines.h"
 #include "chart/render/WideOutlines.h"
@@ -107,6 +108,15 @@ class TCellsNear {
 void FillPath(TRenderContext& context, TColor color, bool shows = true) {
   context.Brush = QBrush(ToQColor(color));
   if (shows) context.Graphics->fillPath(context.Path, context.Brush);
+}
+
+// A sector's fill, walked rather than handed to Qt's general path fill where the walk
+// leaves the same pixels.
+void FillSector(TRenderContext& context, TColor color, bool shows) {
+  context.Brush = QBrush(ToQColor(color));
+  if (shows && !(context.Bitmap && FillWalkedPath(*context.Graphics, *context.Bitmap,
+                                                  context.Path, context.Brush)))
+    context.Graphics->fillPath(context.Path, context.Brush);
 }
 
 void StrokeCurrentPath(TRenderContext& context) {
@@ -445,7 +455,7 @@ void DrawCircleCells(TRenderContext& context) {
         if (!visible.intersects(box) && !MayShow(context, label, textReach)) continue;
         const bool shows = MayShow(context, box.adjusted(-2, -2, 2, 2));
         context.Path = SectorPath(context, r1, r2, a, s, clockwise);
-        if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill, shows);
+        if (const auto fill = CellFillColor(chart, cell, true)) FillSector(context, *fill, shows);
 
         const double sinT = std::sin(Radians(t));
         const double cosT = std::cos(Radians(t));

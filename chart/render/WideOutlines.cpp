@@ -6,6 +6,7 @@
 #include <QPainterPathStroker>
 #include <QPen>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -89,26 +90,36 @@ class TCells {
     }
   }
 
-  // Blends the outline's spans, filled with the non-zero rule, in ink.
-  void Blend(QImage& image, uint ink) {
-    std::vector<size_t> starts(size_t(height_) + 1, 0);
-    for (const TCoverageCell& cell : cells_) ++starts[size_t(cell.Y) + 1];
-    for (size_t y = 0; y < size_t(height_); ++y) starts[y + 1] += starts[y];
+  // Blends the outline's spans, filled with the non-zero rule or else the odd-even one, in
+  // ink.
+  void Blend(QImage& image, uint ink, bool oddEven = false) {
+    if (cells_.empty()) return;
+    // Only the rows the cells lie in: a small outline costs no walk over the whole image.
+    const size_t rows = size_t(maxY_ - minY_ + 1);
+    std::vector<size_t> starts(rows + 1, 0);
+    for (const TCoverageCell& cell : cells_) ++starts[size_t(cell.Y - minY_) + 1];
+    for (size_t y = 0; y < rows; ++y) starts[y + 1] += starts[y];
     std::vector<TCoverageCell> sorted(cells_.size());
     {
       std::vector<size_t> next(starts.begin(), starts.end() - 1);
-      for (const TCoverageCell& cell : cells_) sorted[next[size_t(cell.Y)]++] = cell;
+      for (const TCoverageCell& cell : cells_) sorted[next[size_t(cell.Y - minY_)]++] = cell;
     }
-    for (int y = 0; y < height_; ++y) {
-      const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y)]);
-      const auto end = sorted.begin() + ptrdiff_t(starts[size_t(y) + 1]);
+    for (int y = minY_; y <= maxY_; ++y) {
+      const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_)]);
+      const auto end = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_) + 1]);
       if (begin == end) continue;
       std::stable_sort(begin, end, [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; });
       auto* line = reinterpret_cast<uint*>(image.scanLine(y));
       auto span = [&](int x, int64_t area, int length) {
         int64_t coverage = area >> (kBits * 2 + 1 - 8);
         if (coverage < 0) coverage = -coverage;
-        if (coverage >= 256) coverage = 255;
+        if (oddEven) {
+          coverage &= 511;
+          if (coverage > 256) coverage = 512 - coverage;
+          else if (coverage == 256) coverage = 255;
+        } else if (coverage >= 256) {
+          coverage = 255;
+        }
         if (coverage == 0) return;
         const uint s = coverage == 255 ? ink : ByteMul(ink, uint(coverage));
         const uint keep = 255 - (s >> 24);
@@ -139,6 +150,8 @@ class TCells {
     if (ex >= width_) return;
     if (ex < 0) ex = -1;
     cells_.push_back({int(ex), int(ey), area, cover});
+    minY_ = std::min(minY_, int(ey));
+    maxY_ = std::max(maxY_, int(ey));
   }
 
   // The part of an edge within row ey, from x1 at height y1 to x2 at height y2 in the
@@ -190,6 +203,8 @@ class TCells {
 
   int width_;
   int height_;
+  int minY_ = INT_MAX;
+  int maxY_ = -1;
   std::vector<TCoverageCell> cells_;
 };
 
@@ -343,4 +358,76 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
   close();
   cells.Blend(image, PremultipliedInk(pen.color()));
   return true;
+}
+
+void BlendWalkedFill(QImage& image, const QPainterPath& path, const QTransform& world,
+                     unsigned ink) {
+  const int width = image.width();
+  const int height = image.height();
+  const QRectF device(-2, -2, width + 4, height + 4);
+  TCells cells(width, height);
+  QPointF start, last, lastWorld;
+  bool open = false;
+  std::vector<QPointF> points;
+  const double threshold = 0.25 / world.m11();
+  auto edge = [&](QPointF from, QPointF to) {
+    cells.Edge(Fixed(from.x()), Fixed(from.y()), Fixed(to.x()), Fixed(to.y()));
+  };
+  auto close = [&] {
+    if (open && last != start) edge(last, start);
+    open = false;
+  };
+  const int count = path.elementCount();
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p = world.map(QPointF(e.x, e.y));
+    switch (e.type) {
+      case QPainterPath::MoveToElement:
+        // The raster skips a path's last point when it only moves.
+        if (i == count - 1) break;
+        close();
+        start = last = p;
+        lastWorld = QPointF(e.x, e.y);
+        open = true;
+        break;
+      case QPainterPath::LineToElement:
+        edge(last, p);
+        last = p;
+        lastWorld = QPointF(e.x, e.y);
+        break;
+      case QPainterPath::CurveToElement: {
+        if (i + 2 >= count) return;
+        const QPointF c1(e.x, e.y);
+        const QPointF c2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
+        const QPointF c3(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+        const QPointF end = world.map(c3);
+        const QPointF q2 = world.map(c2);
+        const double left = std::min({last.x(), p.x(), q2.x(), end.x()});
+        const double right = std::max({last.x(), p.x(), q2.x(), end.x()});
+        const double top = std::min({last.y(), p.y(), q2.y(), end.y()});
+        const double bottom = std::max({last.y(), p.y(), q2.y(), end.y()});
+        if (right < device.left() || left > device.right() || bottom < device.top() ||
+            top > device.bottom()) {
+          edge(last, end);
+        } else {
+          points.clear();
+          Flatten(lastWorld, c1, c2, c3, threshold, points);
+          QPointF from = last;
+          for (const QPointF& q : points) {
+            const QPointF to = world.map(q);
+            edge(from, to);
+            from = to;
+          }
+        }
+        last = end;
+        lastWorld = c3;
+        i += 2;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  close();
+  cells.Blend(image, ink, path.fillRule() == Qt::OddEvenFill);
 }
