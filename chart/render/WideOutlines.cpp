@@ -44,7 +44,12 @@ struct TCoverageCell {
 // cell left of the device counts at column -1, one right of it is dropped.
 class TCells {
  public:
-  TCells(int width, int height) : width_(width), height_(height) {}
+  // The cells and the buffers of the blend are the thread's own, kept from outline to
+  // outline: a frame fills hundreds.
+  TCells(int width, int height)
+      : width_(width), height_(height), cells_(Scratch().Cells) {
+    cells_.clear();
+  }
 
   // The edge from (x1, y1) to (x2, y2), in subpixels.
   void Edge(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -96,19 +101,22 @@ class TCells {
     if (cells_.empty()) return;
     // Only the rows the cells lie in: a small outline costs no walk over the whole image.
     const size_t rows = size_t(maxY_ - minY_ + 1);
-    std::vector<size_t> starts(rows + 1, 0);
+    std::vector<size_t>& starts = Scratch().Starts;
+    starts.assign(rows + 1, 0);
     for (const TCoverageCell& cell : cells_) ++starts[size_t(cell.Y - minY_) + 1];
     for (size_t y = 0; y < rows; ++y) starts[y + 1] += starts[y];
-    std::vector<TCoverageCell> sorted(cells_.size());
+    std::vector<TCoverageCell>& sorted = Scratch().Sorted;
+    sorted.resize(cells_.size());
     {
-      std::vector<size_t> next(starts.begin(), starts.end() - 1);
+      std::vector<size_t>& next = Scratch().Next;
+      next.assign(starts.begin(), starts.end() - 1);
       for (const TCoverageCell& cell : cells_) sorted[next[size_t(cell.Y - minY_)]++] = cell;
     }
     for (int y = minY_; y <= maxY_; ++y) {
       const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_)]);
-      const auto end = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_) + 1]);
+      auto end = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_) + 1]);
       if (begin == end) continue;
-      std::stable_sort(begin, end, [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; });
+      end = Order(begin, end);
       auto* line = reinterpret_cast<uint*>(image.scanLine(y));
       auto span = [&](int x, int64_t area, int length) {
         int64_t coverage = area >> (kBits * 2 + 1 - 8);
@@ -123,7 +131,8 @@ class TCells {
         if (coverage == 0) return;
         const uint s = coverage == 255 ? ink : ByteMul(ink, uint(coverage));
         const uint keep = 255 - (s >> 24);
-        for (int k = x; k < x + length; ++k) line[k] = s + ByteMul(line[k], keep);
+        if (keep == 0) std::fill(line + x, line + x + length, s);
+        else for (int k = x; k < x + length; ++k) line[k] = s + ByteMul(line[k], keep);
       };
       int64_t cover = 0;
       int x = 0;
@@ -205,7 +214,51 @@ class TCells {
   int height_;
   int minY_ = INT_MAX;
   int maxY_ = -1;
-  std::vector<TCoverageCell> cells_;
+  using TIterator = std::vector<TCoverageCell>::iterator;
+
+  // Puts one row's cells in order of their columns, summed where the row is dense with
+  // them (a long flat edge): the shares of a cell are summed, so their order does not
+  // count. Returns the new end.
+  static TIterator Order(TIterator begin, TIterator end) {
+    int left = begin->X, right = begin->X;
+    for (auto cell = begin; cell != end; ++cell) {
+      left = std::min(left, cell->X);
+      right = std::max(right, cell->X);
+    }
+    const size_t count = size_t(end - begin);
+    const size_t columns = size_t(right - left + 1);
+    if (count < 32 || columns > 4 * count) {
+      std::sort(begin, end, [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; });
+      return end;
+    }
+    std::vector<TCoverageCell>& row = Scratch().Row;
+    std::vector<char>& used = Scratch().Used;
+    row.assign(columns, TCoverageCell{});
+    used.assign(columns, 0);
+    const int y = begin->Y;
+    for (auto cell = begin; cell != end; ++cell) {
+      TCoverageCell& sum = row[size_t(cell->X - left)];
+      sum.Area += cell->Area;
+      sum.Cover += cell->Cover;
+      used[size_t(cell->X - left)] = 1;
+    }
+    auto out = begin;
+    for (size_t k = 0; k < columns; ++k)
+      if (used[k]) *out++ = {left + int(k), y, row[k].Area, row[k].Cover};
+    return out;
+  }
+
+  struct TScratch {
+    std::vector<TCoverageCell> Cells, Sorted, Row;
+    std::vector<size_t> Starts, Next;
+    std::vector<char> Used;
+  };
+  static TScratch& Scratch() {
+    thread_local TScratch scratch;
+    return scratch;
+  }
+
+  std::vector<TCoverageCell>& cells_;
 };
 
 // The raster's input: device pixels in 1/64, rounded halves away from nought.
