@@ -85,13 +85,26 @@ class TCells {
       lo = std::max<int64_t>(lo, ey1 - (height_ - 1));
       hi = std::min<int64_t>(hi, ey1);
     }
+    if (lo > hi) return;
+    // The crossings step on by the same quotient and remainder from row to row: one
+    // division for the first, and the remainder carried on after it.
+    int64_t rem = 0, mod = 0;
+    const int64_t lift = FloorDiv(kOne * dx, dy, rem);
+    int64_t next = x1 + FloorDiv((start + lo * kOne) * dx, dy, mod);  // crossing(lo + 1)
+    int64_t xa = lo == 0 ? x1 : crossing(lo);
     for (int64_t s = lo; s <= hi; ++s) {
       const int64_t ey = ey1 + s * incr;
-      const int64_t xa = s == 0 ? x1 : crossing(s);
       const int64_t ya = s == 0 ? fy1 : kOne - first;
-      const int64_t xb = s == rows ? x2 : crossing(s + 1);
+      const int64_t xb = s == rows ? x2 : next;
       const int64_t yb = s == rows ? fy2 : first;
       Row(ey, xa, ya, xb, yb);
+      xa = next;
+      next += lift;
+      mod += rem;
+      if (mod >= dy) {
+        mod -= dy;
+        ++next;
+      }
     }
   }
 
