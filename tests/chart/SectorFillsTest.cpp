@@ -224,12 +224,15 @@ TEST(SectorFillTest, CircleFramesAndExportsMatchQtsFills) {
     uint8_t Zoom;
     int ScrollX, ScrollY;
     int Threads;
+    qreal PixelRatio = 1;
   };
   const TCase cases[] = {
       {asCircleOf12, 99, 75, 0, 0, 1},       {asCircleOf24, 99, 125, -900, 400, 0},
       {asCircleOf36, 99, 150, 2500, -1800, 1}, {asCircleOf12, 20, 50, 300, 0, 0},
       {asCircleOf24, 5, 100, 0, 0, 1},       {asCircleOf36, 40, 125, -200, 700, 0},
       {asCircleOf24, 99, 75, 6000, 3000, 0},
+      // A high-density screen: the device transform is the frame's times the ratio.
+      {asCircleOf24, 30, 75, 100, -50, 0, 1.5}, {asCircleOf12, 99, 100, 0, 0, 1, 2},
   };
   for (const TCase& c : cases) {
     TGannChart chart;
@@ -237,12 +240,13 @@ TEST(SectorFillTest, CircleFramesAndExportsMatchQtsFills) {
     chart.resize(kW, kH);
     chart.LayoutCells(kW, kH, c.Zoom, false);
     BandSettings().Threads = c.Threads;
-    const QImage ours =
-        chart.RenderImage(kW, kH, c.ScrollX, c.ScrollY, c.Zoom, true, true, true, true);
+    const QImage ours = chart.RenderImage(kW, kH, c.ScrollX, c.ScrollY, c.Zoom, true, true,
+                                          true, true, c.PixelRatio);
     QImage qts;
     {
       const TQtFills off;
-      qts = chart.RenderImage(kW, kH, c.ScrollX, c.ScrollY, c.Zoom, true, true, true, true);
+      qts = chart.RenderImage(kW, kH, c.ScrollX, c.ScrollY, c.Zoom, true, true, true, true,
+                              c.PixelRatio);
     }
     ASSERT_FALSE(ours.isNull());
     const TDifference d = Compare(ours, qts);
