@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "chart/CellGeometry.h"
 #include "chart/ChartHelpers.h"
@@ -15,6 +16,7 @@
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
 #include "chart/render/Painters.h"
+#include "chart/render/SectorFills.h"
 #include "chart/render/TextRaster.h"
 #include "chart/render/ThinOutlines.h"
 #include "chart/render/WideOutlines.h"
@@ -109,6 +111,15 @@ void FillPath(TRenderContext& context, TColor color, bool shows = true) {
   if (shows) context.Graphics->fillPath(context.Path, context.Brush);
 }
 
+// A sector's fill, walked rather than handed to Qt's general path fill where the walk
+// leaves the same pixels.
+void FillSector(TRenderContext& context, TColor color, bool shows) {
+  context.Brush = QBrush(ToQColor(color));
+  if (shows && !(context.Bitmap && FillWalkedPath(*context.Graphics, *context.Bitmap,
+                                                  context.Path, context.Brush)))
+    context.Graphics->fillPath(context.Path, context.Brush);
+}
+
 void StrokeCurrentPath(TRenderContext& context) {
   context.Graphics->strokePath(context.Path, context.Pen);
 }
@@ -154,18 +165,35 @@ QPainterPath SectorPath(const TRenderContext& context, double r1, double r2, dou
   return path.Path();
 }
 
+// The directions of a sector's sides and middle at screen angle t, spanning halfStep
+// either side, and how far its outer arc bulges beyond its chord for each unit of radius:
+// the same for the sector at t in every ring.
+struct TSectorTurn {
+  QPointF Directions[3];
+  double Bulge = 0;
+};
+
+TSectorTurn SectorTurn(double t, double halfStep) {
+  return {{Direction(t - halfStep), Direction(t), Direction(t + halfStep)},
+          1 - std::cos(Radians(halfStep))};
+}
+
+// The box round an annular sector from r1 to r2 turned as turn.
+QRectF SectorBounds(const TRenderContext& context, double r1, double r2, const TSectorTurn& turn) {
+  QRectF box;
+  for (const QPointF& direction : turn.Directions)
+    for (double r : {r1, r2}) {
+      const QPointF p = QPointF(context.CenterX(), context.CenterY()) + r * direction;
+      box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
+    }
+  const double bulge = r2 * turn.Bulge;
+  return box.adjusted(-bulge, -bulge, bulge, bulge);
+}
+
 // The box round an annular sector at screen angle t, spanning halfStep either side.
 QRectF SectorBounds(const TRenderContext& context, double r1, double r2, double t,
                     double halfStep) {
-  QRectF box;
-  for (double angle : {t - halfStep, t, t + halfStep})
-    for (double r : {r1, r2}) {
-      const QPointF p = QPointF(context.CenterX(), context.CenterY()) + r * Direction(angle);
-      box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
-    }
-  // The outer arc bulges beyond its chord.
-  const double bulge = r2 * (1 - std::cos(Radians(halfStep)));
-  return box.adjusted(-bulge, -bulge, bulge, bulge);
+  return SectorBounds(context, r1, r2, SectorTurn(t, halfStep));
 }
 
 // Which sides of the ring polygons join whole-pixel points: the axis-parallel ones.
@@ -425,6 +453,16 @@ void DrawCircleCells(TRenderContext& context) {
   const double textReach = TextBlockReach(chart);
   const TCellsNear near(context);
   size_t next = 0;  // of near
+  // The sector at each place of a ring, as every ring has it.
+  std::vector<TSectorTurn> turns;
+  std::vector<double> sines, cosines;
+  turns.reserve(size_t(sectors));
+  for (int j = 0; j < sectors; ++j) {
+    const double t = base + dir * (s + 2 * s * double(size_t(j)));
+    turns.push_back(SectorTurn(t, s));
+    sines.push_back(std::sin(Radians(t)));
+    cosines.push_back(std::cos(Radians(t)));
+  }
 
   for (int k = 1; k <= size + 1; ++k) {
     const double r1 = (k + 1.5) * kRoot2 * c;
@@ -438,17 +476,18 @@ void DrawCircleCells(TRenderContext& context) {
       for (; next < near.size() && near[next] < first + size_t(sectors); ++next) {
         const int index = int(near[next]);
         const TCell& cell = chart.FCells[size_t(index)];
-        const double a = s + 2 * s * double(size_t(index) - first);
+        const size_t place = size_t(index) - first;
+        const double a = s + 2 * s * double(place);
         const double t = base + dir * a;
-        const QRectF box = SectorBounds(context, r1, r2, t, s);
+        const QRectF box = SectorBounds(context, r1, r2, turns[place]);
         const QPointF label(cell.LabelPoint.X, cell.LabelPoint.Y);
         if (!visible.intersects(box) && !MayShow(context, label, textReach)) continue;
         const bool shows = MayShow(context, box.adjusted(-2, -2, 2, 2));
         context.Path = SectorPath(context, r1, r2, a, s, clockwise);
-        if (const auto fill = CellFillColor(chart, cell, true)) FillPath(context, *fill, shows);
+        if (const auto fill = CellFillColor(chart, cell, true)) FillSector(context, *fill, shows);
 
-        const double sinT = std::sin(Radians(t));
-        const double cosT = std::cos(Radians(t));
+        const double sinT = sines[place];
+        const double cosT = cosines[place];
         QPointF point(std::ceil(cell.LabelPoint.X), std::ceil(cell.LabelPoint.Y));
         if (moon) {
           const double q = std::hypot(double(cell.LabelPoint.X) - context.CenterX(),

@@ -8,6 +8,7 @@
 #include <QPen>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -36,7 +37,12 @@ struct TCoverageCell {
 // cell left of the device counts at column -1, one right of it is dropped.
 class TCells {
  public:
-  TCells(int width, int height) : width_(width), height_(height) {}
+  // The cells and the buffers of the blend are the thread's own, kept from outline to
+  // outline: a frame fills hundreds.
+  TCells(int width, int height)
+      : width_(width), height_(height), cells_(Scratch().Cells) {
+    cells_.clear();
+  }
 
   // The edge from (x1, y1) to (x2, y2), in subpixels.
   void Edge(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -72,40 +78,67 @@ class TCells {
       lo = std::max<int64_t>(lo, ey1 - (height_ - 1));
       hi = std::min<int64_t>(hi, ey1);
     }
+    if (lo > hi) return;
+    // The crossings step on by the same quotient and remainder from row to row: one
+    // division for the first, and the remainder carried on after it.
+    int64_t rem = 0, mod = 0;
+    const int64_t lift = FloorDiv(kOne * dx, dy, rem);
+    int64_t next = x1 + FloorDiv((start + lo * kOne) * dx, dy, mod);  // crossing(lo + 1)
+    int64_t xa = lo == 0 ? x1 : crossing(lo);
     for (int64_t s = lo; s <= hi; ++s) {
       const int64_t ey = ey1 + s * incr;
-      const int64_t xa = s == 0 ? x1 : crossing(s);
       const int64_t ya = s == 0 ? fy1 : kOne - first;
-      const int64_t xb = s == rows ? x2 : crossing(s + 1);
+      const int64_t xb = s == rows ? x2 : next;
       const int64_t yb = s == rows ? fy2 : first;
       Row(ey, xa, ya, xb, yb);
+      xa = next;
+      next += lift;
+      mod += rem;
+      if (mod >= dy) {
+        mod -= dy;
+        ++next;
+      }
     }
   }
 
-  // Blends the outline's spans, filled with the non-zero rule, in ink.
-  void Blend(QImage& image, uint ink) {
-    std::vector<size_t> starts(size_t(height_) + 1, 0);
-    for (const TCoverageCell& cell : cells_) ++starts[size_t(cell.Y) + 1];
-    for (size_t y = 0; y < size_t(height_); ++y) starts[y + 1] += starts[y];
-    std::vector<TCoverageCell> sorted(cells_.size());
+  // Blends the outline's spans, filled with the non-zero rule or else the odd-even one, in
+  // ink.
+  void Blend(QImage& image, uint ink, bool oddEven = false) {
+    if (cells_.empty()) return;
+    // Only the rows the cells lie in: a small outline costs no walk over the whole image.
+    const size_t rows = size_t(maxY_ - minY_ + 1);
+    std::vector<size_t>& starts = Scratch().Starts;
+    starts.assign(rows + 1, 0);
+    for (const TCoverageCell& cell : cells_) ++starts[size_t(cell.Y - minY_) + 1];
+    for (size_t y = 0; y < rows; ++y) starts[y + 1] += starts[y];
+    std::vector<TCoverageCell>& sorted = Scratch().Sorted;
+    sorted.resize(cells_.size());
     {
-      std::vector<size_t> next(starts.begin(), starts.end() - 1);
-      for (const TCoverageCell& cell : cells_) sorted[next[size_t(cell.Y)]++] = cell;
+      std::vector<size_t>& next = Scratch().Next;
+      next.assign(starts.begin(), starts.end() - 1);
+      for (const TCoverageCell& cell : cells_) sorted[next[size_t(cell.Y - minY_)]++] = cell;
     }
-    for (int y = 0; y < height_; ++y) {
-      const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y)]);
-      const auto end = sorted.begin() + ptrdiff_t(starts[size_t(y) + 1]);
+    for (int y = minY_; y <= maxY_; ++y) {
+      const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_)]);
+      auto end = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_) + 1]);
       if (begin == end) continue;
-      std::stable_sort(begin, end, [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; });
+      end = Order(begin, end);
       auto* line = reinterpret_cast<uint*>(image.scanLine(y));
       auto span = [&](int x, int64_t area, int length) {
         int64_t coverage = area >> (kBits * 2 + 1 - 8);
         if (coverage < 0) coverage = -coverage;
-        if (coverage >= 256) coverage = 255;
+        if (oddEven) {
+          coverage &= 511;
+          if (coverage > 256) coverage = 512 - coverage;
+          else if (coverage == 256) coverage = 255;
+        } else if (coverage >= 256) {
+          coverage = 255;
+        }
         if (coverage == 0) return;
         const uint s = coverage == 255 ? ink : ByteMul(ink, uint(coverage));
         const uint keep = 255 - (s >> 24);
-        for (int k = x; k < x + length; ++k) line[k] = s + ByteMul(line[k], keep);
+        if (keep == 0) std::fill(line + x, line + x + length, s);
+        else for (int k = x; k < x + length; ++k) line[k] = s + ByteMul(line[k], keep);
       };
       int64_t cover = 0;
       int x = 0;
@@ -132,6 +165,8 @@ class TCells {
     if (ex >= width_) return;
     if (ex < 0) ex = -1;
     cells_.push_back({int(ex), int(ey), area, cover});
+    minY_ = std::min(minY_, int(ey));
+    maxY_ = std::max(maxY_, int(ey));
   }
 
   // The part of an edge within row ey, from x1 at height y1 to x2 at height y2 in the
@@ -183,7 +218,53 @@ class TCells {
 
   int width_;
   int height_;
-  std::vector<TCoverageCell> cells_;
+  int minY_ = INT_MAX;
+  int maxY_ = -1;
+  using TIterator = std::vector<TCoverageCell>::iterator;
+
+  // Puts one row's cells in order of their columns, summed where the row is dense with
+  // them (a long flat edge): the shares of a cell are summed, so their order does not
+  // count. Returns the new end.
+  static TIterator Order(TIterator begin, TIterator end) {
+    int left = begin->X, right = begin->X;
+    for (auto cell = begin; cell != end; ++cell) {
+      left = std::min(left, cell->X);
+      right = std::max(right, cell->X);
+    }
+    const size_t count = size_t(end - begin);
+    const size_t columns = size_t(right - left + 1);
+    if (count < 32 || columns > 4 * count) {
+      std::sort(begin, end, [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; });
+      return end;
+    }
+    std::vector<TCoverageCell>& row = Scratch().Row;
+    std::vector<char>& used = Scratch().Used;
+    row.assign(columns, TCoverageCell{});
+    used.assign(columns, 0);
+    const int y = begin->Y;
+    for (auto cell = begin; cell != end; ++cell) {
+      TCoverageCell& sum = row[size_t(cell->X - left)];
+      sum.Area += cell->Area;
+      sum.Cover += cell->Cover;
+      used[size_t(cell->X - left)] = 1;
+    }
+    auto out = begin;
+    for (size_t k = 0; k < columns; ++k)
+      if (used[k]) *out++ = {left + int(k), y, row[k].Area, row[k].Cover};
+    return out;
+  }
+
+  struct TScratch {
+    std::vector<TCoverageCell> Cells, Sorted, Row;
+    std::vector<size_t> Starts, Next;
+    std::vector<char> Used;
+  };
+  static TScratch& Scratch() {
+    thread_local TScratch scratch;
+    return scratch;
+  }
+
+  std::vector<TCoverageCell>& cells_;
 };
 
 // The raster's input: device pixels in 1/64, rounded halves away from nought.
@@ -357,3 +438,75 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
 }
 
 uint64_t WideOutlineStrokes() { return gStrokes.load(std::memory_order_relaxed); }
+
+void BlendWalkedFill(QImage& image, const QPainterPath& path, const QTransform& world,
+                     unsigned ink) {
+  const int width = image.width();
+  const int height = image.height();
+  const QRectF device(-2, -2, width + 4, height + 4);
+  TCells cells(width, height);
+  QPointF start, last, lastWorld;
+  bool open = false;
+  std::vector<QPointF> points;
+  const double threshold = 0.25 / world.m11();
+  auto edge = [&](QPointF from, QPointF to) {
+    cells.Edge(Fixed(from.x()), Fixed(from.y()), Fixed(to.x()), Fixed(to.y()));
+  };
+  auto close = [&] {
+    if (open && last != start) edge(last, start);
+    open = false;
+  };
+  const int count = path.elementCount();
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p = world.map(QPointF(e.x, e.y));
+    switch (e.type) {
+      case QPainterPath::MoveToElement:
+        // The raster skips a path's last point when it only moves.
+        if (i == count - 1) break;
+        close();
+        start = last = p;
+        lastWorld = QPointF(e.x, e.y);
+        open = true;
+        break;
+      case QPainterPath::LineToElement:
+        edge(last, p);
+        last = p;
+        lastWorld = QPointF(e.x, e.y);
+        break;
+      case QPainterPath::CurveToElement: {
+        if (i + 2 >= count) return;
+        const QPointF c1(e.x, e.y);
+        const QPointF c2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
+        const QPointF c3(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+        const QPointF end = world.map(c3);
+        const QPointF q2 = world.map(c2);
+        const double left = std::min({last.x(), p.x(), q2.x(), end.x()});
+        const double right = std::max({last.x(), p.x(), q2.x(), end.x()});
+        const double top = std::min({last.y(), p.y(), q2.y(), end.y()});
+        const double bottom = std::max({last.y(), p.y(), q2.y(), end.y()});
+        if (right < device.left() || left > device.right() || bottom < device.top() ||
+            top > device.bottom()) {
+          edge(last, end);
+        } else {
+          points.clear();
+          Flatten(lastWorld, c1, c2, c3, threshold, points);
+          QPointF from = last;
+          for (const QPointF& q : points) {
+            const QPointF to = world.map(q);
+            edge(from, to);
+            from = to;
+          }
+        }
+        last = end;
+        lastWorld = c3;
+        i += 2;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  close();
+  cells.Blend(image, ink, path.fillRule() == Qt::OddEvenFill);
+}

@@ -12,6 +12,7 @@ class QImage;
 class QPainter;
 class QPainterPath;
 class QPen;
+class QTransform;
 
 // Strokes path (world coordinates, straight segments only) with pen into image, the
 // painter's device, leaving the pixels painter.strokePath(path, pen) leaves. The outline
@@ -31,3 +32,11 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
 // The strokes StrokeWideOutline has drawn in this process: a test that a scene's strokes
 // still take this way reads it before and after.
 uint64_t WideOutlineStrokes();
+
+// Fills path (world coordinates, lines and curves) as the raster engine fills it with an
+// antialiased solid brush of the premultiplied ink, by its own fill rule, mapped by world,
+// which must be a zoom (the same on both axes, above nought) and a shift, into image, a
+// premultiplied ARGB image: the walk StrokeWideOutline takes for its outline. The caller
+// makes sure the path lies within the raster's coordinate range (2^14 device pixels).
+void BlendWalkedFill(QImage& image, const QPainterPath& path, const QTransform& world,
+                     unsigned ink);
