@@ -99,7 +99,7 @@ void TMainForm::MinuteTimerTimer() {
     if (TPropItem* row = FSidebar->Items(QString::fromLatin1(key))) row->SetValue(text);
   };
   if (GannChart->LayoutNow())
-    setRow(rkFindTime, RowDateTime(NowToMinute()));
+    setRow(rkFindTime, DocDateTime(NowToMinute()));
   if (GannChart->FRadix.Now || GannChart->FTransit.Now) recalculate.CalculatePlanets();
 
   const TDateTime now = NowToMinute();

@@ -266,7 +266,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
     TDateTime time = 0;
     if (!ReadTimeOfDay(item->ValueText(), time)) time = NowToMinute();
     v = ComposeDateTime(date, time);
-    text += u' ' + RowTime(time);
+    text += u' ' + DocTime(time);
   }
   item->SetValue(text);
 
@@ -285,7 +285,7 @@ void TCalendarForm::ApplyDate(TDateTime date) {
     chart.FindTime(v);
   } else if (key == rkTimeValue) {
     chart.SetTimeValue(v);
-    setRow(rkFindTime, RowDateTime(chart.TimeValue()));
+    setRow(rkFindTime, DocDateTime(chart.TimeValue()));
   } else if (key == rkMoonPhasesDate) {
     chart.FMoonPhasesDate = v;
     FHost.CalculateMoonPhases();

@@ -32,14 +32,11 @@ QString DocReal(Extended value);
 // "." or "," as decimal separator; 0 for a text that is no number.
 Extended DocToReal(const QString& text);
 
-// "dd.mm.yyyy", whatever the locale: also the date text of the sidebar rows and the
-// calendar, so that a loaded, typed, stepped or picked date reads alike.
+// "dd.mm.yyyy", whatever the locale: also the date and time texts of the sidebar rows
+// and the calendar, so that a loaded, typed, stepped or picked date reads alike.
 QString DocDate(TDateTime value);
 QString DocDateTime(TDateTime value);  // "dd.mm.yyyy hh:nn"
 QString DocTime(TDateTime value);      // "hh:nn"
-// The sidebar rows' time texts are the document's too.
-inline QString RowDateTime(TDateTime value) { return DocDateTime(value); }
-inline QString RowTime(TDateTime value) { return DocTime(value); }
 // Dates with or without a time, and times alone; a text that cannot be read gives the
 // current date and time with seconds cleared.
 TDateTime DocToDateTime(const QString& text);

@@ -218,7 +218,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   if (target == rkTimeValue) {
     GannChart->SetTimeValue(StepTime(GannChart->TimeValue(), sign * Magnitude(GannChart->TimeIncrement()),
                                      GannChart->TimePeriod()));
-    const QString text = RowDateTime(GannChart->TimeValue());
+    const QString text = DocDateTime(GannChart->TimeValue());
     show(rkFindTime, text);
     show(rkTimeValue, text);
     SelectSidebarRow(rkTimeValue);
@@ -245,7 +245,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
     if (newDay) snapshot.Date = DatePart(moment);
     snapshot.Time = TimeOfDayPart(moment);
     expand(rkCosmogramTime);
-    show(rkCosmogramTimeValue, RowTime(snapshot.Time));
+    show(rkCosmogramTimeValue, DocTime(snapshot.Time));
     if (newDay) {
       expand(rkCosmogramDate);
       SnapshotDateChanged(snapshot, TSnapshotDateRow::Show);

@@ -103,7 +103,7 @@ std::vector<TRule> BuildRules() {
       rcCellsMoonPhases);
   add(rkTimeValue, C::Time, 0, 0, [](TMainForm& f, const TValue& v) {
     Chart(f).SetTimeValue(v.DateTime);
-    SetRowValue(f, rkFindTime, RowDateTime(v.DateTime));
+    SetRowValue(f, rkFindTime, DocDateTime(v.DateTime));
   });
   add(rkFindTime, C::Time, 0, 0, nothing);
   add(rkTimeIncrement, C::WholeNonZero, Int32Min, Int32Max,

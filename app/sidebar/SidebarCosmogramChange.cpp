@@ -41,7 +41,7 @@ void FillSnapshotRows(TMainForm& form, const TCosmogram& a) {
   SetRow(s, rkCosmogramDateIncrement, IntToStr(a.DateIncrement));
   SetRow(s, rkCosmogramDatePeriod, IndexToName(DatePeriodNames, a.DatePeriod, none));
   SetRow(s, rkCosmogramNow, a.Now);
-  SetRow(s, rkCosmogramTimeValue, RowTime(a.Time));
+  SetRow(s, rkCosmogramTimeValue, DocTime(a.Time));
   SetRow(s, rkCosmogramTimeIncrement, IntToStr(a.TimeIncrement));
   SetRow(s, rkCosmogramTimePeriod, IndexToName(TimePeriodNames, a.TimePeriod, none));
   for (int planet = 1; planet <= 15; ++planet)

@@ -17,7 +17,7 @@ QString Heading(const TCosmogram& snapshot, TDateTime now) {
   const TDateTime date = snapshot.Today ? now : snapshot.Date;
   const TDateTime time = snapshot.Now ? now : snapshot.Time;
   return Format(QStringLiteral("%s: %s %s"),
-                {snapshot.Caption, DocDate(date), RowTime(time)});
+                {snapshot.Caption, DocDate(date), DocTime(time)});
 }
 
 TColor AspectColorOfKind(const TGannChart& chart, int kind) {

@@ -168,7 +168,7 @@ void TMainForm::SidebarValueChange(QObject* /*sender*/, TPropItem* item) {
     chart.SetLayoutNow(item->Value().toBool());
     ApplyEnabledConditions(*FSidebar, chart, {key}, false);
     const TDateTime time = chart.FLayoutNow ? NowToMinute() : chart.FTimeValue;
-    SetRowText(*this, rkFindTime, RowDateTime(time));
+    SetRowText(*this, rkFindTime, DocDateTime(time));
     return;
   }
   if (key == rkHighlightFill) {
