@@ -44,6 +44,9 @@ class TCells {
     cells_.clear();
   }
 
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
   // The edge from (x1, y1) to (x2, y2), in subpixels.
   void Edge(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     const int64_t ey1 = y1 >> kBits;
@@ -318,6 +321,77 @@ void Flatten(QPointF p1, QPointF p2, QPointF p3, QPointF p4, double threshold,
   }
 }
 
+// The edges of path (world coordinates, lines and curves) mapped by world, a zoom and a
+// shift, into cells, as the raster engine takes them: curves flattened in world
+// coordinates, every figure closed. False for a curve cut short.
+bool WalkOutline(TCells& cells, const QPainterPath& path, const QTransform& world) {
+  // Where the raster's pixels lie, with a pixel to spare: an arc must lie wholly outside.
+  const QRectF device(-2, -2, cells.Width() + 4, cells.Height() + 4);
+  QPointF start, last, lastWorld;
+  bool open = false;
+  std::vector<QPointF> points;
+  const double threshold = 0.25 / world.m11();
+  auto edge = [&](QPointF from, QPointF to) {
+    cells.Edge(Fixed(from.x()), Fixed(from.y()), Fixed(to.x()), Fixed(to.y()));
+  };
+  auto close = [&] {
+    if (open && last != start) edge(last, start);
+    open = false;
+  };
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p = world.map(QPointF(e.x, e.y));
+    switch (e.type) {
+      case QPainterPath::MoveToElement:
+        close();
+        start = last = p;
+        lastWorld = QPointF(e.x, e.y);
+        open = true;
+        break;
+      case QPainterPath::LineToElement:
+        edge(last, p);
+        last = p;
+        lastWorld = QPointF(e.x, e.y);
+        break;
+      case QPainterPath::CurveToElement: {
+        if (i + 2 >= path.elementCount()) return false;
+        const QPointF c1(e.x, e.y);
+        const QPointF c2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
+        const QPointF c3(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+        const QPointF end = world.map(c3);
+        const QPointF q2 = world.map(c2);
+        const double left = std::min({last.x(), p.x(), q2.x(), end.x()});
+        const double right = std::max({last.x(), p.x(), q2.x(), end.x()});
+        const double top = std::min({last.y(), p.y(), q2.y(), end.y()});
+        const double bottom = std::max({last.y(), p.y(), q2.y(), end.y()});
+        if (right < device.left() || left > device.right() || bottom < device.top() ||
+            top > device.bottom()) {
+          // Beyond the image an arc and its chord leave every pixel that shows alike.
+          edge(last, end);
+        } else {
+          // Flattened in world coordinates, as Qt flattens it before its transform.
+          points.clear();
+          Flatten(lastWorld, c1, c2, c3, threshold, points);
+          QPointF from = last;
+          for (const QPointF& q : points) {
+            const QPointF to = world.map(q);
+            edge(from, to);
+            from = to;
+          }
+        }
+        last = end;
+        lastWorld = c3;
+        i += 2;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  close();
+  return true;
+}
+
 std::atomic<uint64_t> gStrokes{0};
 
 // Qt draws a path of lone segments (each figure a move and one line) with a flat or
@@ -365,73 +439,8 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
   stroker.setMiterLimit(pen.miterLimit());
   const QPainterPath outline = stroker.createStroke(path);
 
-  const int width = image.width();
-  const int height = image.height();
-  // Where the raster's pixels lie, with a pixel to spare: an arc must lie wholly outside.
-  const QRectF device(-2, -2, width + 4, height + 4);
-  TCells cells(width, height);
-  QPointF start, last, lastWorld;
-  bool open = false;
-  std::vector<QPointF> points;
-  const double threshold = 0.25 / scale;
-  auto edge = [&](QPointF from, QPointF to) {
-    cells.Edge(Fixed(from.x()), Fixed(from.y()), Fixed(to.x()), Fixed(to.y()));
-  };
-  auto close = [&] {
-    if (open && last != start) edge(last, start);
-    open = false;
-  };
-  for (int i = 0; i < outline.elementCount(); ++i) {
-    const QPainterPath::Element e = outline.elementAt(i);
-    const QPointF p = world.map(QPointF(e.x, e.y));
-    switch (e.type) {
-      case QPainterPath::MoveToElement:
-        close();
-        start = last = p;
-        lastWorld = QPointF(e.x, e.y);
-        open = true;
-        break;
-      case QPainterPath::LineToElement:
-        edge(last, p);
-        last = p;
-        lastWorld = QPointF(e.x, e.y);
-        break;
-      case QPainterPath::CurveToElement: {
-        if (i + 2 >= outline.elementCount()) return false;
-        const QPointF c1(e.x, e.y);
-        const QPointF c2(outline.elementAt(i + 1).x, outline.elementAt(i + 1).y);
-        const QPointF c3(outline.elementAt(i + 2).x, outline.elementAt(i + 2).y);
-        const QPointF end = world.map(c3);
-        const QPointF q2 = world.map(c2);
-        const double left = std::min({last.x(), p.x(), q2.x(), end.x()});
-        const double right = std::max({last.x(), p.x(), q2.x(), end.x()});
-        const double top = std::min({last.y(), p.y(), q2.y(), end.y()});
-        const double bottom = std::max({last.y(), p.y(), q2.y(), end.y()});
-        if (right < device.left() || left > device.right() || bottom < device.top() ||
-            top > device.bottom()) {
-          // Beyond the image an arc and its chord leave every pixel that shows alike.
-          edge(last, end);
-        } else {
-          // Flattened in world coordinates, as Qt flattens it before its transform.
-          points.clear();
-          Flatten(lastWorld, c1, c2, c3, threshold, points);
-          QPointF from = last;
-          for (const QPointF& q : points) {
-            const QPointF to = world.map(q);
-            edge(from, to);
-            from = to;
-          }
-        }
-        last = end;
-        lastWorld = c3;
-        i += 2;
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  close();
+  TCells cells(image.width(), image.height());
+  if (!WalkOutline(cells, outline, world)) return false;
   cells.Blend(image, PremultipliedInk(pen.color()));
   gStrokes.fetch_add(1, std::memory_order_relaxed);
   return true;
@@ -441,72 +450,7 @@ uint64_t WideOutlineStrokes() { return gStrokes.load(std::memory_order_relaxed);
 
 void BlendWalkedFill(QImage& image, const QPainterPath& path, const QTransform& world,
                      unsigned ink) {
-  const int width = image.width();
-  const int height = image.height();
-  const QRectF device(-2, -2, width + 4, height + 4);
-  TCells cells(width, height);
-  QPointF start, last, lastWorld;
-  bool open = false;
-  std::vector<QPointF> points;
-  const double threshold = 0.25 / world.m11();
-  auto edge = [&](QPointF from, QPointF to) {
-    cells.Edge(Fixed(from.x()), Fixed(from.y()), Fixed(to.x()), Fixed(to.y()));
-  };
-  auto close = [&] {
-    if (open && last != start) edge(last, start);
-    open = false;
-  };
-  const int count = path.elementCount();
-  for (int i = 0; i < count; ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    const QPointF p = world.map(QPointF(e.x, e.y));
-    switch (e.type) {
-      case QPainterPath::MoveToElement:
-        // The raster skips a path's last point when it only moves.
-        if (i == count - 1) break;
-        close();
-        start = last = p;
-        lastWorld = QPointF(e.x, e.y);
-        open = true;
-        break;
-      case QPainterPath::LineToElement:
-        edge(last, p);
-        last = p;
-        lastWorld = QPointF(e.x, e.y);
-        break;
-      case QPainterPath::CurveToElement: {
-        if (i + 2 >= count) return;
-        const QPointF c1(e.x, e.y);
-        const QPointF c2(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
-        const QPointF c3(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
-        const QPointF end = world.map(c3);
-        const QPointF q2 = world.map(c2);
-        const double left = std::min({last.x(), p.x(), q2.x(), end.x()});
-        const double right = std::max({last.x(), p.x(), q2.x(), end.x()});
-        const double top = std::min({last.y(), p.y(), q2.y(), end.y()});
-        const double bottom = std::max({last.y(), p.y(), q2.y(), end.y()});
-        if (right < device.left() || left > device.right() || bottom < device.top() ||
-            top > device.bottom()) {
-          edge(last, end);
-        } else {
-          points.clear();
-          Flatten(lastWorld, c1, c2, c3, threshold, points);
-          QPointF from = last;
-          for (const QPointF& q : points) {
-            const QPointF to = world.map(q);
-            edge(from, to);
-            from = to;
-          }
-        }
-        last = end;
-        lastWorld = c3;
-        i += 2;
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  close();
+  TCells cells(image.width(), image.height());
+  if (!WalkOutline(cells, path, world)) return;
   cells.Blend(image, ink, path.fillRule() == Qt::OddEvenFill);
 }

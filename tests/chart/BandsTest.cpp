@@ -68,6 +68,26 @@ QImage PaintInBands(int width, int height, int rows, int overlap, const TPaint& 
   return banded;
 }
 
+// Draws into image, the rows of a width x height frame from top on, on a white ground
+// through a render context as a band's painter has it, the frame's world transform moved
+// up by top.
+template <typename TDraw>
+void PaintBandRows(const TGannChart& chart, QImage& image, int top, int width, int height,
+                   const QTransform& world, const TDraw& draw) {
+  image.fill(0xFFFFFFFFu);
+  TRenderContext context(chart);
+  context.Width = width;
+  context.Height = height;
+  context.BandTop = top;
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing);
+  painter.setWorldTransform(world * QTransform::fromTranslate(0, -top));
+  context.Bitmap = &image;
+  context.Graphics = &painter;
+  SetUpCulling(context);
+  draw(context);
+}
+
 }  // namespace
 
 TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
@@ -501,18 +521,9 @@ TEST(BandDashTest, ThinDashedLinesDashAcrossSeamsAsOnePainterDashesThem) {
       TChartPen pen(ChartPen(colour, 1));
       SetLineStyle(pen.Pen, asDash, colour);
       auto paint = [&](QImage& image, int top) {
-        image.fill(0xFFFFFFFFu);
-        TRenderContext context(std::as_const(chart));
-        context.Width = kW;
-        context.Height = kH;
-        context.BandTop = top;
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing);
-        painter.setWorldTransform(world * QTransform::fromTranslate(0, -top));
-        context.Bitmap = &image;
-        context.Graphics = &painter;
-        SetUpCulling(context);
-        for (const TLine& line : lines) DrawLineCulled(context, pen, line.From, line.To);
+        PaintBandRows(chart, image, top, kW, kH, world, [&](TRenderContext& context) {
+          for (const TLine& line : lines) DrawLineCulled(context, pen, line.From, line.To);
+        });
       };
       QImage single(kW, kH, QImage::Format_ARGB32_Premultiplied);
       paint(single, 0);
@@ -550,22 +561,13 @@ TEST(BandDashTest, DashedCurvesDashAcrossSeamsAsOnePainterDashesThem) {
         QPen pen = ChartPen(colour, 1);
         SetLineStyle(pen, style, colour);
         auto paint = [&](QImage& image, int top) {
-          image.fill(0xFFFFFFFFu);
-          TRenderContext context(std::as_const(chart));
-          context.Width = kW;
-          context.Height = kH;
-          context.BandTop = top;
-          QPainter painter(&image);
-          painter.setRenderHints(QPainter::Antialiasing);
-          painter.setWorldTransform(world * QTransform::fromTranslate(0, -top));
-          context.Bitmap = &image;
-          context.Graphics = &painter;
-          SetUpCulling(context);
-          for (const QRectF& box : ellipses) {
-            QPainterPath path;
-            path.addEllipse(box);
-            StrokeDashedPath(context, path, pen);
-          }
+          PaintBandRows(chart, image, top, kW, kH, world, [&](TRenderContext& context) {
+            for (const QRectF& box : ellipses) {
+              QPainterPath path;
+              path.addEllipse(box);
+              StrokeDashedPath(context, path, pen);
+            }
+          });
         };
         QImage single(kW, kH, QImage::Format_ARGB32_Premultiplied);
         paint(single, 0);
