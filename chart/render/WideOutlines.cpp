@@ -124,6 +124,16 @@ class TCells {
     for (int y = minY_; y <= maxY_; ++y) {
       const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_)]);
       auto end = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_) + 1]);
+      // Each row's pixels lie a page or more from the last row's, beyond the reach of the
+      // processor's own prefetch: the edge pixels of the row four below are asked for now.
+      if (const int ahead = y + 4; ahead <= maxY_) {
+        const size_t first = starts[size_t(ahead - minY_)], last = starts[size_t(ahead - minY_) + 1];
+        if (first != last) {
+          const auto* row = reinterpret_cast<const uint*>(image.constScanLine(ahead));
+          for (const size_t k : {first, last - 1})
+            if (sorted[k].X >= 0) __builtin_prefetch(row + sorted[k].X, 1);
+        }
+      }
       if (begin == end) continue;
       end = Order(begin, end);
       auto* line = reinterpret_cast<uint*>(image.scanLine(y));
@@ -237,7 +247,16 @@ class TCells {
     const size_t count = size_t(end - begin);
     const size_t columns = size_t(right - left + 1);
     if (count < 32 || columns > 4 * count) {
-      std::sort(begin, end, [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; });
+      // The cells come in runs, one for each edge that crosses the row, each in its edge's
+      // direction: the falling runs are turned round, and what is left to order is little.
+      const auto byColumn = [](const TCoverageCell& a, const TCoverageCell& b) { return a.X < b.X; };
+      for (auto run = begin; run != end;) {
+        auto next = run + 1;
+        while (next != end && next->X <= (next - 1)->X) ++next;
+        std::reverse(run, next);
+        run = next;
+      }
+      if (!std::is_sorted(begin, end, byColumn)) std::sort(begin, end, byColumn);
       return end;
     }
     std::vector<TCoverageCell>& row = Scratch().Row;
