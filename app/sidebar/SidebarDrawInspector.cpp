@@ -13,11 +13,11 @@
 
 namespace {
 
+// The snapshot's caption, then its date and time as its sidebar rows show them.
 QString Heading(const TCosmogram& snapshot, TDateTime now) {
-  const TDateTime date = snapshot.Today ? now : snapshot.Date;
-  const TDateTime time = snapshot.Now ? now : snapshot.Time;
-  return Format(QStringLiteral("%s: %s %s"),
-                {snapshot.Caption, DocDate(date), DocTime(time)});
+  const QString day = DocDate(snapshot.Today ? now : snapshot.Date);
+  const QString hour = DocTime(snapshot.Now ? now : snapshot.Time);
+  return Format(QStringLiteral("%s: %s %s"), {snapshot.Caption, day, hour});
 }
 
 TColor AspectColorOfKind(const TGannChart& chart, int kind) {
