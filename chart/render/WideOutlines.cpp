@@ -21,8 +21,6 @@ namespace {
 // The rasteriser's subpixels: 1/256 of a device pixel. Its input is in 1/64.
 constexpr int kBits = 8;
 constexpr int64_t kOne = int64_t(1) << kBits;
-// Qt cuts outlines larger than its raster's coordinate range itself.
-constexpr double kLimit = 1 << 14;
 
 // One cell's share of the outline: the coverage the edges leave in it and the winding
 // they carry on to the cells to its right.
@@ -424,30 +422,37 @@ bool LonelySegments(const QPainterPath& path) {
 
 }  // namespace
 
-bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
-                       const QPen& pen) {
+std::optional<QTransform> WalkableDeviceTransform(const QPainter& painter, const QImage& image) {
   if (!painter.isActive() || painter.device() != &image || !painter.paintEngine() ||
       painter.paintEngine()->type() != QPaintEngine::Raster ||
       image.format() != QImage::Format_ARGB32_Premultiplied)
-    return false;
+    return std::nullopt;
   // The device transform holds the world transform, the window and viewport and the
   // device's pixel ratio: what the raster engine maps the outline with.
-  const QTransform world = painter.deviceTransform();
-  const double scale = world.m11();
+  const QTransform device = painter.deviceTransform();
+  const double scale = device.m11();
   if (!(painter.renderHints() & QPainter::Antialiasing) || painter.hasClipping() ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.opacity() != 1.0 || world.type() > QTransform::TxScale || !(scale > 0) ||
-      world.m22() != scale || pen.style() != Qt::SolidLine ||
-      pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
-      !(pen.widthF() * scale > 1) || path.isEmpty() ||
+      painter.opacity() != 1.0 || device.type() > QTransform::TxScale || !(scale > 0) ||
+      device.m22() != scale)
+    return std::nullopt;
+  return device;
+}
+
+bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
+                       const QPen& pen) {
+  const std::optional<QTransform> device = WalkableDeviceTransform(painter, image);
+  if (!device) return false;
+  const QTransform& world = *device;
+  const double scale = world.m11();
+  if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+      pen.isCosmetic() || !(pen.widthF() * scale > 1) || path.isEmpty() ||
       (pen.capStyle() != Qt::RoundCap && LonelySegments(path)))
     return false;
   const QRectF box = world.mapRect(path.controlPointRect());
   // The stroke reaches a little beyond the path: its half width, and a join's arc.
   const double reach = pen.widthF() * scale * std::max(1.0, pen.miterLimit()) + 2;
-  if (!(box.left() - reach > -kLimit && box.top() - reach > -kLimit &&
-        box.right() + reach < kLimit && box.bottom() + reach < kLimit))
-    return false;
+  if (!WithinWalkableRange(box, reach)) return false;
   for (int i = 0; i < path.elementCount(); ++i)
     if (path.elementAt(i).isCurveTo()) return false;
 

@@ -7,12 +7,30 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include <QRectF>
+#include <QTransform>
 
 class QImage;
 class QPainter;
 class QPainterPath;
 class QPen;
-class QTransform;
+
+// Whether box (device pixels) grown by reach on every side lies within the raster's
+// coordinate range: Qt cuts outlines beyond it itself, and the walk below takes none.
+inline bool WithinWalkableRange(const QRectF& box, double reach = 0) {
+  constexpr double limit = 1 << 14;
+  return box.left() - reach > -limit && box.top() - reach > -limit &&
+         box.right() + reach < limit && box.bottom() + reach < limit;
+}
+
+// The device transform of a painter whose fills and strokes the walk below can stand in
+// for: active on the raster engine of image, a premultiplied ARGB image; antialiased,
+// unclipped, source-over at full opacity; its device transform (world, window and
+// viewport, pixel ratio) a zoom, the same on both axes and above nought, and a shift.
+// Nothing for any other painter.
+std::optional<QTransform> WalkableDeviceTransform(const QPainter& painter, const QImage& image);
 
 // Strokes path (world coordinates, straight segments only) with pen into image, the
 // painter's device, leaving the pixels painter.strokePath(path, pen) leaves. The outline
