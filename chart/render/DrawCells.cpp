@@ -505,7 +505,10 @@ void DrawCircleCells(TRenderContext& context) {
     context.Path = QPainterPath();
     context.Path.addEllipse(CircleBox(context, r1));
     const QPointF centre(context.CenterX(), context.CenterY());
-    if (MayShowRing(context, centre, r1 - 2, r1 + 2)) StrokeCurrentPath(context);
+    if (MayShowRing(context, centre, r1 - 2, r1 + 2) &&
+        !(context.Bitmap &&
+          StrokeWideOutline(*context.Graphics, *context.Bitmap, context.Path, context.Pen)))
+      StrokeCurrentPath(context);
   }
 
   const double inner = 2.5 * kRoot2 * c;

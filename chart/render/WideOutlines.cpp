@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "chart/ChartHelpers.h"
@@ -21,6 +22,9 @@ namespace {
 // The rasteriser's subpixels: 1/256 of a device pixel. Its input is in 1/64.
 constexpr int kBits = 8;
 constexpr int64_t kOne = int64_t(1) << kBits;
+
+// A solid span is a run of wmemset's wide characters, a pixel each.
+static_assert(sizeof(wchar_t) == sizeof(uint));
 
 // One cell's share of the outline: the coverage the edges leave in it and the winding
 // they carry on to the cells to its right.
@@ -119,6 +123,9 @@ class TCells {
       next.assign(starts.begin(), starts.end() - 1);
       for (const TCoverageCell& cell : cells_) sorted[next[size_t(cell.Y - minY_)]++] = cell;
     }
+    // Taken once: scanLine() checks for a shared image on every call.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = minY_; y <= maxY_; ++y) {
       const auto begin = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_)]);
       auto end = sorted.begin() + ptrdiff_t(starts[size_t(y - minY_) + 1]);
@@ -127,14 +134,14 @@ class TCells {
       if (const int ahead = y + 4; ahead <= maxY_) {
         const size_t first = starts[size_t(ahead - minY_)], last = starts[size_t(ahead - minY_) + 1];
         if (first != last) {
-          const auto* row = reinterpret_cast<const uint*>(image.constScanLine(ahead));
+          const uint* row = Line(bits, stride, ahead);
           for (const size_t k : {first, last - 1})
             if (sorted[k].X >= 0) __builtin_prefetch(row + sorted[k].X, 1);
         }
       }
       if (begin == end) continue;
       end = Order(begin, end);
-      auto* line = reinterpret_cast<uint*>(image.scanLine(y));
+      uint* const line = Line(bits, stride, y);
       auto span = [&](int x, int64_t area, int length) {
         int64_t coverage = area >> (kBits * 2 + 1 - 8);
         if (coverage < 0) coverage = -coverage;
@@ -148,7 +155,7 @@ class TCells {
         if (coverage == 0) return;
         const uint s = coverage == 255 ? ink : ByteMul(ink, uint(coverage));
         const uint keep = 255 - (s >> 24);
-        if (keep == 0) std::fill(line + x, line + x + length, s);
+        if (keep == 0) wmemset(reinterpret_cast<wchar_t*>(line + x), wchar_t(s), size_t(length));
         else for (int k = x; k < x + length; ++k) line[k] = s + ByteMul(line[k], keep);
       };
       int64_t cover = 0;
@@ -272,6 +279,10 @@ class TCells {
     for (size_t k = 0; k < columns; ++k)
       if (used[k]) *out++ = {left + int(k), y, row[k].Area, row[k].Cover};
     return out;
+  }
+
+  static uint* Line(uchar* bits, qsizetype stride, int y) {
+    return reinterpret_cast<uint*>(bits + y * stride);
   }
 
   struct TScratch {
@@ -410,6 +421,7 @@ bool WalkOutline(TCells& cells, const QPainterPath& path, const QTransform& worl
 }
 
 std::atomic<uint64_t> gStrokes{0};
+std::atomic<bool> gWalks{true};
 
 // Qt draws a path of lone segments (each figure a move and one line) with a flat or
 // square cap with its line rasteriser, not by filling the stroke's outline.
@@ -441,6 +453,7 @@ std::optional<QTransform> WalkableDeviceTransform(const QPainter& painter, const
 
 bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
                        const QPen& pen) {
+  if (!gWalks.load(std::memory_order_relaxed)) return false;
   const std::optional<QTransform> device = WalkableDeviceTransform(painter, image);
   if (!device) return false;
   const QTransform& world = *device;
@@ -453,9 +466,6 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
   // The stroke reaches a little beyond the path: its half width, and a join's arc.
   const double reach = pen.widthF() * scale * std::max(1.0, pen.miterLimit()) + 2;
   if (!WithinWalkableRange(box, reach)) return false;
-  for (int i = 0; i < path.elementCount(); ++i)
-    if (path.elementAt(i).isCurveTo()) return false;
-
   QPainterPathStroker stroker;
   stroker.setWidth(pen.widthF());
   stroker.setCapStyle(pen.capStyle());
@@ -469,6 +479,8 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
   gStrokes.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
+
+void SetWideOutlineWalks(bool on) { gWalks = on; }
 
 uint64_t WideOutlineStrokes() { return gStrokes.load(std::memory_order_relaxed); }
 

@@ -32,20 +32,23 @@ inline bool WithinWalkableRange(const QRectF& box, double reach = 0) {
 // Nothing for any other painter.
 std::optional<QTransform> WalkableDeviceTransform(const QPainter& painter, const QImage& image);
 
-// Strokes path (world coordinates, straight segments only) with pen into image, the
-// painter's device, leaving the pixels painter.strokePath(path, pen) leaves. The outline
-// is the one Qt's stroker makes (QPainterPathStroker gives it); its joins' arcs are
-// flattened as Qt flattens them where they can reach the image, and drawn as their chords
-// beyond it, where an arc and its chord wind alike for every pixel that shows. False,
-// with nothing drawn, where the painter would take another way: a device other than
-// image or not premultiplied ARGB, no antialiasing, clipping, a composition mode other
-// than source-over or an opacity, a device transform (world, window and viewport, pixel
-// ratio) other than a zoom and shift, a pen that is not a solid line of one colour, a
-// cosmetic pen, a pen no wider than a device pixel, a curved path, a path of lone
-// segments without round caps (Qt's line rasteriser draws those), or an outline beyond the
-// raster's coordinate range.
+// Strokes path (world coordinates, lines and curves) with pen into image, the painter's
+// device, leaving the pixels painter.strokePath(path, pen) leaves. The outline is the one
+// Qt's stroker makes (QPainterPathStroker gives it: its offsets of curves are fitted to
+// the pen's width, not to the device); its curves and joins' arcs are flattened as Qt
+// flattens them where they can reach the image, and drawn as their chords beyond it,
+// where an arc and its chord wind alike for every pixel that shows. False, with nothing
+// drawn, where the painter would take another way: a device other than image or not
+// premultiplied ARGB, no antialiasing, clipping, a composition mode other than
+// source-over or an opacity, a device transform (world, window and viewport, pixel ratio)
+// other than a zoom and shift, a pen that is not a solid line of one colour, a cosmetic
+// pen, a pen no wider than a device pixel, a path of lone segments without round caps
+// (Qt's line rasteriser draws those), or an outline beyond the raster's coordinate range.
 bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
                        const QPen& pen);
+
+// On by default; off, StrokeWideOutline refuses every path (for tests comparing with Qt).
+void SetWideOutlineWalks(bool on);
 
 // The strokes StrokeWideOutline has drawn in this process: a test that a scene's strokes
 // still take this way reads it before and after.

@@ -1,7 +1,7 @@
 // Our walk of a sector's fill must leave Qt's pixels exactly: sectors of every size the
 // circle layouts make, at the toolbar's zooms and between them, shifted as a band is, on
 // opaque and translucent backgrounds and inks; whole circle-layout frames and exports
-// must come out byte for byte as Qt's own path fills leave them.
+// must come out byte for byte as Qt's own path fills and ring strokes leave them.
 #include <gtest/gtest.h>
 
 #include <QBrush>
@@ -20,16 +20,23 @@
 #include "chart/PathGeometry.h"
 #include "chart/render/Bands.h"
 #include "chart/render/SectorFills.h"
+#include "chart/render/WideOutlines.h"
 #include "tests/BandSwitches.h"
 #include "tests/ChartScenes.h"
 #include "tests/ScopedClock.h"
 
 namespace {
 
-// The walk off for one scope.
+// Our walks off for one scope: Qt fills every sector and strokes every ring.
 struct TQtFills {
-  TQtFills() { SetWalkedPathFills(false); }
-  ~TQtFills() { SetWalkedPathFills(true); }
+  TQtFills() {
+    SetWalkedPathFills(false);
+    SetWideOutlineWalks(false);
+  }
+  ~TQtFills() {
+    SetWalkedPathFills(true);
+    SetWideOutlineWalks(true);
+  }
   TQtFills(const TQtFills&) = delete;
   TQtFills& operator=(const TQtFills&) = delete;
 };

@@ -1,6 +1,6 @@
 // Our walk of a wide stroke's outline must leave Qt's pixels exactly: rings of every
-// polygon layout, far larger than the image, at the zooms where their pen grows wider
-// than a device pixel, on opaque and translucent backgrounds and inks.
+// polygon and circle layout, far larger than the image, at the zooms where their pen grows
+// wider than a device pixel, on opaque and translucent backgrounds and inks.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -153,6 +153,22 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
          p.cubicTo(150, 0, 0, 120, 150, 110);
          return p;
        }()},
+      {"circle", [] {
+         QPainterPath p;
+         p.addEllipse(QRectF(35.25, 15.5, 90, 90));
+         return p;
+       }()},
+      {"large circle", [] {
+         QPainterPath p;
+         p.addEllipse(QPointF(-300, 400), 700, 700);
+         return p;
+       }()},
+      {"arc", [] {
+         QPainterPath p;
+         p.arcMoveTo(QRectF(20, 10, 120, 100), 30);
+         p.arcTo(QRectF(20, 10, 120, 100), 30, 200);
+         return p;
+       }()},
   };
   const std::vector<TStateCase> states = {
       {"identity", true, 1, [](QPainter&) {}},
@@ -192,6 +208,7 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
 
   QRandomGenerator random(57);
   std::map<std::string, int> served;
+  int servedCurves = 0;
   int refused = 0;
   for (const TStateCase& state : states) {
     for (bool opaque : {true, false}) {
@@ -226,6 +243,9 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
             continue;
           }
           ++served[state.Name];
+          bool curved = false;
+          for (int i = 0; i < path.Path.elementCount(); ++i) curved |= path.Path.elementAt(i).isCurveTo();
+          servedCurves += curved;
           QImage qts = background.copy();
           {
             QPainter painter(&qts);
@@ -245,20 +265,24 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
       EXPECT_GT(served[state.Name], 20) << state.Name;
     }
   }
+  // Curves are walked too: lines, circles, arcs and an S-bend.
+  EXPECT_GT(servedCurves, 100);
   EXPECT_GT(refused, 0);
 }
 
-// The rings of a polygon layout, painted by one painter and in bands, still take the walk.
+// The rings of a polygon or circle layout, painted by one painter and in bands, still take
+// the walk.
 class WideOutlineChartTest : public ChartRenderFixture {};
 
 TEST_F(WideOutlineChartTest, TheChartsRingsAreWalked) {
   TBandSwitches switches;
-  for (const TView view : {asTetragon, asHexagon, asOctagon}) {
-    Layout(view, 12, 180);
+  for (const auto& [view, zoom] : {std::pair{asTetragon, 180}, {asHexagon, 180}, {asOctagon, 180},
+                                  {asCircleOf12, 125}, {asCircleOf24, 150}, {asCircleOf36, 180}}) {
+    Layout(view, 12, uint8_t(zoom));
     for (const int threads : {1, 4}) {
       BandSettings().Threads = threads;
       const uint64_t before = WideOutlineStrokes();
-      chart.RenderImage(W, H, 0, 0, 180, true, true, false, false);
+      chart.RenderImage(W, H, 0, 0, uint8_t(zoom), true, true, false, false);
       EXPECT_GT(WideOutlineStrokes(), before) << int(view) << ", " << threads << " threads";
     }
   }
