@@ -57,6 +57,7 @@ class TCells {
     const int64_t fy1 = y1 & (kOne - 1);
     const int64_t fy2 = y2 & (kOne - 1);
     if (ey1 == ey2) {
+      Reach(ey1, ey1);
       Row(ey1, x1, fy1, x2, fy2);
       return;
     }
@@ -84,6 +85,7 @@ class TCells {
       hi = std::min<int64_t>(hi, ey1);
     }
     if (lo > hi) return;
+    Reach(ey1 + (incr > 0 ? lo : -hi), ey1 + (incr > 0 ? hi : -lo));
     // The crossings step on by the same quotient and remainder from row to row: one
     // division for the first, and the remainder carried on after it.
     int64_t rem = 0, mod = 0;
@@ -179,17 +181,21 @@ class TCells {
   }
 
  private:
-  void Add(int64_t ex, int64_t ey, int64_t area, int64_t cover) {
+  // The rows an edge's cells may lie in, those of the device: the blend walks them.
+  void Reach(int64_t top, int64_t bottom) {
+    minY_ = std::min(minY_, int(std::max<int64_t>(top, 0)));
+    maxY_ = std::max(maxY_, int(std::min<int64_t>(bottom, height_ - 1)));
+  }
+
+  [[gnu::always_inline]] void Add(int64_t ex, int64_t ey, int64_t area, int64_t cover) {
     if (ex >= width_) return;
     if (ex < 0) ex = -1;
     cells_.push_back({int(ex), int(ey), area, cover});
-    minY_ = std::min(minY_, int(ey));
-    maxY_ = std::max(maxY_, int(ey));
   }
 
   // The part of an edge within row ey, from x1 at height y1 to x2 at height y2 in the
   // row's subpixels.
-  void Row(int64_t ey, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  [[gnu::always_inline]] void Row(int64_t ey, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     if (ey < 0 || ey >= height_ || y1 == y2) return;
     int64_t ex1 = x1 >> kBits;
     const int64_t ex2 = x2 >> kBits;
