@@ -506,6 +506,7 @@ void DrawCircleCells(TRenderContext& context) {
     context.Path.addEllipse(CircleBox(context, r1));
     const QPointF centre(context.CenterX(), context.CenterY());
     if (MayShowRing(context, centre, r1 - 2, r1 + 2) &&
+        !StrokeThinPath(*context.Graphics, context.Path, context.Pen) &&
         !(context.Bitmap &&
           StrokeWideOutline(*context.Graphics, *context.Bitmap, context.Path, context.Pen)))
       StrokeCurrentPath(context);

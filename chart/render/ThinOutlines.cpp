@@ -2,11 +2,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QRectF>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "chart/render/Blend.h"
@@ -62,6 +65,147 @@ struct TLines {
       Blend(line[as * step], At(coverage * endShare >> 6));
   }
 
+  // The stroker's rough cut of a line of any slope to the device and a pixel round it.
+  // True when the line lies wholly outside.
+  bool ClipSloped(double& x1, double& y1, double& x2, double& y2) const {
+    const double xmin = -1, xmax = Width + 1, ymin = -1, ymax = Height + 1;
+    if (x1 < xmin) {
+      if (x2 <= xmin) return true;
+      y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
+      x1 = xmin;
+    } else if (x1 > xmax) {
+      if (x2 >= xmax) return true;
+      y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
+      x1 = xmax;
+    }
+    if (x2 < xmin) {
+      y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
+      x2 = xmin;
+    } else if (x2 > xmax) {
+      y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
+      x2 = xmax;
+    }
+    if (y1 < ymin) {
+      if (y2 <= ymin) return true;
+      x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
+      y1 = ymin;
+    } else if (y1 > ymax) {
+      if (y2 >= ymax) return true;
+      x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
+      y1 = ymax;
+    }
+    if (y2 < ymin) {
+      x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
+      y2 = ymin;
+    } else if (y2 > ymax) {
+      x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
+      y2 = ymax;
+    }
+    return false;
+  }
+
+  // One pixel of a sloped line at coverage, if it lies on the device.
+  void Pixel(int x, int y, uint coverage) {
+    if (x < 0 || x >= Width || y < 0 || y >= Height || coverage == 0) return;
+    Blend(Bits[qsizetype(y) * PixelsPerLine + x], At(coverage));
+  }
+
+  // 16.16 quotient, widened where the shift would overflow.
+  static int FixedDiv(int x, int y) {
+    if (std::abs(x) > 0x7fff) return int((int64_t(x) << 16) / y);
+    return (x << 16) / y;
+  }
+
+  // One antialiased line of any slope, without caps: the stroker's walk along the longer
+  // axis in 16.16 steps, each step over the two pixels across the line that its position,
+  // half a pixel back, falls between; the first and last cut by their 26.6 fractions.
+  void SlopedLine(double rx1, double ry1, double rx2, double ry2) {
+    if (ClipSloped(rx1, ry1, rx2, ry2)) return;
+    int x1 = Fixed(rx1), y1 = Fixed(ry1), x2 = Fixed(rx2), y2 = Fixed(ry2);
+    const bool vertical = std::abs(x2 - x1) < std::abs(y2 - y1);
+    if (!vertical && x2 == x1) return;
+    // Along the line: a; across it: b.
+    int a1 = vertical ? y1 : x1, a2 = vertical ? y2 : x2;
+    int b1 = vertical ? x1 : y1, b2 = vertical ? x2 : y2;
+    const int inc = FixedDiv(b2 - b1, a2 - a1);
+    if (a1 > a2) {
+      std::swap(a1, a2);
+      std::swap(b1, b2);
+    }
+    int b = (b1 - 32) * 1024;
+    b -= (((a1 & 63) - 32) * inc) >> 6;
+    int a = a1 >> 6;
+    const int as = a2 >> 6;
+    uint startShare, endShare;
+    if (a == as) {
+      startShare = uint(a2 - a1);
+      endShare = 0;
+    } else {
+      startShare = uint(64 - (a1 & 63));
+      endShare = uint(a2 & 63);
+    }
+    auto step = [&](uint share, bool whole) {
+      const uint alpha = uint(b >> 8) & 0xFFu;
+      const uint near = whole ? 255 - alpha : (255 - alpha) * share >> 6;
+      const uint far = whole ? alpha : alpha * share >> 6;
+      if (vertical) {
+        Pixel(b >> 16, a, near);
+        Pixel((b >> 16) + 1, a, far);
+      } else {
+        Pixel(a, b >> 16, near);
+        Pixel(a, (b >> 16) + 1, far);
+      }
+    };
+    step(startShare, false);
+    b += inc;
+    ++a;
+    for (; a < as; ++a, b += inc) step(0, true);
+    if (endShare) step(endShare, false);
+  }
+
+  // A cubic from p[3] back to p[0] (device pixels), halved until each piece lies within a
+  // quarter of its span's Manhattan length of its chord, six times at most, each piece
+  // drawn as a line: the stroker's subdivision, first half first.
+  void Cubic(QPointF* p, int level) {
+    if (level) {
+      const double dx = p[3].x() - p[0].x();
+      const double dy = p[3].y() - p[0].y();
+      const double length = 0.25 * (std::abs(dx) + std::abs(dy));
+      if (std::abs(dx * (p[0].y() - p[2].y()) - dy * (p[0].x() - p[2].x())) >= length ||
+          std::abs(dx * (p[0].y() - p[1].y()) - dy * (p[0].x() - p[1].x())) >= length) {
+        Split(p);
+        Cubic(p + 3, level - 1);
+        Cubic(p, level - 1);
+        return;
+      }
+    }
+    SlopedLine(p[3].x(), p[3].y(), p[0].x(), p[0].y());
+  }
+
+  // The halves of the cubic p[3] .. p[0] as p[6] .. p[3] and p[3] .. p[0], in the
+  // stroker's order of sums.
+  static void Split(QPointF* p) {
+    auto axis = [](double* v) {  // v[k] is the coordinate of p[k]
+      v[6] = v[3];
+      double c = v[1], d = v[2];
+      double a = (v[0] + c) * 0.5, b = (v[3] + d) * 0.5;
+      v[1] = a;
+      v[5] = b;
+      c = (c + d) * 0.5;
+      v[2] = a = (a + c) * 0.5;
+      v[4] = b = (b + c) * 0.5;
+      v[3] = (a + b) * 0.5;
+    };
+    double xs[7], ys[7];
+    for (int k = 0; k < 7; ++k) {
+      xs[k] = p[k].x();
+      ys[k] = p[k].y();
+    }
+    axis(xs);
+    axis(ys);
+    for (int k = 0; k < 7; ++k) p[k] = QPointF(xs[k], ys[k]);
+  }
+
   // One antialiased line that is horizontal (y1 == y2) or vertical (x1 == x2): the
   // stroker's walk with no slope. The line spreads over the two pixels its 16.16 position,
   // half a pixel back, falls between; its ends are cut by the 26.6 fractions.
@@ -100,6 +244,11 @@ struct TLines {
     }
   }
 };
+
+std::atomic<bool>& ThinPathStrokes() {
+  static std::atomic<bool> on{true};
+  return on;
+}
 
 }  // namespace
 
@@ -147,5 +296,66 @@ bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen) {
   lines.Line(tr.x(), tr.y(), br.x(), br.y());
   lines.Line(br.x(), br.y(), bl.x(), bl.y());
   lines.Line(bl.x(), bl.y(), tl.x(), tl.y());
+  return true;
+}
+
+void SetThinPathStrokes(bool on) { ThinPathStrokes() = on; }
+
+bool StrokeThinPath(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+  if (!ThinPathStrokes().load(std::memory_order_relaxed)) return false;
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() ||
+      !painter.testRenderHint(QPainter::Antialiasing) ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter.opacity() != 1.0)
+    return false;
+  const QTransform t = painter.combinedTransform();
+  if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m11() != t.m22() ||
+      !std::isfinite(t.m11()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
+    return false;
+  if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || pen.isCosmetic() ||
+      pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity())
+    return false;
+  const double width = pen.widthF();
+  const double scale = t.m11();
+  if (!(width > 0) || !(width * scale <= 1) || path.isEmpty()) return false;
+  // Far beyond the device the stroker's 26.6 steps would overflow.
+  const QRectF box = t.mapRect(path.controlPointRect());
+  constexpr double limit = 1 << 20;
+  if (!(box.left() > -limit && box.top() > -limit && box.right() < limit && box.bottom() < limit))
+    return false;
+
+  TLines lines;
+  lines.Ink = PremultipliedInk(pen.color());
+  lines.Opacity = uint(std::clamp(int(256 * width * scale), 0, 256));
+  if (lines.Ink == 0) return true;
+  lines.Bits = reinterpret_cast<uint*>(image->bits());
+  lines.PixelsPerLine = image->bytesPerLine() / 4;
+  lines.Width = image->width();
+  lines.Height = image->height();
+
+  QPointF last;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p = t.map(QPointF(e.x, e.y));
+    if (e.isMoveTo()) {
+      last = p;
+    } else if (e.isLineTo()) {
+      lines.SlopedLine(last.x(), last.y(), p.x(), p.y());
+      last = p;
+    } else if (e.isCurveTo()) {
+      if (i + 2 >= path.elementCount()) return true;
+      QPointF points[3 * 6 + 4];
+      points[3] = last;
+      points[2] = p;
+      points[1] = t.map(QPointF(path.elementAt(i + 1)));
+      points[0] = t.map(QPointF(path.elementAt(i + 2)));
+      lines.Cubic(points, 6);
+      last = points[0];
+      i += 2;
+    }
+  }
   return true;
 }

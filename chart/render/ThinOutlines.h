@@ -1,10 +1,12 @@
-// Outlines of axis-aligned rectangles with a thin solid pen, blended straight into the
-// image. A square layout outlines thousands of cells on every frame, and each strokePath
-// costs a path, its conversion and the stroker's set-up, far more than the few dozen
-// pixels it blends.
+// Outlines of axis-aligned rectangles, and paths of lines and curves, with a thin solid
+// pen, blended straight into the image. A square layout outlines thousands of cells on
+// every frame, and each strokePath costs a path, its conversion and the stroker's set-up,
+// far more than the few dozen pixels it blends; a circle layout's rings cross the whole
+// image, and Qt blends each of their pixels as a span of its own.
 #pragma once
 
 class QPainter;
+class QPainterPath;
 class QPen;
 class QRectF;
 
@@ -22,3 +24,13 @@ class QRectF;
 // that is not a solid line of one colour with flat caps, a cosmetic pen, a pen wider than
 // a device pixel, or a rectangle that is empty or not finite.
 bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen);
+
+// Strokes path (world coordinates, lines and curves) with pen into the painter's image,
+// leaving the pixels painter.strokePath leaves: Qt's cosmetic stroker draws each line
+// of the path, and each curve halved until flat, as one antialiased line of any slope,
+// pixel by pixel in its own order. The same conditions as StrokeThinRect, and a path
+// within a million device pixels of the image; false, with nothing drawn, otherwise.
+bool StrokeThinPath(QPainter& painter, const QPainterPath& path, const QPen& pen);
+
+// On by default; off, StrokeThinPath refuses every path (for tests comparing with Qt).
+void SetThinPathStrokes(bool on);

@@ -20,6 +20,7 @@
 #include "chart/PathGeometry.h"
 #include "chart/render/Bands.h"
 #include "chart/render/SectorFills.h"
+#include "chart/render/ThinOutlines.h"
 #include "chart/render/WideOutlines.h"
 #include "tests/BandSwitches.h"
 #include "tests/ChartScenes.h"
@@ -32,10 +33,12 @@ struct TQtFills {
   TQtFills() {
     SetWalkedPathFills(false);
     SetWideOutlineWalks(false);
+    SetThinPathStrokes(false);
   }
   ~TQtFills() {
     SetWalkedPathFills(true);
     SetWideOutlineWalks(true);
+    SetThinPathStrokes(true);
   }
   TQtFills(const TQtFills&) = delete;
   TQtFills& operator=(const TQtFills&) = delete;

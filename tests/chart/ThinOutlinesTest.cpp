@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRandomGenerator>
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "ImageDifference.h"
 #include "chart/render/ThinOutlines.h"
@@ -186,4 +188,77 @@ TEST(ThinOutlinesTest, AnImageWithAPixelRatioIsOutlinedInItsDevicePixels) {
     EXPECT_LE(d.Pixels, int(4 * cells.size())) << zoom;
     EXPECT_NE(outlined.Ours, background) << zoom;
   }
+}
+
+// Paths of lines of every slope and of curves, stroked thin: the pixels of Qt's cosmetic
+// stroker, curves halved as it halves them, circles larger than the image, across its
+// edges and far beyond them.
+TEST(ThinOutlinesTest, PathsOfEverySlopeAndCurveLeaveQtsPixels) {
+  QRandomGenerator random(61);
+  int served = 0, differing = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    auto point = [&] { return QPointF(random.bounded(260.0) - 50, random.bounded(200.0) - 40); };
+    QPainterPath path;
+    switch (trial % 5) {
+      case 0: {
+        // Through a point of the image: the larger ones cross it nearly straight.
+        const double r = 0.5 + random.bounded(trial % 2 ? 60.0 : 3000.0);
+        const double a = random.bounded(2 * std::numbers::pi);
+        path.addEllipse(point() - r * QPointF(std::cos(a), std::sin(a)), r, r);
+        break;
+      }
+      case 1: {
+        const QRectF box(point(), QSizeF(1 + random.bounded(300.0), 1 + random.bounded(300.0)));
+        path.arcMoveTo(box, random.bounded(360.0));
+        path.arcTo(box, random.bounded(360.0), random.bounded(720.0) - 360);
+        break;
+      }
+      case 2:
+        path.moveTo(point());
+        for (int k = 0; k < 6; ++k) path.lineTo(point());
+        if (trial % 3 == 0) path.closeSubpath();
+        break;
+      case 3:
+        path.moveTo(point());
+        path.cubicTo(point(), point(), point());
+        path.lineTo(point());
+        path.moveTo(point());
+        path.cubicTo(point(), point(), point());
+        break;
+      default:
+        path.moveTo(-1e5, random.bounded(200.0));
+        path.lineTo(1e5, random.bounded(200.0));
+        path.moveTo(random.bounded(200.0), -3e4);
+        path.lineTo(random.bounded(200.0), 3e4);
+        break;
+    }
+    const double zoom = trial % 7 == 0 ? 1.0 : 0.3 + random.bounded(0.7);
+    const QTransform world = QTransform::fromScale(zoom, zoom) *
+                             QTransform::fromTranslate(random.bounded(8.0) - 4, random.bounded(8.0) - 4);
+    const QColor inks[] = {QColor(20, 30, 200), QColor(200, 40, 10, 150), QColor(255, 255, 255, 30)};
+    const QPen pen = GridPen(inks[trial % 3], trial % 4 ? 1 : 0.8);
+    const QImage background = NoisyBackground(200, 150, trial % 2 == 0, quint32(trial));
+    QImage ours = background.copy(), qts = background.copy();
+    bool done = false;
+    {
+      QPainter painter(&ours);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setWorldTransform(world);
+      done = StrokeThinPath(painter, path, pen);
+    }
+    {
+      QPainter painter(&qts);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setWorldTransform(world);
+      painter.strokePath(path, pen);
+    }
+    ASSERT_TRUE(done) << trial;
+    ++served;
+    // Qt may blend the two passes over a pixel where two lines meet in either order.
+    const TDifference d = Compare(ours, qts);
+    EXPECT_LE(d.Largest, 1) << trial << ": first at " << d.First.x() << ", " << d.First.y();
+    differing += d.Pixels;
+  }
+  EXPECT_EQ(served, 400);
+  EXPECT_LE(differing, 40);
 }
