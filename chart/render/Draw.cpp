@@ -23,6 +23,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/render/OwnFaces.h"
+#include "chart/render/ThinOutlines.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ QPainterPath StrokeOutline(const TChartPen& pen, const QPainterPath& path) {
 
 void StrokePath(QPainter& painter, const TChartPen& pen, const QPainterPath& path) {
   if (!pen.StartCap && !pen.EndCap) {
-    painter.strokePath(path, pen.Pen);
+    if (!StrokeThinPath(painter, path, pen.Pen)) painter.strokePath(path, pen.Pen);
     return;
   }
   painter.fillPath(StrokeOutline(pen, path), pen.Pen.brush());
