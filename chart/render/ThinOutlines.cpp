@@ -321,7 +321,7 @@ bool StrokeThinPath(QPainter& painter, const QPainterPath& path, const QPen& pen
   const double width = pen.widthF();
   const double scale = t.m11();
   if (!(width > 0) || !(width * scale <= 1) || path.isEmpty()) return false;
-  // Far beyond the device the stroker's 26.6 steps would overflow.
+  // A path that is not finite, or lies far beyond the device, is left to Qt.
   const QRectF box = t.mapRect(path.controlPointRect());
   constexpr double limit = 1 << 20;
   if (!(box.left() > -limit && box.top() > -limit && box.right() < limit && box.bottom() < limit))
@@ -347,13 +347,11 @@ bool StrokeThinPath(QPainter& painter, const QPainterPath& path, const QPen& pen
       last = p;
     } else if (e.isCurveTo()) {
       if (i + 2 >= path.elementCount()) return true;
-      QPointF points[3 * 6 + 4];
-      points[3] = last;
-      points[2] = p;
-      points[1] = t.map(QPointF(path.elementAt(i + 1)));
-      points[0] = t.map(QPointF(path.elementAt(i + 2)));
+      const QPointF end = t.map(QPointF(path.elementAt(i + 2)));
+      // Room for the halves of six levels, the curve's end first.
+      QPointF points[3 * 6 + 4] = {end, t.map(QPointF(path.elementAt(i + 1))), p, last};
       lines.Cubic(points, 6);
-      last = points[0];
+      last = end;
       i += 2;
     }
   }
