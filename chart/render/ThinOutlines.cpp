@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "chart/render/Blend.h"
 
@@ -65,43 +67,38 @@ struct TLines {
       Blend(line[as * step], At(coverage * endShare >> 6));
   }
 
-  // The stroker's rough cut of a line of any slope to the device and a pixel round it.
-  // True when the line lies wholly outside.
+  // The stroker's rough cut of a line of any slope to the device and a pixel round it,
+  // across the columns and then across the rows. True when the line lies wholly outside.
   bool ClipSloped(double& x1, double& y1, double& x2, double& y2) const {
-    const double xmin = -1, xmax = Width + 1, ymin = -1, ymax = Height + 1;
-    if (x1 < xmin) {
-      if (x2 <= xmin) return true;
-      y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
-      x1 = xmin;
-    } else if (x1 > xmax) {
-      if (x2 >= xmax) return true;
-      y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
-      x1 = xmax;
+    return ClipAlong(x1, y1, x2, y2, -1, Width + 1) || ClipAlong(y1, x1, y2, x2, -1, Height + 1);
+  }
+  // The cut along one axis (a) from low to high, moving the other (b) along the line.
+  static bool ClipAlong(double& a1, double& b1, double& a2, double& b2, double low,
+                        double high) {
+    if (a1 < low) {
+      if (a2 <= low) return true;
+      b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+      a1 = low;
+    } else if (a1 > high) {
+      if (a2 >= high) return true;
+      b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+      a1 = high;
     }
-    if (x2 < xmin) {
-      y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
-      x2 = xmin;
-    } else if (x2 > xmax) {
-      y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
-      x2 = xmax;
-    }
-    if (y1 < ymin) {
-      if (y2 <= ymin) return true;
-      x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
-      y1 = ymin;
-    } else if (y1 > ymax) {
-      if (y2 >= ymax) return true;
-      x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
-      y1 = ymax;
-    }
-    if (y2 < ymin) {
-      x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
-      y2 = ymin;
-    } else if (y2 > ymax) {
-      x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
-      y2 = ymax;
+    if (a2 < low) {
+      b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+      a2 = low;
+    } else if (a2 > high) {
+      b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+      a2 = high;
     }
     return false;
+  }
+
+  // The shares (in 64ths) of the first and the last pixel along a line from a1 to a2
+  // (26.6): one share alone when both ends lie in one pixel.
+  static std::pair<uint, uint> EndShares(int a1, int a2) {
+    if (a1 >> 6 == a2 >> 6) return {uint(a2 - a1), 0};
+    return {uint(64 - (a1 & 63)), uint(a2 & 63)};
   }
 
   // One pixel of a sloped line at coverage, if it lies on the device.
@@ -136,14 +133,7 @@ struct TLines {
     b -= (((a1 & 63) - 32) * inc) >> 6;
     int a = a1 >> 6;
     const int as = a2 >> 6;
-    uint startShare, endShare;
-    if (a == as) {
-      startShare = uint(a2 - a1);
-      endShare = 0;
-    } else {
-      startShare = uint(64 - (a1 & 63));
-      endShare = uint(a2 & 63);
-    }
+    const auto [startShare, endShare] = EndShares(a1, a2);
     auto step = [&](uint share, bool whole) {
       const uint alpha = uint(b >> 8) & 0xFFu;
       const uint near = whole ? 255 - alpha : (255 - alpha) * share >> 6;
@@ -223,14 +213,7 @@ struct TLines {
     const uint alpha = uint(across >> 8) & 0xFFu;
     const int a = a1 >> 6;
     const int as = a2 >> 6;
-    uint startShare, endShare;
-    if (a == as) {
-      startShare = uint(a2 - a1);
-      endShare = 0;
-    } else {
-      startShare = uint(64 - (a1 & 63));
-      endShare = uint(a2 & 63);
-    }
+    const auto [startShare, endShare] = EndShares(a1, a2);
     // The coverage a middle pixel gets, scaled as the end pixels' by 64 / 64.
     const int acrossLimit = vertical ? Width : Height;
     const int alongLimit = vertical ? Height : Width;
@@ -250,40 +233,57 @@ std::atomic<bool>& ThinPathStrokes() {
   return on;
 }
 
-}  // namespace
+// The walk of pen's lines on the painter's image, with the painter's whole transform (the
+// device's pixel ratio included, as its engine has it), where Qt would draw them with its
+// cosmetic stroker in the way the walk follows; nothing otherwise.
+struct TThinPainter {
+  TLines Lines;
+  QTransform Transform;
+};
 
-bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen) {
+std::optional<TThinPainter> ThinPainter(QPainter& painter, const QPen& pen) {
   QPaintDevice* device = painter.device();
-  if (!device || device->devType() != QInternal::Image) return false;
+  if (!device || device->devType() != QInternal::Image) return std::nullopt;
   auto* image = static_cast<QImage*>(device);
   if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() ||
       !painter.testRenderHint(QPainter::Antialiasing) ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter.opacity() != 1.0)
-    return false;
-  // The painter's whole transform, the device's pixel ratio included, as its engine has it.
+    return std::nullopt;
   const QTransform t = painter.combinedTransform();
   if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m11() != t.m22() ||
       !std::isfinite(t.m11()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
-    return false;
+    return std::nullopt;
   if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || pen.isCosmetic() ||
       pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity())
-    return false;
+    return std::nullopt;
   const double width = pen.widthF();
   const double scale = t.m11();
-  if (!(width > 0) || !(width * scale <= 1)) return false;
-  if (!(rect.width() > 0) || !(rect.height() > 0) || !std::isfinite(rect.left()) ||
-      !std::isfinite(rect.top()) || !std::isfinite(rect.right()) || !std::isfinite(rect.bottom()))
-    return false;
+  if (!(width > 0) || !(width * scale <= 1)) return std::nullopt;
 
-  TLines lines;
+  TThinPainter thin;
+  thin.Transform = t;
+  TLines& lines = thin.Lines;
   lines.Ink = PremultipliedInk(pen.color());
   lines.Opacity = uint(std::clamp(int(256 * width * scale), 0, 256));
-  if (lines.Ink == 0) return true;
   lines.Bits = reinterpret_cast<uint*>(image->bits());
   lines.PixelsPerLine = image->bytesPerLine() / 4;
   lines.Width = image->width();
   lines.Height = image->height();
+  return thin;
+}
+
+}  // namespace
+
+bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen) {
+  std::optional<TThinPainter> thin = ThinPainter(painter, pen);
+  if (!thin) return false;
+  if (!(rect.width() > 0) || !(rect.height() > 0) || !std::isfinite(rect.left()) ||
+      !std::isfinite(rect.top()) || !std::isfinite(rect.right()) || !std::isfinite(rect.bottom()))
+    return false;
+  TLines& lines = thin->Lines;
+  if (lines.Ink == 0) return true;
+  const QTransform& t = thin->Transform;
 
   // The corners as the rectangle's path has them, mapped as the engine maps them.
   const double right = rect.x() + rect.width();
@@ -303,38 +303,16 @@ void SetThinPathStrokes(bool on) { ThinPathStrokes() = on; }
 
 bool StrokeThinPath(QPainter& painter, const QPainterPath& path, const QPen& pen) {
   if (!ThinPathStrokes().load(std::memory_order_relaxed)) return false;
-  QPaintDevice* device = painter.device();
-  if (!device || device->devType() != QInternal::Image) return false;
-  auto* image = static_cast<QImage*>(device);
-  if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() ||
-      !painter.testRenderHint(QPainter::Antialiasing) ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.opacity() != 1.0)
-    return false;
-  const QTransform t = painter.combinedTransform();
-  if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m11() != t.m22() ||
-      !std::isfinite(t.m11()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
-    return false;
-  if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || pen.isCosmetic() ||
-      pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity())
-    return false;
-  const double width = pen.widthF();
-  const double scale = t.m11();
-  if (!(width > 0) || !(width * scale <= 1) || path.isEmpty()) return false;
+  std::optional<TThinPainter> thin = ThinPainter(painter, pen);
+  if (!thin || path.isEmpty()) return false;
+  const QTransform& t = thin->Transform;
   // A path that is not finite, or lies far beyond the device, is left to Qt.
   const QRectF box = t.mapRect(path.controlPointRect());
   constexpr double limit = 1 << 20;
   if (!(box.left() > -limit && box.top() > -limit && box.right() < limit && box.bottom() < limit))
     return false;
-
-  TLines lines;
-  lines.Ink = PremultipliedInk(pen.color());
-  lines.Opacity = uint(std::clamp(int(256 * width * scale), 0, 256));
+  TLines& lines = thin->Lines;
   if (lines.Ink == 0) return true;
-  lines.Bits = reinterpret_cast<uint*>(image->bits());
-  lines.PixelsPerLine = image->bytesPerLine() / 4;
-  lines.Width = image->width();
-  lines.Height = image->height();
 
   QPointF last;
   for (int i = 0; i < path.elementCount(); ++i) {
