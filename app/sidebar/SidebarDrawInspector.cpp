@@ -13,7 +13,7 @@
 
 namespace {
 
-// The snapshot's caption, then its date and time as its sidebar rows show them.
+// "Caption: dd.mm.yyyy hh:nn"; a snapshot that follows the clock shows the current date or time.
 QString Heading(const TCosmogram& snapshot, TDateTime now) {
   const QString day = DocDate(snapshot.Today ? now : snapshot.Date);
   const QString hour = DocTime(snapshot.Now ? now : snapshot.Time);
