@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QTransform>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -52,4 +54,25 @@ inline QImage NoisyBackground(int width, int height, bool opaque, quint32 seed =
                                        int(random.bounded(256)), a));
     }
   return image;
+}
+
+// Paints copies of background with an antialiased painter mapped by world, once by ours
+// (our walk: false when it refused) and once by qts (Qt's own); what ours returned.
+template <class Ours, class Qts>
+bool PaintBothWays(const QImage& background, const QTransform& world, Ours ours, Qts qts,
+                   QImage& oursImage, QImage& qtsImage) {
+  oursImage = background.copy();
+  qtsImage = background.copy();
+  const auto paint = [&](QImage& image, auto&& how) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setWorldTransform(world);
+    return how(painter, image);
+  };
+  const bool done = paint(oursImage, ours);
+  paint(qtsImage, [&](QPainter& painter, QImage&) {
+    qts(painter);
+    return true;
+  });
+  return done;
 }

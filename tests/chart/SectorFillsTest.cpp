@@ -59,22 +59,10 @@ QPainterPath Sector(QPointF centre, double r1, double r2, double angle, double h
 // Fills path both ways on copies of background; false when the walk refused it.
 bool FillBothWays(const QImage& background, const QTransform& world, const QPainterPath& path,
                   const QBrush& brush, QImage& ours, QImage& qts) {
-  ours = background.copy();
-  qts = background.copy();
-  bool done = false;
-  {
-    QPainter painter(&ours);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setWorldTransform(world);
-    done = FillWalkedPath(painter, ours, path, brush);
-  }
-  {
-    QPainter painter(&qts);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setWorldTransform(world);
-    painter.fillPath(path, brush);
-  }
-  return done;
+  return PaintBothWays(
+      background, world,
+      [&](QPainter& painter, QImage& image) { return FillWalkedPath(painter, image, path, brush); },
+      [&](QPainter& painter) { painter.fillPath(path, brush); }, ours, qts);
 }
 
 }  // namespace

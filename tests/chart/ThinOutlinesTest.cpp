@@ -238,21 +238,11 @@ TEST(ThinOutlinesTest, PathsOfEverySlopeAndCurveLeaveQtsPixels) {
     const QColor inks[] = {QColor(20, 30, 200), QColor(200, 40, 10, 150), QColor(255, 255, 255, 30)};
     const QPen pen = GridPen(inks[trial % 3], trial % 4 ? 1 : 0.8);
     const QImage background = NoisyBackground(200, 150, trial % 2 == 0, quint32(trial));
-    QImage ours = background.copy(), qts = background.copy();
-    bool done = false;
-    {
-      QPainter painter(&ours);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setWorldTransform(world);
-      done = StrokeThinPath(painter, path, pen);
-    }
-    {
-      QPainter painter(&qts);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setWorldTransform(world);
-      painter.strokePath(path, pen);
-    }
-    ASSERT_TRUE(done) << trial;
+    QImage ours, qts;
+    ASSERT_TRUE(PaintBothWays(
+        background, world, [&](QPainter& painter, QImage&) { return StrokeThinPath(painter, path, pen); },
+        [&](QPainter& painter) { painter.strokePath(path, pen); }, ours, qts))
+        << trial;
     ++served;
     // Qt may blend the two passes over a pixel where two lines meet in either order.
     const TDifference d = Compare(ours, qts);

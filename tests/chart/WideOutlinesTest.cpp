@@ -60,22 +60,12 @@ TEST(WideOutlineTest, RingsBeyondTheImageGetQtsPixels) {
         Ring(centre, radius, 4 + trial % 5, random.bounded(1.0), trial % 3 == 1);
     const QPen pen(ink, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
     const QImage background = NoisyBackground(kW, kH, trial % 4 != 1, quint32(trial));
-    QImage ours = background.copy();
-    QImage qts = background.copy();
-    bool done = false;
-    {
-      QPainter painter(&ours);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setWorldTransform(world);
-      done = StrokeWideOutline(painter, ours, ring, pen);
-    }
-    {
-      QPainter painter(&qts);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setWorldTransform(world);
-      painter.strokePath(ring, pen);
-    }
-    if (!done) continue;
+    QImage ours, qts;
+    if (!PaintBothWays(
+            background, world,
+            [&](QPainter& painter, QImage& image) { return StrokeWideOutline(painter, image, ring, pen); },
+            [&](QPainter& painter) { painter.strokePath(ring, pen); }, ours, qts))
+      continue;
     ++served;
     const TDifference d = Compare(ours, qts);
     EXPECT_EQ(d.Pixels, 0) << "trial " << trial << " first at " << d.First.x() << ","
