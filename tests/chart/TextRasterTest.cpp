@@ -222,16 +222,20 @@ class TextRasterTest : public ::testing::Test {
     for (int i = from; i < to; ++i) {
       const QString number = Number(i);
       const QString caption = QStringLiteral("\r\n") + Caption(i);
-      const QPointF origin = Origin(i % 120, world.m11());
-      if (cached &&
-          FillCentredTextRaster(painter, {{number, false}, {caption, true}},
-                                QStringLiteral("Tahoma"), 9, origin, colour))
-        continue;
-      QPainterPath path;
-      AddCentredText(path, number, QStringLiteral("Tahoma"), 9, false, origin);
-      AddCentredText(path, caption, QStringLiteral("Tahoma"), 9, true, origin);
-      painter.fillPath(path, colour);
+      PaintCell(painter, number, caption, Origin(i % 120, world.m11()), colour, cached);
     }
+  }
+
+  // One cell's number and bold caption at origin, by the cache or as outlines.
+  static void PaintCell(QPainter& painter, const QString& number, const QString& caption,
+                        QPointF origin, const QColor& colour, bool cached) {
+    if (cached && FillCentredTextRaster(painter, {{number, false}, {caption, true}},
+                                        QStringLiteral("Tahoma"), 9, origin, colour))
+      return;
+    QPainterPath path;
+    AddCentredText(path, number, QStringLiteral("Tahoma"), 9, false, origin);
+    AddCentredText(path, caption, QStringLiteral("Tahoma"), 9, true, origin);
+    painter.fillPath(path, colour);
   }
 
   // W x H units of ratio x ratio device pixels each.
@@ -280,14 +284,7 @@ TEST_F(TextRasterTest, CaptionsOfEveryScriptMatchTheirOutlineFills) {
     for (const char* spelled : kScriptLines) {
       const QString number = QStringLiteral("17");
       const QString caption = QStringLiteral("\r\n") + Utf16Line(spelled);
-      const QPointF origin = Origin(i++, 1);
-      if (cached && FillCentredTextRaster(painter, {{number, false}, {caption, true}},
-                                          QStringLiteral("Tahoma"), 9, origin, ink))
-        continue;
-      QPainterPath path;
-      AddCentredText(path, number, QStringLiteral("Tahoma"), 9, false, origin);
-      AddCentredText(path, caption, QStringLiteral("Tahoma"), 9, true, origin);
-      painter.fillPath(path, ink);
+      PaintCell(painter, number, caption, Origin(i++, 1), ink, cached);
     }
   };
   QImage outline = Blank();
