@@ -129,6 +129,7 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
     QPen Pen;
     QRectF Rect;
     std::function<void(QPainter&)> SetUp;
+    bool PathToo = true;  // the painter's and the pen's cases hold for a path's walk too
   };
   QPen dashed = GridPen(ink);
   dashed.setStyle(Qt::DashLine);
@@ -144,8 +145,8 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
       {"a dash", world, dashed, {5, 5, 20, 20}, {}},
       {"a cosmetic pen", world, cosmetic, {5, 5, 20, 20}, {}},
       {"square caps", world, square, {5, 5, 20, 20}, {}},
-      {"an empty rectangle", world, GridPen(ink), {5, 5, 0, 20}, {}},
-      {"a rectangle of negative width", world, GridPen(ink), {25, 5, -20, 20}, {}},
+      {"an empty rectangle", world, GridPen(ink), {5, 5, 0, 20}, {}, false},
+      {"a rectangle of negative width", world, GridPen(ink), {25, 5, -20, 20}, {}, false},
       {"a clip", world, GridPen(ink), {5, 5, 20, 20},
        [](QPainter& p) { p.setClipRect(QRect(0, 0, 10, 10)); }},
       {"no antialiasing", world, GridPen(ink), {5, 5, 20, 20},
@@ -161,6 +162,12 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
     painter.setWorldTransform(c.World);
     if (c.SetUp) c.SetUp(painter);
     EXPECT_FALSE(StrokeThinRect(painter, c.Rect, c.Pen)) << c.Name;
+    if (c.PathToo) {
+      QPainterPath path;
+      path.moveTo(c.Rect.topLeft());
+      path.cubicTo(c.Rect.topRight(), c.Rect.bottomLeft(), c.Rect.bottomRight());
+      EXPECT_FALSE(StrokeThinPath(painter, path, c.Pen)) << c.Name << ", a path";
+    }
     painter.end();
     EXPECT_EQ(image, background) << c.Name;
   }
@@ -169,6 +176,51 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
   QPainter painter(&rgb);
   painter.setRenderHint(QPainter::Antialiasing);
   EXPECT_FALSE(StrokeThinRect(painter, QRectF(5, 5, 20, 20), GridPen(ink))) << "an RGB image";
+  EXPECT_FALSE(StrokeThinPath(painter, QPainterPath(QPointF(5, 5)), GridPen(ink))) << "an RGB image";
+}
+
+// A path far beyond the device is left to Qt, the image untouched (QPainterPath itself
+// drops points that are not finite); on an image of two device pixels a unit, a path is
+// walked in its device pixels.
+TEST(ThinOutlinesTest, PathsBeyondTheWalksRangeAreLeftAndPixelRatiosAreServed) {
+  const QImage background = NoisyBackground(60, 50, true);
+  const QColor ink(20, 30, 200);
+  QPainterPath farRight(QPointF(5, 5));
+  farRight.lineTo(2e6, 20);
+  QPainterPath farAbove(QPointF(5, -3e6));
+  farAbove.lineTo(20, 20);
+  QPainterPath farControl(QPointF(5, 5));
+  farControl.cubicTo(QPointF(30, 5e6), QPointF(40, 10), QPointF(50, 45));
+  const std::pair<const char*, QPainterPath> refused[] = {
+      {"beyond a million pixels", farRight},
+      {"far above", farAbove},
+      {"a control point far off", farControl},
+  };
+  for (const auto& [name, path] : refused) {
+    QImage image = background.copy();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    EXPECT_FALSE(StrokeThinPath(painter, path, GridPen(ink))) << name;
+    painter.end();
+    EXPECT_EQ(image, background) << name;
+  }
+  for (double zoom : {0.5, 0.25}) {
+    QImage scaled = NoisyBackground(120, 100, false);
+    scaled.setDevicePixelRatio(2);
+    QPainterPath path;
+    path.addEllipse(QPointF(40 / zoom, 30 / zoom), 70, 45);
+    path.moveTo(-10, 7);
+    path.lineTo(130 / zoom, 41 / zoom);
+    QImage ours, qts;
+    const QTransform world = QTransform::fromScale(zoom, zoom) * QTransform::fromTranslate(0.25, 0.5);
+    ASSERT_TRUE(PaintBothWays(
+        scaled, world, [&](QPainter& painter, QImage&) { return StrokeThinPath(painter, path, GridPen(ink)); },
+        [&](QPainter& painter) { painter.strokePath(path, GridPen(ink)); }, ours, qts))
+        << zoom;
+    const TDifference d = Compare(ours, qts);
+    EXPECT_EQ(d.Pixels, 0) << zoom << ": first at " << d.First.x() << ", " << d.First.y();
+    EXPECT_NE(ours, scaled) << zoom;
+  }
 }
 
 TEST(ThinOutlinesTest, AnImageWithAPixelRatioIsOutlinedInItsDevicePixels) {
