@@ -550,6 +550,12 @@ class TRunningProgram {
     env.insert("QT_QPA_PLATFORM", onScreen ? "xcb" : "offscreen");
     if (!locale.isEmpty()) env.insert("LC_ALL", locale);
     env.remove("XDG_SESSION_TYPE");
+    // Without a session bus, the bus library launches one from a child it forks off the
+    // threaded program; under the sanitizers that child can hang in their allocator before
+    // it runs anything, and the window with it (2 starts in 30). An address that refuses
+    // at once keeps the fork away.
+    if (!env.contains("DBUS_SESSION_BUS_ADDRESS"))
+      env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Path("no-session-bus"));
     // Under the leak checker (scripts/test.sh) the program's allocation stacks have to go
     // through the session bus library, which keeps no frame pointers, to reach the function
     // scripts/lsan.supp names; the slow unwinder does, for this short run only.
