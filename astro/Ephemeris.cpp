@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "astro/CLocaleScope.h"
 #include "chart/ChartHelpers.h"
 #include "chart/DateUtils.h"
 
@@ -39,6 +40,7 @@ void SetEphemerisPath(const QString& programFolder) {
   QByteArray bytes = QFile::encodeName(path);
   // The library ignores a path it cannot hold and falls back to its built-in one.
   if (bytes.size() >= AS_MAXCH) bytes = QFile::encodeName(SystemEphemerisFolder());
+  const TCLocaleScope cLocale;  // the library opens its files at once
   swe_set_ephe_path(bytes.data());
   ErisChoice.reset();
 }
@@ -53,6 +55,7 @@ int32_t ErisBody() {
     double xx[6] = {};
     char serr[AS_MAXCH] = {};
     const double jd = swe_julday(2000, 1, 1, 12.0, SE_GREG_CAL);
+    const TCLocaleScope cLocale;
     ErisChoice = swe_calc_ut(jd, ErisAsteroidBody, SEFLG_SWIEPH, xx, serr) >= 0
                      ? ErisAsteroidBody
                      : ErisFictitiousBody();
@@ -85,6 +88,7 @@ Extended LongitudeFromEphemeris(double raw) {
 bool BodyLongitude(double jd, int32_t body, int32_t flags, Extended& longitude) {
   double xx[6] = {};
   char serr[AS_MAXCH] = {};
+  const TCLocaleScope cLocale;
   if (body < 0 || swe_calc_ut(jd, body, flags, xx, serr) < 0 || !std::isfinite(xx[0]))
     return false;
   longitude = LongitudeFromEphemeris(xx[0]);
@@ -98,6 +102,7 @@ bool PlanetLongitude(double jd, int planetIndex, int32_t flags, Extended& longit
 bool MoonIlluminatedFraction(double jd, double& fraction) {
   double attr[20] = {};
   char serr[AS_MAXCH] = {};
+  const TCLocaleScope cLocale;
   if (swe_pheno_ut(jd, SE_MOON, SEFLG_SWIEPH, attr, serr) < 0 || !std::isfinite(attr[1]))
     return false;
   fraction = attr[1];
@@ -109,6 +114,7 @@ bool NextSolarEclipse(double jd, double& maximum) {
   char serr[AS_MAXCH] = {};
   const int32_t kinds = SE_ECL_CENTRAL | SE_ECL_NONCENTRAL | SE_ECL_TOTAL | SE_ECL_ANNULAR |
                         SE_ECL_ANNULAR_TOTAL;
+  const TCLocaleScope cLocale;
   if (swe_sol_eclipse_when_glob(jd, SEFLG_SWIEPH, kinds, tret, 0, serr) <= 0 ||
       !(tret[0] > 0))
     return false;
@@ -119,6 +125,7 @@ bool NextSolarEclipse(double jd, double& maximum) {
 bool NextLunarEclipse(double jd, double& maximum) {
   double tret[10] = {};
   char serr[AS_MAXCH] = {};
+  const TCLocaleScope cLocale;
   if (swe_lun_eclipse_when(jd, SEFLG_SWIEPH, SE_ECL_TOTAL, tret, 0, serr) <= 0 ||
       !(tret[0] > 0))
     return false;

@@ -1,6 +1,8 @@
 // The ephemeris calls every astronomical value goes through: Julian days of UT date-times,
 // longitudes by the program's rule, the Moon's illuminated fraction and the eclipse searches.
 // A call the library cannot answer gives no value (false), never a made-up position.
+// Every call that may make the library read its files runs under the C locale
+// (TCLocaleScope), so its text files parse alike whatever the caller's locale.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "chart/ChartRecords.h"
 #include "chart/GannChart.h"
 #include "tests/astro/AstroFixture.h"
+#include "tests/astro/DecimalCommaLocale.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(Planets, TheLongitudeRule) {
 }
 
 // Published geocentric longitudes of the element set (1 January, 12:00 UT).
-TEST(Planets, ErisFromTheElementSetOfTheProgramFolder) {
+void ExpectPublishedErisLongitudes() {
   SetEphemerisPath(QStringLiteral(MORVALITH_PROGRAM_DIR));
   EXPECT_EQ(ErisBody(), ErisFictitiousBody());  // Debian ships no asteroid file for it
   const std::pair<int, double> published[] = {
@@ -83,6 +84,14 @@ TEST(Planets, ErisFromTheElementSetOfTheProgramFolder) {
     ASSERT_TRUE(PlanetLongitude(JulianDay(t + 0.5), PlanetEris, PositionFlags(0), eris));
     EXPECT_NEAR(double(eris) - 1.0 / 120, longitude, 0.05) << year;
   }
+}
+
+TEST(Planets, ErisFromTheElementSetOfTheProgramFolder) { ExpectPublishedErisLongitudes(); }
+
+// The element file's decimal points read as points whatever locale the caller runs under.
+using PlanetsUnderADecimalComma = DecimalCommaProcess;
+TEST_F(PlanetsUnderADecimalComma, ErisFromTheElementSetOfTheProgramFolder) {
+  ExpectPublishedErisLongitudes();
 }
 
 TEST(Planets, ABodyWithoutDataIsFlaggedNotPlacedAtAries) {
