@@ -15,6 +15,7 @@
 
 #include "chart/ChartHelpers.h"
 #include "chart/render/Blend.h"
+#include "chart/render/Walks.h"
 
 namespace {
 
@@ -129,37 +130,13 @@ struct TThinDashStart {
 
 std::optional<TThinDashStart> ThinDashStart(QPointF from, QPointF to, QSize device) {
   double x1 = from.x(), y1 = from.y(), x2 = to.x(), y2 = to.y();
-  const double xlo = -1, xhi = device.width() + 1;
-  const double ylo = -1, yhi = device.height() + 1;
-  // Each end moved onto the bounds in turn, x before y, as the stroker moves it: the
-  // same arithmetic gives the same ends to the bit.
-  if (x1 < xlo || x1 > xhi) {
-    const double edge = x1 < xlo ? xlo : xhi;
-    if (x1 < xlo ? x2 <= xlo : x2 >= xhi) return std::nullopt;
-    y1 += (y2 - y1) / (x2 - x1) * (edge - x1);
-    x1 = edge;
-  }
-  if (x2 < xlo || x2 > xhi) {
-    const double edge = x2 < xlo ? xlo : xhi;
-    y2 += (y2 - y1) / (x2 - x1) * (edge - x2);
-    x2 = edge;
-  }
-  if (y1 < ylo || y1 > yhi) {
-    const double edge = y1 < ylo ? ylo : yhi;
-    if (y1 < ylo ? y2 <= ylo : y2 >= yhi) return std::nullopt;
-    x1 += (x2 - x1) / (y2 - y1) * (edge - y1);
-    y1 = edge;
-  }
-  if (y2 < ylo || y2 > yhi) {
-    const double edge = y2 < ylo ? ylo : yhi;
-    x2 += (x2 - x1) / (y2 - y1) * (edge - y2);
-    y2 = edge;
-  }
+  if (!CutToDeviceRoughly(x1, y1, x2, y2, device.width(), device.height())) return std::nullopt;
   // A segment that misses the device can be left far off (or not a number): it draws
   // nothing.
   for (double v : {x1, y1, x2, y2})
     if (!(std::abs(v) < 1 << 24)) return std::nullopt;
-  const int fx1 = int(x1 * 64.), fy1 = int(y1 * 64.), fx2 = int(x2 * 64.), fy2 = int(y2 * 64.);
+  const int fx1 = FixedTruncated(x1), fy1 = FixedTruncated(y1), fx2 = FixedTruncated(x2),
+            fy2 = FixedTruncated(y2);
   TThinDashStart start;
   start.YMajor = std::abs(fx2 - fx1) < std::abs(fy2 - fy1);
   if (!start.YMajor && fx1 == fx2) return std::nullopt;

@@ -7,25 +7,27 @@
 #include <atomic>
 
 #include "chart/render/Blend.h"
+#include "chart/render/Walks.h"
 #include "chart/render/WideOutlines.h"
 
 namespace {
 
-std::atomic<bool>& Walking() {
-  static std::atomic<bool> on{true};
-  return on;
-}
+std::atomic<bool> gWalking{true};
 
 }  // namespace
 
-void SetWalkedPathFills(bool on) { Walking() = on; }
+void SetWalkedPathFills(bool on) { gWalking = on; }
+
+bool WalkedPathFills() { return gWalking.load(std::memory_order_relaxed); }
 
 bool FillWalkedPath(QPainter& painter, QImage& image, const QPainterPath& path,
                     const QBrush& brush) {
-  if (!Walking().load(std::memory_order_relaxed)) return false;
-  const std::optional<QTransform> walkable = WalkableDeviceTransform(painter, image);
-  if (!walkable || brush.style() != Qt::SolidPattern || path.isEmpty()) return false;
-  const QTransform& device = *walkable;
+  if (!WalkedPathFills()) return false;
+  const std::optional<TWalkablePainter> walkable = WalkablePainter(painter);
+  if (!walkable || walkable->Image != &image || brush.style() != Qt::SolidPattern ||
+      path.isEmpty())
+    return false;
+  const QTransform& device = walkable->Device;
   const QRectF box = device.mapRect(path.controlPointRect());
   if (!WithinWalkableRange(box)) return false;
   // What the raster engine skips: nothing of it reaches the image.

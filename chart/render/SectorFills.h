@@ -11,12 +11,12 @@ class QPainterPath;
 
 // Fills path (world coordinates) with brush into image, the painter's device, leaving the
 // pixels painter.fillPath(path, brush) leaves. False, with nothing drawn, where the
-// painter would take another way or the walk is off: a device other than image or not
-// premultiplied ARGB, no antialiasing, clipping, a composition mode other than
-// source-over or an opacity, a device transform other than a zoom and shift, a brush
-// other than a solid colour, or a path beyond the raster's coordinate range.
+// painter would take another way or the walk is off: a painter that WalkablePainter
+// (Walks.h) refuses or whose device is not image, a brush other than a solid colour, or a
+// path beyond the raster's coordinate range.
 bool FillWalkedPath(QPainter& painter, QImage& image, const QPainterPath& path,
                     const QBrush& brush);
 
 // On by default; off, FillWalkedPath refuses every path (for tests comparing with Qt).
 void SetWalkedPathFills(bool on);
+bool WalkedPathFills();

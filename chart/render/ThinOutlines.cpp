@@ -15,11 +15,9 @@
 #include <utility>
 
 #include "chart/render/Blend.h"
+#include "chart/render/Walks.h"
 
 namespace {
-
-// 26.6 fixed point, truncated towards zero as the stroker converts.
-int Fixed(double x) { return int(x * 64.); }
 
 struct TLines {
   uint* Bits = nullptr;
@@ -29,22 +27,10 @@ struct TLines {
   uint Ink = 0;       // premultiplied, as a solid fill of the pen's colour leaves it
   uint Opacity = 256;  // the pen's width in device pixels, in 256ths
 
-  // The stroker's rough cut of a line to the device and a pixel round it, for the axis-
-  // aligned lines it can meet here. False when the line lies wholly outside.
+  // The stroker's rough cut of a line to the device and a pixel round it. False when the
+  // line lies wholly outside.
   bool Clip(double& x1, double& y1, double& x2, double& y2) const {
-    return ClipAxis(x1, x2, -1, Width + 1) && ClipAxis(y1, y2, -1, Height + 1);
-  }
-  static bool ClipAxis(double& a1, double& a2, double low, double high) {
-    if (a1 < low) {
-      if (a2 <= low) return false;
-      a1 = low;
-    } else if (a1 > high) {
-      if (a2 >= high) return false;
-      a1 = high;
-    }
-    if (a2 < low) a2 = low;
-    else if (a2 > high) a2 = high;
-    return true;
+    return CutToDeviceRoughly(x1, y1, x2, y2, Width, Height);
   }
 
   // Source-over of ink at coverage, as the stroker's span of one pixel is blended.
@@ -65,33 +51,6 @@ struct TLines {
     for (int k = from; k < to; ++k) Blend(line[k * step], whole);
     if (endShare && as > a && as >= 0 && as < limit)
       Blend(line[as * step], At(coverage * endShare >> 6));
-  }
-
-  // The stroker's rough cut of a line of any slope to the device and a pixel round it,
-  // across the columns and then across the rows. True when the line lies wholly outside.
-  bool ClipSloped(double& x1, double& y1, double& x2, double& y2) const {
-    return ClipAlong(x1, y1, x2, y2, -1, Width + 1) || ClipAlong(y1, x1, y2, x2, -1, Height + 1);
-  }
-  // The cut along one axis (a) from low to high, moving the other (b) along the line.
-  static bool ClipAlong(double& a1, double& b1, double& a2, double& b2, double low,
-                        double high) {
-    if (a1 < low) {
-      if (a2 <= low) return true;
-      b1 += (b2 - b1) / (a2 - a1) * (low - a1);
-      a1 = low;
-    } else if (a1 > high) {
-      if (a2 >= high) return true;
-      b1 += (b2 - b1) / (a2 - a1) * (high - a1);
-      a1 = high;
-    }
-    if (a2 < low) {
-      b2 += (b2 - b1) / (a2 - a1) * (low - a2);
-      a2 = low;
-    } else if (a2 > high) {
-      b2 += (b2 - b1) / (a2 - a1) * (high - a2);
-      a2 = high;
-    }
-    return false;
   }
 
   // The shares (in 64ths) of the first and the last pixel along a line from a1 to a2
@@ -117,8 +76,9 @@ struct TLines {
   // axis in 16.16 steps, each step over the two pixels across the line that its position,
   // half a pixel back, falls between; the first and last cut by their 26.6 fractions.
   void SlopedLine(double rx1, double ry1, double rx2, double ry2) {
-    if (ClipSloped(rx1, ry1, rx2, ry2)) return;
-    int x1 = Fixed(rx1), y1 = Fixed(ry1), x2 = Fixed(rx2), y2 = Fixed(ry2);
+    if (!Clip(rx1, ry1, rx2, ry2)) return;
+    int x1 = FixedTruncated(rx1), y1 = FixedTruncated(ry1), x2 = FixedTruncated(rx2),
+        y2 = FixedTruncated(ry2);
     const bool vertical = std::abs(x2 - x1) < std::abs(y2 - y1);
     if (!vertical && x2 == x1) return;
     // Along the line: a; across it: b.
@@ -201,7 +161,8 @@ struct TLines {
   // half a pixel back, falls between; its ends are cut by the 26.6 fractions.
   void Line(double rx1, double ry1, double rx2, double ry2) {
     if (!Clip(rx1, ry1, rx2, ry2)) return;
-    const int x1 = Fixed(rx1), y1 = Fixed(ry1), x2 = Fixed(rx2), y2 = Fixed(ry2);
+    const int x1 = FixedTruncated(rx1), y1 = FixedTruncated(ry1), x2 = FixedTruncated(rx2),
+              y2 = FixedTruncated(ry2);
     const bool vertical = std::abs(x2 - x1) < std::abs(y2 - y1);
     if (!vertical && x2 == x1) return;
     // Along the line: a1..a2; across it: b.
@@ -228,48 +189,36 @@ struct TLines {
   }
 };
 
-std::atomic<bool>& ThinPathStrokes() {
-  static std::atomic<bool> on{true};
-  return on;
-}
+std::atomic<bool> gThinPathStrokes{true};
 
-// The walk of pen's lines on the painter's image, with the painter's whole transform (the
-// device's pixel ratio included, as its engine has it), where Qt would draw them with its
-// cosmetic stroker in the way the walk follows; nothing otherwise.
+// The walk of pen's lines on the painter's image, mapped as the raster engine maps them,
+// where Qt would draw them with its cosmetic stroker in the way the walk follows; nothing
+// otherwise.
 struct TThinPainter {
   TLines Lines;
   QTransform Transform;
 };
 
 std::optional<TThinPainter> ThinPainter(QPainter& painter, const QPen& pen) {
-  QPaintDevice* device = painter.device();
-  if (!device || device->devType() != QInternal::Image) return std::nullopt;
-  auto* image = static_cast<QImage*>(device);
-  if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() ||
-      !painter.testRenderHint(QPainter::Antialiasing) ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.opacity() != 1.0)
-    return std::nullopt;
-  const QTransform t = painter.combinedTransform();
-  if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m11() != t.m22() ||
-      !std::isfinite(t.m11()) || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
-    return std::nullopt;
+  const std::optional<TWalkablePainter> walkable = WalkablePainter(painter);
+  if (!walkable) return std::nullopt;
   if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || pen.isCosmetic() ||
       pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity())
     return std::nullopt;
   const double width = pen.widthF();
-  const double scale = t.m11();
+  const double scale = walkable->Scale();
   if (!(width > 0) || !(width * scale <= 1)) return std::nullopt;
 
   TThinPainter thin;
-  thin.Transform = t;
+  thin.Transform = walkable->Device;
   TLines& lines = thin.Lines;
+  QImage& image = *walkable->Image;
   lines.Ink = PremultipliedInk(pen.color());
   lines.Opacity = uint(std::clamp(int(256 * width * scale), 0, 256));
-  lines.Bits = reinterpret_cast<uint*>(image->bits());
-  lines.PixelsPerLine = image->bytesPerLine() / 4;
-  lines.Width = image->width();
-  lines.Height = image->height();
+  lines.Bits = reinterpret_cast<uint*>(image.bits());
+  lines.PixelsPerLine = image.bytesPerLine() / 4;
+  lines.Width = image.width();
+  lines.Height = image.height();
   return thin;
 }
 
@@ -292,6 +241,9 @@ bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen) {
   const QPointF tr = t.map(QPointF(right, rect.y()));
   const QPointF br = t.map(QPointF(right, bottom));
   const QPointF bl = t.map(QPointF(rect.x(), bottom));
+  // The cut's arithmetic needs finite ends; a rectangle mapped beyond them is Qt's.
+  for (const QPointF& p : {tl, br})
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
   lines.Line(tl.x(), tl.y(), tr.x(), tr.y());
   lines.Line(tr.x(), tr.y(), br.x(), br.y());
   lines.Line(br.x(), br.y(), bl.x(), bl.y());
@@ -299,10 +251,12 @@ bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen) {
   return true;
 }
 
-void SetThinPathStrokes(bool on) { ThinPathStrokes() = on; }
+void SetThinPathStrokes(bool on) { gThinPathStrokes = on; }
+
+bool ThinPathStrokes() { return gThinPathStrokes.load(std::memory_order_relaxed); }
 
 bool StrokeThinPath(QPainter& painter, const QPainterPath& path, const QPen& pen) {
-  if (!ThinPathStrokes().load(std::memory_order_relaxed)) return false;
+  if (!ThinPathStrokes()) return false;
   std::optional<TThinPainter> thin = ThinPainter(painter, pen);
   if (!thin || path.isEmpty()) return false;
   const QTransform& t = thin->Transform;

@@ -18,11 +18,10 @@ class QRectF;
 // solid span of that coverage, in the same order. (Qt may blend a long run of spans on
 // several threads, which can swap the order of the two blends of a corner pixel: a level
 // at most, there.)
-// False, with nothing drawn, where the painter would take another way: a device that is
-// not a premultiplied ARGB image, clipping, no antialiasing, a composition mode other
-// than source-over or an opacity, a transform other than an even zoom and shift, a pen
-// that is not a solid line of one colour with flat caps, a cosmetic pen, a pen wider than
-// a device pixel, or a rectangle that is empty or not finite.
+// False, with nothing drawn, where the painter would take another way: a painter that
+// WalkablePainter (Walks.h) refuses, a pen that is not a solid line of one colour with
+// flat caps, a cosmetic pen, a pen wider than a device pixel, or a rectangle that is
+// empty or not finite (in world coordinates or in device pixels).
 bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen);
 
 // Strokes path (world coordinates, lines and curves) with pen into the painter's image,
@@ -34,3 +33,4 @@ bool StrokeThinPath(QPainter& painter, const QPainterPath& path, const QPen& pen
 
 // On by default; off, StrokeThinPath refuses every path (for tests comparing with Qt).
 void SetThinPathStrokes(bool on);
+bool ThinPathStrokes();

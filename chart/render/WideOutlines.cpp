@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QPen>
 #include <algorithm>
@@ -304,11 +303,8 @@ class TCells {
   std::vector<TCoverageCell>& cells_;
 };
 
-// The raster's input: device pixels in 1/64, rounded halves away from nought.
-int64_t Fixed(double v) {
-  const double f = v * 64;
-  return (f >= 0 ? int64_t(f + 0.5) : int64_t(f - 0.5)) * (int64_t(1) << (kBits - 6));
-}
+// The raster's input: device pixels rounded to 1/64, counted in its subpixels.
+int64_t Subpixels(double v) { return FixedRoundedHalfAway(v) * (int64_t(1) << (kBits - 6)); }
 
 // The points that stand for the cubic from p1 to p4 in the outline Qt fills: halved
 // until each piece lies within threshold (times its span) of its chord, nine times at
@@ -366,7 +362,7 @@ bool WalkOutline(TCells& cells, const QPainterPath& path, const QTransform& worl
   std::vector<QPointF> points;
   const double threshold = 0.25 / world.m11();
   auto edge = [&](QPointF from, QPointF to) {
-    cells.Edge(Fixed(from.x()), Fixed(from.y()), Fixed(to.x()), Fixed(to.y()));
+    cells.Edge(Subpixels(from.x()), Subpixels(from.y()), Subpixels(to.x()), Subpixels(to.y()));
   };
   auto close = [&] {
     if (open && last != start) edge(last, start);
@@ -440,30 +436,13 @@ bool LonelySegments(const QPainterPath& path) {
 
 }  // namespace
 
-std::optional<QTransform> WalkableDeviceTransform(const QPainter& painter, const QImage& image) {
-  if (!painter.isActive() || painter.device() != &image || !painter.paintEngine() ||
-      painter.paintEngine()->type() != QPaintEngine::Raster ||
-      image.format() != QImage::Format_ARGB32_Premultiplied)
-    return std::nullopt;
-  // The device transform holds the world transform, the window and viewport and the
-  // device's pixel ratio: what the raster engine maps the outline with.
-  const QTransform device = painter.deviceTransform();
-  const double scale = device.m11();
-  if (!(painter.renderHints() & QPainter::Antialiasing) || painter.hasClipping() ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.opacity() != 1.0 || device.type() > QTransform::TxScale || !(scale > 0) ||
-      device.m22() != scale)
-    return std::nullopt;
-  return device;
-}
-
 bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
                        const QPen& pen) {
   if (!gWalks.load(std::memory_order_relaxed)) return false;
-  const std::optional<QTransform> device = WalkableDeviceTransform(painter, image);
-  if (!device) return false;
-  const QTransform& world = *device;
-  const double scale = world.m11();
+  const std::optional<TWalkablePainter> walkable = WalkablePainter(painter);
+  if (!walkable || walkable->Image != &image) return false;
+  const QTransform& world = walkable->Device;
+  const double scale = walkable->Scale();
   if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
       pen.isCosmetic() || !(pen.widthF() * scale > 1) || path.isEmpty() ||
       (pen.capStyle() != Qt::RoundCap && LonelySegments(path)))
@@ -487,6 +466,8 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
 }
 
 void SetWideOutlineWalks(bool on) { gWalks = on; }
+
+bool WideOutlineWalks() { return gWalks.load(std::memory_order_relaxed); }
 
 uint64_t WideOutlineStrokes() { return gStrokes.load(std::memory_order_relaxed); }
 

@@ -7,30 +7,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
-#include <QRectF>
 #include <QTransform>
+
+#include "chart/render/Walks.h"
 
 class QImage;
 class QPainter;
 class QPainterPath;
 class QPen;
-
-// Whether box (device pixels) grown by reach on every side lies within the raster's
-// coordinate range: Qt cuts outlines beyond it itself, and the walk below takes none.
-inline bool WithinWalkableRange(const QRectF& box, double reach = 0) {
-  constexpr double limit = 1 << 14;
-  return box.left() - reach > -limit && box.top() - reach > -limit &&
-         box.right() + reach < limit && box.bottom() + reach < limit;
-}
-
-// The device transform of a painter whose fills and strokes the walk below can stand in
-// for: active on the raster engine of image, a premultiplied ARGB image; antialiased,
-// unclipped, source-over at full opacity; its device transform (world, window and
-// viewport, pixel ratio) a zoom, the same on both axes and above nought, and a shift.
-// Nothing for any other painter.
-std::optional<QTransform> WalkableDeviceTransform(const QPainter& painter, const QImage& image);
 
 // Strokes path (world coordinates, lines and curves) with pen into image, the painter's
 // device, leaving the pixels painter.strokePath(path, pen) leaves. The outline is the one
@@ -38,17 +23,17 @@ std::optional<QTransform> WalkableDeviceTransform(const QPainter& painter, const
 // the pen's width, not to the device); its curves and joins' arcs are flattened as Qt
 // flattens them where they can reach the image, and drawn as their chords beyond it,
 // where an arc and its chord wind alike for every pixel that shows. False, with nothing
-// drawn, where the painter would take another way: a device other than image or not
-// premultiplied ARGB, no antialiasing, clipping, a composition mode other than
-// source-over or an opacity, a device transform (world, window and viewport, pixel ratio)
-// other than a zoom and shift, a pen that is not a solid line of one colour, a cosmetic
-// pen, a pen no wider than a device pixel, a path of lone segments without round caps
-// (Qt's line rasteriser draws those), or an outline beyond the raster's coordinate range.
+// drawn, where the painter would take another way: a painter that WalkablePainter
+// (Walks.h) refuses or whose device is not image, a pen that is not a solid line of one
+// colour, a cosmetic pen, a pen no wider than a device pixel, a path of lone segments
+// without round caps (Qt's line rasteriser draws those), or an outline beyond the raster's
+// coordinate range.
 bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,
                        const QPen& pen);
 
 // On by default; off, StrokeWideOutline refuses every path (for tests comparing with Qt).
 void SetWideOutlineWalks(bool on);
+bool WideOutlineWalks();
 
 // The strokes StrokeWideOutline has drawn in this process: a test that a scene's strokes
 // still take this way reads it before and after.

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "ImageDifference.h"
 #include "chart/GannChart.h"
@@ -28,20 +29,27 @@
 
 namespace {
 
-// Our walks off for one scope: Qt fills every sector and strokes every ring.
-struct TQtFills {
+// Our walks off for one scope, and their switches as found put back on every way out of
+// it: Qt fills every sector and strokes every ring.
+class TQtFills {
+ public:
   TQtFills() {
     SetWalkedPathFills(false);
     SetWideOutlineWalks(false);
     SetThinPathStrokes(false);
   }
   ~TQtFills() {
-    SetWalkedPathFills(true);
-    SetWideOutlineWalks(true);
-    SetThinPathStrokes(true);
+    SetWalkedPathFills(FFills);
+    SetWideOutlineWalks(FOutlines);
+    SetThinPathStrokes(FPaths);
   }
   TQtFills(const TQtFills&) = delete;
   TQtFills& operator=(const TQtFills&) = delete;
+
+ private:
+  const bool FFills = WalkedPathFills();
+  const bool FOutlines = WideOutlineWalks();
+  const bool FPaths = ThinPathStrokes();
 };
 
 // An annular sector about centre from radius r1 to r2, centred on angle degrees and
@@ -193,6 +201,47 @@ TEST(SectorFillTest, RefusesWhatItDoesNotModelAndDrawsNothing) {
   }
   EXPECT_EQ(image, background);
   EXPECT_EQ(other, background);
+}
+
+// Nested or not, the guard leaves each switch as it found it, and each switch alone
+// turns its own walk off.
+TEST(SectorFillTest, TheWalksSwitchesArePutBackAsFound) {
+  const auto switches = [] {
+    return std::vector<bool>{WalkedPathFills(), WideOutlineWalks(), ThinPathStrokes()};
+  };
+  const std::vector<bool> on{true, true, true};
+  ASSERT_EQ(switches(), on);
+  {
+    const TQtFills off;
+    EXPECT_EQ(switches(), std::vector<bool>(3, false));
+    {
+      const TQtFills inner;
+    }
+    EXPECT_EQ(switches(), std::vector<bool>(3, false)) << "an inner guard turned the walks on";
+  }
+  EXPECT_EQ(switches(), on);
+  QPainterPath ring;
+  ring.addEllipse(QPointF(40, 30), 25, 20);
+  const QImage background = NoisyBackground(80, 60, true);
+  const std::function<void(bool)> setters[] = {SetWalkedPathFills, SetWideOutlineWalks,
+                                               SetThinPathStrokes};
+  for (size_t k = 0; k < 3; ++k) {
+    setters[k](false);
+    std::vector<bool> expected = on;
+    expected[k] = false;
+    {
+      const TQtFills off;
+    }
+    EXPECT_EQ(switches(), expected) << k;
+    QImage image = background.copy();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool walked[] = {FillWalkedPath(painter, image, ring, QBrush(Qt::red)),
+                           StrokeWideOutline(painter, image, ring, QPen(Qt::red, 3)),
+                           StrokeThinPath(painter, ring, QPen(Qt::red, 1, Qt::SolidLine, Qt::FlatCap))};
+    for (size_t w = 0; w < 3; ++w) EXPECT_EQ(walked[w], w != k) << k << ", " << w;
+    setters[k](true);
+  }
 }
 
 namespace {

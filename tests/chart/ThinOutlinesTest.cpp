@@ -147,6 +147,8 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
       {"square caps", world, square, {5, 5, 20, 20}, {}},
       {"an empty rectangle", world, GridPen(ink), {5, 5, 0, 20}, {}, false},
       {"a rectangle of negative width", world, GridPen(ink), {25, 5, -20, 20}, {}, false},
+      {"a rectangle beyond finite device pixels", QTransform::fromScale(1000, 1000),
+       GridPen(ink, 0.001), {-1e306, 0.005, 2e306, 0.02}, {}},
       {"a clip", world, GridPen(ink), {5, 5, 20, 20},
        [](QPainter& p) { p.setClipRect(QRect(0, 0, 10, 10)); }},
       {"no antialiasing", world, GridPen(ink), {5, 5, 20, 20},

@@ -77,14 +77,6 @@ TEST(WideOutlineTest, RingsBeyondTheImageGetQtsPixels) {
 
 namespace {
 
-// The painter states the walker is handed, each set up on a fresh painter.
-struct TStateCase {
-  const char* Name;
-  bool Modelled;  // a zoom and shift of the device: some pens there must be served
-  qreal PixelRatio = 1;
-  std::function<void(QPainter&)> SetUp;
-};
-
 struct TPathCase {
   const char* Name;
   QPainterPath Path;
@@ -160,37 +152,7 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
          return p;
        }()},
   };
-  const std::vector<TStateCase> states = {
-      {"identity", true, 1, [](QPainter&) {}},
-      {"zoom", true, 1, [](QPainter& p) {
-         p.setWorldTransform(QTransform::fromScale(1.3, 1.3) * QTransform::fromTranslate(0.5, -7.5));
-       }},
-      {"band", true, 1, [](QPainter& p) {
-         p.setWorldTransform(QTransform::fromScale(1.7, 1.7) * QTransform::fromTranslate(0.5, 0.5 - 37));
-       }},
-      {"pixel ratio 2", true, 2, [](QPainter& p) {
-         p.setWorldTransform(QTransform::fromScale(1.1, 1.1) * QTransform::fromTranslate(0.5, 0.5));
-       }},
-      {"window", true, 1, [](QPainter& p) {
-         p.setWindow(-20, -10, 80, 60);
-         p.setViewport(0, 0, kW, kH);
-       }},
-      {"viewport and ratio", true, 2, [](QPainter& p) {
-         p.setViewport(8, 4, 40, 30);
-         p.setWindow(0, 0, 80, 60);
-       }},
-      {"uneven window", false, 1, [](QPainter& p) {
-         p.setWindow(0, 0, 80, 120);
-         p.setViewport(0, 0, kW, kH);
-       }},
-      {"rotation", false, 1, [](QPainter& p) { p.rotate(20); }},
-      {"mirror", false, 1, [](QPainter& p) { p.scale(-1.2, 1.2); p.translate(-kW, 0); }},
-      {"shear", false, 1, [](QPainter& p) { p.shear(0.2, 0); }},
-      {"clip", false, 1, [](QPainter& p) { p.setClipRect(10, 10, 100, 80); }},
-      {"opacity", false, 1, [](QPainter& p) { p.setOpacity(0.5); }},
-      {"multiply", false, 1, [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
-      {"no antialiasing", false, 1, [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, false); }},
-  };
+  const std::vector<TPainterState> states = PainterStates(kW, kH);
   const double widths[] = {0, 0.6, 1, 1.5, 3, 7};
   const Qt::PenCapStyle caps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
   const Qt::PenJoinStyle joins[] = {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin, Qt::SvgMiterJoin};
@@ -200,10 +162,10 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
   std::map<std::string, int> served;
   int servedCurves = 0;
   int refused = 0;
-  for (const TStateCase& state : states) {
+  for (const TPainterState& state : states) {
     for (bool opaque : {true, false}) {
-      QImage background = NoisyBackground(kW, kH, opaque, quint32(opaque));
-      background.setDevicePixelRatio(state.PixelRatio);
+      const QImage background = NoisyBackground(kW, kH, opaque, quint32(opaque));
+      const QImage untouched = StateDevice(state, background);
       for (const TPathCase& path : paths) {
         for (int trial = 0; trial < 8; ++trial) {
           QPen pen(inks[random.bounded(3)], widths[random.bounded(6)], Qt::SolidLine,
@@ -219,30 +181,24 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
                                     std::to_string(int(pen.joinStyle())) + " kind " +
                                     std::to_string(kind) + " ink " +
                                     std::to_string(pen.color().rgba());
-          QImage ours = background.copy();
-          bool done = false;
-          {
-            QPainter painter(&ours);
-            painter.setRenderHint(QPainter::Antialiasing);
-            state.SetUp(painter);
-            done = StrokeWideOutline(painter, ours, path.Path, pen);
-          }
+          QImage ours;
+          const bool done = PaintInState(state, background, [&](QPainter& painter, QImage& image) {
+            return StrokeWideOutline(painter, image, path.Path, pen);
+          }, ours);
           if (!done) {
             ++refused;
-            EXPECT_EQ(Compare(ours, background).Pixels, 0) << "refused yet drawn: " << where;
+            EXPECT_EQ(Compare(ours, untouched).Pixels, 0) << "refused yet drawn: " << where;
             continue;
           }
           ++served[state.Name];
           bool curved = false;
           for (int i = 0; i < path.Path.elementCount(); ++i) curved |= path.Path.elementAt(i).isCurveTo();
           servedCurves += curved;
-          QImage qts = background.copy();
-          {
-            QPainter painter(&qts);
-            painter.setRenderHint(QPainter::Antialiasing);
-            state.SetUp(painter);
+          QImage qts;
+          PaintInState(state, background, [&](QPainter& painter, QImage&) {
             painter.strokePath(path.Path, pen);
-          }
+            return true;
+          }, qts);
           const TDifference d = Compare(ours, qts);
           EXPECT_EQ(d.Pixels, 0) << where << ": first at " << d.First.x() << "," << d.First.y()
                                  << ", largest " << d.Largest;
@@ -250,8 +206,8 @@ TEST(WideOutlineTest, EveryStateGetsQtsPixelsOrIsLeftToQt) {
       }
     }
   }
-  for (const TStateCase& state : states) {
-    if (state.Modelled) {
+  for (const TPainterState& state : states) {
+    if (state.Walked) {
       EXPECT_GT(served[state.Name], 20) << state.Name;
     }
   }
