@@ -277,8 +277,9 @@ TEST_F(ChartShortcutsTest, DeleteRemovesTheSelectedDrawingsOrAsksToDeleteTheChar
 class TCommandServices : public TQuietServices {
  public:
   explicit TCommandServices(QStringList& log) : L(log) {}
-  void ShowFileInFolder(TMainForm&, const QString& path) override {
+  bool ShowFileInFolder(TMainForm&, const QString& path) override {
     L << "image " + QFileInfo(path).fileName();
+    return true;
   }
   void ShowError(TMainForm&, const QString& text) override { L << "error " + text; }
   void StartQuoteDownload(TMainForm&, TCosmogram&) override {}
