@@ -1,12 +1,13 @@
 #include "dialogs/AboutForm.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QUrl>
 
+#include "dialogs/DesktopOpener.h"
 #include "dialogs/DialogKit.h"
+#include "dialogs/MessageForm.h"
 #include "dialogs/Separator.h"
 #include "dialogs/SmallControls.h"
 #include "resources/Resources.h"
@@ -39,17 +40,36 @@ TAboutForm::TAboutForm(QWidget* parent)
   lblEmail->SetCaption(QString::fromLatin1(MakerEmail));
   // Centred: the addresses are ours, of another length than the places were made for.
   lblEmail->move((width() - lblEmail->width()) / 2, 126);
-  lblEmail->OnClick = [] { QDesktopServices::openUrl(QUrl(MakerMailUrl())); };
+  lblEmail->OnClick = [this] { OpenLink(QUrl(MakerMailUrl()), QString::fromLatin1(MakerEmail)); };
   lblWeb = new TLink(this);
   lblWeb->SetCaption(QString::fromLatin1(MakerHomePage));
   lblWeb->move((width() - lblWeb->width()) / 2, 142);
-  lblWeb->OnClick = [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerHomePage))); };
+  lblWeb->OnClick = [this] {
+    OpenLink(QUrl(QString::fromLatin1(MakerHomePage)), QString::fromLatin1(MakerHomePage));
+  };
   Separator = new TSeparator(this);
   Separator->setGeometry(0, 204, width(), 1);
   btnCancel = new QPushButton(this);
   btnCancel->setGeometry(137, 213, 56, 22);
   btnCancel->setDefault(true);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TAboutForm::OpenLink(const QUrl& url, const QString& address) {
+  if (DesktopOpener().Open(url)) return;
+  TMessageForm* form = MessageForm;
+  if (!form) {
+    if (!FOwnMessageForm) FOwnMessageForm = new TMessageForm(this);
+    form = FOwnMessageForm;
+  }
+  form->MessageKind = mkWarning;
+  form->setWindowTitle(ActionTexts.About);
+  form->lblMessage->setText(FormatMessage(MessageTexts.UnableToOpen, address));
+  form->btnCancel->setText(ActionTexts.Cancel);
+  form->Prepare();
+  if (CenterForm) CenterForm(form);
+  else ::CenterForm(form, this);
+  form->exec();
 }
 
 void TAboutForm::showEvent(QShowEvent* event) {

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+
+#include "i18n/Translation.h"
 
 class QLabel;
 class QPushButton;
+class QUrl;
 class TLink;
+class TMessageForm;
 class TSeparator;
 
 inline constexpr char MakerEmail[] = "mail@morvalith.example";
@@ -26,6 +31,20 @@ class TAboutForm : public QDialog {
   TSeparator* Separator;
   QPushButton* btnCancel;
 
+  // The message that tells of a link no program opened, and how it is centred (on the
+  // main window). Without them the form uses one of its own, centred on itself.
+  TMessageForm* MessageForm = nullptr;
+  std::function<void(QWidget*)> CenterForm;
+  // Its texts: title About, Cancel, UnableToOpen.
+  TActionTranslate ActionTexts;
+  TMessageFormTranslate MessageTexts;
+
+  // Hands url to the desktop; where no program takes it, a message names address.
+  void OpenLink(const QUrl& url, const QString& address);
+
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  TMessageForm* FOwnMessageForm = nullptr;
 };

@@ -208,6 +208,8 @@ inline constexpr TLanguageText LanguageTexts[] = {
     {"Message", "DeleteHoliday", "Are you sure you want to delete holiday \"%s\"?"},
     {"Message", "ClearMarks", "Are you sure you want to clear marks?"},
     {"Message", "DeleteVector", "Are you sure you want to delete vector \"%s\u00B0\"?"},
+    {"Message", "ImageSaved", "The image was saved to %s"},
+    {"Message", "UnableToOpen", "Unable to open %s"},
     {"Action", "ShowTools", "Show tools"},
     {"Action", "HideTools", "Hide tools"},
     {"Action", "ConnectionSettings", "Connection settings"},

@@ -112,6 +112,8 @@ TInterfaceTexts ReadInterfaceTexts(const TLanguage& language) {
   t.Message.DeleteHoliday = text("Message", "DeleteHoliday");
   t.Message.ClearMarks = text("Message", "ClearMarks");
   t.Message.DeleteVector = text("Message", "DeleteVector");
+  t.Message.ImageSaved = text("Message", "ImageSaved");
+  t.Message.UnableToOpen = text("Message", "UnableToOpen");
 
   TActionTranslate& a = t.Action;
   a.ShowTools = text("Action", "ShowTools");

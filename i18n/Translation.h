@@ -43,6 +43,8 @@ struct TMessageFormTranslate {
   QString DeleteHoliday;
   QString ClearMarks;
   QString DeleteVector;
+  QString ImageSaved;    // where the desktop could not show the image's folder
+  QString UnableToOpen;  // an address no program took
   friend bool operator==(const TMessageFormTranslate&, const TMessageFormTranslate&) = default;
 };
 

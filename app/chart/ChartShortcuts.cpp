@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "app/Main.h"
 #include "chart/GannChart.h"
@@ -26,26 +29,30 @@ QString TrimLabelText(const QString& text) {
   return text.mid(first, last - first);
 }
 
+// The chart point of client point (x, y), as the chart's own press finds it: the
+// scroll offsets added without overflow.
+TPoint ChartPointOf(const TGannChart& chart, int x, int y) {
+  const auto shifted = [](int v, int offset) {
+    return int(std::clamp<int64_t>(int64_t(v) + offset, INT_MIN, INT_MAX));
+  };
+  return {shifted(x, chart.FScrollX), shifted(y, chart.FScrollY)};
+}
+
 }  // namespace
 
 void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
-                                   Qt::KeyboardModifiers /*shift*/, int, int) {
+                                   Qt::KeyboardModifiers /*shift*/, int x, int y) {
   TGannChart& chart = *GannChart;
-  if (button == mbLeft && chart.FDrawingTool == dtLabel) {
-    const QPoint client = chart.mapFromGlobal(QCursor::pos());
-    TPoint p{client.x(), client.y()};
-    if (!chart.PtInToolPanels(p) && !chart.PtInCyclesPanel(p) && !chart.PtInMoonPhasesPanel(p)) {
-      p.X += chart.FScrollX;
-      p.Y += chart.FScrollY;
-      TInputForm& form =
-          SetUpInputForm(imLabel, ivText, FActionTranslate.AddLabel, FInputFormTranslate.Text);
-      if (RunInputForm(form)) {
-        chart.FDrawingTool = dtNone;
-        auto label = std::make_unique<TLabelObject>(TrimLabelText(form.edtValue->text()),
-                                                    chart.ChartUnits(p), true);
-        label->Completed = true;
-        chart.FDrawings.push_back(std::move(label));
-      }
+  // The press's own point, not the cursor's: the pointer may have moved on since.
+  if (button == mbLeft && chart.FDrawingTool == dtLabel && !chart.PtOnPanel({x, y})) {
+    const TPoint anchor = chart.ChartUnits(ChartPointOf(chart, x, y));
+    TInputForm& form =
+        SetUpInputForm(imLabel, ivText, FActionTranslate.AddLabel, FInputFormTranslate.Text);
+    if (RunInputForm(form)) {
+      chart.FDrawingTool = dtNone;
+      auto label = std::make_unique<TLabelObject>(TrimLabelText(form.edtValue->text()), anchor, true);
+      label->Completed = true;
+      chart.FDrawings.push_back(std::move(label));
     }
   }
   if (FToolbar != nullptr) FToolbar->UpdateLayout();

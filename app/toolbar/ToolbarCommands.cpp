@@ -173,15 +173,21 @@ void TMainForm::ToolbarSaveImage() {
   TPropItem* chartRow = FToolbar->Items(tkChart);
   const QString name = chartRow != nullptr ? chartRow->ValueText() : QString();
   const QString path = ChartPath(name, ".png");
+  bool written = false, shown = false;
   {
     const THourglass hourglass;
     // The folder is opened only for an image that was written.
-    if (IsSafeStoredName(name) && GannChart->SaveImage(path)) {
-      FServices->ShowFileInFolder(*this, path);
-      return;
-    }
+    written = IsSafeStoredName(name) && GannChart->SaveImage(path);
+    if (written) shown = FServices->ShowFileInFolder(*this, path);
   }
-  FServices->ShowError(*this, UnableToWrite(path));
+  if (!written) {
+    FServices->ShowError(*this, UnableToWrite(path));
+  } else if (!shown) {
+    // Where no file manager answers, the user still learns where the image went.
+    const TPropItem* row = FToolbar->Items(tkSaveImage);
+    AskMessage(mkInformation, row != nullptr ? row->Caption() : QString(),
+               FormatMessage(FMessageFormTranslate.ImageSaved, QFileInfo(path).absoluteFilePath()));
+  }
 }
 
 void TMainForm::ToolbarConnectionSettings() {
@@ -197,6 +203,10 @@ void TMainForm::ToolbarConnectionSettings() {
 void TMainForm::ToolbarAbout() {
   TAboutForm& form = *AboutForm();
   form.setWindowTitle(FActionTranslate.About);
+  form.MessageForm = MessageForm();
+  form.CenterForm = [this](QWidget* message) { CenterForm(message); };
+  form.ActionTexts = FActionTranslate;
+  form.MessageTexts = FMessageFormTranslate;
   form.lblVersion->setText(QStringLiteral("Version: 8.3"));
   form.btnCancel->setText(FActionTranslate.Cancel);
   CenterForm(&form);

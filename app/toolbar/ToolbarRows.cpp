@@ -1,5 +1,4 @@
 // The toolbar's rows, its events, its texts and the dialogs its commands run.
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include "app/toolbar/Toolbar.h"
 #include "dialogs/AboutForm.h"
 #include "dialogs/ConnectionSettingsForm.h"
+#include "dialogs/DesktopOpener.h"
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
@@ -27,9 +27,9 @@ void TMainFormServices::StartQuoteDownload(TMainForm& form, TCosmogram& cosmogra
   form.DownloadQuotes(cosmogram);
 }
 
-void TMainFormServices::ShowFileInFolder(TMainForm&, const QString& path) {
+bool TMainFormServices::ShowFileInFolder(TMainForm&, const QString& path) {
   // Linux file managers have no common way to select a file: open its folder.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+  return DesktopOpener().Open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 void TMainForm::AddToolbarRows() {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/Main.h"
 #include "chart/GannChart.h"
 #include "chart/ChartRecords.h"
@@ -20,6 +22,7 @@
 #include "dialogs/MessageForm.h"
 #include "platform/PropEdit.h"
 #include "tests/app/QuietServices.h"
+#include "tests/ScopedCursorMover.h"
 #include "app/toolbar/Toolbar.h"
 #include "i18n/ToolbarKeys.h"
 
@@ -123,6 +126,78 @@ TEST_F(ChartShortcutsTest, ALabelAndADrawingAtOnePixelGetOneChartUnit) {
   chart.FScrollX = chart.FScrollY = 0;
 }
 
+// Reports the cursor at one place whatever is asked.
+class TParkedCursor : public TCursorMover {
+ public:
+  explicit TParkedCursor(QPoint global) : FGlobal(global) {}
+  QPoint Pos() const override { return FGlobal; }
+  void SetPos(QPoint) override {}
+
+ private:
+  QPoint FGlobal;
+};
+
+// The label goes where the press was, wherever the pointer has gone by the time the press
+// is handled: onto a panel, or from a panel onto the chart.
+TEST_F(ChartShortcutsTest, ALabelTakesThePressPointNotTheCursors) {
+  TGannChart& chart = Chart();
+  chart.SetShowTools(true);
+  // A pixel from the layout centre, or on the figure panel beside its buttons; the zoom
+  // moves the centre when it shows or hides a scroll bar.
+  const std::optional<QPoint> panel;
+  const auto pixel = [&](std::optional<QPoint> fromCentre) {
+    const int mid = chart.FLayoutHeight / 2;
+    return fromCentre ? QPoint(chart.FLayoutWidth / 2, mid) + *fromCentre
+                      : QPoint(chart.FLayoutWidth - 3, mid);
+  };
+  struct Case {
+    int Zoom;
+    int ScrollX, ScrollY;
+    std::optional<QPoint> Press, Cursor;
+    bool Placed;
+    TPoint Anchor;
+  };
+  const Case cases[] = {
+      {100, 0, 0, QPoint(-40, -20), QPoint(-10, -8), true, {40, 20}},
+      {50, 300, -200, QPoint(6, -4), QPoint(-200, -100), true, {-612, 408}},
+      {150, -30, 45, QPoint(3, 3), panel, true, {18, -32}},
+      {100, 0, 0, panel, QPoint(0, 0), false, {}},
+  };
+  for (const Case& c : cases) {
+    chart.FDrawings.clear();
+    chart.SetZoom(uint8_t(c.Zoom));
+    QApplication::processEvents();
+    chart.FScrollX = c.ScrollX;
+    chart.FScrollY = c.ScrollY;
+    chart.FDrawingTool = dtLabel;
+    const QPoint press = pixel(c.Press);
+    SCOPED_TRACE(testing::Message() << c.Zoom << " " << press.x() << "," << press.y());
+    ASSERT_EQ(chart.PtOnPanel({press.x(), press.y()}), !c.Press);
+    ASSERT_EQ(chart.ToolPanelButtonAt({press.x(), press.y()}), -1);
+    const QPoint elsewhere = chart.mapToGlobal(pixel(c.Cursor));
+    QCursor::setPos(elsewhere);
+    TParkedCursor parked(elsewhere);
+    const TScopedCursorMover mover(parked);
+    TModalAnswer answer(Form.InputForm(), [&] {
+      Form.InputForm()->edtValue->setText(QStringLiteral("Here"));
+      Form.InputForm()->btnOK->click();
+    });
+    QTest::mousePress(&chart, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, press);
+    EXPECT_EQ(answer.Answered, c.Placed);
+    if (!c.Placed) {
+      EXPECT_TRUE(chart.FDrawings.empty());
+      continue;
+    }
+    ASSERT_EQ(chart.FDrawings.size(), 1u);
+    const TPoint from = chart.FDrawings.back()->From;
+    EXPECT_EQ(from, chart.ChartUnits({press.x() + c.ScrollX, press.y() + c.ScrollY}));
+    EXPECT_EQ(from, c.Anchor);
+  }
+  chart.FScrollX = chart.FScrollY = 0;
+  chart.FDrawingTool = dtNone;
+}
+
 // Key events as Qt delivers them on a US and on a German layout.
 TEST_F(ChartShortcutsTest, ZoomKeysAreTheCharactersTyped) {
   struct Case {
@@ -202,8 +277,9 @@ TEST_F(ChartShortcutsTest, DeleteRemovesTheSelectedDrawingsOrAsksToDeleteTheChar
 class TCommandServices : public TQuietServices {
  public:
   explicit TCommandServices(QStringList& log) : L(log) {}
-  void ShowFileInFolder(TMainForm&, const QString& path) override {
+  bool ShowFileInFolder(TMainForm&, const QString& path) override {
     L << "image " + QFileInfo(path).fileName();
+    return true;
   }
   void ShowError(TMainForm&, const QString& text) override { L << "error " + text; }
   void StartQuoteDownload(TMainForm&, TCosmogram&) override {}

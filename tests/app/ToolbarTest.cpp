@@ -1,7 +1,9 @@
 #include "tests/ModalAnswer.h"
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -9,11 +11,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/Main.h"
 #include "app/toolbar/Toolbar.h"
@@ -27,6 +31,7 @@
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "tests/FileSizeLimit.h"
+#include "tests/ScopedDesktopOpener.h"
 #include "i18n/SidebarRowKeys.h"
 #include "i18n/ToolbarKeys.h"
 #include "tests/app/QuietServices.h"
@@ -84,7 +89,10 @@ class TFakeServices : public TMainFormServices {
     file.write("saved");
   }
   void ShowError(TMainForm&, const QString& text) override { L.Errors << text; }
-  void ShowFileInFolder(TMainForm&, const QString& path) override { L.Folders << path; }
+  bool ShowFileInFolder(TMainForm&, const QString& path) override {
+    L.Folders << path;
+    return true;
+  }
   // The list stays open: FPopupOpen remains set, as while a real drop-down shows.
   void OpenToolbarList(TMainForm&, TPropItem& row) override { L.Lists << row.Name(); }
   void StartQuoteDownload(TMainForm&, TCosmogram& cosmogram) override { L.Quotes << cosmogram.Ticker; }
@@ -94,6 +102,16 @@ class TFakeServices : public TMainFormServices {
 
  private:
   TLog& L;
+};
+
+// The same, with the folder of a saved image shown as the program shows it: through the
+// desktop opener.
+class TDesktopFolderServices : public TFakeServices {
+ public:
+  using TFakeServices::TFakeServices;
+  bool ShowFileInFolder(TMainForm& form, const QString& path) override {
+    return TMainFormServices::ShowFileInFolder(form, path);
+  }
 };
 
 class ToolbarTest : public ::testing::Test {
@@ -123,8 +141,11 @@ class ToolbarTest : public ::testing::Test {
   }
 
   // The window with its charts listed and the chart of the first entry loaded.
-  void Open(int width = 1000) {
-    Form = std::make_unique<TMainForm>(std::make_unique<TFakeServices>(Log), Folder.path() + "/");
+  void Open(int width = 1000, bool desktopFolders = false) {
+    std::unique_ptr<TMainFormServices> services;
+    if (desktopFolders) services = std::make_unique<TDesktopFolderServices>(Log);
+    else services = std::make_unique<TFakeServices>(Log);
+    Form = std::make_unique<TMainForm>(std::move(services), Folder.path() + "/");
     Form->resize(width, 600);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -686,6 +707,88 @@ TEST_F(ToolbarTest, ExportWritesThePngAndShowsItsFolder) {
   QImage image;
   EXPECT_TRUE(image.load(Chart("A", ".png")));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Where the desktop shows the folder nothing else appears; where no file manager answers,
+// a message says where the image was written, in the interface's language, once the
+// hourglass is gone.
+TEST_F(ToolbarTest, AnExportNoFileManagerShowsSaysWhereTheImageWent) {
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("Languages"));
+  ASSERT_TRUE(QFile::copy(MORVALITH_SOURCE_DIR "/data/Languages/Deutsch.lng",
+                          Folder.path() + "/Languages/Deutsch.lng"));
+  struct TCase {
+    bool Opens;
+    const char* Language;
+    const char* Title;
+    const char* Message;  // %1 the image's path; none when the folder showed
+  };
+  const TCase cases[] = {
+      {true, "English", nullptr, nullptr},
+      {false, "English", "Save image", "The image was saved to %1"},
+      {false, "Deutsch", "Bild speichern", "Das Bild wurde unter %1 gespeichert"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Language) + (c.Opens ? " opens" : " fails"));
+    Write("A", "a");
+    Open(1000, true);
+    Form->LoadLanguage(c.Language);
+    TRecordingOpener opener(c.Opens);
+    const TScopedDesktopOpener installed(opener);
+    QString title, text;
+    TMessageKind kind = mkError;
+    const QCursor* cursor = nullptr;
+    TModalAnswer answer(Form->MessageForm(), [&] {
+      title = Form->MessageForm()->windowTitle();
+      text = Form->MessageForm()->lblMessage->text();
+      kind = Form->MessageForm()->MessageKind;
+      cursor = QGuiApplication::overrideCursor();
+    });
+    Click(tkSaveImage);
+    const QString image = Chart("A", ".png");
+    EXPECT_TRUE(QImage(image).width() > 0);
+    EXPECT_TRUE(Log.Errors.isEmpty());
+    ASSERT_EQ(opener.Urls.size(), 1);
+    EXPECT_EQ(opener.Urls[0], QUrl::fromLocalFile(Folder.path() + "/Charts"));
+    EXPECT_EQ(answer.Answered, c.Message != nullptr);
+    if (c.Message != nullptr) {
+      EXPECT_EQ(title, QString::fromUtf8(c.Title));
+      EXPECT_EQ(text, QString::fromUtf8(c.Message).arg(image));
+      EXPECT_EQ(kind, mkInformation);
+      EXPECT_EQ(cursor, nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    Form.reset();
+    QFile::remove(image);
+  }
+}
+
+// The about box's links, opened from the toolbar: one no program takes is named in the
+// window's own message, over the window, in the interface's language.
+TEST_F(ToolbarTest, AnAboutLinkNoProgramOpensIsNamedInTheWindowsMessage) {
+  Open();
+  TRecordingOpener opener(false);
+  const TScopedDesktopOpener installed(opener);
+  TAboutForm* about = Form->AboutForm();
+  QString title, text, cancel;
+  QPoint messageCentre;
+  TModalAnswer message(Form->MessageForm(), [&] {
+    title = Form->MessageForm()->windowTitle();
+    text = Form->MessageForm()->lblMessage->text();
+    cancel = Form->MessageForm()->btnCancel->text();
+    messageCentre = Form->MessageForm()->frameGeometry().center();
+  });
+  TModalAnswer answer(about, [&] {
+    QTest::mouseClick(about->lblEmail, Qt::LeftButton, {}, QPoint(4, 8));
+  });
+  Click(tkAbout);
+  ASSERT_TRUE(answer.Answered);
+  EXPECT_TRUE(message.Answered);
+  ASSERT_EQ(opener.Urls.size(), 1);
+  EXPECT_EQ(opener.Urls[0].scheme(), QStringLiteral("mailto"));
+  EXPECT_EQ(title, QStringLiteral("About"));
+  EXPECT_EQ(text, QStringLiteral("Unable to open mail@morvalith.example"));
+  EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+  EXPECT_LE((messageCentre - Form->frameGeometry().center()).manhattanLength(), 2);
 }
 
 // A folder in the way, an earlier image that is read-only (for the superuser too), a full

@@ -1,16 +1,24 @@
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "dialogs/AboutForm.h"
 #include "dialogs/MessageForm.h"
 #include "dialogs/Separator.h"
 #include "dialogs/SmallControls.h"
 #include "resources/Resources.h"
+#include "i18n/Language.h"
+#include "i18n/Translation.h"
+#include "tests/ModalAnswer.h"
+#include "tests/ScopedDesktopOpener.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -123,6 +131,99 @@ TEST(AboutFormTest, LinksOpenTheMailAndHomePage) {
   EXPECT_TRUE(form.btnCancel->hasFocus());
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// The about box with the program's English texts.
+void SetEnglishTexts(TAboutForm& form) {
+  const TInterfaceTexts english = ReadInterfaceTexts(TLanguage());
+  form.ActionTexts = english.Action;
+  form.MessageTexts = english.Message;
+  form.lblVersion->setText(QStringLiteral("Version: 8.3"));
+  form.btnCancel->setText(english.Action.Cancel);
+}
+
+// Where the desktop takes the address nothing else shows; where it does not, a warning
+// over the box names the address the person can still use.
+TEST(AboutFormTest, ALinkNoProgramTakesIsNamedInAWarning) {
+  struct Case {
+    bool Opens;
+    bool Email;
+    const char* Url;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {true, true, "mailto:mail@morvalith.example?subject=Morvalith%20Pro%20v.8.3", nullptr},
+      {false, true, "mailto:mail@morvalith.example?subject=Morvalith%20Pro%20v.8.3",
+       "Unable to open mail@morvalith.example"},
+      {true, false, "http://morvalith.example/", nullptr},
+      {false, false, "http://morvalith.example/", "Unable to open http://morvalith.example/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Url + std::string(c.Opens ? " opens" : " fails"));
+    TRecordingOpener opener(c.Opens);
+    const TScopedDesktopOpener installed(opener);
+    TAboutForm form;
+    SetEnglishTexts(form);
+    TMessageForm message;
+    form.MessageForm = &message;
+    QWidget* centred = nullptr;
+    form.CenterForm = [&](QWidget* w) { centred = w; };
+    OpenActive(form);
+    QString title, text, cancel;
+    TMessageKind kind = mkInformation;
+    bool ok = true;
+    TModalAnswer answer(&message, [&] {
+      title = message.windowTitle();
+      text = message.lblMessage->text();
+      cancel = message.btnCancel->text();
+      kind = message.MessageKind;
+      ok = message.btnOK->isVisible();
+    });
+    QTest::mouseClick(c.Email ? form.lblEmail : form.lblWeb, Qt::LeftButton, {}, QPoint(4, 8));
+    ASSERT_EQ(opener.Urls.size(), 1);
+    EXPECT_EQ(opener.Urls[0].toString(QUrl::FullyEncoded), QString::fromLatin1(c.Url));
+    EXPECT_EQ(answer.Answered, c.Message != nullptr);
+    if (c.Message == nullptr) {
+      EXPECT_EQ(centred, nullptr);
+      continue;
+    }
+    EXPECT_EQ(title, QStringLiteral("About"));
+    EXPECT_EQ(text, QString::fromLatin1(c.Message));
+    EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+    EXPECT_EQ(kind, mkWarning);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(centred, &message);
+    // The box stays open behind it.
+    EXPECT_TRUE(form.isVisible());
+  }
+}
+
+// Without a message form given the box brings its own, centred over itself.
+TEST(AboutFormTest, ALinkFailsIntoAWarningOfItsOwn) {
+  TRecordingOpener opener(false);
+  const TScopedDesktopOpener installed(opener);
+  TAboutForm form;
+  SetEnglishTexts(form);
+  OpenActive(form);
+  QString text;
+  QDialog* shown = nullptr;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog == &form) return;
+    poll.stop();
+    shown = dialog;
+    if (auto* message = dynamic_cast<TMessageForm*>(dialog)) text = message->lblMessage->text();
+    dialog->reject();
+  });
+  poll.start();
+  QTest::mouseClick(form.lblWeb, Qt::LeftButton, {}, QPoint(4, 8));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parent(), &form);
+  EXPECT_EQ(text, QStringLiteral("Unable to open http://morvalith.example/"));
+  const QPoint middle = form.frameGeometry().center(), its = shown->frameGeometry().center();
+  EXPECT_LE((middle - its).manhattanLength(), 2);
 }
 
 TEST(CenterFormTest, PlacesTheDialogOverTheMiddleOfItsOwner) {

@@ -72,7 +72,9 @@ TEST(DeutschTest, TranslatesTheInterface) {
       {&de.ConnectionFailed, &en.ConnectionFailed},
       {&de.DeleteHoliday, &en.DeleteHoliday},
       {&de.ClearMarks, &en.ClearMarks},
-      {&de.DeleteVector, &en.DeleteVector}};
+      {&de.DeleteVector, &en.DeleteVector},
+      {&de.ImageSaved, &en.ImageSaved},
+      {&de.UnableToOpen, &en.UnableToOpen}};
   for (const auto& [german, englishText] : messages) {
     EXPECT_NE(*german, *englishText);
     EXPECT_EQ(german->count(QStringLiteral("%s")), englishText->count(QStringLiteral("%s")))

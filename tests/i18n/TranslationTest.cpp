@@ -24,7 +24,8 @@ std::vector<std::pair<QString, QString>> AllTexts(const TInterfaceTexts& t) {
     add("ConnectionSettings", *s);
   const TMessageFormTranslate& m = t.Message;
   for (const QString* s : {&m.DeleteChart, &m.ConnectionSucceeded, &m.ConnectionFailed,
-                           &m.DeleteHoliday, &m.ClearMarks, &m.DeleteVector})
+                           &m.DeleteHoliday, &m.ClearMarks, &m.DeleteVector, &m.ImageSaved,
+                           &m.UnableToOpen})
     add("Message", *s);
   const TActionTranslate& a = t.Action;
   for (const QString* s : {&a.ShowTools,
