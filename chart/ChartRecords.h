@@ -135,8 +135,13 @@ class TTriangleObject : public TSegment { public: using TSegment::TSegment; };
 class TRectangleObject : public TSegment { public: using TSegment::TSegment; };
 class TEllipseObject : public TSegment { public: using TSegment::TSegment; };
 
+// text without the characters a chart document cannot hold (those outside XML 1.0's:
+// controls other than tab, LF and CR, U+FFFE, U+FFFF and surrogates without their pair).
+QString DocumentText(const QString& text);
+
 class TLabelObject : public TSegment {
  public:
+  // The label takes its text as DocumentText gives it, so it draws what a save keeps.
   TLabelObject(const QString& text, TPoint position, bool selected);
   QString Text;
   QPainterPath Path;  // callout outline in chart points, rebuilt on every paint

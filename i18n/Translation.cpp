@@ -44,7 +44,16 @@ constexpr const char* ToolbarKeys[9][2] = {
 
 }  // namespace
 
-QString ShortMonthName(const QString& monthName) { return QLocale().toUpper(monthName.left(3)); }
+QString ShortMonthName(const QString& monthName) {
+  // Three code points: a pair of surrogates is one character, never cut in half.
+  qsizetype units = 0;
+  for (int taken = 0; taken < 3 && units < monthName.size(); ++taken)
+    units += monthName[units].isHighSurrogate() && units + 1 < monthName.size() &&
+                     monthName[units + 1].isLowSurrogate()
+                 ? 2
+                 : 1;
+  return QLocale().toUpper(monthName.left(units));
+}
 
 TChartTexts ReadChartTexts(const TLanguage& language) {
   TChartTexts texts;

@@ -7,12 +7,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRawFont>
+#include <QSet>
 #include <QLineF>
 #include <QList>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPolygonF>
 #include <QTextLayout>
+#include <QWaitCondition>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -523,16 +525,19 @@ QPainterPath QtsLine(const QString& line, const QString& family, bool bold, QPoi
 QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, qreal y) {
   const TOutlineFace face = Face(family, bold);
   const qreal left = -face.Metrics.horizontalAdvance(line) / 2;
+  // Both routes start from the truncated baseline: addText truncates its runs' places
+  // itself, but the box engine's after it has moved them up by the em size, which rounds
+  // the other way above the origin.
+  const qreal baseline = TruncatedToFixed(y);
   if (std::any_of(line.begin(), line.end(), PlacedApart))
-    return QtsLine(line, family, bold, QPointF(left, y));
+    return QtsLine(line, family, bold, QPointF(left, baseline));
   QTextLayout layout(line, face.Font);
   layout.setCacheEnabled(true);
   layout.beginLayout();
   const QTextLine text = layout.createLine();
   layout.endLayout();
   const QList<QGlyphRun> runs = text.glyphRuns();
-  if (!RunsAreOwn(runs)) return QtsLine(line, family, bold, QPointF(left, y));
-  const qreal baseline = TruncatedToFixed(y);
+  if (!RunsAreOwn(runs)) return QtsLine(line, family, bold, QPointF(left, baseline));
   const qreal ascent = text.ascent();
   QPainterPath glyphs;
   for (const QGlyphRun& run : runs) {
@@ -556,7 +561,11 @@ QPainterPath LayOutLine(const QString& line, const QString& family, bool bold, q
 // laying them out again costs most of a cell's time. The cache is bounded in path
 // elements. A new line takes the room of lines the current frame has not used; when the
 // frame has used them all (a screen of more lines than fit), it is not kept, so such
-// frames still find the lines already kept and do not churn memory.
+// frames still find the lines already kept and do not churn memory. A line too large for
+// that room (a label of thousands of characters) has an entry of its own, outside the
+// bound, for as long as each frame uses it: the frame holds its outlines anyway, and
+// laying it out costs every band that draws it a good part of a second. A line that one
+// thread is laying out, the others wait for rather than lay out beside it.
 struct TLineKey {
   QString Text;
   QString Family;
@@ -574,6 +583,8 @@ size_t qHash(const TLineKey& key, size_t seed = 0) {
 // 24 bytes each, a caption line has a few hundred: about 30 MB. A screen of the largest
 // square layout at zoom 100 needs about two fifths of it.
 constexpr qsizetype kLineCacheElements = 1200000;
+// A line of more is kept apart from the bound.
+constexpr qsizetype kLongLineElements = kLineCacheElements / 16;
 // Random lines looked at for one that the current frame has not used.
 constexpr int kEvictionProbes = 8;
 
@@ -591,6 +602,11 @@ struct TLineCache {
   std::vector<TCachedLine> Lines;
   qsizetype Elements = 0;
   uint32_t Random = 12345;
+  QHash<TLineKey, TCachedLine> LongLines;
+  qsizetype LongElements = 0;
+  QSet<TLineKey> Pending;  // being laid out
+  QWaitCondition LaidOut;
+  quint64 Layouts = 0;
 };
 
 TLineCache& LineCache() {
@@ -606,6 +622,18 @@ void RemoveLine(TLineCache& cache, size_t k) {
     cache.Index[cache.Lines[k].Key] = k;
   }
   cache.Lines.pop_back();
+}
+
+// Keeps only the long lines that the frame before the current one or the current one used.
+void DropUnusedLongLines(TLineCache& cache, uint32_t usedSince) {
+  for (auto it = cache.LongLines.begin(); it != cache.LongLines.end();) {
+    if (uint32_t(cache.Frame - it->Frame) <= uint32_t(cache.Frame - usedSince)) {
+      ++it;
+      continue;
+    }
+    cache.LongElements -= it->Glyphs.elementCount();
+    it = cache.LongLines.erase(it);
+  }
 }
 
 // Makes room for size elements from lines the current frame has not used.
@@ -630,21 +658,48 @@ QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, q
   TLineKey key{line, family, y, bold};
   QMutexLocker lock(&cache.Mutex);
   if (!cache.Enabled) {
+    ++cache.Layouts;
     lock.unlock();
     return LayOutLine(line, family, bold, y);
   }
-  if (auto it = cache.Index.constFind(key); it != cache.Index.constEnd()) {
-    TCachedLine& cached = cache.Lines[*it];
-    cached.Frame = cache.Frame;
-    return cached.Glyphs;
+  for (;;) {
+    if (auto it = cache.Index.constFind(key); it != cache.Index.constEnd()) {
+      TCachedLine& cached = cache.Lines[*it];
+      cached.Frame = cache.Frame;
+      return cached.Glyphs;
+    }
+    if (auto it = cache.LongLines.find(key); it != cache.LongLines.end()) {
+      it->Frame = cache.Frame;
+      return it->Glyphs;
+    }
+    if (!cache.Enabled || !cache.Pending.contains(key)) break;
+    cache.LaidOut.wait(&cache.Mutex);
   }
+  ++cache.Layouts;
+  cache.Pending.insert(key);
   lock.unlock();
-  QPainterPath glyphs = LayOutLine(line, family, bold, y);
+  QPainterPath glyphs;
+  try {
+    glyphs = LayOutLine(line, family, bold, y);
+  } catch (...) {
+    lock.relock();
+    cache.Pending.remove(key);
+    cache.LaidOut.wakeAll();
+    throw;
+  }
   lock.relock();
+  cache.Pending.remove(key);
+  cache.LaidOut.wakeAll();
   const qsizetype size = glyphs.elementCount();
-  if (!cache.Enabled || size > kLineCacheElements / 16 || cache.Index.contains(key) ||
-      !MakeRoom(cache, size))
+  if (!cache.Enabled || cache.Index.contains(key) || cache.LongLines.contains(key))
     return glyphs;
+  if (size > kLongLineElements) {
+    DropUnusedLongLines(cache, cache.Frame);
+    cache.LongLines.insert(key, {key, glyphs, cache.Frame});
+    cache.LongElements += size;
+    return glyphs;
+  }
+  if (!MakeRoom(cache, size)) return glyphs;
   cache.Index.insert(key, cache.Lines.size());
   cache.Lines.push_back({std::move(key), glyphs, cache.Frame});
   cache.Elements += size;
@@ -660,6 +715,8 @@ void SetTextOutlineCaching(bool on) {
   cache.Index.clear();
   cache.Lines.clear();
   cache.Elements = 0;
+  cache.LongLines.clear();
+  cache.LongElements = 0;
 }
 
 bool TextOutlineCaching() {
@@ -672,12 +729,19 @@ void BeginTextOutlineFrame() {
   TLineCache& cache = LineCache();
   QMutexLocker lock(&cache.Mutex);
   ++cache.Frame;
+  DropUnusedLongLines(cache, cache.Frame - 1);
 }
 
 qsizetype TextOutlineCacheElements() {
   TLineCache& cache = LineCache();
   QMutexLocker lock(&cache.Mutex);
-  return cache.Elements;
+  return cache.Elements + cache.LongElements;
+}
+
+quint64 TextOutlineLayouts() {
+  TLineCache& cache = LineCache();
+  QMutexLocker lock(&cache.Mutex);
+  return cache.Layouts;
 }
 
 namespace {

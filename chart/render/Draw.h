@@ -108,14 +108,18 @@ void AddCentredText(TPathBuilder& path, const QString& text, const QString& fami
 // AddCentredText keeps the glyph outlines of the lines it lays out (per line text, face and
 // place in the block) for later calls, in at most 1,200,000 path elements (about 30 MB):
 // charts paint the same captions on every frame. Lines that the current frame has used
-// are kept before new ones. Off (which also empties the cache), every call lays its lines
-// out anew; the paths are the same either way.
+// are kept before new ones. A line of more than 75,000 elements (a label of thousands of
+// characters) is kept outside that bound for as long as every frame uses it. Threads that
+// ask for a line another is laying out wait for its outlines. Off (which also empties the
+// cache), every call lays its lines out anew; the paths are the same either way.
 void SetTextOutlineCaching(bool on);
 bool TextOutlineCaching();
 // Starts a frame for the cache: called by each render before its painters.
 void BeginTextOutlineFrame();
 // The path elements the cache holds now.
 qsizetype TextOutlineCacheElements();
+// The lines laid out anew so far, cache on or off.
+quint64 TextOutlineLayouts();
 
 // Makes the calling thread's font engines, and its own faces that the outlines are read
 // from, for the faces of the chart's cell texts (Tahoma, regular and bold, at the outline

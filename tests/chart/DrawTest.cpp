@@ -444,31 +444,36 @@ QPainterPath QtsOnAFreshThread(const QString& line, const QFont& font, QPointF o
 // Every line of every script is laid out, on a thread that drew text before and on the
 // calling thread, as a label's regular and a caption's bold face: Qt's own outlines of a
 // thread that has drawn nothing, whether the chart reads the faces itself or not.
+// Comic Sans MS's baseline in the block lies off the 1/64 px grid, Tahoma's on it.
 TEST(DrawTextTest, EveryScriptIsQtsOwnOnEveryThread) {
   const TOutlineCaching off(false);
   const auto compare = [](const char* where) {
-    for (const bool bold : {false, true}) {
-      const TTextCase face{"", "Tahoma", bold};
+    for (const TTextCase& face : {TTextCase{"", "Tahoma", false}, TTextCase{"", "Tahoma", true},
+                                  TTextCase{"", "Comic Sans MS", false},
+                                  TTextCase{"", "Comic Sans MS", true}}) {
+      const char* family = face.Family;
+      const bool bold = face.Bold;
+      const QString familyName = QString::fromLatin1(family);
       const QFont font = OutlineSizeFont(face);
       // Every single line lies on the same baseline, found from a plain letter.
       QPainterPath letter;
-      AddCentredText(letter, QStringLiteral("H"), QStringLiteral("Tahoma"), 256, bold, {0, 0});
+      AddCentredText(letter, QStringLiteral("H"), familyName, 256, bold, {0, 0});
       QPainterPath onBaseline;
       onBaseline.addText(QPointF(0, 0), font, QStringLiteral("H"));
       const qreal baseline = letter.elementAt(0).y - onBaseline.elementAt(0).y;
       for (const char* spelled : kScriptLines) {
         const QString line = Utf16Line(spelled);
         QPainterPath ours;
-        AddCentredText(ours, line, QStringLiteral("Tahoma"), 256, bold, {0, 0});
+        AddCentredText(ours, line, familyName, 256, bold, {0, 0});
         const qreal left = -QFontMetricsF(font).horizontalAdvance(line) / 2;
         const QPainterPath qts = QtsOnAFreshThread(line, font, QPointF(left, baseline));
         EXPECT_TRUE(SameElements(ours, qts))
-            << where << " " << spelled << (bold ? " bold: " : ": ") << ours.elementCount()
-            << " elements, Qt's " << qts.elementCount();
+            << where << " " << family << " " << spelled << (bold ? " bold: " : ": ")
+            << ours.elementCount() << " elements, Qt's " << qts.elementCount();
         // The same line again on the same thread.
         QPainterPath again;
-        AddCentredText(again, line, QStringLiteral("Tahoma"), 256, bold, {0, 0});
-        EXPECT_TRUE(SameElements(again, ours)) << where << " " << spelled;
+        AddCentredText(again, line, familyName, 256, bold, {0, 0});
+        EXPECT_TRUE(SameElements(again, ours)) << where << " " << family << " " << spelled;
       }
     }
   };
@@ -520,6 +525,44 @@ TEST(DrawTextTest, RandomLinesAreQtsOwn) {
       EXPECT_TRUE(SameElements(ours, qts[size_t(i)])) << units.toStdString();
     }
   }).join();
+}
+
+// A line of thousands of characters, too large for the cache's room, is laid out once
+// while frames draw it: the bands of the first frame wait for one another's, later frames
+// find it. A frame that does not draw it lets it go.
+TEST(TextOutlineCacheTest, ALongLineIsLaidOutOnceWhileFramesDrawIt) {
+  const TOutlineCaching on(true);
+  QString label;
+  while (label.size() < 10000) label += QStringLiteral("Moon %1 square ").arg(label.size());
+  const QString family = QStringLiteral("Tahoma");
+  const auto frame = [&] {
+    BeginTextOutlineFrame();
+    std::vector<QPainterPath> bands(4);
+    std::vector<std::thread> threads;
+    for (QPainterPath& band : bands)
+      threads.emplace_back([&] { AddCentredText(band, label, family, 14, false, {0, 0}); });
+    for (std::thread& t : threads) t.join();
+    return bands;
+  };
+  const quint64 start = TextOutlineLayouts();
+  const std::vector<QPainterPath> first = frame();
+  EXPECT_EQ(TextOutlineLayouts() - start, 1u);
+  ASSERT_GT(TextOutlineCacheElements(), 1200000 / 16);
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<QPainterPath> later = frame();
+    EXPECT_EQ(TextOutlineLayouts() - start, 1u) << "frame " << k + 2;
+    for (size_t i = 0; i < later.size(); ++i) EXPECT_TRUE(SameElements(later[i], first[0])) << i;
+  }
+  BeginTextOutlineFrame();
+  BeginTextOutlineFrame();
+  EXPECT_EQ(TextOutlineCacheElements(), 0);
+  frame();
+  EXPECT_EQ(TextOutlineLayouts() - start, 2u);
+  // Laid out with the cache off, the line is the same.
+  SetTextOutlineCaching(false);
+  QPainterPath uncached;
+  AddCentredText(uncached, label, family, 14, false, {0, 0});
+  EXPECT_TRUE(SameElements(uncached, first[0]));
 }
 
 TEST(DrawTextTest, TextInAFigureStandsAlone) {

@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "tests/BandSwitches.h"
+#include "tests/OutlineCaching.h"
 
 #include "ScriptLines.h"
 #include "chart/ChartHelpers.h"
 #include "chart/GannChart.h"
+#include "chart/render/Draw.h"
 #include "chart/render/DrawObjects.h"
 #include "chart/render/RenderContext.h"
 
@@ -254,6 +256,28 @@ TEST_F(DrawingsRender, PointsAtTheIntegerLimitsLieFarOffScreen) {
   for (const int zoom : {50, 100, 150}) {
     image = Render(zoom);
     EXPECT_FALSE(image.isNull()) << zoom;
+  }
+}
+
+// A label of 10,000 characters is laid out by the first frame that shows it, not again
+// by the bands of every frame after it, scrolled or not.
+TEST_F(DrawingsRender, ALongLabelIsLaidOutOnce) {
+  const TOutlineCaching on(true);
+  QString text;
+  while (text.size() < 10000) text += QStringLiteral("Moon %1 square ").arg(text.size());
+  Add<TLabelObject>(text.left(10000), Units(300, 300), false);
+  TBandSwitches switches;
+  BandSettings().Threads = 0;
+  const quint64 start = TextOutlineLayouts();
+  const QImage first = Render();
+  EXPECT_GE(TextOutlineLayouts() - start, 1u);
+  const quint64 laidOut = TextOutlineLayouts();
+  for (const int scroll : {0, 3, 6, 0}) {
+    const QImage later = Render(100, 600, 600, scroll, -scroll);
+    EXPECT_EQ(TextOutlineLayouts(), laidOut) << "scrolled " << scroll;
+    if (scroll == 0) {
+      EXPECT_EQ(later, first);
+    }
   }
 }
 

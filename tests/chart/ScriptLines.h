@@ -31,7 +31,7 @@ inline const char* const kScriptLines[] = {
     "%10D0", "%1200", "%0F40", "%1000", "%0E81", "%AC00", "%3042", "%1820",
     // Marks, right to left, several faces in one line.
     "a%0301", "%0301", "Moon %05E9%05DC%05D5%05DD 5", "x%202Ey%202Cz", "%05D0%0E48",
-    "%2609 %0627", "%0644%007F%0301", "%2609 %263D 5",
+    "%2609 %0627", "%0644%007F%0301", "%2609 %263D 5", "%094D%0301",
     // Private use, unassigned, broken surrogates.
     "%E000", "x%F8FFy", "%DB80%DC00", "x%0378y", "%FFFF", "x%FFFEy", "a%D800b", "%DC00",
     "%DC00%D800", "a%DC00",

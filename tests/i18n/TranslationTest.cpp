@@ -270,6 +270,29 @@ TEST_F(LanguageFiles, ShortMonthNamesAreTheUpperCasedHolidayNames) {
             QStringLiteral("1 janvier"));
 }
 
+// Three characters, whatever their planes: a name that starts outside the Basic
+// Multilingual Plane keeps its pairs of surrogates whole.
+TEST_F(LanguageFiles, ShortMonthNamesTakeWholeCharacters) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* shortName;
+  };
+  for (const Case& c : {Case{u"\U00010428\U00010437\U0001044Cuary", u"\U00010400\U0001040F\U00010424"},
+                        Case{u"\U0001F319ab", u"\U0001F319AB"},
+                        Case{u"a\U0001F319bc", u"A\U0001F319B"},
+                        Case{u"ab\U0001F319", u"AB\U0001F319"}, Case{u"ab", u"AB"},
+                        Case{u"ab\xD800", u"AB\xD800"}, Case{u"\xDC00" u"abc", u"\xDC00" u"AB"}}) {
+    const QString name = QString::fromUtf16(c.name);
+    EXPECT_EQ(ShortMonthName(name), QString::fromUtf16(c.shortName)) << name.toStdString();
+  }
+  // The same from a language file in UTF-8.
+  const TLanguage language(Write(QStringLiteral("Planes"),
+                                 QStringLiteral("[Holidays]\r\nJanuary=\U00010428\U00010437\U0001044Cuary\r\n")
+                                     .toUtf8()));
+  EXPECT_EQ(ReadInterfaceTexts(language).ShortMonthNames[0],
+            QString::fromUtf16(u"\U00010400\U0001040F\U00010424"));
+}
+
 TEST_F(LanguageFiles, CycleTitlesAreUpperCased) {
   const TLanguage language(Write(QStringLiteral("Cycles"),
                                  "[Common]\r\nTetragram=Tetragramm\r\n"
