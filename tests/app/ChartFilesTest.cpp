@@ -313,11 +313,12 @@ TEST_F(ChartDocumentsTest, AReadOnlyDocumentIsNeverReplaced) {
   EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
-// A ticker list that is not well-formed, or a folder in its place, is reported once the
-// window shows, naming the file, and leaves no tickers; without the file nothing is said.
+// A ticker list that is not well-formed, or a folder or a link to nothing in its place,
+// is reported once the window shows, naming the file, and leaves no tickers; without the
+// file nothing is said.
 TEST_F(ChartDocumentsTest, ABrokenTickerListIsReportedAtStartUpAndAMissingOneIsNot) {
   const QString path = Folder.path() + "/Tickers.cfg";
-  for (const char* kind : {"broken", "folder", "missing"}) {
+  for (const char* kind : {"broken", "folder", "dangling link", "missing"}) {
     SCOPED_TRACE(kind);
     Errors.clear();
     const bool broken = strcmp(kind, "missing") != 0;
@@ -329,6 +330,8 @@ TEST_F(ChartDocumentsTest, ABrokenTickerListIsReportedAtStartUpAndAMissingOneIsN
       file.write("<Tickers><Symbol Name=\"A\">");
     } else if (strcmp(kind, "folder") == 0) {
       ASSERT_TRUE(QDir().mkpath(path));
+    } else if (strcmp(kind, "dangling link") == 0) {
+      ASSERT_TRUE(QFile::link(Folder.path() + "/Tickers-gone.cfg", path));
     }
     StartForm();
     EXPECT_EQ(Tickers, nullptr);
