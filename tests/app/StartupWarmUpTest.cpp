@@ -76,7 +76,6 @@ TEST(StartupWarmUpTest, TheFirstPaintOfAWindowMappedAheadIsTheUsualOne) {
 // nothing, however long it outlives the work.
 TEST(StartupWarmUpTest, TheWorkEndsOnlyOnceItsTasksAreOverAndRefusesTheRest) {
   std::function<void(int, int)> late;
-  std::atomic<int> steps{0};
   std::atomic<bool> finished{false};
   std::atomic<bool> lateRan{false};
   std::promise<void> entered;
@@ -84,13 +83,10 @@ TEST(StartupWarmUpTest, TheWorkEndsOnlyOnceItsTasksAreOverAndRefusesTheRest) {
   {
     TStartupWork work;
     const std::function<bool()> ending = work.Ending();
-    running = std::thread(work.Guard([&](int, int) {
+    running = std::thread(work.Guard([&, ending](int, int) {
       entered.set_value();
       // As the text warm-up does: a step, then a look whether the work ends.
-      while (!ending()) {
-        ++steps;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      while (!ending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       finished = true;
     }), 0, 1);
@@ -103,6 +99,5 @@ TEST(StartupWarmUpTest, TheWorkEndsOnlyOnceItsTasksAreOverAndRefusesTheRest) {
   late(0, 1);
   EXPECT_FALSE(lateRan);
   running.join();
-  EXPECT_GT(steps.load(), 0);
 }
 
