@@ -31,11 +31,18 @@ constexpr int kEndAfterDieMs = kSanitized ? 20000 : 3000;
 
 class TTestSessionManager {
  public:
+  // At the end of its input the manager closes its listeners, their socket files with
+  // them; one killed leaves them, removed here.
   ~TTestSessionManager() {
     if (Manager.state() != QProcess::NotRunning) {
-      Manager.kill();
-      Manager.waitForFinished(5000);
+      Manager.closeWriteChannel();
+      if (!Manager.waitForFinished(5000)) {
+        Manager.kill();
+        Manager.waitForFinished(5000);
+      }
     }
+    for (const QString& address : Address.split(','))
+      if (address.startsWith("unix/")) QFile::remove(address.section(':', 1));
   }
 
   void Start() {
