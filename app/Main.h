@@ -36,6 +36,8 @@ class TGannChart;
 class TInputForm;
 class TMainForm;
 class TMessageForm;
+class TXmlDocument;
+struct TSettings;
 enum TMessageKind : uint8_t;
 enum TInputMode : uint8_t;
 enum TInputValueType : uint8_t;
@@ -187,6 +189,10 @@ class TMainForm : public QMainWindow {
   // Failures go to standard error only from here on, as when the end of the session no
   // longer waits for the user.
   void StopFailureBoxes() { FFailureBoxes = false; }
+  // The close from here on ends the session: no box waits for the user, what the last
+  // SaveChartAndSettings wrote (or failed to write) is not written again, an edit made
+  // since is, and a failure that was reported once is not reported again.
+  void EndSession();
 
   // Places form (a dialog) over this window, by outer sizes, halves truncated toward zero.
   void CenterForm(QWidget* form) const;
@@ -275,6 +281,8 @@ class TMainForm : public QMainWindow {
   // Writes the chart (the template alone with resetToTemplate) into FChartFileName, whole
   // or not at all: false, with the message in error.
   [[nodiscard]] bool SaveChart(bool ResetToTemplate, QString* error = nullptr);
+  // The bytes SaveChart(false) would write now.
+  QByteArray ChartDocumentBytes();
   // Moves the current document to NewName (a new document), or with copy saves it and
   // copies it there. Only after success: FChartFileName, the chart list and the toolbar
   // row Chart name the new document. False, with the message in error, changes nothing.
@@ -540,7 +548,11 @@ class TMainForm : public QMainWindow {
   void ReadSettings();
   // The failure's text; empty when written.
   QString WriteSettings();
-  void WriteChartAndSettings(const std::function<bool()>& mayShowBoxes);
+  TSettings CurrentSettings() const;
+  // forSession: for the session manager's request, whose writes the close that ends the
+  // session does not repeat.
+  void WriteChartAndSettings(const std::function<bool()>& mayShowBoxes, bool forSession = false);
+  void BuildChartDocument(TXmlDocument& doc, bool ResetToTemplate);
   QString ChooseChart(const QStringList& chartList);
   void ApplyFullScreen();
   void StartMinuteTimer();
@@ -556,6 +568,10 @@ class TMainForm : public QMainWindow {
   TFramePlacement* FFramePlacement = nullptr;  // a child: lives as long as the window
   bool FStartupReported = false;
   bool FFailureBoxes = true;
+  // What SaveChartAndSettings last wrote, for the close that ends the session.
+  struct TSessionSave;
+  std::shared_ptr<const TSessionSave> FSessionSave;
+  bool FSessionEnding = false;
   TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };
 

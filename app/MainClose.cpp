@@ -32,26 +32,81 @@ void TMainForm::FormClose() {
   WriteChartAndSettings(nullptr);
 }
 
-void TMainForm::SaveChartAndSettings(const std::function<bool()>& mayShowBoxes) {
-  if (FSidebar != nullptr) FSidebar->CommitEdit(true);
-  WriteChartAndSettings(mayShowBoxes);
+struct TMainForm::TSessionSave {
+  QString ChartFile;
+  QByteArray Chart;  // empty when no chart was written
+  bool HasSettings = false;
+  TSettings Settings;
+  QStringList Reported;
+};
+
+namespace {
+
+bool SameProxy(const TProxy& a, const TProxy& b) {
+  return a.UseProxy == b.UseProxy && a.ProxyType == b.ProxyType && a.Server == b.Server && a.Port == b.Port &&
+         a.Login == b.Login && a.Password == b.Password;
 }
 
-void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes) {
+// What the settings file is written from, read-only fields aside.
+bool SameSettings(const TSettings& a, const TSettings& b) {
+  return a.Chart == b.Chart && a.ShowTools == b.ShowTools && a.FullScreen == b.FullScreen &&
+         a.Language == b.Language && SameProxy(a.Proxy, b.Proxy);
+}
+
+}  // namespace
+
+void TMainForm::SaveChartAndSettings(const std::function<bool()>& mayShowBoxes) {
+  if (FSidebar != nullptr) FSidebar->CommitEdit(true);
+  WriteChartAndSettings(mayShowBoxes, true);
+}
+
+void TMainForm::EndSession() {
+  FSessionEnding = true;
+  FFailureBoxes = false;
+}
+
+void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes, bool forSession) {
+  // At the session's end, what the session manager's request wrote (or could not write) is
+  // not written again: only an edit made since.
+  const TSessionSave* last = FSessionEnding ? FSessionSave.get() : nullptr;
+  auto record = forSession || FSessionEnding ? std::make_shared<TSessionSave>() : nullptr;
   // A box waits for the user, and the end of a session may not wait that long: every file
   // is written first.
   QStringList failures;
   if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
-    try {
-      FServices->SaveChart(*this);
-    } catch (...) {
-      failures << ErrorText(std::current_exception());
+    const QByteArray chart = record ? ChartDocumentBytes() : QByteArray();
+    if (!last || last->ChartFile != FChartFileName || last->Chart != chart) {
+      try {
+        FServices->SaveChart(*this);
+      } catch (...) {
+        failures << ErrorText(std::current_exception());
+      }
+    }
+    if (record) {
+      record->ChartFile = FChartFileName;
+      record->Chart = chart;
     }
   }
   // Without a settings file at start-up nothing is written and no file is created.
   if (FIniFile) {
-    const QString failure = WriteSettings();
-    if (!failure.isEmpty()) failures << failure;
+    const TSettings settings = CurrentSettings();
+    if (!last || !last->HasSettings || !SameSettings(last->Settings, settings)) {
+      const QString failure = WriteSettingsFile(FIniFileName, settings, DefaultSecretKeyFolder());
+      if (!failure.isEmpty()) failures << failure;
+    }
+    if (record) {
+      record->HasSettings = true;
+      record->Settings = settings;
+    }
+  }
+  if (last) {
+    for (qsizetype i = failures.size() - 1; i >= 0; --i)
+      if (last->Reported.contains(failures[i])) failures.removeAt(i);
+    if (record) record->Reported = last->Reported;
+  }
+  if (record) {
+    record->Reported += failures;
+    FSessionSave = std::move(record);
   }
   if (failures.isEmpty()) return;
   // Standard error reaches a session's log where no box can be seen.
@@ -62,14 +117,18 @@ void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes)
     if (FFailureBoxes) FServices->ShowError(*this, failure);
 }
 
-QString TMainForm::WriteSettings() {
+TSettings TMainForm::CurrentSettings() const {
   TSettings settings;
   settings.Chart = StoredNameOf(FChartFileName);
   settings.ShowTools = GannChart->ShowTools();
   settings.FullScreen = GannChart->FFullScreen;
   settings.Language = StoredNameOf(FLanguageFileName);
   settings.Proxy = Proxy;
-  return WriteSettingsFile(FIniFileName, settings, DefaultSecretKeyFolder());
+  return settings;
+}
+
+QString TMainForm::WriteSettings() {
+  return WriteSettingsFile(FIniFileName, CurrentSettings(), DefaultSecretKeyFolder());
 }
 
 void TMainForm::FormDestroy() {

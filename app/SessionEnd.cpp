@@ -7,24 +7,37 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/Main.h"
 
+// Last: their macros (Bool, Status, True, False) would meet the names of the headers above.
+#include <X11/ICE/ICElib.h>
+#include <X11/SM/SMlib.h>
+
 namespace {
 
-constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
-// The handler only writes the signal's number into the pair, which keeps it until the
-// window's event loop reads it. -1 while no object is installed.
+// The handler writes the signal's number into the pair, which keeps it until the
+// window's event loop reads it; without a pair the loop polls the flag. -1 while no
+// object is installed.
 volatile sig_atomic_t SignalWriteEnd = -1;
+volatile sig_atomic_t SignalSeen = 0;
 int SignalReadEnd = -1;
+// How often the loop looks at the flag when there is no pair.
+constexpr int kSignalPollMs = 100;
 
 extern "C" void OnTerminationSignal(int number) {
   const int saved = errno;
+  SignalSeen = 1;
   const int fd = SignalWriteEnd;
   if (fd >= 0) {
     const char byte = char(number);
@@ -34,16 +47,73 @@ extern "C" void OnTerminationSignal(int number) {
   errno = saved;
 }
 
+// A handler, not an ignore: a program the user starts from here gets the default back.
+extern "C" void OnBrokenPipe(int) {}
+
+// A connection to the session manager that failed reads and writes nothing from here on
+// (libICE's rule once its IO error handler returns). Its socket becomes one that never
+// turns readable, so that Qt's notifier on that number rests; the number stays taken, for
+// the connection's close at the end.
+void Quieten(IceConn connection) {
+  const int fd = IceConnectionNumber(connection);
+  const int quiet = ::eventfd(0, EFD_CLOEXEC);
+  if (fd >= 0 && quiet >= 0 && quiet != fd) ::dup3(quiet, fd, O_CLOEXEC);
+  if (quiet >= 0 && quiet != fd) ::close(quiet);
+}
+
+void Report(const char* what) {
+  std::fprintf(stderr, "The session manager's connection %s; going on without it\n", what);
+  std::fflush(stderr);
+}
+
+extern "C" void OnIceIOError(IceConn connection) {
+  Report("was lost");
+  Quieten(connection);
+}
+
+extern "C" void OnIceError(IceConn connection, Bool, int, unsigned long, int, int severity, IcePointer) {
+  if (severity == IceCanContinue) return;
+  Report("failed");
+  Quieten(connection);
+}
+
+extern "C" void OnSmcError(SmcConn connection, Bool, int, unsigned long, int, int severity, SmPointer) {
+  if (severity == IceCanContinue) return;
+  Report("failed");
+  Quieten(SmcGetIceConnection(connection));
+}
+
+IceIOErrorHandler PreviousIceIOError = nullptr;
+IceErrorHandler PreviousIceError = nullptr;
+SmcErrorHandler PreviousSmcError = nullptr;
+
 }  // namespace
 
-TSessionEnd::TSessionEnd() {
-  int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
-    qWarning("Cannot watch for the end of the session: %s", strerror(errno));
-    return;
+// Qt's Die handling sends the application a quit; the signals' close takes it over, so
+// that dialogs end first and the close waits for no one.
+class TQuitFilter : public QObject {
+ public:
+  TQuitFilter(QObject* parent, std::function<bool()> quit) : QObject(parent), FQuit(std::move(quit)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return event->type() == QEvent::Quit && watched == qApp && FQuit();
   }
-  SignalReadEnd = pair[0];
-  SignalWriteEnd = pair[1];
+
+ private:
+  std::function<bool()> FQuit;
+};
+
+TSessionEnd::TSessionEnd() {
+  PreviousIceIOError = IceSetIOErrorHandler(OnIceIOError);
+  PreviousIceError = IceSetErrorHandler(OnIceError);
+  PreviousSmcError = SmcSetErrorHandler(OnSmcError);
+  SignalSeen = 0;
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) == 0) {
+    SignalReadEnd = pair[0];
+    SignalWriteEnd = pair[1];
+  } else {
+    qWarning("No socket pair for the end of the session (%s): polling for it", strerror(errno));
+  }
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
@@ -54,14 +124,25 @@ TSessionEnd::TSessionEnd() {
     // The C library's convention for such handlers: what the parent asked to ignore
     // stays ignored.
     if (!(FPrevious[i].sa_flags & SA_SIGINFO) && FPrevious[i].sa_handler == SIG_IGN) continue;
+    if (Signals[i] == SIGPIPE) {
+      if (FPrevious[i].sa_flags & SA_SIGINFO || FPrevious[i].sa_handler != SIG_DFL) continue;
+      struct sigaction pipe = action;
+      pipe.sa_handler = OnBrokenPipe;
+      FInstalled[i] = sigaction(SIGPIPE, &pipe, nullptr) == 0;
+      continue;
+    }
     FInstalled[i] = sigaction(Signals[i], &action, nullptr) == 0;
   }
 }
 
 TSessionEnd::~TSessionEnd() {
-  if (SignalReadEnd < 0) return;
   for (std::size_t i = 0; i < std::size(Signals); ++i)
     if (FInstalled[i]) sigaction(Signals[i], &FPrevious[i], nullptr);
+  delete FQuitFilter;
+  IceSetIOErrorHandler(PreviousIceIOError);
+  IceSetErrorHandler(PreviousIceError);
+  SmcSetErrorHandler(PreviousSmcError);
+  if (SignalReadEnd < 0) return;
   const int writeEnd = SignalWriteEnd;
   SignalWriteEnd = -1;
   ::close(writeEnd);
@@ -76,15 +157,42 @@ void TSessionEnd::Watch(TMainForm& form) {
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager& manager) {
     form.SaveChartAndSettings([&manager] { return manager.allowsInteraction(); });
   });
-  if (SignalReadEnd < 0) return;
-  // A child of the window: nothing is heard once it goes.
+  // Children of the window: nothing is heard once it goes.
+  FQuitFilter = new TQuitFilter(&form, [this] { return QuitArrived(); });
+  QObject::connect(FQuitFilter, &QObject::destroyed, [this] { FQuitFilter = nullptr; });
+  qApp->installEventFilter(FQuitFilter);
+  if (SignalReadEnd < 0) {
+    auto* poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, &form, [this] {
+      if (SignalSeen) SignalArrived();
+    });
+    poll->start(kSignalPollMs);
+    // One that came before the window is heard at once.
+    if (SignalSeen) QTimer::singleShot(0, &form, [this] { SignalArrived(); });
+    return;
+  }
   auto* notifier = new QSocketNotifier(SignalReadEnd, QSocketNotifier::Read, &form);
   QObject::connect(notifier, &QSocketNotifier::activated, &form, [this] { SignalArrived(); });
 }
 
+bool TSessionEnd::QuitArrived() {
+  if (FForm == nullptr) return false;
+  FForm->EndSession();
+  // The quit that follows the window's own close ends the program as usual.
+  if (!FForm->isVisible()) return false;
+  if (FClosing) {
+    EndWaiting();
+    return true;
+  }
+  FClosing = true;
+  QTimer::singleShot(0, FForm, [this] { CloseWindow(); });
+  return true;
+}
+
 void TSessionEnd::SignalArrived() {
+  SignalSeen = 0;
   char bytes[64];
-  while (::read(SignalReadEnd, bytes, sizeof bytes) > 0) {
+  while (SignalReadEnd >= 0 && ::read(SignalReadEnd, bytes, sizeof bytes) > 0) {
   }
   if (FClosing) {
     EndWaiting();

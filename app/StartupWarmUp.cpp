@@ -12,8 +12,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -127,7 +129,47 @@ std::future<void> WarmFirstFrameIcons() {
   return WarmIcons(FirstFrameIcons(), screen ? screen->devicePixelRatio() : 1);
 }
 
-std::function<void()> WarmChartThreads(const TGannChart& chart) {
+struct TStartupWork::TState {
+  std::mutex Mutex;
+  std::condition_variable Idle;
+  int Running = 0;  // under Mutex
+  std::atomic<bool> Ended{false};
+};
+
+TStartupWork::TStartupWork() : FState(std::make_shared<TState>()) {}
+
+TStartupWork::~TStartupWork() { End(); }
+
+std::function<void(int, int)> TStartupWork::Guard(std::function<void(int, int)> task) const {
+  return [state = FState, task = std::move(task)](int k, int tasks) {
+    {
+      std::lock_guard lock(state->Mutex);
+      if (state->Ended) return;
+      ++state->Running;
+    }
+    // Whatever the task does, End is told that it is over.
+    struct TLeave {
+      TState& State;
+      ~TLeave() {
+        std::lock_guard lock(State.Mutex);
+        if (--State.Running == 0) State.Idle.notify_all();
+      }
+    } leave{*state};
+    task(k, tasks);
+  };
+}
+
+std::function<bool()> TStartupWork::Ending() const {
+  return [state = FState] { return state->Ended.load(std::memory_order_relaxed); };
+}
+
+void TStartupWork::End() {
+  std::unique_lock lock(FState->Mutex);
+  FState->Ended = true;
+  FState->Idle.wait(lock, [this] { return FState->Running == 0; });
+}
+
+std::function<void()> WarmChartThreads(const TGannChart& chart, const TStartupWork& work) {
   // About a screen of cells at zoom 100; square layouts number outwards from the centre
   // the first frame shows.
   constexpr int kCells = 3000;
@@ -155,8 +197,8 @@ std::function<void()> WarmChartThreads(const TGannChart& chart) {
       FrameMemoryWarmUp(screen ? screen->size() * ratio : QSize());
   // The engines now: made one after another under the font database's lock, they take
   // little of the machine while the window is shown.
-  WarmBandThreads([](int, int) { WarmChartFaces(); });
-  return [texts, memory, ratio, &chart] {
+  WarmBandThreads(work.Guard([](int, int) { WarmChartFaces(); }));
+  return [texts, memory, ratio, &chart, &work] {
     // A square layout's cell texts go into the text cache as the first frame places them,
     // which is known once the window is shown and laid out.
     if (chart.FShowLayout && IsSquareView(chart.FView)) {
@@ -165,11 +207,11 @@ std::function<void()> WarmChartThreads(const TGannChart& chart) {
       for (size_t i = 0; i < std::min(cells, chart.FCells.size()); ++i)
         texts->Centres.push_back(SquareCellCentre(chart.FCells[i]));
     }
-    WarmBandThreads([texts, memory](int task, int tasks) {
+    WarmBandThreads(work.Guard([texts, memory, ending = work.Ending()](int task, int tasks) {
       const QString family = QStringLiteral("Tahoma");
       constexpr size_t kChunk = 64;
       const std::vector<std::pair<QString, bool>>& items = texts->Items;
-      for (size_t from; (from = texts->Next.fetch_add(kChunk)) < items.size();)
+      for (size_t from; !ending() && (from = texts->Next.fetch_add(kChunk)) < items.size();)
         for (size_t i = from; i < std::min(from + kChunk, items.size()); ++i) {
           const size_t k = i - texts->Labels;  // a cell's number at 2n, its caption at 2n + 1
           if (i < texts->Labels || k / 2 >= texts->Centres.size())
@@ -180,7 +222,7 @@ std::function<void()> WarmChartThreads(const TGannChart& chart) {
         }
       // Last: the first writes to fresh memory from every band thread at once slow the
       // main thread's own while it paints the window.
-      memory(task, tasks);
-    });
+      if (!ending()) memory(task, tasks);
+    }));
   };
 }

@@ -21,14 +21,18 @@ int main(int argc, char** argv) {
   PrefetchStartupFiles();
   const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
+  // What the band threads do for the start-up lays out text with the application's fonts:
+  // over, or refused, before the application goes, however early the close came.
+  TStartupWork startupWork;
   int result = 0;
   {
     TMainForm mainForm(std::make_unique<TProgramServices>());
-    const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
+    const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart, startupWork);
     sessionEnd.Watch(mainForm);
     mainForm.show();
     MapWindowMemoryOnFirstExpose(mainForm, warmChart);
     result = QApplication::exec();
+    startupWork.End();
   }
   MainFinalization();
   return result;

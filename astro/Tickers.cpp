@@ -10,8 +10,8 @@ bool LoadTickers(const QString& path, QString* error) {
   Tickers.reset();
   if (error) error->clear();
   // Only a missing list is no list; anything else in its place is a list that cannot be
-  // read (a folder among them).
-  if (!QFileInfo::exists(path)) return false;
+  // read (a folder among them, and a link to nothing).
+  if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return false;
   if (QFileInfo(path).isDir()) {
     if (error) *error = QStringLiteral("Cannot open \"%1\": it is a folder").arg(path);
     return false;

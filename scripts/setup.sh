@@ -17,6 +17,9 @@ packages=(
   libxcb1-dev
   # the PNG export's deflate
   zlib1g-dev
+  # the session manager's connection (Qt's, through libSM and libICE), whose error
+  # handlers the program sets; the tests' own session manager
+  libsm-dev libice-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # proxies that the network tests start on loopback ports with their own configuration

@@ -62,17 +62,26 @@ namespace {
 
 }  // namespace
 
-bool TMainForm::SaveChart(bool ResetToTemplate, QString* error) {
+void TMainForm::BuildChartDocument(TXmlDocument& doc, bool ResetToTemplate) {
   const TDateTime now = NowToMinute();
-  TXmlDocument doc;
   LoadChartTemplate(doc, now);
-  if (!ResetToTemplate) {
-    const TChartDefaults defaults(now);
-    TChartDocumentContext context{*this, *GannChart, defaults, doc.Root()};
-    for (const TChartDocumentStep& step : ChartDocumentSteps())
-      if (step.Save) step.Save(context);
-  }
+  if (ResetToTemplate) return;
+  const TChartDefaults defaults(now);
+  TChartDocumentContext context{*this, *GannChart, defaults, doc.Root()};
+  for (const TChartDocumentStep& step : ChartDocumentSteps())
+    if (step.Save) step.Save(context);
+}
+
+bool TMainForm::SaveChart(bool ResetToTemplate, QString* error) {
+  TXmlDocument doc;
+  BuildChartDocument(doc, ResetToTemplate);
   return WriteDocumentFile(FChartFileName, doc, error);
+}
+
+QByteArray TMainForm::ChartDocumentBytes() {
+  TXmlDocument doc;
+  BuildChartDocument(doc, false);
+  return doc.WriteToBytes();
 }
 
 bool TMainForm::CreateChart(const QString& Name, bool SaveCurrent, QString* error) {

@@ -16,8 +16,9 @@ void BM_WarmChartThreads(benchmark::State& state) {
       !error.isEmpty())
     return state.SkipWithError(qPrintable(error));
   form.LoadChart(QStringLiteral("Bench"), false, false);
+  const TStartupWork work;
   for (auto _ : state) {
-    WarmChartThreads(*form.GannChart)();
+    WarmChartThreads(*form.GannChart, work)();
     state.PauseTiming();
     QThreadPool::globalInstance()->waitForDone();
     state.ResumeTiming();

@@ -69,12 +69,15 @@ int main(int argc, char** argv) {
   const std::future<void> icons = WarmFirstFrameIcons();
   MainInitialization();
   Mark("initialized");
+  TStartupWork startupWork;
   TMainForm mainForm(std::make_unique<TTracedServices>(), folder);
-  const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart);
+  const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart, startupWork);
   Mark("created");
   TStartupWatch watch(&mainForm, mainForm.GannChart);
   mainForm.show();
   MapWindowMemoryOnFirstExpose(mainForm, warmChart);
   Mark("shown");
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  startupWork.End();
+  return result;
 }

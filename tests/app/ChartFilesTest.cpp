@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include "tests/app/ChartDocumentsFixture.h"
+#include "tests/app/RunningProgram.h"
 #include "tests/ScopedCursorMover.h"
 
 namespace {
@@ -312,11 +313,12 @@ TEST_F(ChartDocumentsTest, AReadOnlyDocumentIsNeverReplaced) {
   EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
-// A ticker list that is not well-formed, or a folder in its place, is reported once the
-// window shows, naming the file, and leaves no tickers; without the file nothing is said.
+// A ticker list that is not well-formed, or a folder or a link to nothing in its place,
+// is reported once the window shows, naming the file, and leaves no tickers; without the
+// file nothing is said.
 TEST_F(ChartDocumentsTest, ABrokenTickerListIsReportedAtStartUpAndAMissingOneIsNot) {
   const QString path = Folder.path() + "/Tickers.cfg";
-  for (const char* kind : {"broken", "folder", "missing"}) {
+  for (const char* kind : {"broken", "folder", "dangling link", "missing"}) {
     SCOPED_TRACE(kind);
     Errors.clear();
     const bool broken = strcmp(kind, "missing") != 0;
@@ -328,6 +330,8 @@ TEST_F(ChartDocumentsTest, ABrokenTickerListIsReportedAtStartUpAndAMissingOneIsN
       file.write("<Tickers><Symbol Name=\"A\">");
     } else if (strcmp(kind, "folder") == 0) {
       ASSERT_TRUE(QDir().mkpath(path));
+    } else if (strcmp(kind, "dangling link") == 0) {
+      ASSERT_TRUE(QFile::link(Folder.path() + "/Tickers-gone.cfg", path));
     }
     StartForm();
     EXPECT_EQ(Tickers, nullptr);
@@ -447,17 +451,6 @@ TEST_F(ChartDocumentsTest, ASaveRequestShowsAFailureOnlyWhereInteractionIsAllowe
   }
 }
 
-// The program folder as the build lays it out, in a folder of the test's own.
-void LayOutProgramFolder(const QString& folder) {
-  QProcess cmake;
-  cmake.start(QStringLiteral(MORVALITH_CMAKE_COMMAND),
-              {"-DSOURCE=" MORVALITH_SOURCE_DIR "/data", "-DDESTINATION=" + folder, "-P",
-               MORVALITH_SOURCE_DIR "/app/CopyProgramData.cmake"});
-  ASSERT_TRUE(cmake.waitForFinished(60000));
-  ASSERT_EQ(cmake.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
-}
-
 // The settings file the build lays down reads as every default, and one that is there
 // already, or a link in its place, is left as it is.
 TEST(ProgramFolderTest, TheSettingsFileLaidOutReadsAsTheDefaultsAndStays) {
@@ -513,172 +506,6 @@ TEST_F(ChartDocumentsTest, AFirstInstallationKeepsTheUsersChoices) {
   EXPECT_TRUE(second.FLanguageFileName.endsWith("/Languages/Deutsch.lng"));
   EXPECT_NE(second.FActionTranslate.Cancel, "Cancel");
 }
-
-// The program itself in a program folder of its own, as the build lays it out, on a
-// virtual screen of its own, driven by the X server's own key input. Without Xvfb and
-// xdotool there is no such screen and the tests that need it are skipped.
-class TRunningProgram {
- public:
-  ~TRunningProgram() {
-    if (Program.state() != QProcess::NotRunning) {
-      Program.kill();
-      Program.waitForFinished(10000);
-    }
-    if (Screen.state() != QProcess::NotRunning) {
-      Screen.terminate();
-      if (!Screen.waitForFinished(5000)) Screen.kill();
-      Screen.waitForFinished(5000);
-    }
-  }
-
-  static bool Possible() {
-    return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
-  }
-
-  // Lays out the folder, starts the screen and the program, and waits for its window.
-  // Without a screen the program runs offscreen, untouched, until it has made its chart.
-  void Start(bool onScreen = true, const QString& locale = QString()) {
-    ASSERT_TRUE(Folder.isValid());
-    ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(Folder.path()));
-    ASSERT_TRUE(QFile::copy(MORVALITH_PROGRAM, Path("morvalith")));
-    ASSERT_TRUE(QFile::setPermissions(Path("morvalith"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    if (onScreen) {
-      ASSERT_NO_FATAL_FAILURE(StartScreen());
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display);
-    env.insert("QT_QPA_PLATFORM", onScreen ? "xcb" : "offscreen");
-    if (!locale.isEmpty()) env.insert("LC_ALL", locale);
-    env.remove("XDG_SESSION_TYPE");
-    // Without a session bus, the bus library launches one from a child it forks off the
-    // threaded program; under the sanitizers that child can hang in their allocator before
-    // it runs anything, and the window with it (2 starts in 30). An address that refuses
-    // at once keeps the fork away.
-    if (!env.contains("DBUS_SESSION_BUS_ADDRESS"))
-      env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Path("no-session-bus"));
-    // Under the leak checker (scripts/test.sh) the program's allocation stacks have to go
-    // through the session bus library, which keeps no frame pointers, to reach the function
-    // scripts/lsan.supp names; the slow unwinder does, for this short run only.
-    if (env.contains("LSAN_OPTIONS"))
-      env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0");
-    for (const QString& entry : Environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
-    Program.setProcessEnvironment(env);
-    Program.setWorkingDirectory(Folder.path());
-    Program.setProcessChannelMode(KeepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-    if (Launcher.isEmpty())
-      Program.start(Path("morvalith"), {});
-    else
-      Program.start(Launcher, {Path("morvalith")});
-    ASSERT_TRUE(Program.waitForStarted(10000));
-    if (!onScreen) {
-      if (!WaitForChart) return;
-      for (int i = 0; i < 300 && !QFileInfo::exists(Path("Charts/Default.chr")); ++i) QTest::qWait(100);
-      ASSERT_TRUE(QFileInfo::exists(Path("Charts/Default.chr")));
-      QTest::qWait(1500);
-      return;
-    }
-    const QString found = Tool({"search", "--sync", "--onlyvisible", "--pid", QString::number(Program.processId())}, 60000);
-    const QStringList windows = found.split('\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(windows.isEmpty()) << "no window";
-    Window = windows.last();
-    Tool({"windowfocus", "--sync", Window});
-    // The first frame is painted and the start-up's work done before input comes.
-    QTest::qWait(1500);
-  }
-
-  // Keys typed on the screen, each as a key name of xdotool, and time to handle them.
-  void Keys(const QStringList& keys) {
-    Tool(QStringList{"key", "--delay", "100"} + keys);
-    QTest::qWait(1000);
-  }
-  int VisibleWindows() {
-    return int(Tool({"search", "--onlyvisible", "--pid", QString::number(Program.processId())})
-                   .split('\n', Qt::SkipEmptyParts)
-                   .size());
-  }
-
-  // Only to the program while it runs: a pid of 0 would signal the test's process group.
-  void Signal(int number) const {
-    const pid_t pid = pid_t(Program.processId());
-    ASSERT_GT(pid, 0) << "the program has ended";
-    ASSERT_EQ(::kill(pid, number), 0);
-  }
-
-  // The program's exit code once it ends by itself; -1 when it did not end normally.
-  int Ended(int timeout = 30000) {
-    if (Program.state() != QProcess::NotRunning && !Program.waitForFinished(timeout)) return -1;
-    return Program.exitStatus() == QProcess::NormalExit ? Program.exitCode() : -1;
-  }
-
-  QString Path(const QString& name) const { return Folder.path() + "/" + name; }
-  QByteArray Read(const QString& name) const {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-  // What the program wrote to standard error so far (with KeepErrors).
-  QString Errors() {
-    FErrors += QString::fromLocal8Bit(Program.readAllStandardError());
-    return FErrors;
-  }
-  // The test's own waiting: true once done() holds, within timeout.
-  static bool WaitFor(const std::function<bool()>& done, int timeout) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-      if (clock.elapsed() > timeout) return false;
-      QTest::qWait(20);
-    }
-    return true;
-  }
-
-  QProcess Program;
-  // Set before Start: NAME=value entries added to the environment; a program the program
-  // is started through (its path the only argument); standard error kept for Errors()
-  // rather than passed on; without a screen, Start returns once the program runs.
-  QStringList Environment;
-  QString Launcher;
-  bool KeepErrors = false;
-  bool WaitForChart = true;
-
- private:
-  void StartScreen() {
-    // A display number of this process's own, well above the usual ones.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      const int number = 300 + int((QCoreApplication::applicationPid() * 7 + attempt * 13) % 600);
-      if (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number))) continue;
-      Display = QString(":%1").arg(number);
-      Screen.setProcessChannelMode(QProcess::MergedChannels);
-      Screen.start("Xvfb", {Display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-      if (!Screen.waitForStarted(10000)) continue;
-      for (int i = 0; i < 100 && Screen.state() == QProcess::Running; ++i) {
-        if (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number))) return;
-        QTest::qWait(100);
-      }
-      Screen.kill();
-      Screen.waitForFinished(5000);
-    }
-    FAIL() << "no virtual screen";
-  }
-
-  QString Tool(const QStringList& arguments, int timeout = 20000) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display);
-    tool.setProcessEnvironment(env);
-    tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(timeout)) {
-      tool.kill();
-      tool.waitForFinished(5000);
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
-  }
-
-  QTemporaryDir Folder;
-  QProcess Screen;
-  QString Display;
-  QString Window;
-  QString FErrors;
-};
 
 // A chart that holds a label in a script no face here holds starts, draws and closes:
 // the program made the default chart, the label is put into it, and the program runs again.

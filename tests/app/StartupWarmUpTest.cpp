@@ -8,6 +8,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "app/StartupWarmUp.h"
 
 namespace {
@@ -65,3 +70,34 @@ TEST(StartupWarmUpTest, TheFirstPaintOfAWindowMappedAheadIsTheUsualOne) {
   EXPECT_EQ(mapped.pixel(210, 80), qRgb(0, 0, 255));
   EXPECT_NE(mapped.pixel(5, 5), qRgb(255, 0, 0));
 }
+
+// A warm-up task held while the work ends: End returns only once the task is over, the
+// task sees the end and stops between its steps, and a task that begins after End does
+// nothing, however long it outlives the work.
+TEST(StartupWarmUpTest, TheWorkEndsOnlyOnceItsTasksAreOverAndRefusesTheRest) {
+  std::function<void(int, int)> late;
+  std::atomic<bool> finished{false};
+  std::atomic<bool> lateRan{false};
+  std::promise<void> entered;
+  std::thread running;
+  {
+    TStartupWork work;
+    const std::function<bool()> ending = work.Ending();
+    running = std::thread(work.Guard([&, ending](int, int) {
+      entered.set_value();
+      // As the text warm-up does: a step, then a look whether the work ends.
+      while (!ending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      finished = true;
+    }), 0, 1);
+    late = work.Guard([&](int, int) { lateRan = true; });
+    entered.get_future().wait();
+    work.End();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(ending());
+  }
+  late(0, 1);
+  EXPECT_FALSE(lateRan);
+  running.join();
+}
+

@@ -1,0 +1,156 @@
+// The window under the session's end, in the test's process: the session manager's save
+// request and its Die (the quit Qt sends the application), and a signal heard without the
+// socket pair.
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <optional>
+
+#include "app/SessionEnd.h"
+#include "tests/app/ChartDocumentsFixture.h"
+
+namespace {
+
+// What Qt does at the session manager's Die.
+void SendQuit() {
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &quit);
+}
+
+bool WaitForClose(QWidget& window) {
+  for (int i = 0; i < 200 && window.isVisible(); ++i) QTest::qWait(10);
+  return !window.isVisible();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// The save request (no interaction) writes what it can and reports the read-only chart;
+// at Die the window closes without a box, writes nothing of what the request wrote,
+// reports nothing again, and writes an edit made since (quietly, the chart's failure not
+// repeated). A settings file changed behind the program's back shows what was written.
+TEST_F(ChartDocumentsTest, TheCloseAtDieWritesOnlyWhatChangedSinceTheSaveRequest) {
+  const QString ini = Folder.path() + "/" + SettingsFileName;
+  for (const bool editSince : {false, true}) {
+    SCOPED_TRACE(editSince ? "an edit since the request" : "nothing changed since");
+    WriteFile(ini, "[CommonSettings]\r\nChart=Default\r\n");
+    TSessionEnd sessionEnd;
+    StartForm();
+    sessionEnd.Watch(*Form);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Errors.clear();
+    const QByteArray path = QFile::encodeName(ChartPath("Default"));
+    ASSERT_EQ(chmod(path.constData(), 0444), 0);
+    Form->GannChart->SetSize(33);
+    testing::internal::CaptureStderr();
+    Form->SaveChartAndSettings([] { return false; });
+    const std::string failure = ("Unable to write to " + ChartPath("Default")).toStdString();
+    const std::string requested = testing::internal::GetCapturedStderr();
+    EXPECT_NE(requested.find(failure), std::string::npos) << requested;
+    ASSERT_TRUE(ReadFile(ini).contains("ShowTools=Yes"));
+    // Changed on disk behind the program's back: a second write would change it back.
+    QByteArray settings = ReadFile(ini);
+    settings.replace("ShowTools=Yes", "ShowTools=Maybe");
+    WriteFile(ini, settings);
+    if (editSince) Form->GannChart->SetShowTools(false);
+
+    testing::internal::CaptureStderr();
+    SendQuit();
+    EXPECT_TRUE(WaitForClose(*Form));
+    const std::string closed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(closed.find(failure), std::string::npos) << closed;
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(ReadFile(ini).contains(editSince ? "ShowTools=No" : "ShowTools=Maybe")) << ReadFile(ini).toStdString();
+    ASSERT_EQ(chmod(path.constData(), 0644), 0);
+    Form.reset();
+  }
+}
+
+// At Die without a save request everything is written, a failure goes to standard error
+// only, and a modal dialog open meanwhile ends as a cancel before the window closes.
+TEST_F(ChartDocumentsTest, DieWithoutASaveRequestWritesEverythingWithoutABox) {
+  TSessionEnd sessionEnd;
+  StartForm();
+  sessionEnd.Watch(*Form);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Errors.clear();
+  const QByteArray path = QFile::encodeName(ChartPath("Default"));
+  ASSERT_EQ(chmod(path.constData(), 0444), 0);
+  Form->GannChart->SetSize(33);
+  QDialog dialog(Form.get());
+  int result = -1;
+  QTimer::singleShot(0, [] { SendQuit(); });
+  testing::internal::CaptureStderr();
+  result = dialog.exec();
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_TRUE(WaitForClose(*Form));
+  const std::string logged = testing::internal::GetCapturedStderr();
+  const std::string failure = ("Unable to write to " + ChartPath("Default")).toStdString();
+  EXPECT_NE(logged.find(failure), std::string::npos) << logged;
+  EXPECT_TRUE(Errors.empty());
+  ASSERT_EQ(chmod(path.constData(), 0644), 0);
+}
+
+// Outside the session's end the window's close still reports each failure in a box, even
+// after a save request that reported it.
+TEST_F(ChartDocumentsTest, AnOrdinaryCloseAfterASaveRequestStillShowsTheFailure) {
+  TSessionEnd sessionEnd;
+  StartForm();
+  sessionEnd.Watch(*Form);
+  const QByteArray path = QFile::encodeName(ChartPath("Default"));
+  ASSERT_EQ(chmod(path.constData(), 0444), 0);
+  testing::internal::CaptureStderr();
+  Form->SaveChartAndSettings([] { return false; });
+  Form->close();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Errors, std::vector<std::string>{("Unable to write to " + ChartPath("Default")).toStdString()});
+  ASSERT_EQ(chmod(path.constData(), 0644), 0);
+}
+
+// No descriptor left for the socket pair: the handlers are installed all the same, and a
+// SIGTERM closes the window and saves, heard by the event loop's polling.
+TEST_F(ChartDocumentsTest, ASignalIsHeardWithoutTheSocketPair) {
+  StartForm();
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Form->GannChart->SetSize(33);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit none = saved;
+  none.rlim_cur = rlim_t(lowest);
+  std::optional<TSessionEnd> sessionEnd;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  sessionEnd.emplace();
+  setrlimit(RLIMIT_NOFILE, &saved);
+  struct sigaction action {};
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &action), 0);
+  // Without a handler the signal would end the test's process.
+  ASSERT_NE(action.sa_handler, SIG_DFL);
+  sessionEnd->Watch(*Form);
+  raise(SIGTERM);
+  EXPECT_TRUE(WaitForClose(*Form));
+  EXPECT_TRUE(Read("Default").contains("Size=\"33\""));
+  Form.reset();
+  sessionEnd.reset();
+}
+
+}  // namespace
