@@ -117,7 +117,6 @@ std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSepa
   return value ? TakeSidebarNumber(*value) : std::nullopt;
 }
 
-
 Extended HoldSidebarNumber(Extended x) {
   if (x == 0 || !std::isfinite(x)) return x;
   const Extended magnitude = std::clamp(std::fabs(x), SidebarNumberMin, SidebarNumberMax);
