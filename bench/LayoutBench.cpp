@@ -107,6 +107,35 @@ BENCHMARK(BM_LayoutCellsPriceMagnitudes)
     ->DenseRange(0, int(std::size(PriceRuns)) - 1)
     ->Unit(benchmark::kMillisecond);
 
+// A Square of 9 at Size 99 (9,801 cells) from ordinary starts by the increments people
+// type: whole steps, pips, a long fraction and a root. Compare with BM_ReferenceFrame.
+const TPriceRun IncrementRuns[] = {
+    {"from 100 by -0.07", 100, -0.07L},
+    {"from 1.0850 by 0.0001", 1.085L, 0.0001L},
+    {"from 1.0850 by -0.000012345678901", 1.085L, -0.000012345678901L},
+    {"from 1000 by -1.41421356237310", 1000, -1.4142135623731L},
+    {"from 0 by 0.333333333333333", 0, 0.333333333333333L},
+    {"from 10000000000000 by 0.01", 1e13L, 0.01L},
+};
+
+void BM_LayoutCellsIncrements(benchmark::State& state) {
+  const TPriceRun& run = IncrementRuns[state.range(0)];
+  state.SetLabel(run.Name);
+  TGannChart chart;
+  SetUpChart(chart, asSquareOf9, 99, asPrice);
+  chart.FPriceValue = run.Value;
+  chart.FPriceIncrement = run.Increment;
+  for (auto _ : state) {
+    chart.LayoutCells(1200, 900, 100, false);
+    benchmark::DoNotOptimize(chart.FCells.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
+}
+
+BENCHMARK(BM_LayoutCellsIncrements)
+    ->DenseRange(0, int(std::size(IncrementRuns)) - 1)
+    ->Unit(benchmark::kMicrosecond);
+
 void Layouts(benchmark::internal::Benchmark* b) {
   b->ArgNames({"view", "size"});
   b->Args({asSquareOf9, 10});

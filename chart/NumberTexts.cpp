@@ -144,3 +144,185 @@ Extended RoundDecimal(Extended x, Extended magnitude) {
   }
   return ExactlyRounded(x, k);
 }
+
+namespace {
+
+using i128 = __int128;
+using u128 = unsigned __int128;
+
+// 10^n for n <= 38, the powers that 128 bits hold.
+constexpr std::array<u128, 39> kPowers128 = [] {
+  std::array<u128, 39> p{};
+  p[0] = 1;
+  for (size_t n = 1; n < p.size(); ++n) p[n] = p[n - 1] * 10;
+  return p;
+}();
+// Alignments up to this many places keep a term of 15 digits below 10^37.
+constexpr int kMaxShift = 22;
+constexpr u128 kFastLimit = u128(1) << 126;
+
+bool InDecimalRange(Extended x) {
+  const Extended m = std::fabs(x);
+  return x == 0 || (m >= PowerOfTen(kMinDecade) && m < PowerOfTen(kMaxDecade + 1));
+}
+
+TDecimalSteps::TTerm TermOf(Extended x) {
+  TDecimalDigits r = DecimalDigits(std::fabs(x));
+  RoundDigits(r, 15);
+  if (r.Digits.empty()) return {};
+  int64_t m = 0;
+  for (const char c : r.Digits) m = m * 10 + (c - '0');
+  return {x < 0 ? -m : m, r.Exponent - int(r.Digits.size())};
+}
+
+std::string DigitsOf(u128 n) {
+  std::string s;
+  do {
+    s += char('0' + int(n % 10));
+    n /= 10;
+  } while (n != 0);
+  std::reverse(s.begin(), s.end());
+  return s;
+}
+
+// The Extended nearest m x 10^k. Up to 10^27 the power is exact, so one multiplication
+// or division rounds once.
+Extended Scaled(uint64_t m, int k, bool negative) {
+  Extended x;
+  if (k >= 0 && k <= kExactPowers) {
+    x = Extended(m) * PowerOfTen(k);
+  } else if (k < 0 && k >= -kExactPowers) {
+    x = Extended(m) / PowerOfTen(-k);
+  } else {
+    const std::string text = std::to_string(m) + 'e' + std::to_string(k);
+    x = std::strtold(text.c_str(), nullptr);
+  }
+  return negative ? -x : x;
+}
+
+// |s| x 10^e held to 15 significant digits, half to even, as the nearest Extended.
+Extended Held(u128 a, int e, bool negative) {
+  if (a == 0) return 0;
+  if (a < kPowers128[15]) return Scaled(uint64_t(a), e, negative);
+  if (a <= UINT64_MAX) {
+    const uint64_t v = uint64_t(a);
+    int digits = 16;
+    while (digits < 20 && v >= uint64_t(kPowers128[size_t(digits)])) ++digits;
+    const uint64_t unit = uint64_t(kPowers128[size_t(digits - 15)]);
+    uint64_t q = v / unit;
+    const uint64_t r = v - q * unit;
+    if (2 * r > unit || (2 * r == unit && q % 2 != 0)) ++q;
+    return Scaled(q, e + digits - 15, negative);
+  }
+  int digits = 20;  // above 2^64, so at least 10^19
+  while (digits < 39 && a >= kPowers128[size_t(digits)]) ++digits;
+  const u128 unit = kPowers128[size_t(digits - 15)];
+  u128 q = a / unit;
+  const u128 r = a - q * unit;
+  if (2 * r > unit || (2 * r == unit && q % 2 != 0)) ++q;
+  return Scaled(uint64_t(q), e + digits - 15, negative);
+}
+
+// Decimal digit strings of the same length: a + b and a - b (a >= b).
+std::string AddDigits(const std::string& a, const std::string& b) {
+  std::string s(a.size() + 1, '0');
+  int carry = 0;
+  for (size_t i = a.size(); i-- > 0;) {
+    const int d = (a[i] - '0') + (b[i] - '0') + carry;
+    s[i + 1] = char('0' + d % 10);
+    carry = d / 10;
+  }
+  s[0] = char('0' + carry);
+  return s;
+}
+
+std::string SubtractDigits(const std::string& a, const std::string& b) {
+  std::string s(a.size(), '0');
+  int borrow = 0;
+  for (size_t i = a.size(); i-- > 0;) {
+    int d = (a[i] - '0') - (b[i] - '0') - borrow;
+    borrow = d < 0;
+    if (borrow) d += 10;
+    s[i] = char('0' + d);
+  }
+  return s;
+}
+
+}  // namespace
+
+TDecimalSteps::TDecimalSteps(Extended value, Extended increment) {
+  FDecimal = std::isfinite(value) && std::isfinite(increment) && InDecimalRange(value) &&
+             InDecimalRange(increment);
+  if (!FDecimal) return;
+  FValue = TermOf(value);
+  FIncrement = TermOf(increment);
+  FAligned = true;
+  if (FValue.Digits == 0 && FIncrement.Digits == 0) {
+    FFastSteps = UINT64_MAX;
+    return;
+  }
+  FExponent = FValue.Digits == 0       ? FIncrement.Exponent
+              : FIncrement.Digits == 0 ? FValue.Exponent
+                                       : std::min(FValue.Exponent, FIncrement.Exponent);
+  const int valueShift = FValue.Digits == 0 ? 0 : FValue.Exponent - FExponent;
+  const int stepShift = FIncrement.Digits == 0 ? 0 : FIncrement.Exponent - FExponent;
+  if (valueShift > kMaxShift || stepShift > kMaxShift) {
+    FAligned = false;  // Exact() for every step
+    return;
+  }
+  FStart = i128(FValue.Digits) * i128(kPowers128[size_t(valueShift)]);
+  FStep = i128(FIncrement.Digits) * i128(kPowers128[size_t(stepShift)]);
+  const u128 start = u128(FStart < 0 ? -FStart : FStart);
+  const u128 step = u128(FStep < 0 ? -FStep : FStep);
+  const u128 steps = step == 0 ? u128(UINT64_MAX) : (kFastLimit - start) / step;
+  FFastSteps = steps > UINT64_MAX ? UINT64_MAX : uint64_t(steps);
+}
+
+Extended TDecimalSteps::At(uint64_t i) const {
+  if (!FAligned || i > FFastSteps) return Exact(i);
+  const i128 s = FStart + i128(i) * FStep;
+  return Held(u128(s < 0 ? -s : s), FExponent, s < 0);
+}
+
+// In digit strings, for the terms whose places lie too far apart for 128 bits.
+Extended TDecimalSteps::Exact(uint64_t i) const {
+  const bool valueNegative = FValue.Digits < 0, stepNegative = FIncrement.Digits < 0;
+  std::string a = DigitsOf(u128(valueNegative ? -FValue.Digits : FValue.Digits));
+  std::string b = DigitsOf(u128(stepNegative ? -FIncrement.Digits : FIncrement.Digits) * i);
+  a.append(size_t(FValue.Digits == 0 ? 0 : FValue.Exponent - FExponent), '0');
+  b.append(size_t(FIncrement.Digits == 0 || i == 0 ? 0 : FIncrement.Exponent - FExponent), '0');
+  const size_t width = std::max(a.size(), b.size());
+  a.insert(0, width - a.size(), '0');
+  b.insert(0, width - b.size(), '0');
+  std::string sum;
+  bool negative;
+  if (valueNegative == stepNegative) {
+    sum = AddDigits(a, b);
+    negative = valueNegative;
+  } else if (a >= b) {
+    sum = SubtractDigits(a, b);
+    negative = valueNegative;
+  } else {
+    sum = SubtractDigits(b, a);
+    negative = stepNegative;
+  }
+  const size_t first = sum.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  sum.erase(0, first);
+  int e = FExponent;
+  if (sum.size() > 15) {
+    const std::string rest = sum.substr(15);
+    e += int(rest.size());
+    sum.resize(15);
+    const bool beyondHalf = rest.find_first_not_of('0', 1) != std::string::npos;
+    if (rest[0] > '5' || (rest[0] == '5' && (beyondHalf || (sum.back() - '0') % 2 != 0)))
+      Increment(sum);
+  }
+  return Scaled(std::stoull(sum), e, negative);
+}
+
+Extended DecimalSum(Extended a, Extended b) {
+  const TDecimalSteps sum(a, b);
+  if (sum.Decimal()) return sum.At(1);
+  return RoundDecimal(a + b, std::max(std::fabs(a), std::fabs(b)));
+}

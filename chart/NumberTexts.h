@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <cstdint>
 
 #include "chart/Format.h"
 
@@ -16,6 +17,43 @@ QString FloatToPlainStr(Extended x, const TFormatSettings& fs = FormatSettings);
 // character for one, or the same for both. FormatSettings starts with the system
 // locale's; documents and settings files never take their numbers from there.
 void TakeNumberSeparators(TFormatSettings& fs, const QLocale& locale);
+
+// The start and its whole multiples of a step as rows and cells hold them: each term as
+// its 15-digit text shows it (FloatToStr's digits), value + i * increment summed exactly
+// in decimal, rounded half to even at the sum's own fifteenth significant digit where it
+// has more, and then the Extended nearest that decimal. 0.3 by -0.1 reaches 0 at the third
+// step; 1.085 - 0.000012345678901 is 0.999987655087714. The texts are read once, here.
+class TDecimalSteps {
+ public:
+  TDecimalSteps(Extended value, Extended increment);
+
+  // False where a term is no finite number or, zero aside, lies outside 1E-60 to 1E41:
+  // no row or document holds those, and At must not be asked.
+  bool Decimal() const { return FDecimal; }
+  Extended At(uint64_t i) const;
+
+  // A term's text: Digits x 10^Exponent, |Digits| below 10^15.
+  struct TTerm {
+    int64_t Digits = 0;
+    int Exponent = 0;
+  };
+
+ private:
+  Extended Exact(uint64_t i) const;
+
+  bool FDecimal = false;
+  TTerm FValue, FIncrement;
+  // Both terms in units of 10^FExponent, the finer of their last places, where that fits
+  // in 127 bits (FAligned); sums of up to FFastSteps steps then fit as well.
+  bool FAligned = false;
+  int FExponent = 0;
+  __int128 FStart = 0, FStep = 0;
+  uint64_t FFastSteps = 0;
+};
+
+// a + b as TDecimalSteps(a, b).At(1); where that is not Decimal, a + b rounded at the
+// fifteenth digit of the larger (RoundDecimal).
+Extended DecimalSum(Extended a, Extended b);
 
 // x rounded half to even at the fifteenth significant digit of the larger of |x| and
 // |magnitude|, as the Extended nearest that decimal: a sum of numbers typed with at most

@@ -448,15 +448,18 @@ int NumberCells(TCells& cells, const TNumberingSettings& settings) {
   else if (ShowsTime(type))
     fixedChars = DateCaptionLength(settings.TimeFormat, settings.Now);
 
+  // The decimal the start and the increment mean: the binary 0.3 is not three binary
+  // 0.1s. Numbers no row holds take the binary sum, rounded once per cell.
+  const TDecimalSteps prices(settings.PriceValue, settings.PriceIncrement);
   int widest = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     TCell& cell = cells[i];
-    // One rounding per cell: repeated addition would drift along the cells, and a
-    // product rounded on its own would round twice. Then the decimal the typed start
-    // and increment mean: the binary 0.3 is not three binary 0.1s.
     const Extended price =
-        RoundDecimal(SteppedPrice(settings.PriceValue, i, settings.PriceIncrement),
-                     std::max(std::fabs(settings.PriceValue), std::fabs(Extended(i) * settings.PriceIncrement)));
+        prices.Decimal()
+            ? prices.At(i)
+            : RoundDecimal(SteppedPrice(settings.PriceValue, i, settings.PriceIncrement),
+                           std::max(std::fabs(settings.PriceValue),
+                                    std::fabs(Extended(i) * settings.PriceIncrement)));
     widest = std::max(widest, withPrice ? std::max(fixedChars, PriceCaptionLength(price)) : fixedChars);
     cell.View = settings.View;
     cell.Price = price;

@@ -84,10 +84,11 @@ int DateCaptionLength(const QString& pattern, TDateTime moment);
 Extended SteppedPrice(Extended value, size_t i, Extended increment);
 
 // Numbers every cell of the array in index order: View, Price, Date and Time, whatever
-// the data type. Cell i holds SteppedPrice(PriceValue, i, PriceIncrement) rounded at the
-// fifteenth significant digit of the larger of |PriceValue| and |i * PriceIncrement|
-// (RoundDecimal), the decimal that the typed start and increment mean. Returns the widest
-// caption of the data type in characters (0 for an empty array).
+// the data type. Cell i holds PriceValue + i * PriceIncrement as TDecimalSteps sums their
+// 15-digit texts, the decimal that the typed start and increment mean; where a term lies
+// beyond what TDecimalSteps takes, SteppedPrice rounded at the fifteenth significant digit
+// of the larger of |PriceValue| and |i * PriceIncrement| (RoundDecimal). Returns the
+// widest caption of the data type in characters (0 for an empty array).
 int NumberCells(TCells& cells, const TNumberingSettings& settings);
 
 // The cell size for a caption width in pixels (characters times the width of "W"):

@@ -193,7 +193,7 @@ bool TMainForm::SidebarStepperClick(const QString& key) {
   if (target == rkPriceValue) {
     const Extended value = GannChart->PriceValue();
     const Extended step = sign * std::fabs(GannChart->PriceIncrement());
-    const std::optional<Extended> sum = TakeSidebarNumber(value + step, std::max(std::fabs(value), std::fabs(step)));
+    const std::optional<Extended> sum = StepSidebarNumber(value, step);
     if (!sum) {
       RefuseSidebarRow(rkPriceValue);
       return true;

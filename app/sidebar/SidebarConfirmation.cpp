@@ -216,7 +216,7 @@ bool Check(TMainForm& form, const TRule& rule, const QString& text, TValue& valu
       const std::optional<Extended> n = ReadSidebarNumber(text, separator);
       if (!n || (rule.Check == TCheck::NonZero && *n == 0)) return false;
       value.Number = *n;
-      value.Text = SidebarHeldText(text, *n, separator);
+      value.Text = SidebarNumberText(*n, separator);  // as held, as a restart shows it
       return true;
     }
     case TCheck::Whole:

@@ -68,19 +68,19 @@ inline constexpr Extended SidebarNumberMax = 1E18L;
 // x held to those magnitudes, its sign kept; 0 stays 0. What a document gives a row.
 Extended HoldSidebarNumber(Extended x);
 
-// x as a number row takes it, typed or stepped: rounded at the fifteenth significant
-// digit of the larger of |x| and |magnitude| (RoundDecimal), so that a row, the document
-// it is saved in and the document loaded again hold the same number; nothing when that
-// is beyond the rows' magnitudes.
-std::optional<Extended> TakeSidebarNumber(Extended x, Extended magnitude = 0);
+// x as a number row takes it: rounded at its fifteenth significant digit (RoundDecimal),
+// so that a row, the document it is saved in and the document loaded again hold the same
+// number; nothing when that is beyond the rows' magnitudes.
+std::optional<Extended> TakeSidebarNumber(Extended x);
+// A row's value stepped: the decimal sum of the two numbers' texts (DecimalSum), taken
+// as above; nothing when it is beyond the rows' magnitudes or the row would hold value
+// again (a step below the fifteenth digit).
+std::optional<Extended> StepSidebarNumber(Extended value, Extended step);
 
 // The text as a number with decimalSeparator as the only separator, read straight into
 // Extended and taken as above; "nan", "inf" and numbers of a magnitude beyond the rows'
 // are none.
 std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSeparator);
-// What a row shows for a text it took as number: the text itself when it reads as that
-// number, else the number's own text (a text with more digits than the row holds).
-QString SidebarHeldText(const QString& text, Extended number, QChar decimalSeparator);
 // A number from min to max as read, rounded half to even.
 std::optional<int64_t> ReadSidebarWholeNumber(const QString& text, QChar decimalSeparator,
                                               int64_t min, int64_t max);

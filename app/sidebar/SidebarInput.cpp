@@ -99,20 +99,22 @@ std::optional<Extended> TypedNumber(const QString& text, QChar decimalSeparator)
 
 }  // namespace
 
-std::optional<Extended> TakeSidebarNumber(Extended x, Extended magnitude) {
+std::optional<Extended> TakeSidebarNumber(Extended x) {
   if (!std::isfinite(x)) return std::nullopt;
-  const Extended taken = RoundDecimal(x, magnitude);
+  const Extended taken = RoundDecimal(x);
   if (taken != 0 && HoldSidebarNumber(taken) != taken) return std::nullopt;
   return taken;
+}
+
+std::optional<Extended> StepSidebarNumber(Extended value, Extended step) {
+  const std::optional<Extended> sum = TakeSidebarNumber(DecimalSum(value, step));
+  if (!sum || *sum == value) return std::nullopt;
+  return sum;
 }
 
 std::optional<Extended> ReadSidebarNumber(const QString& text, QChar decimalSeparator) {
   const std::optional<Extended> value = TypedNumber(text, decimalSeparator);
   return value ? TakeSidebarNumber(*value) : std::nullopt;
-}
-
-QString SidebarHeldText(const QString& text, Extended number, QChar decimalSeparator) {
-  return TypedNumber(text, decimalSeparator) == number ? text : SidebarNumberText(number, decimalSeparator);
 }
 
 Extended HoldSidebarNumber(Extended x) {

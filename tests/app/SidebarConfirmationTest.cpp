@@ -355,6 +355,74 @@ TEST_F(SidebarTyping, ARefusalShowsAndSelectsTheOldTextWithOneBeep) {
   EXPECT_EQ(beeps_, 2);
 }
 
+// The price row stepped in the shown window with Alt+Right and Alt+Left: each step is the
+// decimal sum of the row's text and the increment's, in the row, the Find row and the
+// chart alike; a step the row cannot hold is refused with the beep.
+TEST_F(SidebarTyping, PriceStepsAreTheExactSumsOfTheRowsTexts) {
+  const auto type = [&](const char* key, const char* text) {
+    QLineEdit* editor = Edit(key, "1");
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  };
+  const auto step = [&](Qt::Key key) {
+    const std::string shown = Row(rkPriceValue)->ValueText().toStdString();
+    QTest::keyClick(Edit(rkPriceValue, shown.c_str()), key, Qt::AltModifier);
+  };
+  const auto expectHeld = [&](const char* expected, int beeps, const std::string& label) {
+    EXPECT_EQ(chart().PriceValue(), std::strtold(expected, nullptr)) << label;
+    EXPECT_EQ(Row(rkPriceValue)->ValueText().toStdString(), expected) << label;
+    EXPECT_EQ(Row(rkFindPrice)->ValueText().toStdString(), expected) << label;
+    EXPECT_EQ(beeps_, beeps) << label;
+  };
+  type(rkPriceIncrement, "0.333333333333333");
+  type(rkPriceValue, "0");
+  ASSERT_EQ(chart().PriceIncrement(), 0.333333333333333L);
+  // The fourth step up needs a sixteenth digit; the walk down keeps the increment's last.
+  const char* const walk[] = {"0.333333333333333", "0.666666666666666",  "0.999999999999999",
+                              "1.33333333333333",  "0.999999999999997",  "0.666666666666664",
+                              "0.333333333333331", "-0.000000000000002"};
+  for (int i = 0; i < 8; ++i) {
+    step(i < 4 ? Qt::Key_Right : Qt::Key_Left);
+    expectHeld(walk[i], 0, "step " + std::to_string(i + 1));
+  }
+
+  // 10000000000000.01 holds as 10000000000000: no step, but the beep.
+  type(rkPriceIncrement, "0.01");
+  type(rkPriceValue, "10000000000000");
+  for (int i = 0; i < 3; ++i) step(Qt::Key_Right);
+  expectHeld("10000000000000", 3, "up from 1E13");
+  step(Qt::Key_Left);
+  expectHeld("9999999999999.99", 3, "down from 1E13");
+  step(Qt::Key_Right);
+  expectHeld("10000000000000", 3, "up again");
+}
+
+// After Return the row shows the number it holds, as the Find row and a restart show it.
+TEST_F(SidebarTyping, ATypedPriceShowsAsTheRowHoldsIt) {
+  struct TCase {
+    const char* Key;
+    const char* Typed;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {rkPriceValue, "1.0850", "1.085"},
+      {rkPriceValue, "-00012.50", "-12.5"},
+      {rkPriceValue, ".5", "0.5"},
+      {rkPriceIncrement, "0.000012345678901000", "0.000012345678901"},
+      {rkVortexPrice, "2.000", "2"},
+  };
+  for (const TCase& c : cases) {
+    QLineEdit* editor = Edit(c.Key, "1");
+    QTest::keyClicks(editor, c.Typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Row(c.Key)->ValueText().toStdString(), c.Shown) << c.Key << " " << c.Typed;
+    if (std::string(c.Key) == rkPriceValue) {
+      EXPECT_EQ(Row(rkFindPrice)->ValueText().toStdString(), c.Shown) << c.Typed;
+    }
+  }
+  EXPECT_EQ(beeps_, 0);
+}
+
 // A masked row as the user edits it: a click on its value, Ctrl+A, the keys, Return.
 class SidebarMaskTyping : public SidebarTyping {
  protected:

@@ -16,6 +16,7 @@
 #include "chart/GannChart.h"
 #include "chart/Numbering.h"
 #include "chart/NumberTexts.h"
+#include "tests/chart/DecimalSums.h"
 
 namespace {
 
@@ -176,8 +177,19 @@ TEST(Numbering, PriceOfEveryCellIsRoundedOnce) {
   for (const TCell& c : cells) ASSERT_EQ(c.Price, 100.0L);
 }
 
+// The price of cell i where both terms are numbers a row holds: the exact sum of their
+// 15-digit texts held to 15 digits.
+Extended TextSum(Extended value, Extended increment, size_t i) {
+  TFormatSettings fs = FormatSettings;
+  fs.DecimalSeparator = u'.';
+  return NumberOf(HeldSum(FloatToStr(value, fs).toStdString(), FloatToStr(increment, fs).toStdString(), i));
+}
+
+bool RowsHold(Extended x) { return x == 0 || (std::fabs(x) >= 1e-60L && std::fabs(x) < 1e41L); }
+
 // Every start and increment, the quick path of exact products and the fused one alike:
-// each cell is PriceValue + i * PriceIncrement rounded once.
+// each cell is PriceValue + i * PriceIncrement rounded once, and where a row holds both
+// the decimal sum of their texts.
 TEST(Numbering, PricesOfEveryMagnitudeAreRoundedOnce) {
   const Extended cases[][2] = {
       {100, 1},          {100, -0.07L},          {0.5L, 0.25L},       {1e18L, 3},
@@ -196,7 +208,9 @@ TEST(Numbering, PricesOfEveryMagnitudeAreRoundedOnce) {
       const Extended stepped = SteppedPrice(c[0], i, c[1]);
       ASSERT_TRUE(stepped == once || (std::isnan(once) && std::isnan(stepped)))
           << double(c[0]) << " by " << double(c[1]) << " cell " << i;
-      const Extended decimal = RoundDecimal(once, std::max(std::fabs(c[0]), std::fabs(Extended(i) * c[1])));
+      const Extended decimal = RowsHold(c[0]) && RowsHold(c[1])
+                                   ? TextSum(c[0], c[1], i)
+                                   : RoundDecimal(once, std::max(std::fabs(c[0]), std::fabs(Extended(i) * c[1])));
       ASSERT_TRUE(cells[i].Price == decimal || (std::isnan(decimal) && std::isnan(cells[i].Price)))
           << double(c[0]) << " by " << double(c[1]) << " cell " << i;
     }
@@ -220,7 +234,7 @@ TEST(Numbering, PricesOfEveryMagnitudeAreRoundedOnce) {
       const Extended once = std::fma(Extended(i), increment, s.PriceValue);
       ASSERT_EQ(SteppedPrice(s.PriceValue, i, increment), once)
           << double(s.PriceValue) << " by " << double(increment) << " cell " << i;
-      ASSERT_EQ(cells[i].Price, RoundDecimal(once, std::max(std::fabs(s.PriceValue), std::fabs(Extended(i) * increment))))
+      ASSERT_EQ(cells[i].Price, TextSum(s.PriceValue, increment, i))
           << double(s.PriceValue) << " by " << double(increment) << " cell " << i;
     }
   }

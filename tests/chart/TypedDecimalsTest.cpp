@@ -1,5 +1,6 @@
 // Sums of typed numbers as the decimals they mean: RoundDecimal against the C library, and
-// the cells of a layout against the decimal sums of the start and the increment.
+// the cells of a layout and the sums of TDecimalSteps against the decimal sums of the
+// start's and the increment's texts.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -14,6 +15,7 @@
 #include "chart/NumberTexts.h"
 #include "chart/render/Cells.h"
 #include "tests/ScopedFormatSettings.h"
+#include "tests/chart/DecimalSums.h"
 
 namespace {
 
@@ -225,6 +227,175 @@ TEST(TypedDecimals, EveryCellCaptionIsTheDecimalSumAndFindsItsCell) {
         ASSERT_TRUE(chart.FCells[size_t(i)].Found) << "cell " << i;
       }
     }
+  }
+}
+
+
+// The caption of a decimal of at most 15 digits as the general format writes it: plain
+// from 0.0001 to below 1E15, else one digit before the point and an exponent.
+std::string GeneralText(TTextDecimal d) {
+  if (d.Digits.empty()) return "0";
+  while (d.Digits.size() > 1 && d.Digits.back() == '0') {
+    d.Digits.pop_back();
+    ++d.Exponent;
+  }
+  const int point = int(d.Digits.size()) + d.Exponent;
+  if (point <= 15 && point >= -3) return PlainText(d);
+  std::string text = d.Digits.substr(0, 1);
+  if (d.Digits.size() > 1) text += "." + d.Digits.substr(1);
+  return (d.Negative ? "-" : "") + text + "E" + std::to_string(point - 1);
+}
+
+// Every cell of a Square of 9 at Size 99 is the exact sum of the start's and i increments'
+// texts held to 15 digits, with the caption of that decimal; the digits a sum keeps when
+// it falls decades below its start, the steps through zero, and sums that need rounding
+// at every cell. A search for a caption finds its cell.
+TEST(TypedDecimals, EveryCellIsTheExactSumOfTheTextsHeldToFifteenDigits) {
+  const TScopedFormatSettings numbers(QLocale::c());
+  struct TCase {
+    const char* Value;
+    const char* Increment;
+  };
+  const TCase cases[] = {
+      {"1.0850", "-0.000012345678901"},
+      {"1000", "-1.41421356237310"},
+      {"50", "-0.123456789012345"},
+      {"10", "-0.142857142857143"},
+      {"100", "-0.333333333333333"},
+      {"1", "-0.333333333333333"},
+      {"0", "0.333333333333333"},
+      {"1.33333333333333", "-0.333333333333333"},
+      {"1.73205080756888", "1.4142135623731"},
+      {"0.3", "-0.1"},
+      {"-2.5", "0.0001"},
+      {"-1.0850", "0.00001"},
+      {"0.0001", "-0.00001"},
+      {"1000000000000", "0.01"},
+      {"10000000000000", "0.01"},         // every step below the fifteenth digit but some
+      {"99999999999999.9", "0.1"},        // into the next decade
+      {"123456789012345", "0.5"},         // halves, to even
+      {"-7", "0.000000000001"},
+      {"-0.000012345678901", "0.000000000000001"},
+      {"0.000000000000000001", "0.000000000000000001"},
+      {"1000000000000000000", "-123456789012.345"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Value << " by " << c.Increment);
+    TGannChart chart;
+    chart.FView = asSquareOf9;
+    chart.FSize = 99;
+    chart.FDataType = asPrice;
+    chart.FPriceValue = ParseFloat(QString::fromLatin1(c.Value));
+    chart.FPriceIncrement = ParseFloat(QString::fromLatin1(c.Increment));
+    chart.AllocateCells();
+    chart.LayoutCells(1200, 900, 100, false);
+    const int count = int(chart.FCells.size());
+    ASSERT_EQ(count, 197 * 197);
+    const TTextDecimal increment = ParseTextDecimal(c.Increment);
+    TTextDecimal exact = ParseTextDecimal(c.Value);  // exact: no rounding accumulates
+    for (int i = 0; i < count; ++i, exact = Plus(exact, increment)) {
+      const TTextDecimal held = HeldTo15(exact);
+      ASSERT_EQ(chart.FCells[size_t(i)].Price, NumberOf(held)) << "cell " << i << ": " << PlainText(held);
+      ASSERT_EQ(CellCaption(chart, i).toStdString(), GeneralText(held)) << "cell " << i;
+    }
+    // Where steps below the fifteenth digit repeat a caption, the search marks one of
+    // the cells that show it. Below 1E-16 apart the search takes prices as the same.
+    for (int i = 0; i + 1 < count; i += 97) {
+      if (std::fabs(chart.FCells[size_t(i + 1)].Price - chart.FCells[size_t(i)].Price) < 1e-15L) continue;
+      const QString caption = CellCaption(chart, i);
+      ASSERT_TRUE(chart.FindPrice(ParseFloat(caption))) << "cell " << i;
+      int found = 0;
+      while (!chart.FCells[size_t(found)].Found) ++found;
+      ASSERT_EQ(CellCaption(chart, found), caption) << "cell " << i << " found " << found;
+    }
+  }
+}
+
+TEST(TypedDecimals, ASumOfTwoRowsIsTheExactSumOfTheirTexts) {
+  struct TCase {
+    const char* A;
+    const char* B;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"1.33333333333333", "-0.333333333333333", "0.999999999999997"},
+      {"0.999999999999999", "0.333333333333333", "1.33333333333333"},
+      {"0.333333333333331", "-0.333333333333333", "-0.000000000000002"},
+      {"1.085", "-0.085012344912286", "0.999987655087714"},
+      {"10000000000000", "0.01", "10000000000000"},   // below its fifteenth digit
+      {"9999999999999.99", "0.01", "10000000000000"},
+      {"123456789012345", "0.5", "123456789012346"},  // half to even
+      {"123456789012344", "0.5", "123456789012344"},
+      {"-123456789012345", "-0.5", "-123456789012346"},
+      {"999999999999999", "1", "1000000000000000"},
+      {"1000000000000000000", "-1", "1000000000000000000"},
+      {"0.000000000000000001", "-0.000000000000000001", "0"},
+      {"0.1", "0.2", "0.3"},
+      {"0", "-0.000012345678901", "-0.000012345678901"},
+      {"1E40", "1E-60", "1E40"},  // the places 100 decades apart
+  };
+  for (const TCase& c : cases) {
+    const Extended a = std::strtold(c.A, nullptr), b = std::strtold(c.B, nullptr);
+    const Extended expected = std::strtold(c.Expected, nullptr);
+    EXPECT_EQ(DecimalSum(a, b), expected) << c.A << " + " << c.B << " gives " << FloatToStr(DecimalSum(a, b)).toStdString();
+    EXPECT_EQ(DecimalSum(b, a), expected) << c.B << " + " << c.A;
+    EXPECT_EQ(DecimalSum(-a, -b), -expected) << "-" << c.A << " - " << c.B;
+  }
+  EXPECT_FALSE(std::signbit(DecimalSum(Number("0.3"), Number("-0.3"))));
+  // Nothing a row holds: as RoundDecimal takes the binary sum.
+  EXPECT_EQ(DecimalSum(INFINITY, 1), INFINITY);
+  EXPECT_TRUE(std::isnan(DecimalSum(std::nanl(""), 1)));
+  EXPECT_EQ(DecimalSum(1, 1e-4000L), 1);
+  EXPECT_FALSE(TDecimalSteps(1e41L, 1).Decimal());
+  EXPECT_FALSE(TDecimalSteps(1, 1e-61L).Decimal());
+  EXPECT_TRUE(TDecimalSteps(0, 0).Decimal());
+  EXPECT_EQ(TDecimalSteps(0, 0).At(12345), 0);
+}
+
+// A text of 1 to 15 significant digits whose leading digit lies at the decade given.
+std::string RandomText(std::mt19937_64& random, int decade) {
+  const int digits = 1 + int(random() % 15);
+  std::string mantissa;
+  for (int k = 0; k < digits; ++k) mantissa += char('0' + (k == 0 ? 1 + random() % 9 : random() % 10));
+  return std::string(random() % 2 ? "-" : "") + mantissa + "E" + std::to_string(decade - digits + 1);
+}
+
+// Starts and increments of every length and of places near and far apart, in the 128-bit
+// path and the one beyond it, steps that cancel to zero and steps by up to 2^32: each sum
+// is the texts' exact sum held to 15 digits.
+TEST(TypedDecimals, StepsAgreeWithTextSumsOverEveryMagnitude) {
+  std::mt19937_64 random(66);
+  for (int n = 0; n < 40000; ++n) {
+    const int decade = int(random() % 100) - 59;
+    const std::string increment = RandomText(random, decade);
+    uint64_t i;
+    switch (random() % 4) {
+      case 0: i = random() % 3; break;
+      case 1: i = random() % 300000; break;
+      case 2: i = random() % (uint64_t(1) << 32); break;
+      default: i = random() % 100; break;
+    }
+    std::string value;
+    switch (random() % 4) {
+      case 0: value = "0"; break;
+      case 1: {
+        // A start that i steps of the increment, or a neighbour of it, bring to zero.
+        TTextDecimal start = Times(ParseTextDecimal(increment), i + random() % 3);
+        start.Negative = !start.Negative;
+        if (start.Digits.size() > 15 || std::fabs(NumberOf(start)) >= 1e40L)
+          start = ParseTextDecimal(RandomText(random, decade));
+        value = start.Digits.empty() ? "0" : (start.Negative ? "-" : "") + start.Digits + "E" +
+                                                 std::to_string(start.Exponent);
+        break;
+      }
+      case 2: value = RandomText(random, std::clamp(decade + int(random() % 41) - 20, -59, 40)); break;
+      default: value = RandomText(random, int(random() % 100) - 59); break;
+    }
+    const TDecimalSteps steps(Number(value.c_str()), Number(increment.c_str()));
+    ASSERT_TRUE(steps.Decimal()) << value << " by " << increment;
+    const TTextDecimal expected = HeldSum(value, increment, i);
+    ASSERT_EQ(steps.At(i), NumberOf(expected))
+        << value << " + " << i << " x " << increment << " = " << PlainText(expected);
   }
 }
 
