@@ -89,11 +89,11 @@ const TPriceRun PriceRuns[] = {
     {"from -LDBL_MAX by 1e4900", -LDBL_MAX, 1e4900L},
 };
 
-void BM_LayoutCellsPriceMagnitudes(benchmark::State& state) {
-  const TPriceRun& run = PriceRuns[state.range(0)];
+// A Square of 9 of size counting prices from run, laid out again and again.
+void LayOutPriceRun(benchmark::State& state, const TPriceRun& run, int size) {
   state.SetLabel(run.Name);
   TGannChart chart;
-  SetUpChart(chart, asSquareOf9, 253, asPrice);
+  SetUpChart(chart, asSquareOf9, size, asPrice);
   chart.FPriceValue = run.Value;
   chart.FPriceIncrement = run.Increment;
   for (auto _ : state) {
@@ -101,6 +101,10 @@ void BM_LayoutCellsPriceMagnitudes(benchmark::State& state) {
     benchmark::DoNotOptimize(chart.FCells.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
+}
+
+void BM_LayoutCellsPriceMagnitudes(benchmark::State& state) {
+  LayOutPriceRun(state, PriceRuns[state.range(0)], 253);
 }
 
 BENCHMARK(BM_LayoutCellsPriceMagnitudes)
@@ -119,17 +123,7 @@ const TPriceRun IncrementRuns[] = {
 };
 
 void BM_LayoutCellsIncrements(benchmark::State& state) {
-  const TPriceRun& run = IncrementRuns[state.range(0)];
-  state.SetLabel(run.Name);
-  TGannChart chart;
-  SetUpChart(chart, asSquareOf9, 99, asPrice);
-  chart.FPriceValue = run.Value;
-  chart.FPriceIncrement = run.Increment;
-  for (auto _ : state) {
-    chart.LayoutCells(1200, 900, 100, false);
-    benchmark::DoNotOptimize(chart.FCells.data());
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.FCells.size()));
+  LayOutPriceRun(state, IncrementRuns[state.range(0)], 99);
 }
 
 BENCHMARK(BM_LayoutCellsIncrements)
