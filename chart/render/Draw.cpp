@@ -19,6 +19,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -588,10 +589,60 @@ constexpr qsizetype kLongLineElements = kLineCacheElements / 16;
 // Random lines looked at for one that the current frame has not used.
 constexpr int kEvictionProbes = 8;
 
+// A run of whole figures of a line's outlines, elements [Begin, End), and the box of their
+// points (control points included).
+struct TLineChunk {
+  int Begin = 0;
+  int End = 0;
+  QRectF Box;
+};
+using TLineChunks = std::shared_ptr<const std::vector<TLineChunk>>;
+
+// A line of more elements is cut into chunks, so that a band fills only the glyphs that
+// reach it; a chunk ends at the first figure after this many elements.
+constexpr int kChunkedLineElements = 4096;
+constexpr int kChunkElements = 64;
+
+TLineChunks CutIntoChunks(const QPainterPath& glyphs) {
+  const int count = glyphs.elementCount();
+  if (count <= kChunkedLineElements) return nullptr;
+  auto chunks = std::make_shared<std::vector<TLineChunk>>();
+  TLineChunk chunk;
+  qreal left = 0, top = 0, right = 0, bottom = 0;
+  auto finish = [&](int end) {
+    chunk.End = end;
+    chunk.Box = QRectF(QPointF(left, top), QPointF(right, bottom));
+    chunks->push_back(chunk);
+  };
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element& e = glyphs.elementAt(i);
+    if (e.isMoveTo() && i - chunk.Begin >= kChunkElements) {
+      finish(i);
+      chunk.Begin = i;
+    }
+    if (i == chunk.Begin) {
+      left = right = e.x;
+      top = bottom = e.y;
+    }
+    left = std::min(left, e.x);
+    right = std::max(right, e.x);
+    top = std::min(top, e.y);
+    bottom = std::max(bottom, e.y);
+  }
+  finish(count);
+  return chunks;
+}
+
+struct TLineOutlines {
+  QPainterPath Glyphs;
+  TLineChunks Chunks;  // null for a line of few elements
+};
+
 struct TCachedLine {
   TLineKey Key;
   QPainterPath Glyphs;
   uint32_t Frame = 0;  // the last frame that used it
+  TLineChunks Chunks;
 };
 
 struct TLineCache {
@@ -653,24 +704,24 @@ bool MakeRoom(TLineCache& cache, qsizetype size) {
   return true;
 }
 
-QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, qreal y) {
+TLineOutlines LineOutlines(const QString& line, const QString& family, bool bold, qreal y) {
   TLineCache& cache = LineCache();
   TLineKey key{line, family, y, bold};
   QMutexLocker lock(&cache.Mutex);
   if (!cache.Enabled) {
     ++cache.Layouts;
     lock.unlock();
-    return LayOutLine(line, family, bold, y);
+    return {LayOutLine(line, family, bold, y), nullptr};
   }
   for (;;) {
     if (auto it = cache.Index.constFind(key); it != cache.Index.constEnd()) {
       TCachedLine& cached = cache.Lines[*it];
       cached.Frame = cache.Frame;
-      return cached.Glyphs;
+      return {cached.Glyphs, cached.Chunks};
     }
     if (auto it = cache.LongLines.find(key); it != cache.LongLines.end()) {
       it->Frame = cache.Frame;
-      return it->Glyphs;
+      return {it->Glyphs, it->Chunks};
     }
     if (!cache.Enabled || !cache.Pending.contains(key)) break;
     cache.LaidOut.wait(&cache.Mutex);
@@ -679,8 +730,10 @@ QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, q
   cache.Pending.insert(key);
   lock.unlock();
   QPainterPath glyphs;
+  TLineChunks chunks;
   try {
     glyphs = LayOutLine(line, family, bold, y);
+    chunks = CutIntoChunks(glyphs);
   } catch (...) {
     lock.relock();
     cache.Pending.remove(key);
@@ -692,18 +745,58 @@ QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, q
   cache.LaidOut.wakeAll();
   const qsizetype size = glyphs.elementCount();
   if (!cache.Enabled || cache.Index.contains(key) || cache.LongLines.contains(key))
-    return glyphs;
+    return {glyphs, chunks};
   if (size > kLongLineElements) {
     DropUnusedLongLines(cache, cache.Frame);
-    cache.LongLines.insert(key, {key, glyphs, cache.Frame});
+    cache.LongLines.insert(key, {key, glyphs, cache.Frame, chunks});
     cache.LongElements += size;
-    return glyphs;
+    return {glyphs, chunks};
   }
-  if (!MakeRoom(cache, size)) return glyphs;
+  if (!MakeRoom(cache, size)) return {glyphs, chunks};
   cache.Index.insert(key, cache.Lines.size());
-  cache.Lines.push_back({std::move(key), glyphs, cache.Frame});
+  cache.Lines.push_back({std::move(key), glyphs, cache.Frame, chunks});
   cache.Elements += size;
-  return glyphs;
+  return {glyphs, chunks};
+}
+
+QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, qreal y) {
+  return LineOutlines(line, family, bold, y).Glyphs;
+}
+
+// The chunks of a line that may reach visible (in the line's own units), and those that
+// hold its extreme points: the part keeps the whole line's box, so the raster engine takes
+// the same course with it (its cut at the coordinate limit, its bounds) and leaves
+// the same pixels inside visible.
+void AppendReachingChunks(QPainterPath& part, const QPainterPath& glyphs,
+                          const std::vector<TLineChunk>& chunks, const QRectF& visible) {
+  size_t left = 0, right = 0, top = 0, bottom = 0;
+  for (size_t k = 1; k < chunks.size(); ++k) {
+    const QRectF& box = chunks[k].Box;
+    if (box.left() < chunks[left].Box.left()) left = k;
+    if (box.right() > chunks[right].Box.right()) right = k;
+    if (box.top() < chunks[top].Box.top()) top = k;
+    if (box.bottom() > chunks[bottom].Box.bottom()) bottom = k;
+  }
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    const TLineChunk& chunk = chunks[k];
+    const QRectF& box = chunk.Box;
+    const bool reaches = box.right() >= visible.left() && box.left() <= visible.right() &&
+                         box.bottom() >= visible.top() && box.top() <= visible.bottom();
+    if (!reaches && k != left && k != right && k != top && k != bottom) continue;
+    for (int i = chunk.Begin; i < chunk.End; ++i) {
+      const QPainterPath::Element& e = glyphs.elementAt(i);
+      if (e.isMoveTo()) {
+        part.moveTo(e.x, e.y);
+      } else if (e.isLineTo()) {
+        part.lineTo(e.x, e.y);
+      } else if (e.isCurveTo() && i + 2 < chunk.End) {
+        const QPainterPath::Element& c2 = glyphs.elementAt(i + 1);
+        const QPainterPath::Element& end = glyphs.elementAt(i + 2);
+        part.cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+        i += 2;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -757,25 +850,48 @@ void ForEachCentredLine(const QStringList& lines, const TEmMetrics& em, F&& line
 
 }  // namespace
 
+namespace {
+
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
-                    qreal emSize, bool bold, QPointF origin) {
+                    qreal emSize, bool bold, QPointF origin, const QRectF* visible) {
   const QStringList lines = TextLines(text);
   if (lines.isEmpty() || !(emSize > 0)) return;
   const TEmMetrics em = Face(family, bold).Em;
   const qreal scale = emSize / kOutlineFontSize;
+  QTransform place;
+  place.translate(origin.x(), origin.y());
+  place.scale(scale, scale);
+  // Widened a little against the rounding of the way back.
+  const QRectF reach = visible ? place.inverted().mapRect(*visible).adjusted(-1, -1, 1, 1) : QRectF();
   // The lines are joined before they are placed: the same elements as placing each, with
   // fewer copies.
   QPainterPath block;
   ForEachCentredLine(lines, em, [&](const QString& line, qreal y) {
-    const QPainterPath glyphs = LineGlyphs(line, family, bold, y);
-    if (block.isEmpty()) block = glyphs;
-    else block.addPath(glyphs);
+    const TLineOutlines outlines = LineOutlines(line, family, bold, y);
+    if (visible && outlines.Chunks) {
+      QPainterPath part;
+      AppendReachingChunks(part, outlines.Glyphs, *outlines.Chunks, reach);
+      if (block.isEmpty()) block = part;
+      else block.addPath(part);
+      return;
+    }
+    if (block.isEmpty()) block = outlines.Glyphs;
+    else block.addPath(outlines.Glyphs);
   });
   if (block.isEmpty()) return;
-  QTransform place;
-  place.translate(origin.x(), origin.y());
-  place.scale(scale, scale);
   path.addPath(place.map(block));
+}
+
+}  // namespace
+
+void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
+                    qreal emSize, bool bold, QPointF origin) {
+  AddCentredText(path, text, family, emSize, bold, origin, nullptr);
+}
+
+void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
+                    qreal emSize, bool bold, QPointF origin, const QRectF& visible) {
+  AddCentredText(path, text, family, emSize, bold, origin, &visible);
 }
 
 void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,

@@ -101,6 +101,12 @@ QFont ChartFont(const QString& family, qreal emSize, bool bold);
 // is laid out by addText itself, on a thread that draws nothing.
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
+// The same for a fill that shows nothing outside visible (in the path's units, with room
+// for antialiasing): of a line of thousands of glyphs it adds only those that may reach
+// visible, and the few that hold the line's extreme points, which gives the same pixels
+// there as the whole text.
+void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
+                    qreal emSize, bool bold, QPointF origin, const QRectF& visible);
 // The same as closed figures of a builder's path.
 void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);

@@ -75,7 +75,8 @@ void DrawLabel(TRenderContext& context, size_t index, const TLabelObject& label,
 
     context.Path = QPainterPath();
     context.Path.setFillRule(Qt::OddEvenFill);
-    AddCentredText(context.Path, label.Text, context.FontFamily, kLabelEmSize, false, textOrigin);
+    AddCentredText(context.Path, label.Text, context.FontFamily, kLabelEmSize, false, textOrigin,
+                   context.Visible);
     SetBrush(context, ContrastColor(chart.FBackgroundColor));
     g.fillPath(context.Path, context.Brush);
   } else {
