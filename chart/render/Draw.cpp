@@ -894,6 +894,143 @@ void AddCentredText(QPainterPath& path, const QString& text, const QString& fami
   AddCentredText(path, text, family, emSize, bold, origin, &visible);
 }
 
+namespace {
+
+// The figures of elements [begin, end) of glyphs appended to path.
+void AppendElements(QPainterPath& path, const QPainterPath& glyphs, int begin, int end) {
+  for (int i = begin; i < end; ++i) {
+    const QPainterPath::Element& e = glyphs.elementAt(i);
+    if (e.isMoveTo()) {
+      path.moveTo(e.x, e.y);
+    } else if (e.isLineTo()) {
+      path.lineTo(e.x, e.y);
+    } else if (e.isCurveTo() && i + 2 < end) {
+      const QPainterPath::Element& c2 = glyphs.elementAt(i + 1);
+      const QPainterPath::Element& to = glyphs.elementAt(i + 2);
+      path.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+      i += 2;
+    }
+  }
+}
+
+// A figure of a text that may reach the painted area: elements [Begin, End) of Glyphs and
+// the box of their points.
+struct TTextFigure {
+  const QPainterPath* Glyphs = nullptr;
+  int Begin = 0;
+  int End = 0;
+  qreal Left = 0, Right = 0;
+};
+
+}  // namespace
+
+void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text,
+                     const QString& family, qreal emSize, bool bold, QPointF origin,
+                     const QRectF& visible) {
+  const auto fillWhole = [&] {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    AddCentredText(path, text, family, emSize, bold, origin, &visible);
+    painter.fillPath(path, brush);
+  };
+  const QStringList lines = TextLines(text);
+  const QTransform world = painter.worldTransform();
+  if (lines.isEmpty() || !(emSize > 0) || world.type() > QTransform::TxScale ||
+      world.m11() != world.m22() || !(world.m11() > 0))
+    return fillWhole();
+  const qreal deviceScale = DeviceScale(painter);
+  const TEmMetrics em = Face(family, bold).Em;
+  const qreal scale = emSize / kOutlineFontSize;
+  QTransform place;
+  place.translate(origin.x(), origin.y());
+  place.scale(scale, scale);
+  const QRectF reach = place.inverted().mapRect(visible).adjusted(-1, -1, 1, 1);
+  std::vector<TLineOutlines> outlines;
+  bool chunked = false;
+  ForEachCentredLine(lines, em, [&](const QString& line, qreal y) {
+    outlines.push_back(LineOutlines(line, family, bold, y));
+    chunked = chunked || outlines.back().Chunks;
+  });
+  if (!chunked) return fillWhole();
+  const auto reaches = [&](const QRectF& box) {
+    return box.right() >= reach.left() && box.left() <= reach.right() &&
+           box.bottom() >= reach.top() && box.top() <= reach.bottom();
+  };
+  // The chunks that hold the lines' extreme points go with every piece, so that each fill
+  // is cut and bounded as the whole would be; they must lie outside the painted area, where
+  // they leave no pixel however often they are filled.
+  QPainterPath extremes;
+  std::vector<TTextFigure> figures;
+  for (const TLineOutlines& line : outlines) {
+    if (line.Glyphs.isEmpty()) continue;
+    if (!line.Chunks) {
+      const QRectF box = line.Glyphs.controlPointRect();
+      if (reaches(box))
+        figures.push_back({&line.Glyphs, 0, line.Glyphs.elementCount(), box.left(), box.right()});
+      continue;
+    }
+    const std::vector<TLineChunk>& chunks = *line.Chunks;
+    size_t ends[4] = {0, 0, 0, 0};
+    for (size_t k = 1; k < chunks.size(); ++k) {
+      const QRectF& box = chunks[k].Box;
+      if (box.left() < chunks[ends[0]].Box.left()) ends[0] = k;
+      if (box.right() > chunks[ends[1]].Box.right()) ends[1] = k;
+      if (box.top() < chunks[ends[2]].Box.top()) ends[2] = k;
+      if (box.bottom() > chunks[ends[3]].Box.bottom()) ends[3] = k;
+    }
+    for (size_t k = 0; k < chunks.size(); ++k) {
+      const TLineChunk& chunk = chunks[k];
+      if (std::find(std::begin(ends), std::end(ends), k) != std::end(ends)) {
+        if (reaches(chunk.Box)) return fillWhole();
+        AppendElements(extremes, line.Glyphs, chunk.Begin, chunk.End);
+        continue;
+      }
+      if (!reaches(chunk.Box)) continue;
+      // Figure by figure: a piece may end inside a chunk.
+      for (int i = chunk.Begin; i < chunk.End;) {
+        TTextFigure figure{&line.Glyphs, i, i, line.Glyphs.elementAt(i).x, line.Glyphs.elementAt(i).x};
+        do {
+          const qreal x = line.Glyphs.elementAt(figure.End).x;
+          figure.Left = std::min(figure.Left, x);
+          figure.Right = std::max(figure.Right, x);
+          ++figure.End;
+        } while (figure.End < chunk.End && !line.Glyphs.elementAt(figure.End).isMoveTo());
+        figures.push_back(figure);
+        i = figure.End;
+      }
+    }
+  }
+  // Pieces of figures at least two device pixels apart: no pixel takes coverage from two
+  // pieces, so filling them one after another blends each pixel once, with the coverage
+  // the whole gives it.
+  const qreal gap = 2 / (deviceScale * scale);
+  std::vector<size_t> order(figures.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return figures[a].Left < figures[b].Left; });
+  std::vector<int> pieceOf(figures.size(), 0);
+  int pieces = 0;
+  qreal right = 0;
+  for (const size_t k : order) {
+    if (pieces == 0 || !(figures[k].Left - right < gap)) {
+      ++pieces;
+      right = figures[k].Right;
+    }
+    right = std::max(right, figures[k].Right);
+    pieceOf[k] = pieces - 1;
+  }
+  if (pieces <= 1) return fillWhole();
+  for (int piece = 0; piece < pieces; ++piece) {
+    QPainterPath part = extremes;
+    for (size_t k = 0; k < figures.size(); ++k)
+      if (pieceOf[k] == piece) AppendElements(part, *figures[k].Glyphs, figures[k].Begin, figures[k].End);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addPath(place.map(part));
+    painter.fillPath(path, brush);
+  }
+}
+
 void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin) {
   QPainterPath outlines;

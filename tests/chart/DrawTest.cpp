@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -566,7 +567,7 @@ TEST(TextOutlineCacheTest, ALongLineIsLaidOutOnceWhileFramesDrawIt) {
 }
 
 // A long line filled on a device that shows a part of it: the glyphs that cannot reach the
-// device are left out of the path, and the pixels are those of the whole text, where the
+// device are left out of the path, or filled in pieces, and the pixels are those of the whole text, where the
 // raster engine cuts the path at its limits and where it does not, over glyphs that overlap
 // (marks) and right-to-left text.
 TEST(DrawTextTest, ALongLineFilledInPartGivesThePixelsOfTheWhole) {
@@ -593,18 +594,28 @@ TEST(DrawTextTest, ALongLineFilledInPartGivesThePixelsOfTheWhole) {
     part.setFillRule(Qt::OddEvenFill);
     AddCentredText(whole, c.Text, family, 14, false, c.Origin);
     AddCentredText(part, c.Text, family, 14, false, c.Origin, visible);
-    const auto fill = [&](const QPainterPath& path) {
+    const QColor colour(250, 240, 10, 200);
+    const auto paint = [&](const std::function<void(QPainter&)>& fill) {
       QImage image(size, QImage::Format_ARGB32_Premultiplied);
       image.fill(qRgb(40, 90, 160));
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setTransform(world);
-      painter.fillPath(path, QColor(250, 240, 10, 200));
+      fill(painter);
       return image;
+    };
+    const auto fill = [&](const QPainterPath& path) {
+      return paint([&](QPainter& painter) { painter.fillPath(path, colour); });
     };
     const std::string where = "scale " + std::to_string(c.Scale) + " at " + std::to_string(c.Origin.x());
     const QImage expected = fill(whole);
     EXPECT_EQ(fill(part), expected) << where;
+    // In pieces of their own, each blended once.
+    EXPECT_EQ(paint([&](QPainter& painter) {
+                FillCentredText(painter, colour, c.Text, family, 14, false, c.Origin, visible);
+              }),
+              expected)
+        << where << ", in pieces";
     EXPECT_NE(expected, fill(QPainterPath())) << where << ": the text shows";
     if (c.Scale >= 1) {
       EXPECT_LT(part.elementCount(), whole.elementCount() / 4) << where;
