@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <QWaitCondition>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -633,6 +634,48 @@ TLineChunks CutIntoChunks(const QPainterPath& glyphs) {
   return chunks;
 }
 
+// The chunks that hold the leftmost, rightmost, topmost and bottommost points.
+using TExtremeChunks = std::array<size_t, 4>;
+
+TExtremeChunks ExtremeChunks(const std::vector<TLineChunk>& chunks) {
+  TExtremeChunks ends = {0, 0, 0, 0};
+  for (size_t k = 1; k < chunks.size(); ++k) {
+    const QRectF& box = chunks[k].Box;
+    if (box.left() < chunks[ends[0]].Box.left()) ends[0] = k;
+    if (box.right() > chunks[ends[1]].Box.right()) ends[1] = k;
+    if (box.top() < chunks[ends[2]].Box.top()) ends[2] = k;
+    if (box.bottom() > chunks[ends[3]].Box.bottom()) ends[3] = k;
+  }
+  return ends;
+}
+
+bool IsExtreme(const TExtremeChunks& ends, size_t k) {
+  return std::find(ends.begin(), ends.end(), k) != ends.end();
+}
+
+// Comparisons that hold for empty boxes.
+bool BoxesMeet(const QRectF& a, const QRectF& b) {
+  return a.right() >= b.left() && a.left() <= b.right() && a.bottom() >= b.top() &&
+         a.top() <= b.bottom();
+}
+
+// The figures of elements [begin, end) of glyphs appended to path.
+void AppendElements(QPainterPath& path, const QPainterPath& glyphs, int begin, int end) {
+  for (int i = begin; i < end; ++i) {
+    const QPainterPath::Element& e = glyphs.elementAt(i);
+    if (e.isMoveTo()) {
+      path.moveTo(e.x, e.y);
+    } else if (e.isLineTo()) {
+      path.lineTo(e.x, e.y);
+    } else if (e.isCurveTo() && i + 2 < end) {
+      const QPainterPath::Element& c2 = glyphs.elementAt(i + 1);
+      const QPainterPath::Element& to = glyphs.elementAt(i + 2);
+      path.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+      i += 2;
+    }
+  }
+}
+
 struct TLineOutlines {
   QPainterPath Glyphs;
   TLineChunks Chunks;  // null for a line of few elements
@@ -769,34 +812,10 @@ QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, q
 // the same pixels inside visible.
 void AppendReachingChunks(QPainterPath& part, const QPainterPath& glyphs,
                           const std::vector<TLineChunk>& chunks, const QRectF& visible) {
-  size_t left = 0, right = 0, top = 0, bottom = 0;
-  for (size_t k = 1; k < chunks.size(); ++k) {
-    const QRectF& box = chunks[k].Box;
-    if (box.left() < chunks[left].Box.left()) left = k;
-    if (box.right() > chunks[right].Box.right()) right = k;
-    if (box.top() < chunks[top].Box.top()) top = k;
-    if (box.bottom() > chunks[bottom].Box.bottom()) bottom = k;
-  }
-  for (size_t k = 0; k < chunks.size(); ++k) {
-    const TLineChunk& chunk = chunks[k];
-    const QRectF& box = chunk.Box;
-    const bool reaches = box.right() >= visible.left() && box.left() <= visible.right() &&
-                         box.bottom() >= visible.top() && box.top() <= visible.bottom();
-    if (!reaches && k != left && k != right && k != top && k != bottom) continue;
-    for (int i = chunk.Begin; i < chunk.End; ++i) {
-      const QPainterPath::Element& e = glyphs.elementAt(i);
-      if (e.isMoveTo()) {
-        part.moveTo(e.x, e.y);
-      } else if (e.isLineTo()) {
-        part.lineTo(e.x, e.y);
-      } else if (e.isCurveTo() && i + 2 < chunk.End) {
-        const QPainterPath::Element& c2 = glyphs.elementAt(i + 1);
-        const QPainterPath::Element& end = glyphs.elementAt(i + 2);
-        part.cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
-        i += 2;
-      }
-    }
-  }
+  const TExtremeChunks extremes = ExtremeChunks(chunks);
+  for (size_t k = 0; k < chunks.size(); ++k)
+    if (BoxesMeet(chunks[k].Box, visible) || IsExtreme(extremes, k))
+      AppendElements(part, glyphs, chunks[k].Begin, chunks[k].End);
 }
 
 }  // namespace
@@ -896,23 +915,6 @@ void AddCentredText(QPainterPath& path, const QString& text, const QString& fami
 
 namespace {
 
-// The figures of elements [begin, end) of glyphs appended to path.
-void AppendElements(QPainterPath& path, const QPainterPath& glyphs, int begin, int end) {
-  for (int i = begin; i < end; ++i) {
-    const QPainterPath::Element& e = glyphs.elementAt(i);
-    if (e.isMoveTo()) {
-      path.moveTo(e.x, e.y);
-    } else if (e.isLineTo()) {
-      path.lineTo(e.x, e.y);
-    } else if (e.isCurveTo() && i + 2 < end) {
-      const QPainterPath::Element& c2 = glyphs.elementAt(i + 1);
-      const QPainterPath::Element& to = glyphs.elementAt(i + 2);
-      path.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
-      i += 2;
-    }
-  }
-}
-
 // A figure of a text that may reach the painted area: elements [Begin, End) of Glyphs and
 // the box of their points.
 struct TTextFigure {
@@ -952,10 +954,7 @@ void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text
     chunked = chunked || outlines.back().Chunks;
   });
   if (!chunked) return fillWhole();
-  const auto reaches = [&](const QRectF& box) {
-    return box.right() >= reach.left() && box.left() <= reach.right() &&
-           box.bottom() >= reach.top() && box.top() <= reach.bottom();
-  };
+  const auto reaches = [&](const QRectF& box) { return BoxesMeet(box, reach); };
   // The chunks that hold the lines' extreme points go with every piece, so that each fill
   // is cut and bounded as the whole would be; they must lie outside the painted area, where
   // they leave no pixel however often they are filled.
@@ -970,17 +969,10 @@ void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text
       continue;
     }
     const std::vector<TLineChunk>& chunks = *line.Chunks;
-    size_t ends[4] = {0, 0, 0, 0};
-    for (size_t k = 1; k < chunks.size(); ++k) {
-      const QRectF& box = chunks[k].Box;
-      if (box.left() < chunks[ends[0]].Box.left()) ends[0] = k;
-      if (box.right() > chunks[ends[1]].Box.right()) ends[1] = k;
-      if (box.top() < chunks[ends[2]].Box.top()) ends[2] = k;
-      if (box.bottom() > chunks[ends[3]].Box.bottom()) ends[3] = k;
-    }
+    const TExtremeChunks ends = ExtremeChunks(chunks);
     for (size_t k = 0; k < chunks.size(); ++k) {
       const TLineChunk& chunk = chunks[k];
-      if (std::find(std::begin(ends), std::end(ends), k) != std::end(ends)) {
+      if (IsExtreme(ends, k)) {
         if (reaches(chunk.Box)) return fillWhole();
         AppendElements(extremes, line.Glyphs, chunk.Begin, chunk.End);
         continue;
