@@ -1,7 +1,8 @@
 // A chart scrolled a few pixels a frame under labels: one label of 10,000 characters, or 170
 // ordinary ones, over the square of 9 at Size 99, 1920 x 1080 at zoom 100. A long line
-// should cost its layout once, as short ones do. Compare with BM_ReferenceFrame of the same
-// run (--benchmark_filter='ReferenceFrame|LabelScroll').
+// should cost its layout once, as short ones do, and a frame under it no more than one
+// under the ordinary labels. Compare with BM_ReferenceFrame of the same run
+// (--benchmark_filter='ReferenceFrame|LabelScroll').
 // Argument: 0 for the long label, 1 for the ordinary ones.
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 // (chart/PathGeometry.h), which hit-testing shares.
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -101,6 +102,18 @@ QFont ChartFont(const QString& family, qreal emSize, bool bold);
 // is laid out by addText itself, on a thread that draws nothing.
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
+// The same for a fill that shows nothing outside visible (in the path's units, with room
+// for antialiasing): of a line of thousands of glyphs it adds only those that may reach
+// visible, and the few that hold the line's extreme points, which gives the same pixels
+// there as the whole text.
+void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
+                    qreal emSize, bool bold, QPointF origin, const QRectF& visible);
+// Fills the text with the brush as the painter's fillPath fills those outlines (even-odd),
+// for a painter that shows nothing outside visible: a long line in pieces that share no
+// pixel, each fill no larger than a short text's.
+void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text,
+                     const QString& family, qreal emSize, bool bold, QPointF origin,
+                     const QRectF& visible);
 // The same as closed figures of a builder's path.
 void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);

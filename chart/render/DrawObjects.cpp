@@ -74,10 +74,9 @@ void DrawLabel(TRenderContext& context, size_t index, const TLabelObject& label,
     g.strokePath(context.Path, drawingPen);
 
     context.Path = QPainterPath();
-    context.Path.setFillRule(Qt::OddEvenFill);
-    AddCentredText(context.Path, label.Text, context.FontFamily, kLabelEmSize, false, textOrigin);
     SetBrush(context, ContrastColor(chart.FBackgroundColor));
-    g.fillPath(context.Path, context.Brush);
+    FillCentredText(g, context.Brush, label.Text, context.FontFamily, kLabelEmSize, false,
+                    textOrigin, context.Visible);
   } else {
     SetBrush(context, ContrastColor(chart.FBackgroundColor));
   }

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -563,6 +564,63 @@ TEST(TextOutlineCacheTest, ALongLineIsLaidOutOnceWhileFramesDrawIt) {
   QPainterPath uncached;
   AddCentredText(uncached, label, family, 14, false, {0, 0});
   EXPECT_TRUE(SameElements(uncached, first[0]));
+}
+
+// A long line filled on a device that shows a part of it: the glyphs that cannot reach the
+// device are left out of the path, or filled in pieces, and the pixels are those of the whole text, where the
+// raster engine cuts the path at its limits and where it does not, over glyphs that overlap
+// (marks) and right-to-left text.
+TEST(DrawTextTest, ALongLineFilledInPartGivesThePixelsOfTheWhole) {
+  QString latin, marks, hebrew;
+  while (latin.size() < 10000) latin += QStringLiteral("Moon %1 square ").arg(latin.size());
+  while (marks.size() < 6000) marks += QStringLiteral("a\u0301\u0308x\u0323 ");
+  while (hebrew.size() < 6000) hebrew += QStringLiteral("\u05E9\u05DC\u05D5\u05DD 5 ");
+  const QString family = QStringLiteral("Tahoma");
+  struct Case {
+    const QString& Text;
+    qreal Scale, Dx, Dy;  // world to device
+    QPointF Origin;
+  };
+  const QString twoLines = latin.left(5000) + QStringLiteral("\r\n") + latin.mid(5000);
+  for (const Case& c : {Case{latin, 1, 300.5, 40.5, {0, 0}}, Case{latin, 1, 10.5, 30.5, {-33000, 0}},
+                        Case{latin, 2.55, 0.5, -300.5, {17, 130}}, Case{latin, 0.25, 0.5, 30.5, {4000, 0}},
+                        Case{latin, 0.02, 100.5, 30.5, {0, 0}}, Case{twoLines, 1.37, 0.5, 30.5, {-5, 0}},
+                        Case{marks, 1, 200.5, 40.5, {0, 0}}, Case{hebrew, 1.5, 200.5, 40.5, {300, 0}}}) {
+    const QSize size(600, 80);
+    const QTransform world(c.Scale, 0, 0, c.Scale, c.Dx, c.Dy);
+    const QRectF visible = world.inverted().mapRect(QRectF(QPointF(0, 0), size).adjusted(-2, -2, 2, 2));
+    QPainterPath whole, part;
+    whole.setFillRule(Qt::OddEvenFill);
+    part.setFillRule(Qt::OddEvenFill);
+    AddCentredText(whole, c.Text, family, 14, false, c.Origin);
+    AddCentredText(part, c.Text, family, 14, false, c.Origin, visible);
+    const QColor colour(250, 240, 10, 200);
+    const auto paint = [&](const std::function<void(QPainter&)>& fill) {
+      QImage image(size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(qRgb(40, 90, 160));
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setTransform(world);
+      fill(painter);
+      return image;
+    };
+    const auto fill = [&](const QPainterPath& path) {
+      return paint([&](QPainter& painter) { painter.fillPath(path, colour); });
+    };
+    const std::string where = "scale " + std::to_string(c.Scale) + " at " + std::to_string(c.Origin.x());
+    const QImage expected = fill(whole);
+    EXPECT_EQ(fill(part), expected) << where;
+    // In pieces of their own, each blended once.
+    EXPECT_EQ(paint([&](QPainter& painter) {
+                FillCentredText(painter, colour, c.Text, family, 14, false, c.Origin, visible);
+              }),
+              expected)
+        << where << ", in pieces";
+    EXPECT_NE(expected, fill(QPainterPath())) << where << ": the text shows";
+    if (c.Scale >= 1) {
+      EXPECT_LT(part.elementCount(), whole.elementCount() / 4) << where;
+    }
+  }
 }
 
 TEST(DrawTextTest, TextInAFigureStandsAlone) {
