@@ -383,6 +383,8 @@ class TGannChart : public QWidget {
   void DragInstruments(TPoint q);
   bool AnyDragging() const;
 
+  // The chart point of client pixel (x, y): the scroll offsets added, held in the int range.
+  TPoint ChartPoint(int x, int y) const;
   // The chart-unit point of chart point q (drawings and labels store these).
   TPoint ChartUnits(TPoint q) const;
   // The same before rounding, for the shapes that follow the pointer exactly.

@@ -140,7 +140,7 @@ void TGannChart::CompleteDrawingOnRelease(int x, int y) {
   TSegment& top = *FDrawings.back();
   if (!top.Completed && KindOf(top) != TKind::Label) {
     if (QRect(0, 0, ClientWidth(), ClientHeight()).contains(x, y))
-      top.To = ChartUnits({Add(x, FScrollX), Add(y, FScrollY)});
+      top.To = ChartUnits(ChartPoint(x, y));
     const bool flat = KindOf(top) == TKind::Ellipse ? top.From.X == top.To.X || top.From.Y == top.To.Y
                                                     : top.From == top.To;
     if (flat)

@@ -187,10 +187,6 @@ bool ChartButton(Qt::MouseButton qt, TMouseButton& button) {
   }
 }
 
-int Shifted(int v, int offset) {
-  return int(std::clamp<int64_t>(int64_t(v) + offset, INT_MIN, INT_MAX));
-}
-
 // The pixel under the event's position.
 QPoint EventPixel(const QMouseEvent* event) {
   const QPointF p = event->position();
@@ -198,6 +194,13 @@ QPoint EventPixel(const QMouseEvent* event) {
 }
 
 }  // namespace
+
+TPoint TGannChart::ChartPoint(int x, int y) const {
+  const auto shifted = [](int v, int offset) {
+    return int(std::clamp<int64_t>(int64_t(v) + offset, INT_MIN, INT_MAX));
+  };
+  return {shifted(x, FScrollX), shifted(y, FScrollY)};
+}
 
 void TGannChart::MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
   if (button == mbMiddle) return;
@@ -208,7 +211,7 @@ void TGannChart::MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int
   if (PtOnPanel(p)) {
     PressToolButton(*this, button, p);
   } else {
-    const TPoint q{Shifted(x, FScrollX), Shifted(y, FScrollY)};
+    const TPoint q = ChartPoint(x, y);
     PressChart(*this, button, q);
     if (button == mbLeft) {
       if (std::unique_ptr<TSegment> drawing = NewDrawing(FDrawingTool, ChartUnits(q)))

@@ -15,8 +15,6 @@ namespace {
 
 inline constexpr QChar DegreeSign(0x00B0);
 
-int ClampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-
 // Into [0, 360) for any angle; the same as NormalizeAngle wherever that is exact.
 int Wrap360(int64_t angle) { return int(((angle % 360) + 360) % 360); }
 
@@ -213,7 +211,7 @@ void TGannChart::DragInstruments(TPoint q) {
 void TGannChart::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   if (!QRect(0, 0, ClientWidth(), ClientHeight()).contains(x, y)) return;
   const TPoint p{x, y};
-  const TPoint q{ClampToInt(int64_t(x) + FScrollX), ClampToInt(int64_t(y) + FScrollY)};
+  const TPoint q = ChartPoint(x, y);
   int onDrawing = -1;  // HitTestDrawings at q: -1 not asked yet, else its answer
 
   if (PtOnPanel(p)) {

@@ -5,9 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
-#include <algorithm>
-#include <climits>
-#include <cstdint>
 
 #include "app/Main.h"
 #include "chart/GannChart.h"
@@ -29,15 +26,6 @@ QString TrimLabelText(const QString& text) {
   return text.mid(first, last - first);
 }
 
-// The chart point of client point (x, y), as the chart's own press finds it: the
-// scroll offsets added without overflow.
-TPoint ChartPointOf(const TGannChart& chart, int x, int y) {
-  const auto shifted = [](int v, int offset) {
-    return int(std::clamp<int64_t>(int64_t(v) + offset, INT_MIN, INT_MAX));
-  };
-  return {shifted(x, chart.FScrollX), shifted(y, chart.FScrollY)};
-}
-
 }  // namespace
 
 void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
@@ -45,7 +33,7 @@ void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
   TGannChart& chart = *GannChart;
   // The press's own point, not the cursor's: the pointer may have moved on since.
   if (button == mbLeft && chart.FDrawingTool == dtLabel && !chart.PtOnPanel({x, y})) {
-    const TPoint anchor = chart.ChartUnits(ChartPointOf(chart, x, y));
+    const TPoint anchor = chart.ChartUnits(chart.ChartPoint(x, y));
     TInputForm& form =
         SetUpInputForm(imLabel, ivText, FActionTranslate.AddLabel, FInputFormTranslate.Text);
     if (RunInputForm(form)) {
