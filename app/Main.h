@@ -167,6 +167,10 @@ struct TLanguageEntry {
 // base name not yet listed (compared without regard to case), sorted by name without
 // regard to case. Images are not loaded here.
 std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder);
+// What the program folder lacks of its data: the paths of the folders Languages and
+// Locations and of the files Tickers.cfg and seorbel.txt that are not there. Something else
+// standing in a file's place is its reader's to report.
+QStringList MissingProgramData(const QString& programFolder);
 
 // The folder a TMainForm given programFolder reads from, with its final "/": the
 // program's own folder when programFolder is empty.
@@ -261,6 +265,10 @@ class TMainForm : public QMainWindow {
 
   // Messages of the start-up steps that failed, shown together once the window shows.
   QStringList FStartupErrors;
+  // Adds to them, in the loaded language, what the program folder lacks, the ephemeris
+  // files the library could not open and the bodies it cannot place. The program calls it
+  // once, between the window's creation and its first show.
+  void ReportMissingData();
 
   // The running quote downloads; closed, with every worker joined, before the chart goes.
   std::unique_ptr<TQuotesFeeds> FQuotesFeeds;

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QDateTime>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "app/FramePlacement.h"
@@ -22,6 +24,7 @@
 #include "astro/Ephemeris.h"
 #include "astro/QuotesFeed.h"
 #include "chart/GannChart.h"
+#include "i18n/Language.h"
 #include "platform/PropEdit.h"
 #include "platform/Proxy.h"
 #include "platform/Secret.h"
@@ -68,6 +71,38 @@ std::vector<TLanguageEntry> ListLanguages(const QString& languagesFolder) {
     return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
   });
   return list;
+}
+
+QStringList MissingProgramData(const QString& programFolder) {
+  const QDir folder(programFolder);
+  QStringList missing;
+  for (const char* name : {"Languages", "Locations"})
+    if (!QFileInfo(folder.filePath(QString::fromLatin1(name))).isDir())
+      missing.append(folder.filePath(QString::fromLatin1(name)));
+  for (const char* name : {"Tickers.cfg", "seorbel.txt"}) {
+    const QFileInfo file(folder.filePath(QString::fromLatin1(name)));
+    if (!file.exists() && !file.isSymLink()) missing.append(file.filePath());
+  }
+  return missing;
+}
+
+void TMainForm::ReportMissingData() {
+  const TMessageFormTranslate& texts = FMessageFormTranslate;
+  const QStringList missing = MissingProgramData(FProgramFolder);
+  if (!missing.isEmpty()) FStartupErrors.append(FormatMessage(texts.MissingData, missing.join(u", ")));
+  // Today, where the chart's planets are first placed.
+  const double now = 2440587.5 + double(QDateTime::currentMSecsSinceEpoch()) / 86400000.0;
+  const TEphemerisGaps gaps = FindEphemerisGaps(now);
+  if (!gaps.MissingFiles.isEmpty()) {
+    QString files = gaps.MissingFiles.join(u", ");
+    if (!gaps.SearchedPath.isEmpty()) files += QStringLiteral(" (") + gaps.SearchedPath + u')';
+    FStartupErrors.append(FormatMessage(texts.MissingEphemeris, files));
+  }
+  if (!gaps.UnplacedPlanets.empty()) {
+    QStringList names;
+    for (const int planet : gaps.UnplacedPlanets) names.append(GannChart->FPlanetNames[size_t(planet)]);
+    FStartupErrors.append(FormatMessage(texts.UnplacedPlanets, names.join(u", ")));
+  }
 }
 
 void TMainForm::RunStep(const std::function<void()>& step) {
@@ -205,6 +240,9 @@ void TMainForm::showEvent(QShowEvent* event) {
   FitFrameToWorkArea();
   if (!FStartupReported && !FStartupErrors.isEmpty()) {
     FStartupReported = true;
+    // Also for a terminal, where a box may go unseen.
+    for (const QString& error : FStartupErrors) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    std::fflush(stderr);
     QTimer::singleShot(0, this, [this] { FServices->ShowError(*this, FStartupErrors.join(u'\n')); });
   }
 }

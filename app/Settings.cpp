@@ -89,7 +89,11 @@ TSettings ReadSettings(const TIniFile& ini, const QString& keyFolder) {
   return s;
 }
 
-bool ApplySettings(TIniFile& ini, const TSettings& s, const QString& keyFolder) {
+namespace {
+
+// The nine keys before the password, in their order; false at the first that cannot be
+// written.
+bool ApplyKeysBeforePassword(TIniFile& ini, const TSettings& s) {
   if (!ini.WriteString(Common, "Chart", s.Chart)) return false;
   if (!ini.WriteString(Common, "ShowTools", BoolText(s.ShowTools))) return false;
   if (!ini.WriteString(Common, "FullScreen", BoolText(s.FullScreen))) return false;
@@ -99,9 +103,26 @@ bool ApplySettings(TIniFile& ini, const TSettings& s, const QString& keyFolder) 
     return false;
   if (!ini.WriteString(Connection, "Server", s.Proxy.Server)) return false;
   if (!ini.WriteString(Connection, "Port", s.Proxy.Port)) return false;
-  if (!ini.WriteString(Connection, "Login", s.Proxy.Login)) return false;
-  const auto password = SealPassword(s.Proxy.Password, keyFolder);
-  return password && ini.WriteString(Connection, "Password", *password);
+  return ini.WriteString(Connection, "Login", s.Proxy.Login);
+}
+
+enum class TApplied { All, KeyFailed, PasswordNotSealed };
+
+TApplied Apply(TIniFile& ini, const TSettings& s, const QString& keyFolder) {
+  if (!ApplyKeysBeforePassword(ini, s)) return TApplied::KeyFailed;
+  if (const auto password = SealPassword(s.Proxy.Password, keyFolder))
+    return ini.WriteString(Connection, "Password", *password) ? TApplied::All : TApplied::KeyFailed;
+  // Never the password as typed: a sealed value already there stays, the plain Base64 of
+  // earlier releases goes.
+  if (!IsSealedPassword(ini.ReadString(Connection, "Password", {})))
+    ini.WriteString(Connection, "Password", QString());
+  return TApplied::PasswordNotSealed;
+}
+
+}  // namespace
+
+bool ApplySettings(TIniFile& ini, const TSettings& s, const QString& keyFolder) {
+  return Apply(ini, s, keyFolder) == TApplied::All;
 }
 
 std::optional<TSettings> ReadSettingsFile(const QString& path, const QString& keyFolder) {
@@ -119,7 +140,14 @@ QString WriteSettingsFile(const QString& path, const TSettings& settings,
   const QString failure = UnableToWrite(path);
   TIniFile ini;
   if (ini.Load(path) == TIniLoadResult::Unreadable) return failure;
-  const bool complete = ApplySettings(ini, settings, keyFolder);
+  const TApplied applied = Apply(ini, settings, keyFolder);
   if (!ini.Save()) return failure;
-  return complete ? QString() : failure;
+  if (applied == TApplied::PasswordNotSealed) return PasswordNotSaved(keyFolder);
+  return applied == TApplied::All ? QString() : failure;
+}
+
+QString PasswordNotSaved(const QString& keyFolder) {
+  const QString why = keyFolder.isEmpty() ? QStringLiteral("No key folder (the user has no home folder)")
+                                          : UnableToWrite(keyFolder);
+  return why + QStringLiteral(", so the proxy password was not saved");
 }

@@ -41,8 +41,9 @@ bool ReadSettingsBool(const std::optional<QString>& text, bool def);
 TSettings ReadSettings(const TIniFile& ini, const QString& keyFolder);
 
 // Writes the ten keys in their order into ini, each in place. Stops at the first key that
-// cannot be written (a name with a line break, a password that cannot be sealed) and returns
-// false; the keys before it are written.
+// cannot be written (a name with a line break) and returns false; the keys before it are
+// written. A password that cannot be sealed gives false too, and is not written: a sealed
+// value already in ini stays, any other is emptied.
 bool ApplySettings(TIniFile& ini, const TSettings& settings, const QString& keyFolder);
 
 // The settings of the file at path; nothing when there is no such file. A file that exists
@@ -51,11 +52,13 @@ std::optional<TSettings> ReadSettingsFile(const QString& path, const QString& ke
 
 // "Unable to write to <path>": what the user is told of any file the program could not write.
 QString UnableToWrite(const QString& path);
+// "Unable to write to <keyFolder>, so the proxy password was not saved".
+QString PasswordNotSaved(const QString& keyFolder);
 
 // Rewrites the ten keys of the file at path as it is now on disk, other sections and keys
 // and every other byte left as they are; a file deleted since start-up is written anew.
 // Returns the empty text, or "Unable to write to <path>" when a key or the file could not be
-// written. The file is replaced whole or not at all; a file that cannot be read is not
-// replaced.
+// written, or PasswordNotSaved when only the password could not be sealed. The file is
+// replaced whole or not at all; a file that cannot be read is not replaced.
 [[nodiscard]] QString WriteSettingsFile(const QString& path, const TSettings& settings,
                                         const QString& keyFolder);

@@ -1,3 +1,6 @@
+#include <cstdio>
+
+#include "app/DisplayCheck.h"
 #include "app/Main.h"
 #include "app/MainApplication.h"
 #include "app/SessionEnd.h"
@@ -5,6 +8,11 @@
 #include "app/documents/ProgramServices.h"
 
 int main(int argc, char** argv) {
+  // Without a display Qt's platform plugin would end the process by abort.
+  if (const QString why = UnreachableDisplay(argc, argv); !why.isEmpty()) {
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+    return 1;
+  }
   // First, before the window's constructor writes the first chart: a signal from here on
   // closes the window once the event loop runs, and cuts no write short. It stays to the
   // process's end, so that a signal during the last of the teardown ends nothing early.
@@ -27,6 +35,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     TMainForm mainForm(std::make_unique<TProgramServices>());
+    mainForm.ReportMissingData();
     const std::function<void()> warmChart = WarmChartThreads(*mainForm.GannChart, startupWork);
     sessionEnd.Watch(mainForm);
     mainForm.show();

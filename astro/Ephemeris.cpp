@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -33,13 +34,13 @@ int32_t PositionFlags(uint8_t cosmogramSystem) {
 
 QString SystemEphemerisFolder() { return QStringLiteral("/usr/share/libswe/ephe"); }
 
-void SetEphemerisPath(const QString& programFolder) {
-  QString path = SystemEphemerisFolder();
+void SetEphemerisPath(const QString& programFolder, const QString& systemFolder) {
+  QString path = systemFolder;
   if (!programFolder.isEmpty())
     path = QDir::toNativeSeparators(QDir::cleanPath(programFolder)) + u':' + path;
   QByteArray bytes = QFile::encodeName(path);
   // The library ignores a path it cannot hold and falls back to its built-in one.
-  if (bytes.size() >= AS_MAXCH) bytes = QFile::encodeName(SystemEphemerisFolder());
+  if (bytes.size() >= AS_MAXCH) bytes = QFile::encodeName(systemFolder);
   const TCLocaleScope cLocale;  // the library opens its files at once
   swe_set_ephe_path(bytes.data());
   ErisChoice.reset();
@@ -67,6 +68,31 @@ int32_t BodyOfPlanet(int planetIndex) {
   if (planetIndex < 1 || planetIndex > 13) return -1;
   if (planetIndex == 13) return ErisBody();
   return PlanetBodyNumbers[planetIndex];
+}
+
+TEphemerisGaps FindEphemerisGaps(double jd) {
+  // The library's own words for a file it could not open.
+  static const QRegularExpression notFound(
+      QStringLiteral("SwissEph file '([^']+)' not found in PATH '([^']*)'"));
+  TEphemerisGaps gaps;
+  for (int planet = 1; planet <= 13; ++planet) {
+    // The Earth is a body of the heliocentric system only.
+    const int32_t flags = PositionFlags(planet == 2 ? 1 : 0);
+    const int32_t body = BodyOfPlanet(planet);
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    int32_t result = 0;
+    {
+      const TCLocaleScope cLocale;
+      result = swe_calc_ut(jd, body, flags, xx, serr);
+    }
+    if (result < 0 || !std::isfinite(xx[0])) gaps.UnplacedPlanets.push_back(planet);
+    const QRegularExpressionMatch match = notFound.match(QString::fromLocal8Bit(serr));
+    if (!match.hasMatch()) continue;
+    if (!gaps.MissingFiles.contains(match.captured(1))) gaps.MissingFiles.append(match.captured(1));
+    gaps.SearchedPath = match.captured(2);
+  }
+  return gaps;
 }
 
 double JulianDay(TDateTime universal) {

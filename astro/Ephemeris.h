@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "chart/Types.h"
 
@@ -22,10 +24,24 @@ int32_t ErisFictitiousBody();
 // Position flags: the ephemeris files, plus heliocentric for system 1.
 int32_t PositionFlags(uint8_t cosmogramSystem);
 
-// Hands "<program folder>:<system ephemeris folder>" to the library and forgets which
-// Eris body serves. programFolder may be empty: then only the system folder is used.
-void SetEphemerisPath(const QString& programFolder);
+// Where Debian's swe-basic-data puts the ephemeris files.
 QString SystemEphemerisFolder();
+// Hands "<program folder>:<system folder>" to the library and forgets which Eris body
+// serves. programFolder may be empty: then only the system folder is used.
+void SetEphemerisPath(const QString& programFolder,
+                      const QString& systemFolder = SystemEphemerisFolder());
+
+// What the ephemeris lacks at jd for the planet table's bodies: the files the library
+// could not open (it names the first one missing for each body), the path it searched,
+// and the planets (indices 1 to 13) it cannot place at all. Without their files the
+// planets and the Moon are still placed, less precisely; Ceres, and Eris without its
+// element set, are not.
+struct TEphemerisGaps {
+  QStringList MissingFiles;
+  QString SearchedPath;
+  std::vector<int> UnplacedPlanets;
+};
+TEphemerisGaps FindEphemerisGaps(double jd);
 // Closes the library's files (at shut-down).
 void CloseEphemeris();
 

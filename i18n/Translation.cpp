@@ -123,6 +123,9 @@ TInterfaceTexts ReadInterfaceTexts(const TLanguage& language) {
   t.Message.DeleteVector = text("Message", "DeleteVector");
   t.Message.ImageSaved = text("Message", "ImageSaved");
   t.Message.UnableToOpen = text("Message", "UnableToOpen");
+  t.Message.MissingData = text("Message", "MissingData");
+  t.Message.MissingEphemeris = text("Message", "MissingEphemeris");
+  t.Message.UnplacedPlanets = text("Message", "UnplacedPlanets");
 
   TActionTranslate& a = t.Action;
   a.ShowTools = text("Action", "ShowTools");

@@ -45,6 +45,11 @@ struct TMessageFormTranslate {
   QString DeleteVector;
   QString ImageSaved;    // where the desktop could not show the image's folder
   QString UnableToOpen;  // an address no program took
+  // At start-up: what the program folder lacks, the ephemeris files the library could
+  // not open, and the bodies it cannot place without them.
+  QString MissingData;
+  QString MissingEphemeris;
+  QString UnplacedPlanets;
   friend bool operator==(const TMessageFormTranslate&, const TMessageFormTranslate&) = default;
 };
 

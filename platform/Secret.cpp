@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,9 +89,28 @@ QString TextOfBytes(const QByteArray& bytes) {
   return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
+// The user's home as the password database gives it; empty without an absolute one.
+QString HomeOfUser() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::array<char, 4096> buffer{};
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr)
+    return {};
+  const QString home = QFile::decodeName(found->pw_dir);
+  return QDir::isAbsolutePath(home) ? home : QString();
+}
+
 }  // namespace
 
 QString DefaultSecretKeyFolder() {
+  // Without HOME, Qt would take the root folder for the user's home; the key then goes
+  // where the password database puts the user's home.
+  if (qEnvironmentVariableIsEmpty("HOME") && qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") &&
+      !QStandardPaths::isTestModeEnabled()) {
+    const QString home = HomeOfUser();
+    return home.isEmpty() ? QString() : QDir(home).filePath(QStringLiteral(".config/Morvalith"));
+  }
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
       .filePath(QStringLiteral("Morvalith"));
 }
@@ -102,7 +122,7 @@ bool IsSealedPassword(const QString& stored) {
 std::optional<QString> SealPassword(const QString& password, const QString& keyFolder) {
   if (password.isEmpty()) return QString();
   TKey key;
-  if (!SodiumReady() || !LoadOrCreateKey(keyFolder, key)) return std::nullopt;
+  if (keyFolder.isEmpty() || !SodiumReady() || !LoadOrCreateKey(keyFolder, key)) return std::nullopt;
   QByteArray plain = password.toUtf8();
   QByteArray sealed(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) +
                         plain.size(),
@@ -127,7 +147,7 @@ QString UnsealPassword(const QString& stored, const QString& keyFolder) {
   constexpr qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
   if (!sealed || sealed->size() < overhead) return {};
   TKey key;
-  if (!SodiumReady() || !LoadKey(keyFolder, key)) return {};
+  if (keyFolder.isEmpty() || !SodiumReady() || !LoadKey(keyFolder, key)) return {};
   const auto* nonce = reinterpret_cast<const unsigned char*>(sealed->constData());
   QByteArray plain(sealed->size() - overhead, Qt::Uninitialized);
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),

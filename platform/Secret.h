@@ -7,12 +7,14 @@
 #include <QString>
 #include <optional>
 
-// Where the key file lives unless a caller names another folder: the user's config folder.
+// Where the key file lives unless a caller names another folder: the user's config folder
+// ($XDG_CONFIG_HOME or ~/.config, with the home of the password database when HOME is not
+// set). Empty when the user has no home at all.
 QString DefaultSecretKeyFolder();
 
 // The stored form of password under the key in keyFolder, creating the key (and the folder)
 // on first use. The empty password is stored as the empty text. Nothing when no key can be
-// read or made.
+// read or made, and for an empty keyFolder.
 std::optional<QString> SealPassword(const QString& password, const QString& keyFolder);
 
 // The password of a stored value: a sealed one is opened with the key in keyFolder (never

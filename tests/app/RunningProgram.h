@@ -26,6 +26,11 @@ inline void LayOutProgramFolder(const QString& folder) {
   ASSERT_TRUE(cmake.waitForFinished(60000));
   ASSERT_EQ(cmake.exitStatus(), QProcess::NormalExit);
   ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
+  // Eris's element set, which the build writes beside the program (one there already stays).
+  const QString elements = folder + "/seorbel.txt";
+  if (!QFileInfo::exists(elements)) {
+    ASSERT_TRUE(QFile::copy(MORVALITH_PROGRAM_DIR "/seorbel.txt", elements));
+  }
 }
 
 // The program itself in a program folder of its own, as the build lays it out, on a
@@ -56,6 +61,9 @@ class TRunningProgram {
     ASSERT_NO_FATAL_FAILURE(LayOutProgramFolder(Folder.path()));
     ASSERT_TRUE(QFile::copy(MORVALITH_PROGRAM, Path("morvalith")));
     ASSERT_TRUE(QFile::setPermissions(Path("morvalith"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (BeforeStart) {
+      ASSERT_NO_FATAL_FAILURE(BeforeStart());
+    }
     if (onScreen) {
       ASSERT_NO_FATAL_FAILURE(StartScreen());
     }
@@ -147,10 +155,12 @@ class TRunningProgram {
 
   QProcess Program;
   // Set before Start: NAME=value entries added to the environment; a program the program
-  // is started through (its path the only argument); standard error kept for Errors()
-  // rather than passed on; without a screen, Start returns once the program runs.
+  // is started through (its path the only argument); a change to the laid-out folder;
+  // standard error kept for Errors() rather than passed on; without a screen, Start
+  // returns once the program runs.
   QStringList Environment;
   QString Launcher;
+  std::function<void()> BeforeStart;
   bool KeepErrors = false;
   bool WaitForChart = true;
 

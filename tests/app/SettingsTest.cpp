@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -200,4 +201,54 @@ TEST_F(SettingsFile, FailedWritesAreReportedAndKeepTheOldFile) {
   ASSERT_TRUE(QDir().mkdir(Path()));
   EXPECT_EQ(WriteSettingsFile(Path(), s, KeyFolder()), "Unable to write to " + Path());
   EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+// No key folder can be made (a file stands in its way) or there is none at all: the
+// password is not written as typed. A sealed value already there stays byte for byte, the
+// plain Base64 of earlier releases goes, every other key is written, and the message names
+// the key folder rather than the settings file, which was written.
+TEST_F(SettingsFile, APasswordThatCannotBeSealedIsNeverWrittenAsTyped) {
+  const QString sealedOld = SealPassword("old", KeyFolder()).value();
+  QFile blocker(FDir.filePath("blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString unreachable = FDir.filePath("blocked/config");
+
+  struct Case {
+    const char* what;
+    QByteArray stored;
+    QString keyFolder;
+    QString expected;  // the Password key afterwards
+  };
+  const Case cases[] = {
+      {"plain Base64, no folder can be made", "c2VjcmV0", unreachable, ""},
+      {"text as typed, no folder can be made", "secret", unreachable, ""},
+      {"sealed, no folder can be made", sealedOld.toLatin1(), unreachable, sealedOld},
+      {"plain Base64, no folder at all", "c2VjcmV0", QString(), ""},
+      {"sealed, no folder at all", sealedOld.toLatin1(), QString(), sealedOld},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("[ConnectionSettings]\r\nPassword=" + c.stored + "\r\n");
+    TSettings s;
+    s.Chart = "Written";
+    s.Proxy.Server = "proxy.example";
+    s.Proxy.Password = "typed secret";
+    const QString message = WriteSettingsFile(Path(), s, c.keyFolder);
+    EXPECT_EQ(message, PasswordNotSaved(c.keyFolder));
+    EXPECT_FALSE(message.contains(SettingsFileName));
+    if (!c.keyFolder.isEmpty()) {
+      EXPECT_TRUE(message.startsWith("Unable to write to " + c.keyFolder));
+    }
+    EXPECT_EQ(Stored("ConnectionSettings", "Password"), c.expected);
+    EXPECT_EQ(Stored("CommonSettings", "Chart"), u"Written"_qs);
+    EXPECT_EQ(Stored("ConnectionSettings", "Server"), u"proxy.example"_qs);
+    EXPECT_FALSE(Read().contains("secret"));
+    EXPECT_FALSE(Read().contains("c2VjcmV0"));
+  }
+  // Without a folder no key is looked for or made anywhere, the working folder included.
+  EXPECT_FALSE(QFileInfo::exists("password.key"));
+  EXPECT_EQ(UnsealPassword(sealedOld, QString()), "");
+  // The old password is still there for the key that sealed it.
+  EXPECT_EQ(UnsealPassword(sealedOld, KeyFolder()), "old");
 }

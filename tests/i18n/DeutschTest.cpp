@@ -74,7 +74,10 @@ TEST(DeutschTest, TranslatesTheInterface) {
       {&de.ClearMarks, &en.ClearMarks},
       {&de.DeleteVector, &en.DeleteVector},
       {&de.ImageSaved, &en.ImageSaved},
-      {&de.UnableToOpen, &en.UnableToOpen}};
+      {&de.UnableToOpen, &en.UnableToOpen},
+      {&de.MissingData, &en.MissingData},
+      {&de.MissingEphemeris, &en.MissingEphemeris},
+      {&de.UnplacedPlanets, &en.UnplacedPlanets}};
   for (const auto& [german, englishText] : messages) {
     EXPECT_NE(*german, *englishText);
     EXPECT_EQ(german->count(QStringLiteral("%s")), englishText->count(QStringLiteral("%s")))

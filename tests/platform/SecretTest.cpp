@@ -1,8 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "platform/Secret.h"
 #include "tests/FileSizeLimit.h"
@@ -118,4 +123,38 @@ TEST(Secret, ReadsThePlainBase64OfEarlierReleases) {
     EXPECT_FALSE(IsSealedPassword(c.stored));
     EXPECT_EQ(UnsealPassword(c.stored, home.path()), c.expected);
   }
+}
+
+// Without HOME the key belongs in the home the password database gives the user, not in a
+// ".config" under the root folder, which is where Qt puts it then; with HOME or
+// XDG_CONFIG_HOME the key stays where it always was. Without any folder nothing is sealed.
+TEST(Secret, WithoutHomeTheKeyGoesToTheUsersOwnHome) {
+  const QByteArray home = qgetenv("HOME");
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  const bool hadHome = qEnvironmentVariableIsSet("HOME");
+  const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+  struct TRestore {
+    std::function<void()> Done;
+    ~TRestore() { Done(); }
+  } restore{[&] {
+    if (hadHome) qputenv("HOME", home); else qunsetenv("HOME");
+    if (hadConfig) qputenv("XDG_CONFIG_HOME", config); else qunsetenv("XDG_CONFIG_HOME");
+  }};
+  struct passwd* user = getpwuid(geteuid());
+  ASSERT_NE(user, nullptr);
+  const QString own = QDir(QFile::decodeName(user->pw_dir)).filePath(".config/Morvalith");
+
+  QTemporaryDir elsewhere;
+  qunsetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(elsewhere.path()));
+  EXPECT_EQ(DefaultSecretKeyFolder(), elsewhere.filePath(".config/Morvalith"));
+  qunsetenv("HOME");
+  EXPECT_EQ(DefaultSecretKeyFolder(), own);
+  qputenv("HOME", "");
+  EXPECT_EQ(DefaultSecretKeyFolder(), own);
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(elsewhere.filePath("xdg")));
+  EXPECT_EQ(DefaultSecretKeyFolder(), elsewhere.filePath("xdg/Morvalith"));
+
+  EXPECT_FALSE(SealPassword("secret", QString()));
+  EXPECT_FALSE(QFileInfo::exists("password.key"));
 }
