@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <QDateTime>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -23,6 +22,7 @@
 #include "app/sidebar/SidebarCatalogue.h"
 #include "astro/Ephemeris.h"
 #include "astro/QuotesFeed.h"
+#include "chart/Clock.h"
 #include "chart/GannChart.h"
 #include "i18n/Language.h"
 #include "platform/PropEdit.h"
@@ -90,9 +90,9 @@ void TMainForm::ReportMissingData() {
   const TMessageFormTranslate& texts = FMessageFormTranslate;
   const QStringList missing = MissingProgramData(FProgramFolder);
   if (!missing.isEmpty()) FStartupErrors.append(FormatMessage(texts.MissingData, missing.join(u", ")));
-  // Today, where the chart's planets are first placed.
-  const double now = 2440587.5 + double(QDateTime::currentMSecsSinceEpoch()) / 86400000.0;
-  const TEphemerisGaps gaps = FindEphemerisGaps(now);
+  // Today, where the chart's planets are first placed; the files span centuries, so local
+  // time is near enough.
+  const TEphemerisGaps gaps = FindEphemerisGaps(JulianDay(Now()));
   if (!gaps.MissingFiles.isEmpty()) {
     QString files = gaps.MissingFiles.join(u", ");
     if (!gaps.SearchedPath.isEmpty()) files += QStringLiteral(" (") + gaps.SearchedPath + u')';
