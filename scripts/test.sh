@@ -3,7 +3,9 @@
 # Then builds the tests a second time with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (into "$BUILD_DIR-asan") and runs them all again there:
 # one report of either fails the run.
-# Arguments go to ctest (for instance -R FontsTest). MORVALITH_SANITIZE=0 skips the
+# Arguments go to ctest, which knows each test binary as one test (for instance
+# -R '^astro_tests' for astro_tests and astro_tests_de_DE; one suite of a binary:
+# build/tests/astro/astro_tests --gtest_filter='Planets.*'). MORVALITH_SANITIZE=0 skips the
 # sanitizer build.
 set -euo pipefail
 
