@@ -8,15 +8,20 @@
 
 namespace {
 
-// The platform Qt is told to use: the last -platform argument, else QT_QPA_PLATFORM; only
-// the first of a ";" list and without its ":" options. Empty when nothing names one.
-QString NamedPlatform(int argc, char** argv) {
+// The platforms Qt is told to try in turn: the last -platform argument, else
+// QT_QPA_PLATFORM, each without its ":" options. Empty when nothing names one.
+QStringList NamedPlatforms(int argc, char** argv) {
   QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
   for (int i = 1; i + 1 < argc; ++i) {
     const QByteArray argument(argv[i]);
     if (argument == "-platform" || argument == "--platform") named = QString::fromLocal8Bit(argv[i + 1]);
   }
-  return named.section(u';', 0, 0).section(u':', 0, 0).trimmed();
+  QStringList platforms;
+  for (const QString& entry : named.split(u';', Qt::SkipEmptyParts)) {
+    const QString platform = entry.section(u':', 0, 0).trimmed();
+    if (!platform.isEmpty()) platforms.append(platform);
+  }
+  return platforms;
 }
 
 // Qt tries Wayland first in a Wayland session, and X11 only when its plugin fails.
@@ -31,9 +36,11 @@ bool WaylandMayServe() {
 }  // namespace
 
 QString UnreachableDisplay(int argc, char** argv) {
-  const QString platform = NamedPlatform(argc, argv);
-  if (!platform.isEmpty() && platform != u"xcb") return {};
-  if (platform.isEmpty() && WaylandMayServe()) return {};
+  // Another platform on the list may start where X11 cannot.
+  const QStringList platforms = NamedPlatforms(argc, argv);
+  for (const QString& platform : platforms)
+    if (platform != u"xcb") return {};
+  if (platforms.isEmpty() && WaylandMayServe()) return {};
 
   const QString display = qEnvironmentVariable("DISPLAY");
   if (!display.isEmpty()) {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Empty when Qt will start on a platform other than X11 (QT_QPA_PLATFORM or -platform
+// Empty when Qt may start on a platform other than X11 (QT_QPA_PLATFORM or -platform
 // names one, or a Wayland session whose plugin is installed), or when the X display
 // answers; otherwise the one line that tells the user what is missing and how to run the
 // program without a desktop. argv as main received it.

@@ -42,6 +42,7 @@ struct TEphemerisGaps {
   std::vector<int> UnplacedPlanets;
 };
 TEphemerisGaps FindEphemerisGaps(double jd);
+
 // Closes the library's files (at shut-down).
 void CloseEphemeris();
 

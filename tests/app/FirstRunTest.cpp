@@ -74,7 +74,7 @@ TEST(FirstRunTest, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithOne) {
       {"DISPLAY unset", {}, "DISPLAY is not set"},
       {"DISPLAY naming no server", {"DISPLAY=" + noServer}, "no X server answers"},
       {"X11 named, DISPLAY unset", {"QT_QPA_PLATFORM=xcb"}, "DISPLAY is not set"},
-      {"X11 named with a fallback, no server", {"QT_QPA_PLATFORM=xcb;offscreen", "DISPLAY=" + noServer},
+      {"X11 named with its options, no server", {"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=" + noServer},
        "no X server answers"},
   };
   QTemporaryDir elsewhere;
@@ -97,6 +97,13 @@ TEST(FirstRunTest, WithoutADisplayTheProgramSaysSoInOneLineAndEndsWithOne) {
     EXPECT_TRUE(lines[0].endsWith("xvfb-run -a -s \"-screen 0 1280x800x24\" " MORVALITH_PROGRAM))
         << lines[0].toStdString();
   }
+
+  // What Qt can start on another platform of the list is not refused.
+  TRunningProgram fallback;
+  fallback.Environment = {"QT_QPA_PLATFORM=xcb;offscreen", "DISPLAY=" + noServer};
+  ASSERT_NO_FATAL_FAILURE(fallback.Start(false));
+  ASSERT_NO_FATAL_FAILURE(fallback.Signal(SIGTERM));
+  EXPECT_EQ(fallback.Ended(), 0);
 }
 
 // The system's ephemeris folder, emptied in a mount namespace of the program's own: the
