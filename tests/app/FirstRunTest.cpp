@@ -220,7 +220,8 @@ TEST(FirstRunTest, APasswordWithoutAKeyFolderIsNeitherKeptInClearNorBlamedOnTheS
       const QByteArray group = QByteArray::number(nobody->pw_gid);
       ASSERT_NO_FATAL_FAILURE(WriteLauncher(program.Path("as-nobody"),
                                             "exec setpriv --reuid=" + user + " --regid=" + group +
-                                                " --clear-groups env -u HOME -u XDG_CONFIG_HOME \"$1\""));
+                                                " --clear-groups env -u HOME -u XDG_CONFIG_HOME"
+                                                " XDG_RUNTIME_DIR=\"${1%/*}/runtime\" \"$1\""));
       program.Launcher = program.Path("as-nobody");
     } else {
       ASSERT_TRUE(QDir().mkpath(program.Path("home")));
@@ -231,6 +232,9 @@ TEST(FirstRunTest, APasswordWithoutAKeyFolderIsNeitherKeptInClearNorBlamedOnTheS
       ASSERT_NO_FATAL_FAILURE(WriteFile(program.Path(SettingsFileName),
                                         "[ConnectionSettings]\r\nUseProxy=Yes\r\nPassword=secret\r\n"));
       if (c.asNobody) {
+        // Qt's runtime folder inside the test's, not left behind in /tmp.
+        ASSERT_TRUE(QDir().mkpath(program.Path("runtime")));
+        ASSERT_TRUE(QFile::setPermissions(program.Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString owner = QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid);
         ASSERT_TRUE(Succeeds("chown", {"-R", owner, program.Path("")}));
       }
