@@ -210,6 +210,7 @@ inline constexpr TLanguageText LanguageTexts[] = {
     {"Message", "DeleteVector", "Are you sure you want to delete vector \"%s\u00B0\"?"},
     {"Message", "ImageSaved", "The image was saved to %s"},
     {"Message", "UnableToOpen", "Unable to open %s"},
+    {"Message", "NoQuotesServer", "No quotes server is set: the connection was not tested."},
     {"Action", "ShowTools", "Show tools"},
     {"Action", "HideTools", "Hide tools"},
     {"Action", "ConnectionSettings", "Connection settings"},

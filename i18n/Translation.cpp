@@ -123,6 +123,7 @@ TInterfaceTexts ReadInterfaceTexts(const TLanguage& language) {
   t.Message.DeleteVector = text("Message", "DeleteVector");
   t.Message.ImageSaved = text("Message", "ImageSaved");
   t.Message.UnableToOpen = text("Message", "UnableToOpen");
+  t.Message.NoQuotesServer = text("Message", "NoQuotesServer");
 
   TActionTranslate& a = t.Action;
   a.ShowTools = text("Action", "ShowTools");

@@ -45,6 +45,7 @@ struct TMessageFormTranslate {
   QString DeleteVector;
   QString ImageSaved;    // where the desktop could not show the image's folder
   QString UnableToOpen;  // an address no program took
+  QString NoQuotesServer;  // the connection test with no quotes service to ask
   friend bool operator==(const TMessageFormTranslate&, const TMessageFormTranslate&) = default;
 };
 

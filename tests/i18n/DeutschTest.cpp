@@ -74,7 +74,8 @@ TEST(DeutschTest, TranslatesTheInterface) {
       {&de.ClearMarks, &en.ClearMarks},
       {&de.DeleteVector, &en.DeleteVector},
       {&de.ImageSaved, &en.ImageSaved},
-      {&de.UnableToOpen, &en.UnableToOpen}};
+      {&de.UnableToOpen, &en.UnableToOpen},
+      {&de.NoQuotesServer, &en.NoQuotesServer}};
   for (const auto& [german, englishText] : messages) {
     EXPECT_NE(*german, *englishText);
     EXPECT_EQ(german->count(QStringLiteral("%s")), englishText->count(QStringLiteral("%s")))

@@ -25,7 +25,7 @@ std::vector<std::pair<QString, QString>> AllTexts(const TInterfaceTexts& t) {
   const TMessageFormTranslate& m = t.Message;
   for (const QString* s : {&m.DeleteChart, &m.ConnectionSucceeded, &m.ConnectionFailed,
                            &m.DeleteHoliday, &m.ClearMarks, &m.DeleteVector, &m.ImageSaved,
-                           &m.UnableToOpen})
+                           &m.UnableToOpen, &m.NoQuotesServer})
     add("Message", *s);
   const TActionTranslate& a = t.Action;
   for (const QString* s : {&a.ShowTools,
