@@ -153,6 +153,12 @@ namespace {
 
 // The frame a dialog had when last shown: Qt forgets it when the window is hidden.
 constexpr const char* kFrameProperty = "morvalithFrameMargins";
+constexpr const char* kOnScreenProperty = "morvalithKeepOnScreen";
+
+// The screen area a centred dialog keeps to; none for most.
+QRect KeptTo(const QWidget* dialog) {
+  return dialog->property(kOnScreenProperty).toBool() ? ScreenAreaOf(dialog) : QRect();
+}
 
 QMargins FrameOf(const QWidget* window) {
   const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
@@ -168,7 +174,7 @@ const QWidget* OwnerOf(const QWidget* dialog) {
 std::optional<QPoint> Centred(const QWidget* dialog, const QMargins& frame) {
   const QWidget* owner = OwnerOf(dialog);
   if (owner == nullptr || !owner->isVisible()) return std::nullopt;
-  return CenteredFramePosition(owner->frameGeometry(), dialog->size(), frame, ScreenAreaOf(dialog));
+  return CenteredFramePosition(owner->frameGeometry(), dialog->size(), frame, KeptTo(dialog));
 }
 
 // Takes the pointer onto a button once its dialog stands where it stays.
@@ -251,9 +257,12 @@ void CenterForm(QWidget* form, const QWidget* owner) {
   QMargins frame = ExpectedFrame(form);
   if (frame.isNull()) frame = FrameOf(owner->window());
   const QScreen* screen = owner->window()->screen();
+  const bool kept = form->property(kOnScreenProperty).toBool() && screen != nullptr;
   form->move(CenteredFramePosition(owner->frameGeometry(), form->size(), frame,
-                                   screen != nullptr ? screen->availableGeometry() : QRect()));
+                                   kept ? screen->availableGeometry() : QRect()));
 }
+
+void KeepOnScreen(QWidget* form) { form->setProperty(kOnScreenProperty, true); }
 
 void PointAtButton(QAbstractButton* button) {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

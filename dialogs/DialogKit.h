@@ -79,9 +79,12 @@ QMargins ExpectedFrame(const QWidget* form);
 // The available area of the screen form shows on: its owner's.
 QRect ScreenAreaOf(const QWidget* form);
 
-// Places form over owner by CenteredFramePosition with its ExpectedFrame, on the
-// owner's screen.
+// Places form over owner by CenteredFramePosition with its ExpectedFrame; a form that
+// keeps to the screen (KeepOnScreen) is kept on the owner's screen.
 void CenterForm(QWidget* form, const QWidget* owner);
+// Where centring would put part of form off the screen (a box as wide as the screen
+// over a window that is not), CenterForm and PointAtButton's move keep it on.
+void KeepOnScreen(QWidget* form);
 
 // What a dialog shown a moment ago does on a report of its window. It waits until it is
 // on screen and, when a window manager frames the program's windows, framed; a dialog

@@ -80,6 +80,7 @@ TMessageForm::TMessageForm(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   setFont(DialogFont());
   setFixedSize(MinClientWidth, ClientHeight);
+  KeepOnScreen(this);
 
   imgIcon = new QLabel(this);
   imgIcon->setGeometry(8, 8, 32, 32);

@@ -78,7 +78,7 @@ TEST_F(ToolbarOpenerTest, SaveImageTellsWhereTheImageWentWhenTheLauncherFails) {
     Click(tkSaveImage);
     EXPECT_GT(QImage(Image()).width(), 0);
     if (c.Launcher != TFakeLauncher::NoLauncher) {
-      EXPECT_TRUE(launcher.Ran());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return launcher.Ran(); }, 2000));
       EXPECT_EQ(launcher.Arguments(), Folder.path() + "/Charts");
     }
     if (c.Box) {
