@@ -119,7 +119,9 @@ void TMessageForm::Prepare() {
     setFixedSize(qMax(MinClientWidth, oneLine + TextMargin), ClientHeight);
     return;
   }
-  QStringList lines = MessageLines(text, font(), widest - TextMargin);
+  // Lines as wide as the screen are hard to follow: two thirds of it at most.
+  const int wrapped = qMax(MinClientWidth, qMin(widest, area.width() * 2 / 3));
+  QStringList lines = MessageLines(text, font(), wrapped - TextMargin);
   const int spacing = metrics.lineSpacing();
   const qsizetype fitting = qMax(1, (tallest - ClientHeight) / spacing + 1);
   if (lines.size() > fitting) {
@@ -134,7 +136,7 @@ void TMessageForm::Prepare() {
   }
   label->SetLines(lines);
   lblMessage->resize(textWidth, int(lines.size()) * spacing);
-  setFixedSize(qMax(MinClientWidth, qMin(widest, textWidth + TextMargin)),
+  setFixedSize(qMax(MinClientWidth, qMin(wrapped, textWidth + TextMargin)),
                ClientHeight + int(lines.size() - 1) * spacing);
 }
 

@@ -40,8 +40,9 @@ class TMessageForm : public QDialog {
   static constexpr int ClientHeight = 87;
 
   // The icon and buttons of the kind; the width fits the text: max(244, text + 54). A
-  // text too wide for the screen is shown in lines (MessageLines) and the dialog grows
-  // down; where even they would not fit, lines in the middle give way to an ellipsis.
+  // text too wide for the screen is shown in lines (MessageLines) of two thirds of the
+  // screen's width and the dialog grows down; where even they would not fit, lines in
+  // the middle give way to an ellipsis.
   void Prepare();
 
  protected:

@@ -109,6 +109,21 @@ TEST_F(MessageFitTest, ALongPathIsShownWholeInLinesOnTheScreen) {
   EXPECT_EQ(Form->Separator->y(), 48);
 }
 
+// Over a window partly off the screen, or smaller than the box, the box is moved the
+// least that keeps it on the screen.
+TEST_F(MessageFitTest, OverAWindowPartlyOffTheScreenTheBoxStaysOnIt) {
+  const TInterfaceTexts english = ReadInterfaceTexts(TLanguage());
+  const QString text = FormatMessage(english.Message.ImageSaved, "/tmp/look/Charts/" + LongChartName() + ".png");
+  Owner.showNormal();
+  for (const QRect& window : {QRect(Area.left() - 300, Area.top() + 40, 600, 300),
+                              QRect(Area.right() - 200, Area.bottom() - 100, 500, 400),
+                              QRect(Area.left() + 20, Area.top() + 20, 300, 200)}) {
+    Owner.setGeometry(window);
+    Show(text);
+    ExpectOnTheScreen("moved");
+  }
+}
+
 // A text of more lines than the screen is tall keeps to the screen too: its first and last
 // lines stay, the middle gives way to an ellipsis.
 TEST_F(MessageFitTest, ATextTallerThanTheScreenLosesItsMiddle) {
