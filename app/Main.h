@@ -137,9 +137,9 @@ class TMainFormServices {
   virtual void OpenToolbarList(TMainForm& form, TPropItem& listRow);
   // Starts a quote download for one snapshot (TMainForm::DownloadQuotes).
   virtual void StartQuoteDownload(TMainForm& form, TCosmogram& cosmogram);
-  // Shows the folder holding the file in the desktop's file manager; false when no
-  // program could.
-  virtual bool ShowFileInFolder(TMainForm& form, const QString& path);
+  // Shows the folder holding the file in the desktop's file manager and answers later,
+  // from the event loop (TDesktopOpener::Open): shown is false when no program could.
+  virtual void ShowFileInFolder(TMainForm& form, const QString& path, std::function<void(bool shown)> answer);
 };
 
 // A panel round the chart: plain, with a flat one-pixel border on the sides asked for.

@@ -56,12 +56,20 @@ TAboutForm::TAboutForm(QWidget* parent)
 }
 
 void TAboutForm::OpenLink(const QUrl& url, const QString& address) {
-  if (DesktopOpener().Open(url)) return;
+  DesktopOpener().Open(url, this, [this, address](bool opened) {
+    if (!opened) ShowUnableToOpen(address);
+  });
+}
+
+void TAboutForm::ShowUnableToOpen(const QString& address) {
   TMessageForm* form = MessageForm;
   if (!form) {
     if (!FOwnMessageForm) FOwnMessageForm = new TMessageForm(this);
     form = FOwnMessageForm;
   }
+  // The answer comes later: the box may have closed since, or the message be showing
+  // already (a second click).
+  if (!isVisible() || form->isVisible()) return;
   form->MessageKind = mkWarning;
   form->setWindowTitle(ActionTexts.About);
   form->lblMessage->setText(FormatMessage(MessageTexts.UnableToOpen, address));

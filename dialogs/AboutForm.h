@@ -39,12 +39,15 @@ class TAboutForm : public QDialog {
   TActionTranslate ActionTexts;
   TMessageFormTranslate MessageTexts;
 
-  // Hands url to the desktop; where no program takes it, a message names address.
+  // Hands url to the desktop; where no program takes it, a message over the box names
+  // address once the desktop has answered, while the box is still open.
   void OpenLink(const QUrl& url, const QString& address);
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ShowUnableToOpen(const QString& address);
+
   TMessageForm* FOwnMessageForm = nullptr;
 };

@@ -209,28 +209,37 @@ THttpResponse TConnectionSettingsForm::RunTest(const TProxy& proxy, const QStrin
 
 void TConnectionSettingsForm::btnTestClick() {
   if (FTesting || !CheckFields()) return;
-  FTesting = true;
-  TProxy proxy = FieldsProxy();
-  proxy.Server = proxy.Server.trimmed();
-  proxy.Port = proxy.Port.trimmed();
-  setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const THttpResponse response = RunTest(proxy, ConnectionTestUrl(QuotesServer));
-  QApplication::restoreOverrideCursor();
-  setEnabled(true);
-  FTesting = false;
+  // The test asks the quotes service; without one it has nothing to try, and says so
+  // rather than report a connection it never made.
+  const QString url = ConnectionTestUrl(QuotesServer);
+  TMessageKind kind = mkWarning;
+  QString text = MessageTexts.NoQuotesServer;
+  if (!url.isEmpty()) {
+    FTesting = true;
+    TProxy proxy = FieldsProxy();
+    proxy.Server = proxy.Server.trimmed();
+    proxy.Port = proxy.Port.trimmed();
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const THttpResponse response = RunTest(proxy, url);
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    FTesting = false;
+    const bool success = ConnectionTestSucceeded(response, proxy);
+    kind = success ? mkOk : mkError;
+    text = success ? MessageTexts.ConnectionSucceeded : MessageTexts.ConnectionFailed;
+  }
 
-  const bool success = ConnectionTestSucceeded(response, proxy);
   TMessageForm* form = MessageForm;
   if (!form) {
     if (!FOwnMessageForm) FOwnMessageForm = new TMessageForm(this);
     form = FOwnMessageForm;
   }
-  form->MessageKind = success ? mkOk : mkError;
+  form->MessageKind = kind;
   form->setWindowTitle(ActionTexts.ConnectionSettings);
-  form->lblMessage->setText(success ? MessageTexts.ConnectionSucceeded : MessageTexts.ConnectionFailed);
+  form->lblMessage->setText(text);
   form->btnCancel->setText(ActionTexts.Cancel);
-  if (!success) Beeper->Beep();
+  if (kind == mkError) Beeper->Beep();
   form->Prepare();
   if (CenterForm) CenterForm(form);
   else ::CenterForm(form, this);

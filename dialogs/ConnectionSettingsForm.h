@@ -53,7 +53,7 @@ class TConnectionSettingsForm : public QDialog {
   // Without them the dialog uses one of its own, centred on itself.
   TMessageForm* MessageForm = nullptr;
   std::function<void(QWidget*)> CenterForm;
-  // Texts of the test's message: title ConnectionSettings, Cancel, the two outcomes.
+  // Texts of the test's message: title ConnectionSettings, Cancel, the outcomes.
   TActionTranslate ActionTexts;
   TMessageFormTranslate MessageTexts;
 
@@ -67,7 +67,8 @@ class TConnectionSettingsForm : public QDialog {
   // characters theirs refuse. A refusal focuses and selects the field and beeps.
   bool CheckFields();
   void tglUseProxyClick();
-  // Runs the test on a worker while the dialog waits, disabled, then reports it.
+  // Runs the test on a worker while the dialog waits, disabled, then reports it; with
+  // no usable quotes server (ConnectionTestUrl empty) it reports that instead.
   void btnTestClick();
   bool Testing() const { return FTesting; }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -135,17 +136,29 @@ QFont DialogFont() {
   return font;
 }
 
-QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const QMargins& frame) {
+QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const QMargins& frame,
+                             const QRect& screen) {
   const int width = client.width() + frame.left() + frame.right();
   const int height = client.height() + frame.top() + frame.bottom();
-  return QPoint(ownerFrame.left() + (ownerFrame.width() - width) / 2,
-                ownerFrame.top() + (ownerFrame.height() - height) / 2);
+  QPoint at(ownerFrame.left() + (ownerFrame.width() - width) / 2,
+            ownerFrame.top() + (ownerFrame.height() - height) / 2);
+  if (screen.isValid()) {
+    at.setX(qMax(screen.left(), qMin(at.x(), screen.right() + 1 - width)));
+    at.setY(qMax(screen.top(), qMin(at.y(), screen.bottom() + 1 - height)));
+  }
+  return at;
 }
 
 namespace {
 
 // The frame a dialog had when last shown: Qt forgets it when the window is hidden.
 constexpr const char* kFrameProperty = "morvalithFrameMargins";
+constexpr const char* kOnScreenProperty = "morvalithKeepOnScreen";
+
+// The screen area a centred dialog keeps to; none for most.
+QRect KeptTo(const QWidget* dialog) {
+  return dialog->property(kOnScreenProperty).toBool() ? ScreenAreaOf(dialog) : QRect();
+}
 
 QMargins FrameOf(const QWidget* window) {
   const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
@@ -161,7 +174,7 @@ const QWidget* OwnerOf(const QWidget* dialog) {
 std::optional<QPoint> Centred(const QWidget* dialog, const QMargins& frame) {
   const QWidget* owner = OwnerOf(dialog);
   if (owner == nullptr || !owner->isVisible()) return std::nullopt;
-  return CenteredFramePosition(owner->frameGeometry(), dialog->size(), frame);
+  return CenteredFramePosition(owner->frameGeometry(), dialog->size(), frame, KeptTo(dialog));
 }
 
 // Takes the pointer onto a button once its dialog stands where it stays.
@@ -225,13 +238,31 @@ TDialogStep DialogStep(bool exposed, bool framed, const QMargins& frame, const Q
   return TDialogStep::Point;
 }
 
-void CenterForm(QWidget* form, const QWidget* owner) {
-  if (!form || !owner) return;
+QMargins ExpectedFrame(const QWidget* form) {
   QMargins frame = FrameOf(form);
   if (frame.isNull()) frame = form->property(kFrameProperty).value<QMargins>();
-  if (frame.isNull()) frame = FrameOf(owner->window());
-  form->move(CenteredFramePosition(owner->frameGeometry(), form->size(), frame));
+  const QWidget* owner = OwnerOf(form);
+  if (frame.isNull() && owner != nullptr) frame = FrameOf(owner);
+  return frame;
 }
+
+QRect ScreenAreaOf(const QWidget* form) {
+  const QWidget* owner = OwnerOf(form);
+  const QScreen* screen = (owner != nullptr ? owner : form)->screen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+void CenterForm(QWidget* form, const QWidget* owner) {
+  if (!form || !owner) return;
+  QMargins frame = ExpectedFrame(form);
+  if (frame.isNull()) frame = FrameOf(owner->window());
+  const QScreen* screen = owner->window()->screen();
+  const bool kept = form->property(kOnScreenProperty).toBool() && screen != nullptr;
+  form->move(CenteredFramePosition(owner->frameGeometry(), form->size(), frame,
+                                   kept ? screen->availableGeometry() : QRect()));
+}
+
+void KeepOnScreen(QWidget* form) { form->setProperty(kOnScreenProperty, true); }
 
 void PointAtButton(QAbstractButton* button) {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

@@ -67,13 +67,24 @@ QFont DialogFont();
 
 // Where a dialog's frame goes to stand over the middle of its owner's frame: left :=
 // owner left + (owner width - dialog width) div 2, the same for the top, outer sizes
-// (client plus frame), integer division.
-QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const QMargins& frame);
+// (client plus frame), integer division. Given a screen area, then moved the least that
+// keeps the frame on it (its left and top edges first, where it is larger).
+QPoint CenteredFramePosition(const QRect& ownerFrame, const QSize& client, const QMargins& frame,
+                             const QRect& screen = QRect());
 
-// Places form over owner by CenteredFramePosition, with the frame the dialog had when
-// last shown; before its first showing the window manager will give it one like its
-// owner's (PointAtButton mends a difference).
+// The frame form will have: the one it had when last shown; before its first showing
+// one like its owner's, as the window manager will give it (PointAtButton mends a
+// difference).
+QMargins ExpectedFrame(const QWidget* form);
+// The available area of the screen form shows on: its owner's.
+QRect ScreenAreaOf(const QWidget* form);
+
+// Places form over owner by CenteredFramePosition with its ExpectedFrame; a form that
+// keeps to the screen (KeepOnScreen) is kept on the owner's screen.
 void CenterForm(QWidget* form, const QWidget* owner);
+// Where centring would put part of form off the screen (a box as wide as the screen
+// over a window that is not), CenterForm and PointAtButton's move keep it on.
+void KeepOnScreen(QWidget* form);
 
 // What a dialog shown a moment ago does on a report of its window. It waits until it is
 // on screen and, when a window manager frames the program's windows, framed; a dialog

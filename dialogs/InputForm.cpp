@@ -77,7 +77,18 @@ void TInputForm::LoadIcon() {
   imgIcon->setPixmap(QPixmap::fromImage(LoadResourceImage(QString::fromLatin1(name), QSize(32, 32))));
 }
 
-QString TInputForm::Value() const { return edtValue->text().trimmed(); }
+QString LabelText(const QString& typed) {
+  const QString text = DocumentText(typed);
+  qsizetype first = 0, last = text.size();
+  auto trimmed = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+  while (first < last && trimmed(text[first])) ++first;
+  while (last > first && trimmed(text[last - 1])) --last;
+  return text.mid(first, last - first);
+}
+
+QString TInputForm::Value() const {
+  return ValueType == ivText ? LabelText(edtValue->text()) : edtValue->text().trimmed();
+}
 
 bool TInputForm::AcceptsChar(char16_t c) const {
   switch (ValueType) {
@@ -104,9 +115,9 @@ void TInputForm::FormShow() {
 }
 
 void TInputForm::btnOKClick() {
-  const QString text = Value();
+  const QString text = edtValue->text().trimmed();
   // Pasted text passes no key filter: the whole of it is checked here.
-  bool valid = !text.isEmpty();
+  bool valid = !Value().isEmpty();
   if (valid && ValueType == ivFileName) valid = AllCharsPass(text, IsFileNameChar) && IsValidChartName(text);
   if (valid && ValueType == ivText) valid = AllCharsPass(text, IsTextChar);
   Extended angle = 0;

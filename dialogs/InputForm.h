@@ -26,6 +26,10 @@ int CompareNumberStrings(const QString& a, const QString& b);
 // separator (FormatSettings.DecimalSeparator), a number above 0 and below 360.
 bool ReadVectorAngle(const QString& text, Extended& angle);
 
+// The text a label takes from the dialog: what the label can hold (DocumentText),
+// without blanks and control characters at either end.
+QString LabelText(const QString& typed);
+
 class TInputForm : public QDialog {
  public:
   explicit TInputForm(QWidget* parent = nullptr);
@@ -46,7 +50,8 @@ class TInputForm : public QDialog {
 
   // The icon of the mode: "AddMessage", "EditMessage" or "LabelMessage".
   void LoadIcon();
-  // The trimmed text: what the caller reads after OK.
+  // What the caller reads after OK: the trimmed text; for a label (ivText) its
+  // LabelText. OK refuses a value that is empty.
   QString Value() const;
 
  protected:

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <cstdint>
 
+class QFont;
 class QLabel;
 class QPushButton;
 class TSeparator;
@@ -17,6 +19,10 @@ enum TMessageKind : uint8_t { mkInformation, mkQuestion, mkDelete, mkOk, mkWarni
 const char* MessageIconName(TMessageKind kind);
 // OK is offered for questions and deletions only.
 bool MessageHasOK(TMessageKind kind);
+
+// text in lines no wider than width on font: broken after blanks where it can, anywhere
+// in a word wider than a line. Joined, the lines are text again, every character of it.
+QStringList MessageLines(const QString& text, const QFont& font, int width);
 
 class TMessageForm : public QDialog {
  public:
@@ -33,7 +39,10 @@ class TMessageForm : public QDialog {
   static constexpr int MinClientWidth = 244;
   static constexpr int ClientHeight = 87;
 
-  // The icon and buttons of the kind; the width fits the text: max(244, text + 54).
+  // The icon and buttons of the kind; the width fits the text: max(244, text + 54). A
+  // text too wide for the screen is shown in lines (MessageLines) of two thirds of the
+  // screen's width and the dialog grows down; where even they would not fit, lines in
+  // the middle give way to an ellipsis.
   void Prepare();
 
  protected:

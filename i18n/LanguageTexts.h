@@ -213,6 +213,7 @@ inline constexpr TLanguageText LanguageTexts[] = {
     {"Message", "MissingData", "Missing from the program folder: %s"},
     {"Message", "MissingEphemeris", "Unable to open the ephemeris files %s"},
     {"Message", "UnplacedPlanets", "These bodies cannot be placed: %s"},
+    {"Message", "NoQuotesServer", "No quotes server is set: the connection was not tested."},
     {"Action", "ShowTools", "Show tools"},
     {"Action", "HideTools", "Hide tools"},
     {"Action", "ConnectionSettings", "Connection settings"},

@@ -126,6 +126,7 @@ TInterfaceTexts ReadInterfaceTexts(const TLanguage& language) {
   t.Message.MissingData = text("Message", "MissingData");
   t.Message.MissingEphemeris = text("Message", "MissingEphemeris");
   t.Message.UnplacedPlanets = text("Message", "UnplacedPlanets");
+  t.Message.NoQuotesServer = text("Message", "NoQuotesServer");
 
   TActionTranslate& a = t.Action;
   a.ShowTools = text("Action", "ShowTools");

@@ -50,6 +50,7 @@ struct TMessageFormTranslate {
   QString MissingData;
   QString MissingEphemeris;
   QString UnplacedPlanets;
+  QString NoQuotesServer;  // the connection test with no quotes service to ask
   friend bool operator==(const TMessageFormTranslate&, const TMessageFormTranslate&) = default;
 };
 

@@ -15,19 +15,6 @@
 #include "app/toolbar/Toolbar.h"
 #include "i18n/ToolbarKeys.h"
 
-namespace {
-
-// Blanks and control characters at both ends go.
-QString TrimLabelText(const QString& text) {
-  qsizetype first = 0, last = text.size();
-  auto trimmed = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
-  while (first < last && trimmed(text[first])) ++first;
-  while (last > first && trimmed(text[last - 1])) --last;
-  return text.mid(first, last - first);
-}
-
-}  // namespace
-
 void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
                                    Qt::KeyboardModifiers /*shift*/, int x, int y) {
   TGannChart& chart = *GannChart;
@@ -38,7 +25,7 @@ void TMainForm::GannChartMouseDown(TGannChart* /*sender*/, TMouseButton button,
         SetUpInputForm(imLabel, ivText, FActionTranslate.AddLabel, FInputFormTranslate.Text);
     if (RunInputForm(form)) {
       chart.FDrawingTool = dtNone;
-      auto label = std::make_unique<TLabelObject>(TrimLabelText(form.edtValue->text()), anchor, true);
+      auto label = std::make_unique<TLabelObject>(form.Value(), anchor, true);
       label->Completed = true;
       chart.FDrawings.push_back(std::move(label));
     }

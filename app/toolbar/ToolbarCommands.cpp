@@ -173,21 +173,21 @@ void TMainForm::ToolbarSaveImage() {
   TPropItem* chartRow = FToolbar->Items(tkChart);
   const QString name = chartRow != nullptr ? chartRow->ValueText() : QString();
   const QString path = ChartPath(name, ".png");
-  bool written = false, shown = false;
+  bool written = false;
   {
     const THourglass hourglass;
     // The folder is opened only for an image that was written.
     written = IsSafeStoredName(name) && GannChart->SaveImage(path);
-    if (written) shown = FServices->ShowFileInFolder(*this, path);
+    if (written) FServices->ShowFileInFolder(*this, path, [this, path](bool shown) {
+      // Where no file manager answers, the user still learns where the image went; not
+      // over a message already showing, nor from a window that is closing.
+      if (shown || !isVisible() || MessageForm()->isVisible()) return;
+      const TPropItem* row = FToolbar->Items(tkSaveImage);
+      AskMessage(mkInformation, row != nullptr ? row->Caption() : QString(),
+                 FormatMessage(FMessageFormTranslate.ImageSaved, QFileInfo(path).absoluteFilePath()));
+    });
   }
-  if (!written) {
-    FServices->ShowError(*this, UnableToWrite(path));
-  } else if (!shown) {
-    // Where no file manager answers, the user still learns where the image went.
-    const TPropItem* row = FToolbar->Items(tkSaveImage);
-    AskMessage(mkInformation, row != nullptr ? row->Caption() : QString(),
-               FormatMessage(FMessageFormTranslate.ImageSaved, QFileInfo(path).absoluteFilePath()));
-  }
+  if (!written) FServices->ShowError(*this, UnableToWrite(path));
 }
 
 void TMainForm::ToolbarConnectionSettings() {

@@ -27,9 +27,10 @@ void TMainFormServices::StartQuoteDownload(TMainForm& form, TCosmogram& cosmogra
   form.DownloadQuotes(cosmogram);
 }
 
-bool TMainFormServices::ShowFileInFolder(TMainForm&, const QString& path) {
+void TMainFormServices::ShowFileInFolder(TMainForm& form, const QString& path,
+                                         std::function<void(bool)> answer) {
   // Linux file managers have no common way to select a file: open its folder.
-  return DesktopOpener().Open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+  DesktopOpener().Open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), &form, std::move(answer));
 }
 
 void TMainForm::AddToolbarRows() {

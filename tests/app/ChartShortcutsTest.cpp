@@ -277,9 +277,9 @@ TEST_F(ChartShortcutsTest, DeleteRemovesTheSelectedDrawingsOrAsksToDeleteTheChar
 class TCommandServices : public TQuietServices {
  public:
   explicit TCommandServices(QStringList& log) : L(log) {}
-  bool ShowFileInFolder(TMainForm&, const QString& path) override {
+  void ShowFileInFolder(TMainForm&, const QString& path, std::function<void(bool)> answer) override {
     L << "image " + QFileInfo(path).fileName();
-    return true;
+    answer(true);
   }
   void ShowError(TMainForm&, const QString& text) override { L << "error " + text; }
   void StartQuoteDownload(TMainForm&, TCosmogram&) override {}

@@ -89,9 +89,9 @@ class TFakeServices : public TMainFormServices {
     file.write("saved");
   }
   void ShowError(TMainForm&, const QString& text) override { L.Errors << text; }
-  bool ShowFileInFolder(TMainForm&, const QString& path) override {
+  void ShowFileInFolder(TMainForm&, const QString& path, std::function<void(bool)> answer) override {
     L.Folders << path;
-    return true;
+    answer(true);
   }
   // The list stays open: FPopupOpen remains set, as while a real drop-down shows.
   void OpenToolbarList(TMainForm&, TPropItem& row) override { L.Lists << row.Name(); }
@@ -109,8 +109,8 @@ class TFakeServices : public TMainFormServices {
 class TDesktopFolderServices : public TFakeServices {
  public:
   using TFakeServices::TFakeServices;
-  bool ShowFileInFolder(TMainForm& form, const QString& path) override {
-    return TMainFormServices::ShowFileInFolder(form, path);
+  void ShowFileInFolder(TMainForm& form, const QString& path, std::function<void(bool)> answer) override {
+    TMainFormServices::ShowFileInFolder(form, path, std::move(answer));
   }
 };
 
@@ -744,6 +744,7 @@ TEST_F(ToolbarTest, AnExportNoFileManagerShowsSaysWhereTheImageWent) {
       cursor = QGuiApplication::overrideCursor();
     });
     Click(tkSaveImage);
+    ASSERT_TRUE(opener.WaitForAnswers());
     const QString image = Chart("A", ".png");
     EXPECT_TRUE(QImage(image).width() > 0);
     EXPECT_TRUE(Log.Errors.isEmpty());
@@ -779,6 +780,7 @@ TEST_F(ToolbarTest, AnAboutLinkNoProgramOpensIsNamedInTheWindowsMessage) {
   });
   TModalAnswer answer(about, [&] {
     QTest::mouseClick(about->lblEmail, Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_TRUE(opener.WaitForAnswers());
   });
   Click(tkAbout);
   ASSERT_TRUE(answer.Answered);

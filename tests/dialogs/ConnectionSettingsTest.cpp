@@ -1,10 +1,12 @@
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "astro/QuotesFeed.h"
 #include "dialogs/ConnectionSettingsForm.h"
@@ -297,8 +299,6 @@ TEST_F(ConnectionSettingsTest, FailuresShowTheErrorIconAndBeep) {
   };
   const Case cases[] = {
       {"closed port", QStringLiteral("127.0.0.1:") + QString::number(FreeLoopbackPort())},
-      {"no quotes service", QString()},
-      {"invalid quotes service", QStringLiteral("user@127.0.0.1")},
   };
   for (const Case& c : cases) {
     QuotesServer = c.Server;
@@ -309,6 +309,53 @@ TEST_F(ConnectionSettingsTest, FailuresShowTheErrorIconAndBeep) {
     EXPECT_TRUE(outcome.Beeped) << c.Name;
     Form.reject();
   }
+}
+
+// Without a quotes service to ask, directly or through a working proxy, the test tries
+// nothing and says so: no failure, no beep, the proxy not reached.
+TEST_F(ConnectionSettingsTest, WithoutAQuotesServerTheTestSaysSoAndTriesNothing) {
+  TLocalProxy microsocks(TLocalProxy::MicroSocks);
+  START_LOCAL_PROXY(microsocks);
+  TSilentListener listener;  // a proxy that would hold the test for 5 s
+  struct Case {
+    const char* Name;
+    QString Server;
+    TProxy Proxy;
+  };
+  const QString local = QStringLiteral("127.0.0.1");
+  const TProxy socks = ProxyOf(true, 1, local, microsocks.PortText(), TLocalProxy::User, TLocalProxy::Password);
+  const TProxy silent = ProxyOf(true, 1, local, QString::number(listener.Port()));
+  const Case cases[] = {
+      {"none, direct", QString(), ProxyOf(false, 2, {}, {})},
+      {"none, SOCKS5 with login", QString(), socks},
+      {"blanks, silent SOCKS5", QStringLiteral("  "), silent},
+      {"invalid, SOCKS5 with login", QStringLiteral("user@127.0.0.1"), socks},
+  };
+  for (const Case& c : cases) {
+    QuotesServer = c.Server;
+    Open(c.Proxy);
+    QElapsedTimer clock;
+    clock.start();
+    const TOutcome outcome = RunTest();
+    EXPECT_TRUE(outcome.Shown) << c.Name;
+    EXPECT_LT(clock.elapsed(), 4000) << c.Name;
+    EXPECT_EQ(outcome.Kind, mkWarning) << c.Name;
+    EXPECT_EQ(outcome.Text, QStringLiteral("No quotes server is set: the connection was not tested.")) << c.Name;
+    EXPECT_EQ(outcome.Title, QStringLiteral("Connection settings")) << c.Name;
+    EXPECT_FALSE(outcome.Beeped) << c.Name;
+    EXPECT_FALSE(outcome.WaitedDisabled) << c.Name;
+    EXPECT_TRUE(Form.isEnabled()) << c.Name;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.Name;
+    pollfd pending{listener.Fd(), POLLIN, 0};
+    EXPECT_EQ(poll(&pending, 1, 0), 0) << "a connection reached the silent proxy: " << c.Name;
+    Form.reject();
+  }
+  // The same proxy with a server set: the test goes through it.
+  TLocalHttpServer server(Answer(200));
+  QuotesServer = QString::fromLatin1(server.Address());
+  Open(socks);
+  EXPECT_EQ(RunTest().Kind, mkOk);
+  EXPECT_EQ(server.Targets(), QList<QByteArray>{"/"});
 }
 
 TEST_F(ConnectionSettingsTest, TranslatedTextsAreShownAsWritten) {

@@ -16,6 +16,7 @@
 #include "dialogs/InputForm.h"
 #include "dialogs/MessageForm.h"
 #include "dialogs/SmallControls.h"
+#include "tests/LocalHttpServer.h"
 #include "tests/dialogs/DialogFixture.h"
 
 namespace {
@@ -216,7 +217,8 @@ TEST_F(DialogShowingTest, ReturnPressesTheFocusedButtonOrElseTheDefaultOne) {
 }
 
 TEST_F(DialogShowingTest, ReturnOnTestRunsTheTestAndAgainAfterIt) {
-  QuotesServer.clear();  // nothing to reach: the test fails at once
+  // A closed port: the test fails at once.
+  QuotesServer = QStringLiteral("127.0.0.1:") + QString::number(FreeLoopbackPort());
   Connection.SetFields(TProxy{false, 2, {}, {}, {}, {}});
   Open(Connection);
   // Back from the switch past the greyed fields: Cancel, OK, Test.

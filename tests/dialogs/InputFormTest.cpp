@@ -144,6 +144,46 @@ TEST_F(InputFormTest, LabelTextRefusesPastedMarkup) {
   EXPECT_EQ(Form.result(), QDialog::Accepted);
 }
 
+// The label dialog judges the text the label will hold: characters a label drops
+// (controls, U+FFFE, U+FFFF, lone surrogates) and blanks and controls at its ends count
+// for nothing, so a paste of only them is refused as blanks are.
+TEST_F(InputFormTest, ALabelOfNothingTheLabelCanHoldIsRefused) {
+  struct Case {
+    const char16_t* Text;
+    const char16_t* Label;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {u"\x01\x02\x1B", nullptr},
+      {u"\uFFFE", nullptr},
+      {u"\uFFFF\uFFFE", nullptr},
+      {u" \uFFFE\x01 \t", nullptr},
+      {u"\xD800", nullptr},
+      {u"\x85\x9F", nullptr},  // C1 controls, kept inside a label, not alone
+      {u"\uFFFE\x01 \x85", nullptr},
+      {u"a\x01" u"b", u"ab"},
+      {u"\uFFFE High", u"High"},
+      {u"\x01 Low \x1B", u"Low"},
+      {u"\uFDD0", u"\uFDD0"},  // a noncharacter a document keeps
+      {u"a\x85" u"b", u"a\x85" u"b"},
+  };
+  for (const Case& c : cases) {
+    const QString text = QStringView(c.Text).toString();
+    SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+    Open(imLabel, ivText);
+    Paste(text);
+    ASSERT_EQ(Form.edtValue->text(), text);
+    PressOK();
+    if (c.Label == nullptr) {
+      ExpectRefused("nothing to hold");
+      Form.reject();
+      continue;
+    }
+    EXPECT_EQ(Form.result(), QDialog::Accepted);
+    EXPECT_EQ(Form.Value(), QStringView(c.Label).toString());
+    EXPECT_EQ(TLabelObject(Form.Value(), TPoint{0, 0}, false).Text, Form.Value()) << "the label holds what it read";
+  }
+}
+
 TEST_F(InputFormTest, VectorAnglesAreAboveZeroAndBelow360AndKeptInOrder) {
   struct Case {
     const char* Text;

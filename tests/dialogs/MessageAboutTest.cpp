@@ -106,6 +106,8 @@ class TUrlCatcher : public QObject {
 };
 
 TEST(AboutFormTest, LinksOpenTheMailAndHomePage) {
+  // Where no launcher is on PATH the links go through Qt's own handlers.
+  const TFakeLauncher none(TFakeLauncher::NoLauncher);
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
   QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
@@ -180,6 +182,7 @@ TEST(AboutFormTest, ALinkNoProgramTakesIsNamedInAWarning) {
       ok = message.btnOK->isVisible();
     });
     QTest::mouseClick(c.Email ? form.lblEmail : form.lblWeb, Qt::LeftButton, {}, QPoint(4, 8));
+    ASSERT_TRUE(opener.WaitForAnswers());
     ASSERT_EQ(opener.Urls.size(), 1);
     EXPECT_EQ(opener.Urls[0].toString(QUrl::FullyEncoded), QString::fromLatin1(c.Url));
     EXPECT_EQ(answer.Answered, c.Message != nullptr);
@@ -219,6 +222,7 @@ TEST(AboutFormTest, ALinkFailsIntoAWarningOfItsOwn) {
   });
   poll.start();
   QTest::mouseClick(form.lblWeb, Qt::LeftButton, {}, QPoint(4, 8));
+  ASSERT_TRUE(opener.WaitForAnswers());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->parent(), &form);
   EXPECT_EQ(text, QStringLiteral("Unable to open http://morvalith.example/"));

@@ -77,7 +77,8 @@ TEST(DeutschTest, TranslatesTheInterface) {
       {&de.UnableToOpen, &en.UnableToOpen},
       {&de.MissingData, &en.MissingData},
       {&de.MissingEphemeris, &en.MissingEphemeris},
-      {&de.UnplacedPlanets, &en.UnplacedPlanets}};
+      {&de.UnplacedPlanets, &en.UnplacedPlanets},
+      {&de.NoQuotesServer, &en.NoQuotesServer}};
   for (const auto& [german, englishText] : messages) {
     EXPECT_NE(*german, *englishText);
     EXPECT_EQ(german->count(QStringLiteral("%s")), englishText->count(QStringLiteral("%s")))

@@ -26,7 +26,7 @@ std::vector<std::pair<QString, QString>> AllTexts(const TInterfaceTexts& t) {
   for (const QString* s : {&m.DeleteChart, &m.ConnectionSucceeded, &m.ConnectionFailed,
                            &m.DeleteHoliday, &m.ClearMarks, &m.DeleteVector, &m.ImageSaved,
                            &m.UnableToOpen, &m.MissingData, &m.MissingEphemeris,
-                           &m.UnplacedPlanets})
+                           &m.UnplacedPlanets, &m.NoQuotesServer})
     add("Message", *s);
   const TActionTranslate& a = t.Action;
   for (const QString* s : {&a.ShowTools,
