@@ -35,11 +35,12 @@ inline constexpr TOddFileCase OddFileCases[] = {
     {TOddFile::OverBound, "a file one byte over the bound"},
 };
 
-// Makes kind at path. The file over the bound begins with content (which the reader
+// Makes kind at path, and the folders above it. The file over the bound begins with content (which the reader
 // would take if it had no bound) and is padded with blanks to bound + 1 bytes.
 inline bool MakeOddFile(TOddFile kind, const QString& path, qint64 bound = 0,
                         const QByteArray& content = {}) {
   QFile::remove(path);
+  QDir().mkpath(QFileInfo(path).path());
   const QByteArray native = QFile::encodeName(path);
   switch (kind) {
     case TOddFile::Fifo: return mkfifo(native.constData(), 0600) == 0;
