@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <future>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <string>
 
 enum class TOddFile { Fifo, DeviceLink, Folder, OverBound };
@@ -58,21 +60,51 @@ inline bool MakeOddFile(TOddFile kind, const QString& path, qint64 bound = 0,
   return false;
 }
 
-// Runs read, giving a reader that waits on a FIFO a writer after some seconds so that it
-// returns; false when that was needed. The wait is a guard against a hang, not a measure.
+// Runs body on this thread (it may touch widgets) while a watchdog waits. A body that
+// still waits after some seconds, on the FIFO at fifo, is set free: the watchdog opens
+// both ends of the FIFO, which ends a wait to open it for reading or for writing, and
+// drains what is written. False when that was needed. The wait guards against a hang; it
+// measures nothing.
 template <typename Read>
-bool ReturnsWithoutAWriter(Read&& read, const QString& fifo = {}) {
-  std::future<void> done = std::async(std::launch::async, std::forward<Read>(read));
-  if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
-    done.get();
-    return true;
+bool ReturnsWithoutAWriter(Read&& body, const QString& fifo = {}) {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  bool freed = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; }) || fifo.isEmpty())
+      return;
+    freed = true;
+    const QByteArray native = QFile::encodeName(fifo);
+    const int reader = open(native.constData(), O_RDONLY | O_NONBLOCK);
+    const int writer = open(native.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);  // a reader now sees the end of the file
+    char buffer[4096];
+    while (!finished.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; }))
+      while (reader >= 0 && ::read(reader, buffer, sizeof buffer) > 0) {
+      }
+    if (reader >= 0) close(reader);
+  });
+  struct TJoin {
+    std::mutex& Mutex;
+    std::condition_variable& Finished;
+    bool& Done;
+    std::thread& Watchdog;
+    ~TJoin() {
+      {
+        std::lock_guard lock(Mutex);
+        Done = true;
+      }
+      Finished.notify_all();
+      Watchdog.join();
+    }
+  };
+  {
+    const TJoin join{mutex, finished, done, watchdog};  // also when body throws
+    body();
   }
-  if (!fifo.isEmpty()) {
-    const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
-  }
-  done.get();
-  return false;
+  return !freed;
 }
 
 // Caps the address space a little above what the process uses while it lives, so that a
