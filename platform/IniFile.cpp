@@ -245,7 +245,7 @@ bool IsValidUtf8(QByteArrayView bytes) {
 TIniLoadResult TIniFile::Load(const QString& fileName) {
   FFileName = fileName;
   SetBytes({});
-  TFileRead file = ReadRegularFile(fileName, MaxFileSize);
+  const TFileRead file = ReadRegularFile(fileName, MaxFileSize);
   if (file.Status == TFileReadStatus::Missing) return TIniLoadResult::Missing;
   if (file.Status != TFileReadStatus::Read) return TIniLoadResult::Unreadable;
   SetBytes(file.Bytes);
