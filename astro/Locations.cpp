@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "chart/DateUtils.h"
+#include "platform/RegularFile.h"
+#include "platform/Utf8Text.h"
 #include "resources/Icons.h"
 #include "resources/Resources.h"
 
@@ -254,7 +256,7 @@ void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
     for (const auto& known : offsets)
       if (known.first == bytes) return known.second;
     if (offsets.size() == 16) offsets.erase(offsets.begin());
-    offsets.emplace_back(bytes.toByteArray(), QString::fromUtf8(bytes));
+    offsets.emplace_back(bytes.toByteArray(), Utf8Text(bytes));
     return offsets.back().second;
   };
   size_t count = 0;
@@ -272,10 +274,10 @@ void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
     int minutes;
     if (WrittenTime(time, timeSize, local) && WrittenOffset(offset, offsetSize, minutes)) {
       city.AppendEntry(local, minutes, offsetText(offset, offsetSize));
-    } else if (!city.AddTimeZoneEntry(QString::fromUtf8(time), QString::fromUtf8(offset))) {
+    } else if (!city.AddTimeZoneEntry(Utf8Text(time), Utf8Text(offset))) {
       const QString message = QStringLiteral("%1: time-zone entry %2 (\"%3\", \"%4\") does not read; dropped")
                                   .arg(fileName).arg(index + 1)
-                                  .arg(QString::fromUtf8(time), QString::fromUtf8(offset));
+                                  .arg(Utf8Text(time), Utf8Text(offset));
       qWarning("%s", qPrintable(message));
       failures.append(message);
     }
@@ -307,7 +309,7 @@ TLocationsRead ReadLocations(const QString& programFolder) {
     {
       // Everything the run needs of the file is read out of it, so it is not kept.
       TXmlDocument document;
-      if (!document.LoadFromFile(folder.filePath(file), &error)) {
+      if (!document.LoadFromFile(folder.filePath(file), &error, MaxLocationFileBytes)) {
         report.Failures.append(QStringLiteral("%1: %2").arg(folder.filePath(file), error));
         continue;
       }
@@ -320,13 +322,18 @@ TLocationsRead ReadLocations(const QString& programFolder) {
     if (IsPlainFileName(city->Country)) {
       const QString events =
           folder.filePath(QStringLiteral("History/") + city->Country + QStringLiteral(".hst"));
-      if (QFileInfo(events).isFile()) {
-        if (city->History.LoadFromFile(events, &error)) {
+      // No file, or a folder in its place, is no events list; what else stands there and
+      // cannot be read is named.
+      const TFileRead read = ReadRegularFile(events, MaxHistoryFileBytes);
+      if (read.Status == TFileReadStatus::Read) {
+        if (city->History.LoadFromBytes(read.Bytes, &error)) {
           city->HasHistory = city->History.Root().NodeCount() > 0;
         } else {
           city->History.Clear();
           report.Failures.append(QStringLiteral("%1: %2").arg(events, error));
         }
+      } else if (read.Status == TFileReadStatus::Unreadable && !read.Folder) {
+        report.Failures.append(read.Error);
       }
     } else if (!city->Country.isEmpty()) {
       report.Failures.append(

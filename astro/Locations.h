@@ -125,10 +125,16 @@ struct TLocationsReport {
 void ReadLocation(TLocation& city, const TXmlNode& root, QStringList& failures,
                   const QString& fileName = QString());
 
+// Larger files are no city or events files.
+inline constexpr qint64 MaxLocationFileBytes = 16 * 1024 * 1024;
+inline constexpr qint64 MaxHistoryFileBytes = 16 * 1024 * 1024;
+
 // Fills Locations from "<folder>Locations/*.loc" with flags and events, sorted, "User"
 // first with the embedded image "User". A file named "User" is skipped: the name is the
 // built-in entry's. A file that is not valid XML is skipped (a bad events file only
-// leaves History empty) and named in the report.
+// leaves History empty) and named in the report, and so is one that is no regular file
+// of at most its bound (a FIFO, a device): such a file is never read. A missing events
+// file, or a folder in its place, leaves History empty without a word.
 TLocationsReport LoadLocations(const QString& programFolder);
 
 // Starts reading programFolder's cities on a worker thread, so that the next LoadLocations

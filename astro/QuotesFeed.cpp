@@ -125,6 +125,7 @@ void TQuotesFeeds::Create(TCosmogram& cosmogram) {
 void TQuotesFeeds::Execute(TQuotesFeed& feed, THttpClient& client) {
   if (!IsValidServerAddress(feed.Server)) return;
   client.SetProxy(feed.Proxy);
+  client.FirstLineOnly = true;  // the only line the quote reads
   const THttpResponse response =
       client.Get(QStringLiteral("http://") + feed.Server + QuotesRequestTarget(feed.Ticker, feed.QuoteDate));
   ParseQuotesReply(response, feed);

@@ -12,12 +12,8 @@ bool LoadTickers(const QString& path, QString* error) {
   // Only a missing list is no list; anything else in its place is a list that cannot be
   // read (a folder among them, and a link to nothing).
   if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return false;
-  if (QFileInfo(path).isDir()) {
-    if (error) *error = QStringLiteral("Cannot open \"%1\": it is a folder").arg(path);
-    return false;
-  }
   auto document = std::make_unique<TXmlDocument>();
-  if (!document->LoadFromFile(path, error)) return false;
+  if (!document->LoadFromFile(path, error, MaxTickerListBytes)) return false;
   Tickers = std::move(document);
   return true;
 }

@@ -11,6 +11,10 @@
 #include "chart/Types.h"
 #include "platform/Xml.h"
 
+// A larger file is no chart document; a chart of a hundred thousand drawings or labels
+// of many pages stays far below it.
+inline constexpr qint64 MaxChartDocumentBytes = 64 * 1024 * 1024;
+
 // The template in the written form (declaration, tabs, CR LF), "today" being the date
 // of now ("dd.mm.yyyy").
 QString ChartTemplateText(TDateTime now);

@@ -2,19 +2,31 @@
 
 #include "platform/CurlLibrary.h"
 
+#include <algorithm>
+
 namespace {
 
 struct TBodySink {
   QByteArray* Body;
   qint64 Limit;
+  bool FirstLineOnly;
+  bool LineEnded = false;
 };
 
+// Taking less than was given ends the transfer.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<TBodySink*>(user);
-  const size_t n = size * count;
-  if (sink->Body->size() + static_cast<qint64>(n) > sink->Limit) return 0;  // ends the transfer
+  size_t n = size * count;
+  const char* end = nullptr;
+  if (sink->FirstLineOnly)
+    end = std::find_if(data, data + n, [](char c) { return c == '\r' || c == '\n'; });
+  if (end && end != data + n) n = size_t(end - data) + 1;
+  else end = nullptr;
+  if (sink->Body->size() + static_cast<qint64>(n) > sink->Limit) return 0;
   sink->Body->append(data, static_cast<qsizetype>(n));
-  return n;
+  if (!end) return size * count;
+  sink->LineEnded = true;
+  return 0;
 }
 
 bool IsHostChar(QChar c) {
@@ -121,7 +133,7 @@ THttpResponse THttpClient::Get(const QString& url) {
 
   const QByteArray urlBytes = url.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
-  TBodySink sink{&response.Body, MaxBodyBytes};
+  TBodySink sink{&response.Body, MaxBodyBytes, FirstLineOnly};
   curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
   curl.easy_setopt(easy, CURLOPT_URL, urlBytes.constData());
   curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
@@ -183,7 +195,8 @@ THttpResponse THttpClient::Get(const QString& url) {
     if (curl.multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
   }
 
-  if (finished && result == CURLE_OK) {
+  // A first line that has arrived whole ends the transfer as a success.
+  if (finished && (result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.LineEnded))) {
     response.Completed = true;
     curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.Status);
   } else {

@@ -31,6 +31,10 @@ class THttpClient {
   int TimeoutMs = 60000;        // the whole exchange
   // Replies beyond this size are a failure: only a few lines are ever wanted.
   qint64 MaxBodyBytes = 4 * 1024 * 1024;
+  // Reading ends once the body's first line end (CR or LF) has arrived: the reply is
+  // complete with the body up to and including it, however long the rest would be. A
+  // first line that does not end within MaxBodyBytes is still a failure.
+  bool FirstLineOnly = false;
 
   // Used only when UseProxy is on; environment proxy variables are never used.
   void SetProxy(const TProxy& proxy) { FProxy = proxy; }

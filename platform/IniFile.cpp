@@ -1,13 +1,13 @@
 #include "platform/IniFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
+#include "platform/Utf8Text.h"
 
 namespace {
 
@@ -17,9 +17,6 @@ constexpr std::array<char16_t, 32> Windows1252High = {
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// Files larger than this are not settings or language files.
-constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
 constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
 constexpr char16_t ByteOrderMarkChar = 0xFEFF;
@@ -93,10 +90,7 @@ TParsedLine Parse(QByteArrayView text) {
 // Part of a line in the line's encoding. Only a line's first character can be a
 // byte-order mark that is dropped; within a line it is a character.
 QString Decode(QByteArrayView bytes, bool utf8) {
-  if (!utf8) return DecodeWindows1252(bytes);
-  if (bytes.startsWith(ByteOrderMark))
-    return QChar(ByteOrderMarkChar) + QString::fromUtf8(bytes.sliced(ByteOrderMark.size()));
-  return QString::fromUtf8(bytes);
+  return utf8 ? Utf8Text(bytes) : DecodeWindows1252(bytes);
 }
 
 bool IsAscii(QByteArrayView bytes) {
@@ -251,14 +245,10 @@ bool IsValidUtf8(QByteArrayView bytes) {
 TIniLoadResult TIniFile::Load(const QString& fileName) {
   FFileName = fileName;
   SetBytes({});
-  QFile file(fileName);
-  if (!QFileInfo::exists(fileName)) return TIniLoadResult::Missing;
-  if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-    return TIniLoadResult::Unreadable;
-  const QByteArray bytes = file.read(MaxFileSize + 1);
-  if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)
-    return TIniLoadResult::Unreadable;
-  SetBytes(bytes);
+  const TFileRead file = ReadRegularFile(fileName, MaxFileSize);
+  if (file.Status == TFileReadStatus::Missing) return TIniLoadResult::Missing;
+  if (file.Status != TFileReadStatus::Read) return TIniLoadResult::Unreadable;
+  SetBytes(file.Bytes);
   return TIniLoadResult::Loaded;
 }
 

@@ -30,11 +30,15 @@ enum class TIniLoadResult { Loaded, Missing, Unreadable };
 class TIniFile {
  public:
   static constexpr int MaxValueLength = 2047;
+  // A larger file is no settings or language file.
+  static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
   TIniFile() = default;
 
   // Replaces the contents with those of the file. A missing file leaves the contents empty
-  // and is no error; the file name is kept in every case, for Save.
+  // and is no error; anything but a regular file of at most MaxFileSize (a folder, a FIFO,
+  // a device) is Unreadable and leaves them empty too. The file name is kept in every
+  // case, for Save.
   TIniLoadResult Load(const QString& fileName);
   // Replaces the contents with the given bytes; the file name stays.
   void SetBytes(const QByteArray& bytes);

@@ -15,6 +15,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8Text.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ std::optional<QByteArray> StrictBase64(QStringView text) {
 }
 
 QString TextOfBytes(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = utf8(bytes);
   return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
@@ -155,7 +157,7 @@ QString UnsealPassword(const QString& stored, const QString& keyFolder) {
                                  size_t(sealed->size()) - crypto_secretbox_NONCEBYTES, nonce,
                                  key.Bytes.data()) != 0)
     return {};
-  QString password = QString::fromUtf8(plain);
+  QString password = Utf8Text(plain);
   sodium_memzero(plain.data(), size_t(plain.size()));
   return password;
 }

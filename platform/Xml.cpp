@@ -1,8 +1,9 @@
 #include "platform/Xml.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
+#include "platform/Utf8Text.h"
 
-#include <QFile>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace {
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-QString FromUtf8(const char* s) { return QString::fromUtf8(s); }
+QString FromUtf8(const char* s) { return Utf8Text(s); }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -25,11 +26,11 @@ bool SameName(const char* name, const std::string& wanted, const QString& wanted
   const char* b = wanted.c_str();
   for (; *a && *b; ++a, ++b) {
     if ((*a & 0x80) || (*b & 0x80))
-      return QString::fromUtf8(name).compare(wantedText, Qt::CaseInsensitive) == 0;
+      return FromUtf8(name).compare(wantedText, Qt::CaseInsensitive) == 0;
     if (AsciiLower(*a) != AsciiLower(*b)) return false;
   }
   if (*a & 0x80 || *b & 0x80)
-    return QString::fromUtf8(name).compare(wantedText, Qt::CaseInsensitive) == 0;
+    return FromUtf8(name).compare(wantedText, Qt::CaseInsensitive) == 0;
   return *a == *b;
 }
 
@@ -295,7 +296,7 @@ QString TXmlNode::Value() const {
   std::string text;
   for (pugi::xml_node c = FNode.first_child(); c; c = c.next_sibling())
     if (IsText(c)) text += c.value();
-  return QString::fromStdString(text);
+  return Utf8Text(text);
 }
 
 void TXmlNode::SetValue(const QString& text) {
@@ -410,22 +411,22 @@ bool TXmlDocument::LoadFromString(const QString& text, QString* error) {
   return LoadFromBytes(text.toUtf8(), error);
 }
 
-bool TXmlDocument::LoadFromFile(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+bool TXmlDocument::LoadFromFile(const QString& path, QString* error, qint64 maxBytes) {
+  const TFileRead file = ReadRegularFile(path, maxBytes);
+  if (file.Status != TFileReadStatus::Read) {
     FDoc.reset();
-    if (error) *error = QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString());
+    if (error) *error = file.Error;
     return false;
   }
   QString message;
-  if (LoadFromBytes(file.readAll(), &message)) return true;
+  if (LoadFromBytes(file.Bytes, &message)) return true;
   if (error) *error = QStringLiteral("\"%1\": %2").arg(path, message);
   return false;
 }
 
-void TXmlDocument::LoadFromFileOrThrow(const QString& path) {
+void TXmlDocument::LoadFromFileOrThrow(const QString& path, qint64 maxBytes) {
   QString error;
-  if (!LoadFromFile(path, &error)) throw EXmlError(error);
+  if (!LoadFromFile(path, &error, maxBytes)) throw EXmlError(error);
 }
 
 void TXmlDocument::LoadFromStringOrThrow(const QString& text) {

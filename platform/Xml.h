@@ -94,6 +94,8 @@ class TXmlDocument {
  public:
   TXmlDocument() = default;
   TXmlDocument(const TXmlDocument&) = delete;
+  // The largest file read when its reader names no bound of its own.
+  static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
   TXmlDocument& operator=(const TXmlDocument&) = delete;
 
   // Empties the document.
@@ -105,12 +107,16 @@ class TXmlDocument {
 
   // Reading replaces the whole document. A text that is not well-formed XML, is not
   // valid UTF-8 or has no root element fails with a message and leaves the document
-  // empty. A byte-order mark at the start is skipped.
+  // empty. A byte-order mark at the start of the text is skipped; every text in the
+  // document reads back whole, also one that begins with U+FEFF.
   [[nodiscard]] bool LoadFromBytes(const QByteArray& utf8, QString* error = nullptr);
   [[nodiscard]] bool LoadFromString(const QString& text, QString* error = nullptr);
-  [[nodiscard]] bool LoadFromFile(const QString& path, QString* error = nullptr);
+  // A file is read only when it is a regular file of at most maxBytes
+  // (platform/RegularFile.h); anything else fails as a file that cannot be opened.
+  [[nodiscard]] bool LoadFromFile(const QString& path, QString* error = nullptr,
+                                  qint64 maxBytes = MaxFileBytes);
   // The throwing forms, for readers that run under one error guard.
-  void LoadFromFileOrThrow(const QString& path);
+  void LoadFromFileOrThrow(const QString& path, qint64 maxBytes = MaxFileBytes);
   void LoadFromStringOrThrow(const QString& text);
 
   // The readable UTF-8 form described above. Characters that XML 1.0 cannot carry

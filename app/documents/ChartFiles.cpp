@@ -161,11 +161,13 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
     QString error;
     if (!SaveChart(resetCurrent, &error)) FLoadErrors.append(error);
   }
-  // A name that could not be a chart's is a missing document.
+  // A name that could not be a chart's is a missing document. Whatever else stands at the
+  // path (a folder, a FIFO, a device) is a document that cannot be read: it falls back and
+  // is never written, where a write could wait on a FIFO for good.
   const bool safe = IsSafeStoredName(name);
   if (safe) FChartFileName = ChartFileName(name);
-  if (!safe || !QFileInfo(FChartFileName).isFile()) {
-    if (name != defaultName && QFileInfo(ChartFileName(defaultName)).isFile()) {
+  if (!safe || !QFileInfo::exists(FChartFileName)) {
+    if (name != defaultName && QFileInfo::exists(ChartFileName(defaultName))) {
       LoadChart(defaultName, false, false);
     } else {
       QString error;
@@ -194,7 +196,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
       }
     } cleanUp{*this};
     try {
-      doc.LoadFromFileOrThrow(FChartFileName);
+      doc.LoadFromFileOrThrow(FChartFileName, MaxChartDocumentBytes);
       CheckChartDocument(doc.Root(), NowToMinute());
       const TChartDefaults defaults(NowToMinute());
       TChartDocumentContext context{*this, chart, defaults, doc.Root()};

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "tests/OddFiles.h"
 #include "tests/astro/AstroFixture.h"
 
 namespace {
@@ -123,6 +124,61 @@ TEST_F(LoadLocationsTest, WithoutTheFolderOnlyUserIsThere) {
   EXPECT_EQ(Locations.Names(), QStringList({"User"}));
   CurrentCity = QStringLiteral("Nowhere");
   EXPECT_EQ(CurrentLocation(), Locations.Object(0));
+}
+
+
+// A city or events file that is a FIFO, a device, a folder or over its bound is never
+// read: the start-up goes on at once with the cities that read, and each such file but a
+// folder is named in the report.
+TEST(LoadLocationsOddFiles, AreNeverReadAndNamedUnlessAFolder) {
+  const QByteArray events = "<History><Event Date=\"01.01.2000\" Note=\"x\"/></History>";
+  const TScopedAddressSpaceCap cap;
+  for (const TOddFileCase& c : OddFileCases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString loc = dir.filePath(QStringLiteral("Locations/"));
+    Write(loc + "Good.loc", ValidCity);
+    Write(loc + "Eventful.loc", "<Location Country=\"Oddland\"/>");
+    ASSERT_TRUE(MakeOddFile(c.Kind, loc + "Odd.loc", MaxLocationFileBytes, ValidCity));
+    ASSERT_TRUE(MakeOddFile(c.Kind, loc + "History/Oddland.hst", MaxHistoryFileBytes, events));
+    TLocationsReport report;
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] { report = LoadLocations(dir.path()); }, loc + "Odd.loc"));
+    EXPECT_EQ(Locations.Names(), QStringList({"User", "Eventful", "Good"}));
+    const TLocation* eventful = Locations.Find(QStringLiteral("Eventful"));
+    ASSERT_NE(eventful, nullptr);
+    EXPECT_FALSE(eventful->HasHistory);
+    EXPECT_TRUE(eventful->History.Root().IsNull());
+    const QString failures = report.Failures.join(u'\n');
+    const bool named = c.Kind != TOddFile::Folder;
+    EXPECT_EQ(failures.contains(loc + "Odd.loc"), named) << qPrintable(failures);
+    EXPECT_EQ(failures.contains("Oddland.hst"), named) << qPrintable(failures);
+    Locations.Clear();
+  }
+}
+
+// Names and texts of the files read as written, a leading U+FEFF included.
+TEST(LoadLocationsTexts, KeepALeadingByteOrderMark) {
+  QTemporaryDir dir;
+  const QString loc = dir.filePath(QStringLiteral("Locations/"));
+  Write(loc + "Marked.loc",
+        "<Location Country=\"\xEF\xBB\xBFLand\"><TimeZone Value=\"+01:00\">"
+        "<Entry Time=\"01.01.2000 00:00\" Offset=\"\xEF\xBB\xBF" "05:00\"/></TimeZone></Location>");
+  Write(loc + "History/\xEF\xBB\xBFLand.hst",
+        "\xEF\xBB\xBF<History><Event Date=\"01.01.2000\" Note=\"\xEF\xBB\xBF" "First\"/></History>");
+  Write(loc + "History/Land.hst", "<History><Event Date=\"01.01.2000\" Note=\"Wrong\"/></History>");
+  const TLocationsReport report = LoadLocations(dir.path());
+  EXPECT_TRUE(report.Failures.isEmpty()) << qPrintable(report.Failures.join(u'\n'));
+  const TLocation* city = Locations.Find(QStringLiteral("Marked"));
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->Country, QStringLiteral("\uFEFFLand"));
+  ASSERT_EQ(city->TimeZoneTable().size(), 1u);
+  // The mark stands where the sign would: it is dropped as any sign is and counts as plus.
+  EXPECT_EQ(city->TimeZoneTable()[0].Offset, QStringLiteral("\uFEFF05:00"));
+  EXPECT_EQ(Text(city->ToUniversal(At("01.01.2000 00:00"))), "31.12.1999 19:00");
+  ASSERT_TRUE(city->HasHistory);
+  EXPECT_EQ(city->History.Root().Nodes()[0].ReadAttributeString(QStringLiteral("Note")),
+            QStringLiteral("\uFEFFFirst"));
+  Locations.Clear();
 }
 
 }  // namespace

@@ -195,6 +195,27 @@ TEST_F(QuotesFeedTest, ADownloadStoresTheQuotesAndRecomputes) {
   EXPECT_EQ(FServer.Targets(), QList<QByteArray>({"/quotes/get.php?name=AAA&date=2024-03-05"}));
 }
 
+// A reply of 100,000 rows is longer than the client takes: its first line gives the
+// quote all the same. A first line that runs past the cap without an end gives none.
+TEST_F(QuotesFeedTest, ALongReplyGivesItsFirstLineAndAnEndlessLineNothing) {
+  QByteArray rows = "d,1.5,2.5,0.5,2,100\r\n";
+  while (rows.size() <= 4 * 1024 * 1024) rows += "2024-03-05,1.2345,1.2400,1.2300,1.2390,1000\r\n";
+  ASSERT_LE(rows.count('\n'), 100000);
+  while (rows.count('\n') < 100000) rows += "2024-03-05,1.2345,1.2400,1.2300,1.2390,1000\r\n";
+  const QByteArray endless = "d,1.5,2.5,0.5,2,100" + QByteArray(4 * 1024 * 1024, '0') + "\r\n" + rows;
+  FServer.SetHandler([&](const QByteArray& target) {
+    return TLocalReply{200, target.contains("name=AAA") ? rows : endless};
+  });
+  FFeeds.Create(Radix);
+  Finish();
+  ExpectSlots(Radix.Quotes, kAAA, "100,000 rows");
+  Radix.Ticker = QStringLiteral("BBB");
+  FFeeds.Create(Radix);
+  Finish();
+  ExpectSlots(Radix.Quotes, {N, N, N, N, N, 100}, "a first line past the cap");
+  EXPECT_EQ(FCalculations, 2);
+}
+
 TEST_F(QuotesFeedTest, FailuresLeaveTheResetSlotsAndStillRecompute) {
   TLocalHttpServer closed;
   const QString closedPort = QString::fromLatin1(closed.Address());

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "astro/Tickers.h"
+#include "tests/OddFiles.h"
 
 namespace {
 
@@ -106,6 +107,33 @@ TEST_F(TickersTest, EverythingButAMissingFileIsReportedWithItsPath) {
     else
       EXPECT_EQ(error, QString());
   }
+}
+
+// A FIFO or a link to a device in the list's place once held the start-up; now each of
+// them, a folder and a list over the bound are reported at once, never read.
+TEST_F(TickersTest, WhatIsNoRegularFileOfASaneSizeIsReportedAtOnce) {
+  const TScopedAddressSpaceCap cap;
+  for (const TOddFileCase& c : OddFileCases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = FDir.filePath(QString::number(int(c.Kind)) + QStringLiteral("/Tickers.cfg"));
+    ASSERT_TRUE(MakeOddFile(c.Kind, path, MaxTickerListBytes, kList));
+    ASSERT_TRUE(LoadTickers(Write(kList)));
+    QString error;
+    bool loaded = true;
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] { loaded = LoadTickers(path, &error); }, path));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(Tickers, nullptr);
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  }
+}
+
+TEST_F(TickersTest, ANameThatBeginsWithAByteOrderMarkIsThatName) {
+  ASSERT_TRUE(LoadTickers(Write("<Tickers><Symbol Name=\"\xEF\xBB\xBF" "AB\"/><Symbol Name=\"AB\" Format=\"0\"/></Tickers>")));
+  EXPECT_TRUE(TickerExists(QStringLiteral("\uFEFFAB")));
+  EXPECT_EQ(TickerFormat(FindTicker(QStringLiteral("AB"))), QStringLiteral("0"));
+  const std::vector<TTickerItem> items = TickerItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Name, QStringLiteral("\uFEFFAB"));
 }
 
 TEST_F(TickersTest, TheShippedListLoadsWithDistinctNamedSymbols) {

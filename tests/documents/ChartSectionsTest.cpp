@@ -163,6 +163,13 @@ TEST_F(ChartDocument, HolidaysRoundTripWithoutDoubles) {
   EXPECT_THROW(ReadHolidays(doc.Root()), EXmlError);
 }
 
+// A holiday that begins with U+FEFF is another text than the one without it: both stay.
+TEST_F(ChartDocument, AHolidayThatBeginsWithAByteOrderMarkKeepsIt) {
+  const TFlaggedStrings holidays = {{QStringLiteral("\uFEFF01.05"), true}, {"01.05", false}};
+  WriteHolidays(Node("Layout/Holidays/Values"), holidays);
+  EXPECT_EQ(ReadHolidays(Reread("Layout/Holidays/Values")), holidays);
+}
+
 TEST_F(ChartDocument, VectorsSkipTheChartsOwnEntry) {
   const TFlaggedStrings template7 = ReadVectors(Node("Figures/Vectors/Values"));
   ASSERT_EQ(template7.size(), 7u);

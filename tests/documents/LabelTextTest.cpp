@@ -46,6 +46,8 @@ TEST(LabelText, KeepsWhatADocumentHolds) {
       {u"a\xD800" u"b\xDC00" u"c\xDC00\xD800", u"abc"},
       {u"\U0001F319 \U0010FFFF", u"\U0001F319 \U0010FFFF"},
       {u"\xD83D", u""},
+      {u"\xFEFF" u"ab", u"\xFEFF" u"ab"},
+      {u"\xFEFF\xFEFF", u"\xFEFF\xFEFF"},
   };
   TDrawings drawings;
   for (const Case& c : cases)

@@ -6,6 +6,7 @@
 #include "i18n/Language.h"
 #include "i18n/SidebarTexts.h"
 #include "i18n/Translation.h"
+#include "tests/OddFiles.h"
 
 namespace {
 
@@ -402,4 +403,41 @@ TEST_F(LanguageFiles, LoadingANameGivesItsFileOrEnglish) {
   EXPECT_TRUE(changed.Choice.Exists);
   EXPECT_EQ(changed.Choice.Name, QStringLiteral("English"));
   EXPECT_EQ(changed.Texts.Toolbar.front().Caption, QStringLiteral("Add more"));
+}
+
+// A language file that is a FIFO, a device, a folder or over the bound is English, at
+// once: the toolbar's language row shows "English" and no file is read.
+TEST_F(LanguageFiles, WhatIsNoRegularFileOfASaneSizeIsEnglish) {
+  const QStringList listed = {QStringLiteral("English"), QStringLiteral("Odd")};
+  const TInterfaceTexts english = English();
+  const TScopedAddressSpaceCap cap;
+  for (const TOddFileCase& c : OddFileCases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = ProgramFolder() + QStringLiteral("/Languages/Odd.lng");
+    QDir(path).removeRecursively();
+    ASSERT_TRUE(MakeOddFile(c.Kind, path, TIniFile::MaxFileSize, "[Action]\r\nAdd=Odd\r\n"));
+    TLoadedLanguage loaded;
+    bool exists = true;
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] {
+      loaded = LoadLanguageTexts(ProgramFolder(), QStringLiteral("Odd"), listed);
+      exists = TLanguage(path).Exists();
+    }, path));
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(loaded.Choice.Exists);
+    EXPECT_EQ(loaded.Choice.Name, QStringLiteral("English"));
+    EXPECT_TRUE(loaded.Texts == english);
+    QFile::remove(path);
+  }
+}
+
+// A translation is shown as written, whatever its first character; a byte-order mark
+// opening the file is none.
+TEST_F(LanguageFiles, ATextThatBeginsWithAByteOrderMarkKeepsIt) {
+  Write(QStringLiteral("Marked"), "\xEF\xBB\xBF[Action]\r\nAdd=\xEF\xBB\xBFHinzu\r\n"
+                                  "[Holidays]\r\nJanuary=\"\xEF\xBB\xBF\xEF\xBB\xBFJ\"\r\n");
+  const TLoadedLanguage loaded = LoadLanguageTexts(
+      ProgramFolder(), QStringLiteral("Marked"), {QStringLiteral("English"), QStringLiteral("Marked")});
+  ASSERT_TRUE(loaded.Choice.Exists);
+  EXPECT_EQ(loaded.Texts.Toolbar.front().Caption, QStringLiteral("\uFEFFHinzu"));
+  EXPECT_EQ(loaded.Texts.HolidayMonthNames[0], QStringLiteral("\uFEFF\uFEFFJ"));
 }

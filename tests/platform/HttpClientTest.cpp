@@ -125,6 +125,55 @@ TEST(HttpClient, AnOversizedReplyIsAFailure) {
   EXPECT_TRUE(r.Body.isEmpty());
 }
 
+// Rows of a long quotes reply, each ending as end says.
+QByteArray Rows(int count, const QByteArray& end) {
+  QByteArray rows;
+  for (int i = 0; i < count; ++i)
+    rows += "2024-03-05," + QByteArray::number(i) + ".2345,1.2400,1.2300,1.2390,1000" + end;
+  return rows;
+}
+
+// With FirstLineOnly the reply is complete once its first line end has come, however long
+// the rest; the cap still refuses a longer reply otherwise, and a first line that does not
+// end within the cap.
+TEST(HttpClient, FirstLineOnlyStopsAtTheFirstLineEndWithinTheCap) {
+  const QByteArray first = "2024-03-05,0.2345,1.2400,1.2300,1.2390,1000";
+  const QByteArray rows = Rows(100000, "\r\n");
+  ASSERT_GT(rows.size(), 4 * 1024 * 1024);
+  const QByteArray endless = QByteArray(4 * 1024 * 1024 + 1, '1') + "\n" + Rows(2, "\n");
+  const struct {
+    const char* Name;
+    int Status;
+    QByteArray Body;
+    bool FirstLineOnly;
+    bool Completed;
+    QByteArray Kept;
+  } cases[] = {
+      {"100,000 rows", 200, rows, true, true, first + "\r"},
+      {"100,000 rows, whole", 200, rows, false, false, {}},
+      {"LF", 200, Rows(100000, "\n"), true, true, first + "\n"},
+      {"CR", 200, Rows(100000, "\r"), true, true, first + "\r"},
+      {"one line without an end", 200, first, true, true, first},
+      {"a first line longer than the cap", 200, endless, true, false, {}},
+      {"a first line of the cap", 200, QByteArray(4 * 1024 * 1024 - 1, '1') + "\n" + rows, true,
+       true, QByteArray(4 * 1024 * 1024 - 1, '1') + "\n"},
+      {"not found", 404, "no\n" + rows, true, true, "no\n"},
+      {"empty", 200, {}, true, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLocalHttpServer server(Answer(c.Status, c.Body));
+    THttpClient client;
+    client.FirstLineOnly = c.FirstLineOnly;
+    const THttpResponse r = client.Get(QString::fromLatin1(server.Url("/quotes/get.php")));
+    EXPECT_EQ(r.Completed, c.Completed) << r.Error.toStdString();
+    EXPECT_EQ(r.Body, c.Kept);
+    if (c.Completed) {
+      EXPECT_EQ(r.Status, c.Status);
+    }
+  }
+}
+
 TEST(HttpClient, TheExchangeTimesOutOnASilentServer) {
   TLocalHttpServer server(SilentReply);
   THttpClient client;

@@ -8,6 +8,7 @@
 
 #include "platform/IniFile.h"
 #include "tests/FileSizeLimit.h"
+#include "tests/OddFiles.h"
 
 namespace {
 
@@ -344,6 +345,43 @@ TEST(IniFile, LoadTellsMissingFromUnreadable) {
     ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("a.ini")).constData(), 0), 0);
     EXPECT_EQ(ini.Load(dir.filePath("a.ini")), TIniLoadResult::Unreadable);
     EXPECT_FALSE(ini.Value("S", "K"));
+  }
+}
+
+// A value is read as written whatever its first character: a byte-order mark opens a
+// value as any other character does (only one opening the line is none).
+TEST(IniFile, AValueThatBeginsWithAByteOrderMarkReadsBackWhole) {
+  for (const QString& value : {u"\uFEFFab"_qs, u"\uFEFF\uFEFFab"_qs, u"\uFEFF"_qs, u" \uFEFFab "_qs}) {
+    SCOPED_TRACE(value.toStdString());
+    TIniFile ini;
+    ASSERT_TRUE(ini.WriteString("CommonSettings", "Chart", value));
+    ASSERT_TRUE(ini.WriteString("CommonSettings", "Language", "English"));
+    EXPECT_EQ(ini.Value("CommonSettings", "Chart"), value);
+    const TIniFile again = FromBytes(ini.Bytes());
+    EXPECT_EQ(again.Value("CommonSettings", "Chart"), value);
+    EXPECT_EQ(again.Value("CommonSettings", "Language"), u"English"_qs);
+  }
+  const TIniFile quoted = FromBytes("\xEF\xBB\xBF[S]\r\nA=\xEF\xBB\xBF" "ab\r\nB=\"\xEF\xBB\xBF" "ab\"\r\n");
+  EXPECT_EQ(quoted.Value("S", "A"), u"\uFEFFab"_qs);
+  EXPECT_EQ(quoted.Value("S", "B"), u"\uFEFFab"_qs);
+}
+
+// Settings and language files: a FIFO, a device, a folder or an oversized file stands
+// for a file that cannot be read, at once and without reading it.
+TEST(IniFile, LoadsOnlyARegularFileOfAtMostTheBound) {
+  QTemporaryDir dir;
+  const TScopedAddressSpaceCap cap;
+  for (const TOddFileCase& c : OddFileCases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QString::number(int(c.Kind)) + ".ini");
+    ASSERT_TRUE(MakeOddFile(c.Kind, path, TIniFile::MaxFileSize, "[S]\nK=v\n"));
+    TIniFile ini;
+    ini.SetBytes("[S]\nK=old\n");
+    TIniLoadResult result = TIniLoadResult::Loaded;
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] { result = ini.Load(path); }, path));
+    EXPECT_EQ(result, TIniLoadResult::Unreadable);
+    EXPECT_FALSE(ini.Value("S", "K"));
+    EXPECT_EQ(ini.FileName(), path);
   }
 }
 

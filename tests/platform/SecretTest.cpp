@@ -116,6 +116,7 @@ TEST(Secret, ReadsThePlainBase64OfEarlierReleases) {
       {"c2VjcmV0", "secret"},
       {QString::fromLatin1(QByteArray("Gr\xFC\xDF").toBase64()), QString::fromUtf8("Gr\u00FC\u00DF")},
       {QString::fromLatin1(QByteArray("\xD0\x96").toBase64()), QString::fromUtf8("\u0416")},
+      {QString::fromLatin1(QByteArray("\xEF\xBB\xBFpw").toBase64()), QStringLiteral("\uFEFFpw")},
       {"not base64 at all", ""},
   };
   for (const Case& c : cases) {
@@ -157,4 +158,14 @@ TEST(Secret, WithoutHomeTheKeyGoesToTheUsersOwnHome) {
 
   EXPECT_FALSE(SealPassword("secret", QString()));
   EXPECT_FALSE(QFileInfo::exists("password.key"));
+}
+
+// The password the proxy gets is the one typed, whatever its first character.
+TEST(Secret, APasswordThatBeginsWithAByteOrderMarkIsUnsealedWhole) {
+  QTemporaryDir home;
+  for (const QString& password : {QStringLiteral("\uFEFFpw"), QStringLiteral("\uFEFF\uFEFF")}) {
+    const auto sealed = SealPassword(password, home.path());
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(UnsealPassword(*sealed, home.path()), password);
+  }
 }

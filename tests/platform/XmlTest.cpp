@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/Xml.h"
+#include "tests/OddFiles.h"
 
 namespace {
 
@@ -280,6 +281,79 @@ TEST(XmlDocument, SkipsAByteOrderMark) {
   TXmlDocument doc;
   ASSERT_TRUE(doc.LoadFromBytes("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><R v=\"\xC3\xA9\"/>"));
   EXPECT_EQ(doc.Root().ReadAttributeString("v"), QString::fromUtf8("\u00e9"));
+}
+
+// Every text of a document, the first character U+FEFF included, reads back as written
+// from the bytes and from a saved file; only a mark before the declaration is no text.
+TEST(XmlDocument, TextsThatBeginWithAByteOrderMarkReadBackWhole) {
+  const QString texts[] = {u"\uFEFFab"_qs, u"\uFEFF\uFEFFab"_qs, u"\uFEFF"_qs, u"a\uFEFFb"_qs,
+                           u"\uFEFF\u00e9"_qs};
+  QTemporaryDir dir;
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    TXmlDocument doc;
+    TXmlNode root = doc.CreateRoot("Chart");
+    root.WriteAttributeString("Text", text);
+    root.WriteString("Color", text);
+    root.NodeNew(text).WriteAttributeString(text, "v");
+    const QByteArray bytes = doc.WriteToBytes();
+    EXPECT_TRUE(bytes.contains("Text=\"" + text.toUtf8() + "\""));
+    const QString path = dir.filePath("a.chr");
+    ASSERT_TRUE(doc.SaveToFile(path));
+
+    TXmlDocument fromBytes, fromFile;
+    ASSERT_TRUE(fromBytes.LoadFromBytes(bytes));
+    ASSERT_TRUE(fromFile.LoadFromFile(path));
+    for (const TXmlDocument* read : {&fromBytes, &fromFile}) {
+      const TXmlNode r = read->Root();
+      EXPECT_EQ(r.ReadAttributeString("Text"), text);
+      EXPECT_EQ(r.ReadString("Color"), text);
+      EXPECT_EQ(r.FindNode("Color").Value(), text);
+      const TXmlNode named = r.FindNode(text);
+      ASSERT_FALSE(named.IsNull());
+      EXPECT_EQ(named.Name(), text);
+      EXPECT_EQ(named.AttributeNames(), QStringList{text});
+      EXPECT_EQ(read->WriteToBytes(), bytes);
+    }
+  }
+  TXmlDocument marked;
+  ASSERT_TRUE(marked.LoadFromBytes("\xEF\xBB\xBF<R v=\"\xEF\xBB\xBF" "ab\"/>"));
+  EXPECT_EQ(marked.Root().ReadAttributeString("v"), u"\uFEFFab"_qs);
+}
+
+// A FIFO, a device, a folder or a file over the bound is never read: each fails at once,
+// naming the path, and leaves the document empty.
+TEST(XmlDocument, LoadsOnlyARegularFileOfAtMostTheBound) {
+  QTemporaryDir dir;
+  const QByteArray content = "<Chart Zoom=\"100\"/>";
+  const TScopedAddressSpaceCap cap;
+  for (const TOddFileCase& c : OddFileCases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QString::number(int(c.Kind)) + ".chr");
+    ASSERT_TRUE(MakeOddFile(c.Kind, path, 4096, content));
+    TXmlDocument doc;
+    doc.CreateRoot("Old");
+    QString error;
+    bool loaded = true, thrown = false;
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] { loaded = doc.LoadFromFile(path, &error, 4096); }, path));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(doc.Root().IsNull());
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(ReturnsWithoutAWriter([&] {
+      try {
+        doc.LoadFromFileOrThrow(path, 4096);
+      } catch (const EXmlError&) {
+        thrown = true;
+      }
+    }, path));
+    EXPECT_TRUE(thrown);
+  }
+  // Up to the bound a file reads.
+  const QString fits = dir.filePath("fits.chr");
+  ASSERT_TRUE(MakeOddFile(TOddFile::OverBound, fits, 4095, content));
+  TXmlDocument doc;
+  EXPECT_TRUE(doc.LoadFromFile(fits, nullptr, 4096));
+  EXPECT_EQ(doc.Root().ReadAttributeInteger("Zoom"), 100);
 }
 
 TEST(XmlDocument, FileRoundTripAndFailures) {
