@@ -257,7 +257,7 @@ TEST(SessionManagerTest, ASignalDuringASaveRequestWritesEachFileOnce) {
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   QStringList replaced = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
   for (QString& name : replaced) name = QFileInfo(name).fileName();
-  EXPECT_EQ(replaced, (QStringList{"Default.chr", SettingsFileName}));
+  EXPECT_EQ(replaced.join(' ').toStdString(), "Default.chr " + std::string(SettingsFileName));
   EXPECT_TRUE(program.Read("Charts/Default.chr").contains("Zoom=\"105\""));
 }
 
@@ -274,7 +274,7 @@ TEST(SessionManagerTest, TheRestartCommandNamesTheProgramByItsAbsolutePath) {
   const QString restart = manager.Line("restart ");
   ASSERT_FALSE(restart.isEmpty()) << "no restart command";
   const QString path = restart.section(' ', 1, 1);
-  EXPECT_EQ(path, QFileInfo(program.Path("morvalith")).canonicalFilePath()) << restart.toStdString();
+  EXPECT_EQ(path.toStdString(), QFileInfo(program.Path("morvalith")).canonicalFilePath().toStdString());
   manager.Send("die");
   EXPECT_EQ(program.Ended(kEndAfterDieMs), 0);
 }
