@@ -190,6 +190,23 @@ TEST_F(SessionSaveTest, AWriteSinceTheRequestIsNotTakenForTheRequests) {
   EXPECT_EQ(Settings().Chart, "Default");
 }
 
+// The request's failure is not the Die's once the program has written the chart since: a
+// failure at the Die with the same text is reported all the same (on standard error only).
+TEST_F(SessionSaveTest, AFailureAgainAfterAWriteSinceTheRequestIsReportedAtDie) {
+  ASSERT_NO_FATAL_FAILURE(StartWatched());
+  ASSERT_NO_FATAL_FAILURE(SetWritable("Default", false));
+  EXPECT_NE(Request().find(Failure("Default")), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(SetWritable("Default", true));
+  ASSERT_TRUE(Form->CreateChart("Other", true));
+  Form->LoadChart("Default", true, false);
+  ASSERT_NO_FATAL_FAILURE(SetWritable("Default", false));
+  Form->GannChart->SetSize(33);
+  const std::string closed = Die();
+  EXPECT_NE(closed.find(Failure("Default")), std::string::npos) << closed;
+  EXPECT_TRUE(Errors.empty());
+  ASSERT_NO_FATAL_FAILURE(SetWritable("Default", true));
+}
+
 // Each setting changed after the request reaches the file at the Die.
 TEST_F(SessionSaveTest, EverySettingChangedSinceTheRequestIsWrittenAtDie) {
   struct TCase {
