@@ -51,6 +51,11 @@ void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes,
     if (!FSessionEnding || failure != reported) failures << failure;
   };
   if (forRequest) FSessionSave.BeginRequest();
+  // Also when a write throws.
+  struct TRequestEnd {
+    TSessionSave& Save;
+    ~TRequestEnd() { Save.EndRequest(); }
+  } requestEnd{FSessionSave};
   if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
     const QString reported = FSessionSave.ChartFailure();
     // The bytes are built only when there is something to compare them with.
@@ -74,6 +79,7 @@ void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes,
       if (!failure.isEmpty()) report(failure, reported);
     }
   }
+  // Before any box: a close from the box's event loop writes nothing for the request.
   FSessionSave.EndRequest();
   if (failures.isEmpty()) return;
   // Standard error reaches a session's log where no box can be seen.

@@ -28,10 +28,11 @@ class TSessionEnd {
   TSessionEnd& operator=(const TSessionEnd&) = delete;
 
   // The window that the signals close and the session manager's request saves (a failure
-  // shown where the manager allows interaction about errors); the program is restarted by
-  // its absolute path. The watch goes with the window. A signal that came before closes it once the event loop runs. A
-  // quit sent to the application (Qt's answer to the manager's Die) closes it as a signal
-  // does, as the session's end (TMainForm::EndSession).
+  // shown where the manager allows interaction about errors); the manager restarts the
+  // program by its absolute path. The watch goes with the window. A signal that came
+  // before closes it once the event loop runs. A quit sent to the application (Qt's
+  // answer to the manager's Die) closes it as a signal does, as the session's end
+  // (TMainForm::EndSession).
   void Watch(TMainForm& form);
 
  private:
