@@ -211,14 +211,18 @@ class TRunningProgram {
       Display = QString(":%1").arg(number);
       // The screen's pixels in a file (XWD) that the tests read to see what was drawn.
       ASSERT_TRUE(QDir().mkpath(Path("screen")));
+      QFile::remove(Path("screen/Xvfb_screen0"));
       Screen.setProcessChannelMode(QProcess::MergedChannels);
       Screen.start("Xvfb", {Display, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-fbdir", Path("screen")});
       if (!Screen.waitForStarted(10000)) continue;
-      for (int i = 0; i < 100 && Screen.state() == QProcess::Running; ++i) {
-        if (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number))) {
+      // The server listens before it makes its screen; it answers a client once that is
+      // there. One that lost its display number to another ends.
+      for (int i = 0; i < 600 && Screen.state() == QProcess::Running; ++i) {
+        if (QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(number)) &&
+            !Tool({"getdisplaygeometry"}, 10000).isEmpty() && Screen.state() == QProcess::Running) {
           FEmptyScreen = ScreenHash();
-          ASSERT_FALSE(FEmptyScreen.isEmpty()) << "no framebuffer file";
-          return;
+          if (!FEmptyScreen.isEmpty()) return;
+          break;
         }
         QTest::qWait(100);
       }
