@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/SessionSave.h"
 #include "app/documents/ChartDocuments.h"
 #include "app/sidebar/SidebarButtons.h"
 #include "app/sidebar/SidebarEditing.h"
@@ -193,9 +194,10 @@ class TMainForm : public QMainWindow {
   // Failures go to standard error only from here on, as when the end of the session no
   // longer waits for the user.
   void StopFailureBoxes() { FFailureBoxes = false; }
-  // The close from here on ends the session: no box waits for the user, what the last
-  // SaveChartAndSettings wrote (or failed to write) is not written again, an edit made
-  // since is, and a failure that was reported once is not reported again.
+  // The close from here on ends the session: no box waits for the user, and a failure
+  // the last SaveChartAndSettings reported is not reported again. Any close writes
+  // nothing of what that request wrote, as long as the window holds just that and nothing
+  // has written the file since.
   void EndSession();
 
   // Places form (a dialog) over this window, by outer sizes, halves truncated toward zero.
@@ -554,12 +556,13 @@ class TMainForm : public QMainWindow {
   void CreateSidebar();
   void ListLanguageRows();
   void ReadSettings();
-  // The failure's text; empty when written.
-  QString WriteSettings();
   TSettings CurrentSettings() const;
-  // forSession: for the session manager's request, whose writes the close that ends the
-  // session does not repeat.
-  void WriteChartAndSettings(const std::function<bool()>& mayShowBoxes, bool forSession = false);
+  // forRequest: for the session manager's save request, whose writes a close does not
+  // repeat.
+  void WriteChartAndSettings(const std::function<bool()>& mayShowBoxes, bool forRequest = false);
+  // The one way a chart document reaches its file: whole or not at all, the outcome told
+  // to FSessionSave. False, with "Unable to write to <path>" in error.
+  [[nodiscard]] bool WriteChartFile(const QString& path, const QByteArray& bytes, QString* error);
   void BuildChartDocument(TXmlDocument& doc, bool ResetToTemplate);
   QString ChooseChart(const QStringList& chartList);
   void ApplyFullScreen();
@@ -576,9 +579,8 @@ class TMainForm : public QMainWindow {
   TFramePlacement* FFramePlacement = nullptr;  // a child: lives as long as the window
   bool FStartupReported = false;
   bool FFailureBoxes = true;
-  // What SaveChartAndSettings last wrote, for the close that ends the session.
-  struct TSessionSave;
-  std::shared_ptr<const TSessionSave> FSessionSave;
+  // What the session manager's last save request wrote.
+  TSessionSave FSessionSave;
   bool FSessionEnding = false;
   TDateTime FMidnightDay = 0;  // the day the midnight work last ran
 };

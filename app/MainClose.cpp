@@ -32,29 +32,6 @@ void TMainForm::FormClose() {
   WriteChartAndSettings(nullptr);
 }
 
-struct TMainForm::TSessionSave {
-  QString ChartFile;
-  QByteArray Chart;  // empty when no chart was written
-  bool HasSettings = false;
-  TSettings Settings;
-  QStringList Reported;
-};
-
-namespace {
-
-bool SameProxy(const TProxy& a, const TProxy& b) {
-  return a.UseProxy == b.UseProxy && a.ProxyType == b.ProxyType && a.Server == b.Server && a.Port == b.Port &&
-         a.Login == b.Login && a.Password == b.Password;
-}
-
-// What the settings file is written from, read-only fields aside.
-bool SameSettings(const TSettings& a, const TSettings& b) {
-  return a.Chart == b.Chart && a.ShowTools == b.ShowTools && a.FullScreen == b.FullScreen &&
-         a.Language == b.Language && SameProxy(a.Proxy, b.Proxy);
-}
-
-}  // namespace
-
 void TMainForm::SaveChartAndSettings(const std::function<bool()>& mayShowBoxes) {
   if (FSidebar != nullptr) FSidebar->CommitEdit(true);
   WriteChartAndSettings(mayShowBoxes, true);
@@ -65,49 +42,45 @@ void TMainForm::EndSession() {
   FFailureBoxes = false;
 }
 
-void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes, bool forSession) {
-  // At the session's end, what the session manager's request wrote (or could not write) is
-  // not written again: only an edit made since.
-  const TSessionSave* last = FSessionEnding ? FSessionSave.get() : nullptr;
-  auto record = forSession || FSessionEnding ? std::make_shared<TSessionSave>() : nullptr;
+void TMainForm::WriteChartAndSettings(const std::function<bool()>& mayShowBoxes, bool forRequest) {
   // A box waits for the user, and the end of a session may not wait that long: every file
   // is written first.
   QStringList failures;
+  // At the session's end a failure the request reported is not reported again.
+  const auto report = [&](const QString& failure, const QString& reported) {
+    if (!FSessionEnding || failure != reported) failures << failure;
+  };
+  if (forRequest) FSessionSave.BeginRequest();
+  // Also when a write throws.
+  struct TRequestEnd {
+    TSessionSave& Save;
+    ~TRequestEnd() { Save.EndRequest(); }
+  } requestEnd{FSessionSave};
   if (!FChartFileName.isEmpty() && QFileInfo(FChartFileName).isFile()) {
-    const QByteArray chart = record ? ChartDocumentBytes() : QByteArray();
-    if (!last || last->ChartFile != FChartFileName || last->Chart != chart) {
+    const QString reported = FSessionSave.ChartFailure();
+    // The bytes are built only when there is something to compare them with.
+    const bool written = !forRequest && FSessionSave.HasChart(FChartFileName) &&
+                         FSessionSave.HoldsChart(FChartFileName, ChartDocumentBytes());
+    if (!written) {
       try {
         FServices->SaveChart(*this);
       } catch (...) {
-        failures << ErrorText(std::current_exception());
+        report(ErrorText(std::current_exception()), reported);
       }
-    }
-    if (record) {
-      record->ChartFile = FChartFileName;
-      record->Chart = chart;
     }
   }
   // Without a settings file at start-up nothing is written and no file is created.
   if (FIniFile) {
     const TSettings settings = CurrentSettings();
-    if (!last || !last->HasSettings || !SameSettings(last->Settings, settings)) {
+    if (forRequest || !FSessionSave.HoldsSettings(settings)) {
+      const QString reported = FSessionSave.SettingsFailure();
       const QString failure = WriteSettingsFile(FIniFileName, settings, DefaultSecretKeyFolder());
-      if (!failure.isEmpty()) failures << failure;
-    }
-    if (record) {
-      record->HasSettings = true;
-      record->Settings = settings;
+      FSessionSave.SettingsWrite(settings, failure);
+      if (!failure.isEmpty()) report(failure, reported);
     }
   }
-  if (last) {
-    for (qsizetype i = failures.size() - 1; i >= 0; --i)
-      if (last->Reported.contains(failures[i])) failures.removeAt(i);
-    if (record) record->Reported = last->Reported;
-  }
-  if (record) {
-    record->Reported += failures;
-    FSessionSave = std::move(record);
-  }
+  // Before any box: a close from the box's event loop writes nothing for the request.
+  FSessionSave.EndRequest();
   if (failures.isEmpty()) return;
   // Standard error reaches a session's log where no box can be seen.
   for (const QString& failure : failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
@@ -125,10 +98,6 @@ TSettings TMainForm::CurrentSettings() const {
   settings.Language = StoredNameOf(FLanguageFileName);
   settings.Proxy = Proxy;
   return settings;
-}
-
-QString TMainForm::WriteSettings() {
-  return WriteSettingsFile(FIniFileName, CurrentSettings(), DefaultSecretKeyFolder());
 }
 
 void TMainForm::FormDestroy() {

@@ -1,11 +1,13 @@
 #include "app/SessionEnd.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 
 // Last: their macros (Bool, Status, True, False) would meet the names of the headers above.
 #include <X11/ICE/ICElib.h>
+#include <X11/ICE/ICEconn.h>
 #include <X11/SM/SMlib.h>
 
 namespace {
@@ -28,16 +31,18 @@ constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
 // The handler writes the signal's number into the pair, which keeps it until the
 // window's event loop reads it; without a pair the loop polls the flag. -1 while no
-// object is installed.
-volatile sig_atomic_t SignalWriteEnd = -1;
-volatile sig_atomic_t SignalSeen = 0;
+// object is installed. The handler may run on any thread: lock-free atomics are what it
+// may touch.
+std::atomic<int> SignalWriteEnd = -1;
+std::atomic<bool> SignalSeen = false;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 int SignalReadEnd = -1;
 // How often the loop looks at the flag when there is no pair.
 constexpr int kSignalPollMs = 100;
 
 extern "C" void OnTerminationSignal(int number) {
   const int saved = errno;
-  SignalSeen = 1;
+  SignalSeen = true;
   const int fd = SignalWriteEnd;
   if (fd >= 0) {
     const char byte = char(number);
@@ -50,11 +55,13 @@ extern "C" void OnTerminationSignal(int number) {
 // A handler, not an ignore: a program the user starts from here gets the default back.
 extern "C" void OnBrokenPipe(int) {}
 
-// A connection to the session manager that failed reads and writes nothing from here on
-// (libICE's rule once its IO error handler returns). Its socket becomes one that never
-// turns readable, so that Qt's notifier on that number rests; the number stays taken, for
-// the connection's close at the end.
+// A connection to the session manager that failed reads and writes nothing from here on.
+// libICE keeps to that once its IO error handler returns; after an error the other side
+// reported, which ends the connection too, it is told so through the flag it sets for the
+// former. The socket becomes one that never turns readable, so that Qt's notifier on that
+// number rests; the number stays taken, for the connection's close at the end.
 void Quieten(IceConn connection) {
+  connection->io_ok = False;
   const int fd = IceConnectionNumber(connection);
   const int quiet = ::eventfd(0, EFD_CLOEXEC);
   if (fd >= 0 && quiet >= 0 && quiet != fd) ::dup3(quiet, fd, O_CLOEXEC);
@@ -106,7 +113,7 @@ TSessionEnd::TSessionEnd() {
   PreviousIceIOError = IceSetIOErrorHandler(OnIceIOError);
   PreviousIceError = IceSetErrorHandler(OnIceError);
   PreviousSmcError = SmcSetErrorHandler(OnSmcError);
-  SignalSeen = 0;
+  SignalSeen = false;
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) == 0) {
     SignalReadEnd = pair[0];
@@ -153,9 +160,17 @@ TSessionEnd::~TSessionEnd() {
 void TSessionEnd::Watch(TMainForm& form) {
   FForm = &form;
   // The request needs no signal pair. A failure is shown only where the manager lets the
-  // program interact with the user.
+  // program interact with the user about errors (its styles Errors and Any).
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager& manager) {
-    form.SaveChartAndSettings([&manager] { return manager.allowsInteraction(); });
+    form.SaveChartAndSettings([&manager] { return manager.allowsErrorInteraction(); });
+  });
+  // Qt's restart command starts with the path the program was started by, which a
+  // relative one makes useless from the manager's folder.
+  QObject::connect(qApp, &QGuiApplication::saveStateRequest, &form, [](QSessionManager& manager) {
+    QStringList restart = manager.restartCommand();
+    if (restart.isEmpty()) return;
+    restart[0] = QCoreApplication::applicationFilePath();
+    manager.setRestartCommand(restart);
   });
   // Children of the window: nothing is heard once it goes.
   FQuitFilter = new TQuitFilter(&form, [this] { return QuitArrived(); });
@@ -190,7 +205,7 @@ bool TSessionEnd::QuitArrived() {
 }
 
 void TSessionEnd::SignalArrived() {
-  SignalSeen = 0;
+  SignalSeen = false;
   char bytes[64];
   while (SignalReadEnd >= 0 && ::read(SignalReadEnd, bytes, sizeof bytes) > 0) {
   }

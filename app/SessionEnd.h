@@ -27,10 +27,12 @@ class TSessionEnd {
   TSessionEnd(const TSessionEnd&) = delete;
   TSessionEnd& operator=(const TSessionEnd&) = delete;
 
-  // The window that the signals close and the session manager's request saves; the
-  // watch goes with it. A signal that came before closes it once the event loop runs. A
-  // quit sent to the application (Qt's answer to the manager's Die) closes it as a signal
-  // does, as the session's end (TMainForm::EndSession).
+  // The window that the signals close and the session manager's request saves (a failure
+  // shown where the manager allows interaction about errors); the manager restarts the
+  // program by its absolute path. The watch goes with the window. A signal that came
+  // before closes it once the event loop runs. A quit sent to the application (Qt's
+  // answer to the manager's Die) closes it as a signal does, as the session's end
+  // (TMainForm::EndSession).
   void Watch(TMainForm& form);
 
  private:

@@ -22,6 +22,9 @@ struct TSettings {
   TProxy Proxy{false, 2, {}, {}, {}, {}};
   // The quotes service, "host" or "host:port": read when present, never written.
   QString QuotesServer;
+
+  // Every field: one added later takes part without being named here.
+  bool operator==(const TSettings&) const = default;
 };
 
 // Whether a chart or language name from the file may become part of a path: not empty,

@@ -12,6 +12,8 @@ struct TProxy {
   QString Port;  // as text, as typed
   QString Login;
   QString Password;  // plain in memory only; never logged or stored readable
+
+  bool operator==(const TProxy&) const = default;
 };
 
 inline TProxy Proxy;

@@ -51,16 +51,14 @@ void TMainForm::UpdateChartList() {
   for (const QString& name : names) row->AddEntry(name);
 }
 
-namespace {
-
-// Whole or not at all: the old file stays until the new text is complete on disk.
-[[nodiscard]] bool WriteDocumentFile(const QString& path, const TXmlDocument& doc, QString* error) {
-  if (doc.SaveToFile(path)) return true;
-  if (error) *error = UnableToWrite(path);
-  return false;
+bool TMainForm::WriteChartFile(const QString& path, const QByteArray& bytes, QString* error) {
+  // Whole or not at all: the old file stays until the new text is complete on disk.
+  const bool written = WriteFileAtomically(path, bytes);
+  const QString failure = written ? QString() : UnableToWrite(path);
+  FSessionSave.ChartWrite(path, bytes, failure);
+  if (!written && error) *error = failure;
+  return written;
 }
-
-}  // namespace
 
 void TMainForm::BuildChartDocument(TXmlDocument& doc, bool ResetToTemplate) {
   const TDateTime now = NowToMinute();
@@ -75,7 +73,7 @@ void TMainForm::BuildChartDocument(TXmlDocument& doc, bool ResetToTemplate) {
 bool TMainForm::SaveChart(bool ResetToTemplate, QString* error) {
   TXmlDocument doc;
   BuildChartDocument(doc, ResetToTemplate);
-  return WriteDocumentFile(FChartFileName, doc, error);
+  return WriteChartFile(FChartFileName, doc.WriteToBytes(), error);
 }
 
 QByteArray TMainForm::ChartDocumentBytes() {
@@ -100,7 +98,7 @@ bool TMainForm::CreateChart(const QString& Name, bool SaveCurrent, QString* erro
   QDir().mkpath(FProgramFolder + QStringLiteral("Charts"));
   TXmlDocument doc;
   LoadChartTemplate(doc, NowToMinute());
-  if (!WriteDocumentFile(path, doc, error)) return false;
+  if (!WriteChartFile(path, doc.WriteToBytes(), error)) return false;
   FChartFileName = path;
   UpdateChartList();
   LoadChart(Name, false, false);
@@ -123,6 +121,7 @@ bool TMainForm::RenameChart(const QString& NewName, bool Copy, QString* error) {
   } else if (!QFile::rename(FChartFileName, path)) {
     return fail(UnableToWrite(path));
   }
+  FSessionSave.ChartChanged();
   FChartFileName = path;
   UpdateChartList();
   if (FToolbar)
@@ -161,6 +160,7 @@ void TMainForm::LoadChartDocument(const QString& name, bool saveCurrent, bool re
     QString error;
     if (!SaveChart(resetCurrent, &error)) FLoadErrors.append(error);
   }
+  FSessionSave.ChartChanged();
   // A name that could not be a chart's is a missing document. Whatever else stands at the
   // path (a folder, a FIFO, a device) is a document that cannot be read: it falls back and
   // is never written, where a write could wait on a FIFO for good.

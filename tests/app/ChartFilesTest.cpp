@@ -525,7 +525,7 @@ TEST(LabelScriptTest, AChartWithADevanagariLabelStartsDrawsAndCloses) {
   }
   program.Program.start(program.Path("morvalith"), {});
   ASSERT_TRUE(program.Program.waitForStarted(10000));
-  QTest::qWait(3000);
+  EXPECT_TRUE(program.WaitForIdle()) << "the program does not come to rest";
   ASSERT_EQ(program.Program.state(), QProcess::Running);
   ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
   EXPECT_EQ(program.Ended(), 0);
@@ -553,7 +553,7 @@ TEST(SessionEndTest, EachSignalSavesTheEditsAndEndsTheProgramWell) {
     TRunningProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Start());
     ASSERT_FALSE(program.Read("Charts/Default.chr").contains(kZoomedIn));
-    program.Keys({"plus", "F11"});
+    ASSERT_NO_FATAL_FAILURE(program.Keys({"plus", "F11"}));
     ASSERT_NO_FATAL_FAILURE(program.Signal(number));
     EXPECT_EQ(program.Ended(), 0);
     EXPECT_TRUE(program.Read("Charts/Default.chr").contains(kZoomedIn));
@@ -581,7 +581,7 @@ TEST(SessionEndTest, ASignalClosesAnOpenDialogAndMoreSignalsChangeNothing) {
   TRunningProgram program;
   ASSERT_NO_FATAL_FAILURE(program.Start());
   const int before = program.VisibleWindows();
-  program.Keys({"plus", "Insert"});
+  ASSERT_NO_FATAL_FAILURE(program.Keys({"plus", "Insert"}));
   ASSERT_GT(program.VisibleWindows(), before) << "the new-chart dialog is not open";
   for (int i = 0; i < 200 && program.Program.state() == QProcess::Running; ++i) {
     ::kill(pid_t(program.Program.processId()), i % 2 == 0 ? SIGTERM : SIGHUP);
@@ -603,7 +603,7 @@ TEST(SessionEndTest, AFailedWriteAtASignalHoldsNothingBackAndASecondSignalEndsTh
   TRunningProgram program;
   program.KeepErrors = true;
   ASSERT_NO_FATAL_FAILURE(program.Start());
-  program.Keys({"F11"});
+  ASSERT_NO_FATAL_FAILURE(program.Keys({"F11"}));
   const QString chartPath = program.Path("Charts/Default.chr");
   const QByteArray chart = program.Read("Charts/Default.chr");
   ASSERT_EQ(chmod(QFile::encodeName(chartPath).constData(), 0444), 0);
@@ -701,7 +701,7 @@ TEST(LocaleTest, EveryLocaleDrawsTheBodiesOfBothSnapshotsAtTheSameLongitudes) {
         file.write(EveryBodyChart(system));
       }
       ASSERT_NO_FATAL_FAILURE(program.Start(true, locale));
-      program.Keys({"ctrl+s"});
+      program.Type({"ctrl+s"});
       const QString png = program.Path("Charts/Default.png");
       ASSERT_TRUE(TRunningProgram::WaitFor([&] { return !QImage(png).isNull(); }, 20000));
       images.push_back(QImage(png).convertToFormat(QImage::Format_RGB32));

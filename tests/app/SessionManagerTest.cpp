@@ -65,6 +65,14 @@ class TTestSessionManager {
     Manager.waitForBytesWritten(5000);
   }
 
+  // The first line the manager printed that begins with start; empty for none.
+  QString Line(const QString& start) {
+    FOutput += QString::fromLocal8Bit(Manager.readAllStandardOutput());
+    for (const QString& line : FOutput.split('\n'))
+      if (line.startsWith(start)) return line;
+    return {};
+  }
+
   // True once the manager has printed line (from its start), within timeout.
   bool WaitFor(const QString& line, int timeout = 60000) {
     return TRunningProgram::WaitFor(
@@ -97,25 +105,26 @@ bool CatchesSigterm(qint64 pid) {
   return false;
 }
 
-// CPU time the process has used, in clock ticks.
-long CpuTicks(qint64 pid) {
-  QFile file(QString("/proc/%1/stat").arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray stat = file.readAll();
-  // The fields after the command's parenthesis: state is the 3rd, utime the 14th.
-  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-  return fields.size() > 12 ? fields[11].toLong() + fields[12].toLong() : -1;
+// The program under the manager, its window drawn and idle.
+void StartUnder(TTestSessionManager& manager, TRunningProgram& program) {
+  ASSERT_NO_FATAL_FAILURE(manager.Start());
+  program.KeepErrors = true;
+  program.Environment << manager.Environment(program);
+  ASSERT_NO_FATAL_FAILURE(program.Start());
+  ASSERT_TRUE(manager.WaitFor("registered"));
 }
 
+constexpr const char* kLost = "The session manager's connection";
+
 // A logout, full screen on and the chart without write bits: the save-yourself writes the
-// settings and reports the chart once (in a box only where the manager allows
-// interaction, answered here); at the Die the program writes nothing again, reports
+// settings and reports the chart once (in a box where the manager allows interaction
+// about errors, answered here); at the Die the program writes nothing again, reports
 // nothing again, opens no box and ends with status 0 at once.
 TEST(SessionManagerTest, TheCloseAfterDieWritesNothingAgainAndEndsAtOnce) {
   if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
-  for (const char* style : {"none", "any"}) {
+  for (const char* style : {"none", "errors", "any"}) {
     SCOPED_TRACE(style);
-    const bool interaction = strcmp(style, "any") == 0;
+    const bool interaction = strcmp(style, "none") != 0;
     TTestSessionManager manager;
     ASSERT_NO_FATAL_FAILURE(manager.Start());
     TRunningProgram program;
@@ -123,7 +132,7 @@ TEST(SessionManagerTest, TheCloseAfterDieWritesNothingAgainAndEndsAtOnce) {
     program.Environment = manager.Environment(program);
     ASSERT_NO_FATAL_FAILURE(program.Start());
     ASSERT_TRUE(manager.WaitFor("registered"));
-    program.Keys({"F11"});
+    ASSERT_NO_FATAL_FAILURE(program.Keys({"F11"}));
     const QString chartPath = program.Path("Charts/Default.chr");
     const QByteArray chart = program.Read("Charts/Default.chr");
     ASSERT_EQ(chmod(QFile::encodeName(chartPath).constData(), 0444), 0);
@@ -133,7 +142,7 @@ TEST(SessionManagerTest, TheCloseAfterDieWritesNothingAgainAndEndsAtOnce) {
       ASSERT_TRUE(manager.WaitFor("interact-request"));
       ASSERT_TRUE(TRunningProgram::WaitFor([&] { return program.VisibleWindows() > windows; }, 10000))
           << "no box where interaction is allowed";
-      program.Keys({"Return"});
+      program.Type({"Return"});
     }
     ASSERT_TRUE(manager.WaitFor("save-done")) << program.Errors().toStdString();
     EXPECT_TRUE(program.Read(SettingsFileName).contains("FullScreen=Yes"));
@@ -156,21 +165,15 @@ TEST(SessionManagerTest, TheCloseAfterDieWritesNothingAgainAndEndsAtOnce) {
 TEST(SessionManagerTest, TheManagersLossLeavesTheProgramRunningAndItsCloseSaves) {
   if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
   TTestSessionManager manager;
-  ASSERT_NO_FATAL_FAILURE(manager.Start());
   TRunningProgram program;
-  program.KeepErrors = true;
-  program.Environment = manager.Environment(program);
-  ASSERT_NO_FATAL_FAILURE(program.Start());
-  ASSERT_TRUE(manager.WaitFor("registered"));
-  program.Keys({"plus", "F11"});
+  ASSERT_NO_FATAL_FAILURE(StartUnder(manager, program));
+  ASSERT_NO_FATAL_FAILURE(program.Keys({"plus", "F11"}));
   ASSERT_NO_FATAL_FAILURE(manager.Kill());
-  EXPECT_FALSE(program.Program.waitForFinished(1500)) << program.Errors().toStdString();
-  ASSERT_EQ(program.Program.state(), QProcess::Running);
-  const long before = CpuTicks(program.Program.processId());
-  QTest::qWait(1500);
-  const long used = CpuTicks(program.Program.processId()) - before;
-  // A notifier that fires for ever keeps a core busy: some 150 ticks.
-  EXPECT_LT(used, 75) << "busy after the loss";
+  ASSERT_TRUE(TRunningProgram::WaitFor([&] { return program.Errors().contains(kLost); }, 60000))
+      << "the loss not seen: " << program.Errors().toStdString();
+  // A notifier that fires for ever keeps a core busy, and the program never rests.
+  EXPECT_TRUE(program.WaitForIdle()) << "busy after the loss";
+  ASSERT_EQ(program.Program.state(), QProcess::Running) << program.Errors().toStdString();
   ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
   EXPECT_EQ(program.Ended(), 0) << program.Errors().toStdString();
   EXPECT_TRUE(program.Read("Charts/Default.chr").contains("Zoom=\"105\""));
@@ -184,13 +187,9 @@ TEST(SessionManagerTest, TheManagersLossLeavesTheProgramRunningAndItsCloseSaves)
 TEST(SessionManagerTest, TheManagersLossDuringASaveRequestEndsNothing) {
   if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
   TTestSessionManager manager;
-  ASSERT_NO_FATAL_FAILURE(manager.Start());
   TRunningProgram program;
-  program.KeepErrors = true;
-  program.Environment = manager.Environment(program);
   program.Environment << "LD_PRELOAD=" MORVALITH_SLOW_FSYNC << "MORVALITH_FSYNC_HOLD_MS=1500";
-  ASSERT_NO_FATAL_FAILURE(program.Start());
-  ASSERT_TRUE(manager.WaitFor("registered"));
+  ASSERT_NO_FATAL_FAILURE(StartUnder(manager, program));
   const QDir charts(program.Path("Charts"));
   const auto temporary = [&] {
     for (const QString& name : charts.entryList(QDir::Files | QDir::Hidden))
@@ -201,11 +200,100 @@ TEST(SessionManagerTest, TheManagersLossDuringASaveRequestEndsNothing) {
   manager.Send("save 0 none");
   ASSERT_TRUE(TRunningProgram::WaitFor(temporary, 30000)) << "no write seen";
   ASSERT_NO_FATAL_FAILURE(manager.Kill());
-  EXPECT_FALSE(program.Program.waitForFinished(6000)) << program.Errors().toStdString();
+  // Once the request is answered, to the closed connection.
+  ASSERT_TRUE(TRunningProgram::WaitFor([&] { return program.Errors().contains(kLost); }, 60000))
+      << "the loss not seen: " << program.Errors().toStdString();
+  EXPECT_TRUE(program.WaitForIdle()) << "busy after the loss";
   ASSERT_EQ(program.Program.state(), QProcess::Running) << program.Errors().toStdString();
   ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
   EXPECT_EQ(program.Ended(60000), 0) << program.Errors().toStdString();
   EXPECT_TRUE(ReadSettingsFile(program.Path(SettingsFileName), program.Path("config")).has_value());
+}
+
+// The request could not write the chart (no write bits, given back before the Die as a
+// full disk is freed): the Die writes it, the edit made before the request with it.
+TEST(SessionManagerTest, TheCloseAfterDieWritesWhatTheRequestCouldNot) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TTestSessionManager manager;
+  TRunningProgram program;
+  ASSERT_NO_FATAL_FAILURE(StartUnder(manager, program));
+  ASSERT_NO_FATAL_FAILURE(program.Keys({"plus"}));
+  const QByteArray chartPath = QFile::encodeName(program.Path("Charts/Default.chr"));
+  ASSERT_EQ(chmod(chartPath.constData(), 0444), 0);
+  manager.Send("save 0 none");
+  ASSERT_TRUE(manager.WaitFor("save-done")) << program.Errors().toStdString();
+  const QString failure = "Unable to write to " + program.Path("Charts/Default.chr");
+  EXPECT_EQ(program.Errors().count(failure), 1) << program.Errors().toStdString();
+  ASSERT_EQ(chmod(chartPath.constData(), 0644), 0);
+  manager.Send("die");
+  EXPECT_EQ(program.Ended(kEndAfterDieMs), 0);
+  EXPECT_TRUE(program.Read("Charts/Default.chr").contains("Zoom=\"105\"")) << "the chart was not written";
+  EXPECT_EQ(program.Errors().count(failure), 1) << program.Errors().toStdString();
+}
+
+// A SIGTERM while the request writes (each fsync held): the close that follows writes
+// nothing the request wrote, so each file is replaced once.
+TEST(SessionManagerTest, ASignalDuringASaveRequestWritesEachFileOnce) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TTestSessionManager manager;
+  TRunningProgram program;
+  const QString renames = program.Path("renames");
+  program.Environment << "LD_PRELOAD=" MORVALITH_SLOW_FSYNC << "MORVALITH_FSYNC_HOLD_MS=1500"
+                      << "MORVALITH_RENAME_LOG=" + renames;
+  ASSERT_NO_FATAL_FAILURE(StartUnder(manager, program));
+  ASSERT_NO_FATAL_FAILURE(program.Keys({"plus"}));
+  QFile::remove(renames);
+  const QDir charts(program.Path("Charts"));
+  const auto temporary = [&] {
+    for (const QString& name : charts.entryList(QDir::Files | QDir::Hidden))
+      if (name.endsWith(".tmp")) return true;
+    return false;
+  };
+  manager.Send("save 0 none");
+  ASSERT_TRUE(TRunningProgram::WaitFor(temporary, 30000)) << "no write seen";
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(60000), 0) << program.Errors().toStdString();
+  QFile log(renames);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  QStringList replaced = QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
+  for (QString& name : replaced) name = QFileInfo(name).fileName();
+  EXPECT_EQ(replaced.join(' ').toStdString(), "Default.chr " + std::string(SettingsFileName));
+  EXPECT_TRUE(program.Read("Charts/Default.chr").contains("Zoom=\"105\""));
+}
+
+// Started by a relative path, the program gives the manager its absolute path to restart
+// it by at the next login.
+TEST(SessionManagerTest, TheRestartCommandNamesTheProgramByItsAbsolutePath) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TTestSessionManager manager;
+  TRunningProgram program;
+  program.ByRelativePath = true;
+  ASSERT_NO_FATAL_FAILURE(StartUnder(manager, program));
+  manager.Send("save 0 none");
+  ASSERT_TRUE(manager.WaitFor("save-done"));
+  const QString restart = manager.Line("restart ");
+  ASSERT_FALSE(restart.isEmpty()) << "no restart command";
+  const QString path = restart.section(' ', 1, 1);
+  EXPECT_EQ(path.toStdString(), QFileInfo(program.Path("morvalith")).canonicalFilePath().toStdString());
+  manager.Send("die");
+  EXPECT_EQ(program.Ended(kEndAfterDieMs), 0);
+}
+
+// An error the manager reports as fatal to the connection: the program says so once, goes
+// on idle, and writes nothing more to that connection, at its end neither.
+TEST(SessionManagerTest, AProtocolErrorEndsTheConnectionQuietly) {
+  if (!TRunningProgram::Possible()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TTestSessionManager manager;
+  TRunningProgram program;
+  ASSERT_NO_FATAL_FAILURE(StartUnder(manager, program));
+  manager.Send("error");
+  ASSERT_TRUE(TRunningProgram::WaitFor([&] { return program.Errors().contains(kLost); }, 60000))
+      << "the error not seen: " << program.Errors().toStdString();
+  EXPECT_TRUE(program.WaitForIdle()) << "busy after the error";
+  ASSERT_EQ(program.Program.state(), QProcess::Running) << program.Errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
+  EXPECT_EQ(program.Ended(), 0) << program.Errors().toStdString();
+  EXPECT_EQ(program.Errors().count(kLost), 1) << program.Errors().toStdString();
 }
 
 // A SIGTERM while the band threads lay out the first frame's texts (the first text shaped
@@ -236,7 +324,7 @@ TEST(StartupSignalTest, ASignalAtAnyMomentOfStartUpEndsWell) {
     ASSERT_NO_FATAL_FAILURE(program.Start(false));
     ASSERT_TRUE(TRunningProgram::WaitFor([&] { return CatchesSigterm(program.Program.processId()); }, 30000));
     QTest::qWait(delay);
-    if (program.Program.state() != QProcess::Running) break;
+    ASSERT_EQ(program.Program.state(), QProcess::Running) << "ended by itself: " << program.Errors().toStdString();
     ASSERT_NO_FATAL_FAILURE(program.Signal(SIGTERM));
     EXPECT_EQ(program.Ended(60000), 0) << program.Errors().toStdString();
     const QByteArray chart = program.Read("Charts/Default.chr");

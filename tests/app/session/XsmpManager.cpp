@@ -1,9 +1,12 @@
 // A session manager of the tests' own, on libSM's server side: it listens on a local
 // socket only, prints "SESSION_MANAGER=<address>" once it does, then one line for each
-// thing a client does ("registered", "interact-request", "save-done 1", "closed"), and
-// sends every connected client what a line on standard input asks:
+// thing a client does ("registered", "interact-request", "save-done 1", "closed",
+// "restart <command, its words separated by blanks>"), and sends every connected client
+// what a line on standard input asks:
 //   save <shutdown 0|1> <none|errors|any>   a save-yourself of both kinds of data
 //   die                                     the end of the session
+//   error                                   an ICE error fatal to the connection, as
+//                                           for a message of an unknown protocol
 // It ends at the end of its input.
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -20,6 +23,8 @@
 
 // Xtrans's switch for the transports a listener leaves out; libICE exports it.
 extern "C" int _IceTransNoListen(const char* protocol);
+// libICE's own report of a message of a protocol it does not know.
+extern "C" void _IceErrorBadMajor(IceConn connection, int offendingMajor, int offendingMinor, int severity);
 
 namespace {
 
@@ -71,7 +76,15 @@ void CloseConnection(SmsConn client, SmPointer, int count, char** reasons) {
 }
 
 void SetProperties(SmsConn, SmPointer, int count, SmProp** props) {
-  for (int i = 0; i < count; ++i) SmFreeProperty(props[i]);
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(props[i]->name, SmRestartCommand) == 0) {
+      std::string line = "restart";
+      for (int j = 0; j < props[i]->num_vals; ++j)
+        line += " " + std::string(static_cast<const char*>(props[i]->vals[j].value), size_t(props[i]->vals[j].length));
+      Say(line);
+    }
+    SmFreeProperty(props[i]);
+  }
   std::free(props);
 }
 void DeleteProperties(SmsConn, SmPointer, int count, char** names) {
@@ -122,6 +135,8 @@ void Command(const std::string& line) {
     for (SmsConn client : Clients) SmsSaveYourself(client, SmSaveBoth, shutdown != 0, interact, False);
   } else if (std::strcmp(word, "die") == 0) {
     for (SmsConn client : Clients) SmsDie(client);
+  } else if (std::strcmp(word, "error") == 0) {
+    for (IceConn connection : Connections) _IceErrorBadMajor(connection, 250, 1, IceFatalToConnection);
   }
   for (IceConn connection : Connections) IceFlush(connection);
 }
