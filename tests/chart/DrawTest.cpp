@@ -13,6 +13,7 @@
 #include "ScriptLines.h"
 #include "TextHistory.h"
 #include "chart/render/Draw.h"
+#include "chart/render/TextOutlines.h"
 #include "tests/OutlineCaching.h"
 
 namespace {
