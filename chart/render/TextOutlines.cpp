@@ -1,13 +1,7 @@
 #include "chart/render/TextOutlines.h"
 
-#include <QFontMetricsF>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPainter>
-#include <QSet>
 #include <QTransform>
-#include <QWaitCondition>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -16,103 +10,10 @@
 
 #include "chart/render/Draw.h"
 #include "chart/render/GlyphPlacement.h"
+#include "chart/render/LineCache.h"
+#include "chart/render/Walks.h"
 
 namespace {
-
-// The glyph outlines of one line of text at the outline size, as LayOutLine lays them out
-// at the line's place: charts paint the same captions on every frame, and
-// laying them out again costs most of a cell's time. The cache is bounded in path
-// elements. A new line takes the room of lines the current frame has not used; when the
-// frame has used them all (a screen of more lines than fit), it is not kept, so such
-// frames still find the lines already kept and do not churn memory. A line too large for
-// that room (a label of thousands of characters) has an entry of its own, outside the
-// bound, for as long as each frame uses it: the frame holds its outlines anyway, and
-// laying it out costs every band that draws it a good part of a second. A line that one
-// thread is laying out, the others wait for rather than lay out beside it.
-struct TLineKey {
-  QString Text;
-  QString Family;
-  qreal Y = 0;
-  bool Bold = false;
-  bool operator==(const TLineKey& o) const {
-    return Bold == o.Bold && Y == o.Y && Text == o.Text && Family == o.Family;
-  }
-};
-
-size_t qHash(const TLineKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.Text, key.Family, key.Y, key.Bold);
-}
-
-// 24 bytes each, a caption line has a few hundred: about 30 MB. A screen of the largest
-// square layout at zoom 100 needs about two fifths of it.
-constexpr qsizetype kLineCacheElements = 1200000;
-// A line of more is kept apart from the bound.
-constexpr qsizetype kLongLineElements = kLineCacheElements / 16;
-// Random lines looked at for one that the current frame has not used.
-constexpr int kEvictionProbes = 8;
-
-// A run of whole figures of a line's outlines, elements [Begin, End), and the box of their
-// points (control points included).
-struct TLineChunk {
-  int Begin = 0;
-  int End = 0;
-  QRectF Box;
-};
-using TLineChunks = std::shared_ptr<const std::vector<TLineChunk>>;
-
-// A line of more elements is cut into chunks, so that a band fills only the glyphs that
-// reach it; a chunk ends at the first figure after this many elements.
-constexpr int kChunkedLineElements = 4096;
-constexpr int kChunkElements = 64;
-
-TLineChunks CutIntoChunks(const QPainterPath& glyphs) {
-  const int count = glyphs.elementCount();
-  if (count <= kChunkedLineElements) return nullptr;
-  auto chunks = std::make_shared<std::vector<TLineChunk>>();
-  TLineChunk chunk;
-  qreal left = 0, top = 0, right = 0, bottom = 0;
-  auto finish = [&](int end) {
-    chunk.End = end;
-    chunk.Box = QRectF(QPointF(left, top), QPointF(right, bottom));
-    chunks->push_back(chunk);
-  };
-  for (int i = 0; i < count; ++i) {
-    const QPainterPath::Element& e = glyphs.elementAt(i);
-    if (e.isMoveTo() && i - chunk.Begin >= kChunkElements) {
-      finish(i);
-      chunk.Begin = i;
-    }
-    if (i == chunk.Begin) {
-      left = right = e.x;
-      top = bottom = e.y;
-    }
-    left = std::min(left, e.x);
-    right = std::max(right, e.x);
-    top = std::min(top, e.y);
-    bottom = std::max(bottom, e.y);
-  }
-  finish(count);
-  return chunks;
-}
-
-// The chunks that hold the leftmost, rightmost, topmost and bottommost points.
-using TExtremeChunks = std::array<size_t, 4>;
-
-TExtremeChunks ExtremeChunks(const std::vector<TLineChunk>& chunks) {
-  TExtremeChunks ends = {0, 0, 0, 0};
-  for (size_t k = 1; k < chunks.size(); ++k) {
-    const QRectF& box = chunks[k].Box;
-    if (box.left() < chunks[ends[0]].Box.left()) ends[0] = k;
-    if (box.right() > chunks[ends[1]].Box.right()) ends[1] = k;
-    if (box.top() < chunks[ends[2]].Box.top()) ends[2] = k;
-    if (box.bottom() > chunks[ends[3]].Box.bottom()) ends[3] = k;
-  }
-  return ends;
-}
-
-bool IsExtreme(const TExtremeChunks& ends, size_t k) {
-  return std::find(ends.begin(), ends.end(), k) != ends.end();
-}
 
 // Comparisons that hold for empty boxes.
 bool BoxesMeet(const QRectF& a, const QRectF& b) {
@@ -137,229 +38,146 @@ void AppendElements(QPainterPath& path, const QPainterPath& glyphs, int begin, i
   }
 }
 
-struct TLineOutlines {
-  QPainterPath Glyphs;
-  TLineChunks Chunks;  // null for a line of few elements
+// The lines of a text to lay out, and whether it is long.
+struct TTextBlock {
+  QStringList Lines;
+  bool Long = false;
 };
 
-struct TCachedLine {
-  TLineKey Key;
-  QPainterPath Glyphs;
-  uint32_t Frame = 0;  // the last frame that used it
-  TLineChunks Chunks;
-};
-
-struct TLineCache {
-  QMutex Mutex;
-  bool Enabled = true;
-  uint32_t Frame = 0;
-  QHash<TLineKey, size_t> Index;
-  std::vector<TCachedLine> Lines;
-  qsizetype Elements = 0;
-  uint32_t Random = 12345;
-  QHash<TLineKey, TCachedLine> LongLines;
-  qsizetype LongElements = 0;
-  QSet<TLineKey> Pending;  // being laid out
-  QWaitCondition LaidOut;
-  quint64 Layouts = 0;
-};
-
-TLineCache& LineCache() {
-  static TLineCache cache;
-  return cache;
+TTextBlock TextBlock(const QString& text, const QString& family, bool bold) {
+  if (text.size() <= kLongTextUnits) return {TextLines(text), false};
+  return {TextLinesAndWidth(text, family, bold)->Lines, true};
 }
 
-void RemoveLine(TLineCache& cache, size_t k) {
-  cache.Elements -= cache.Lines[k].Glyphs.elementCount();
-  cache.Index.remove(cache.Lines[k].Key);
-  if (k + 1 != cache.Lines.size()) {
-    cache.Lines[k] = std::move(cache.Lines.back());
-    cache.Index[cache.Lines[k].Key] = k;
-  }
-  cache.Lines.pop_back();
-}
+// A chunk of a text's outlines: elements [Begin, End) of line Line, and the box of their
+// points. A line of few elements is one chunk.
+struct TBlockChunk {
+  size_t Line = 0;
+  int Begin = 0;
+  int End = 0;
+  QRectF Box;
+};
 
-// Keeps only the long lines that the frame before the current one or the current one used.
-void DropUnusedLongLines(TLineCache& cache, uint32_t usedSince) {
-  for (auto it = cache.LongLines.begin(); it != cache.LongLines.end();) {
-    if (uint32_t(cache.Frame - it->Frame) <= uint32_t(cache.Frame - usedSince)) {
-      ++it;
+template <typename F>
+void ForEachChunk(const std::vector<TLineOutlines>& lines, F&& chunk) {
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const TLineOutlines& line = lines[k];
+    if (line.Glyphs.isEmpty()) continue;
+    if (!line.Chunks) {
+      chunk(TBlockChunk{k, 0, line.Glyphs.elementCount(), line.Box});
       continue;
     }
-    cache.LongElements -= it->Glyphs.elementCount();
-    it = cache.LongLines.erase(it);
+    for (const TLineChunk& c : line.Chunks->Chunks) chunk(TBlockChunk{k, c.Begin, c.End, c.Box});
   }
 }
 
-// Makes room for size elements from lines the current frame has not used.
-bool MakeRoom(TLineCache& cache, qsizetype size) {
-  while (cache.Elements + size > kLineCacheElements) {
-    bool removed = false;
-    for (int probe = 0; probe < kEvictionProbes && !cache.Lines.empty(); ++probe) {
-      cache.Random = cache.Random * 1664525u + 1013904223u;
-      const size_t k = size_t(cache.Random >> 8) % cache.Lines.size();
-      if (cache.Lines[k].Frame == cache.Frame) continue;
-      RemoveLine(cache, k);
-      removed = true;
-      break;
+// The chunks that hold the leftmost, rightmost, topmost and bottommost points of a text, by
+// line and first element.
+struct TBlockExtremes {
+  std::array<std::pair<size_t, int>, 4> Chunks{};
+  bool Holds(const TBlockChunk& chunk) const {
+    return std::find(Chunks.begin(), Chunks.end(), std::pair(chunk.Line, chunk.Begin)) !=
+           Chunks.end();
+  }
+};
+
+TBlockExtremes BlockExtremes(const std::vector<TLineOutlines>& lines) {
+  TBlockExtremes ends;
+  std::array<QRectF, 4> boxes;
+  bool first = true;
+  const auto consider = [&](size_t line, int begin, const QRectF& box) {
+    const std::array<bool, 4> better = {box.left() < boxes[0].left(), box.right() > boxes[1].right(),
+                                        box.top() < boxes[2].top(), box.bottom() > boxes[3].bottom()};
+    for (size_t j = 0; j < 4; ++j) {
+      if (!first && !better[j]) continue;
+      ends.Chunks[j] = {line, begin};
+      boxes[j] = box;
     }
-    if (!removed) return false;
-  }
-  return true;
-}
-
-TLineOutlines LineOutlines(const QString& line, const QString& family, bool bold, qreal y) {
-  TLineCache& cache = LineCache();
-  TLineKey key{line, family, y, bold};
-  QMutexLocker lock(&cache.Mutex);
-  if (!cache.Enabled) {
-    ++cache.Layouts;
-    lock.unlock();
-    return {LayOutLine(line, family, bold, y), nullptr};
-  }
-  for (;;) {
-    if (auto it = cache.Index.constFind(key); it != cache.Index.constEnd()) {
-      TCachedLine& cached = cache.Lines[*it];
-      cached.Frame = cache.Frame;
-      return {cached.Glyphs, cached.Chunks};
+    first = false;
+  };
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const TLineOutlines& line = lines[k];
+    if (line.Glyphs.isEmpty()) continue;
+    if (!line.Chunks) {
+      consider(k, 0, line.Box);
+      continue;
     }
-    if (auto it = cache.LongLines.find(key); it != cache.LongLines.end()) {
-      it->Frame = cache.Frame;
-      return {it->Glyphs, it->Chunks};
+    for (const size_t c : line.Chunks->Extremes) {
+      const TLineChunk& chunk = line.Chunks->Chunks[c];
+      consider(k, chunk.Begin, chunk.Box);
     }
-    if (!cache.Enabled || !cache.Pending.contains(key)) break;
-    cache.LaidOut.wait(&cache.Mutex);
   }
-  ++cache.Layouts;
-  cache.Pending.insert(key);
-  lock.unlock();
-  QPainterPath glyphs;
-  TLineChunks chunks;
-  try {
-    glyphs = LayOutLine(line, family, bold, y);
-    chunks = CutIntoChunks(glyphs);
-  } catch (...) {
-    lock.relock();
-    cache.Pending.remove(key);
-    cache.LaidOut.wakeAll();
-    throw;
-  }
-  lock.relock();
-  cache.Pending.remove(key);
-  cache.LaidOut.wakeAll();
-  const qsizetype size = glyphs.elementCount();
-  if (!cache.Enabled || cache.Index.contains(key) || cache.LongLines.contains(key))
-    return {glyphs, chunks};
-  if (size > kLongLineElements) {
-    DropUnusedLongLines(cache, cache.Frame);
-    cache.LongLines.insert(key, {key, glyphs, cache.Frame, chunks});
-    cache.LongElements += size;
-    return {glyphs, chunks};
-  }
-  if (!MakeRoom(cache, size)) return {glyphs, chunks};
-  cache.Index.insert(key, cache.Lines.size());
-  cache.Lines.push_back({std::move(key), glyphs, cache.Frame, chunks});
-  cache.Elements += size;
-  return {glyphs, chunks};
+  return ends;
 }
 
-QPainterPath LineGlyphs(const QString& line, const QString& family, bool bold, qreal y) {
-  return LineOutlines(line, family, bold, y).Glyphs;
+// Whether a fill of the text is cut to what may show: a text of many elements.
+bool IsCut(const std::vector<TLineOutlines>& lines) {
+  qsizetype elements = 0;
+  for (const TLineOutlines& line : lines) elements += line.Glyphs.elementCount();
+  return elements > kChunkedLineElements;
 }
 
-// The chunks of a line that may reach visible (in the line's own units), and those that
-// hold its extreme points: the part keeps the whole line's box, so the raster engine takes
-// the same course with it (its cut at the coordinate limit, its bounds) and leaves
-// the same pixels inside visible.
-void AppendReachingChunks(QPainterPath& part, const QPainterPath& glyphs,
-                          const std::vector<TLineChunk>& chunks, const QRectF& visible) {
-  const TExtremeChunks extremes = ExtremeChunks(chunks);
-  for (size_t k = 0; k < chunks.size(); ++k)
-    if (BoxesMeet(chunks[k].Box, visible) || IsExtreme(extremes, k))
-      AppendElements(part, glyphs, chunks[k].Begin, chunks[k].End);
+// The box of the points of all lines.
+QRectF BlockBox(const std::vector<TLineOutlines>& lines) {
+  QRectF box;
+  for (const TLineOutlines& line : lines)
+    if (!line.Glyphs.isEmpty()) box = box.isNull() ? line.Box : box.united(line.Box);
+  return box;
 }
 
-}  // namespace
+// The width, in device pixels, that a piece of a long text's fill keeps to.
+constexpr qreal kPieceWidth = 64;
 
-void SetTextOutlineCaching(bool on) {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  cache.Enabled = on;
-  cache.Index.clear();
-  cache.Lines.clear();
-  cache.Elements = 0;
-  cache.LongLines.clear();
-  cache.LongElements = 0;
-}
-
-bool TextOutlineCaching() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  return cache.Enabled;
-}
-
-void BeginTextOutlineFrame() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  ++cache.Frame;
-  DropUnusedLongLines(cache, cache.Frame - 1);
-}
-
-qsizetype TextOutlineCacheElements() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  return cache.Elements + cache.LongElements;
-}
-
-quint64 TextOutlineLayouts() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  return cache.Layouts;
-}
-
-namespace {
-
-// The lines of a text centred on the origin, each with its baseline at the outline size.
-template <typename F>
-void ForEachCentredLine(const QStringList& lines, const TEmMetrics& em, F&& line) {
-  const qreal pitch = em.Spacing * kOutlineFontSize;
-  const qreal top = -pitch * lines.size() / 2;
-  for (qsizetype i = 0; i < lines.size(); ++i)
-    if (!lines[i].isEmpty()) line(lines[i], top + pitch * qreal(i) + em.Ascent * kOutlineFontSize);
-}
-
-}  // namespace
-
-namespace {
-
-void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
-                    qreal emSize, bool bold, QPointF origin, const QRectF* visible) {
-  const QStringList lines = TextLines(text);
-  if (lines.isEmpty() || !(emSize > 0)) return;
-  const TEmMetrics em = Face(family, bold).Em;
+QTransform Placement(qreal emSize, QPointF origin) {
   const qreal scale = emSize / kOutlineFontSize;
   QTransform place;
   place.translate(origin.x(), origin.y());
   place.scale(scale, scale);
-  // Widened a little against the rounding of the way back.
-  const QRectF reach = visible ? place.inverted().mapRect(*visible).adjusted(-1, -1, 1, 1) : QRectF();
+  return place;
+}
+
+// Reach, in the lines' units, of a fill that shows nothing outside visible; widened a little
+// against the rounding of the way back.
+QRectF Reach(const QTransform& place, const QRectF& visible) {
+  return place.inverted().mapRect(visible).adjusted(-1, -1, 1, 1);
+}
+
+// Adds the lines' outlines to path, placed. With reach, of a text of many elements only the
+// chunks that may reach it and those that hold the text's extreme points: the part keeps
+// the whole text's box, so the raster engine takes the same course with it (its cut at the
+// coordinate limit, its bounds) and leaves the same pixels inside reach.
+void AddBlock(QPainterPath& path, const std::vector<TLineOutlines>& lines, const QTransform& place,
+              const QRectF* reach) {
   // The lines are joined before they are placed: the same elements as placing each, with
   // fewer copies.
   QPainterPath block;
-  ForEachCentredLine(lines, em, [&](const QString& line, qreal y) {
-    const TLineOutlines outlines = LineOutlines(line, family, bold, y);
-    if (visible && outlines.Chunks) {
-      QPainterPath part;
-      AppendReachingChunks(part, outlines.Glyphs, *outlines.Chunks, reach);
-      if (block.isEmpty()) block = part;
-      else block.addPath(part);
-      return;
-    }
-    if (block.isEmpty()) block = outlines.Glyphs;
-    else block.addPath(outlines.Glyphs);
-  });
+  const auto add = [&](const QPainterPath& glyphs) {
+    if (block.isEmpty()) block = glyphs;
+    else block.addPath(glyphs);
+  };
+  if (reach && IsCut(lines)) {
+    const TBlockExtremes ends = BlockExtremes(lines);
+    ForEachChunk(lines, [&](const TBlockChunk& chunk) {
+      if (!BoxesMeet(chunk.Box, *reach) && !ends.Holds(chunk)) return;
+      const QPainterPath& glyphs = lines[chunk.Line].Glyphs;
+      if (chunk.Begin == 0 && chunk.End == glyphs.elementCount()) add(glyphs);
+      else AppendElements(block, glyphs, chunk.Begin, chunk.End);
+    });
+  } else {
+    for (const TLineOutlines& line : lines) add(line.Glyphs);
+  }
   if (block.isEmpty()) return;
   path.addPath(place.map(block));
+}
+
+void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
+                    qreal emSize, bool bold, QPointF origin, const QRectF* visible) {
+  const TTextBlock block = TextBlock(text, family, bold);
+  if (block.Lines.isEmpty() || !(emSize > 0)) return;
+  const QTransform place = Placement(emSize, origin);
+  const QRectF reach = visible ? Reach(place, *visible) : QRectF();
+  AddBlock(path, BlockOutlines(block.Lines, family, bold, block.Long), place,
+           visible ? &reach : nullptr);
 }
 
 }  // namespace
@@ -382,80 +200,109 @@ struct TTextFigure {
   const QPainterPath* Glyphs = nullptr;
   int Begin = 0;
   int End = 0;
-  qreal Left = 0, Right = 0;
+  qreal Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
 
-// The figures of the lines that may reach reach (in the lines' units), each glyph apart,
-// and in extremes the chunks that hold the lines' extreme points. False where a fill of
-// the whole text must be made: an extreme chunk reaches reach.
-bool ReachingFigures(const std::vector<TLineOutlines>& outlines, const QRectF& reach,
-                     std::vector<TTextFigure>& figures, QPainterPath& extremes) {
-  const auto reaches = [&](const QRectF& box) { return BoxesMeet(box, reach); };
-  for (const TLineOutlines& line : outlines) {
-    if (line.Glyphs.isEmpty()) continue;
-    if (!line.Chunks) {
-      const QRectF box = line.Glyphs.controlPointRect();
-      if (reaches(box))
-        figures.push_back({&line.Glyphs, 0, line.Glyphs.elementCount(), box.left(), box.right()});
-      continue;
+// The figures of the lines that may reach reach (in the lines' units), each glyph apart. With extremes, the chunks that hold the text's extreme points go
+// there and not among the figures; false where one of them reaches reach.
+bool ReachingFigures(const std::vector<TLineOutlines>& lines, const QRectF& reach,
+                     std::vector<TTextFigure>& figures, QPainterPath* extremes) {
+  const TBlockExtremes ends = extremes ? BlockExtremes(lines) : TBlockExtremes();
+  bool whole = false;
+  ForEachChunk(lines, [&](const TBlockChunk& chunk) {
+    if (whole) return;
+    const QPainterPath& glyphs = lines[chunk.Line].Glyphs;
+    const bool reaches = BoxesMeet(chunk.Box, reach);
+    if (extremes && ends.Holds(chunk)) {
+      whole = reaches;
+      AppendElements(*extremes, glyphs, chunk.Begin, chunk.End);
+      return;
     }
-    const std::vector<TLineChunk>& chunks = *line.Chunks;
-    const TExtremeChunks ends = ExtremeChunks(chunks);
-    for (size_t k = 0; k < chunks.size(); ++k) {
-      const TLineChunk& chunk = chunks[k];
-      if (IsExtreme(ends, k)) {
-        if (reaches(chunk.Box)) return false;
-        AppendElements(extremes, line.Glyphs, chunk.Begin, chunk.End);
-        continue;
-      }
-      if (!reaches(chunk.Box)) continue;
-      // Figure by figure: a piece may end inside a chunk.
-      for (int i = chunk.Begin; i < chunk.End;) {
-        TTextFigure figure{&line.Glyphs, i, i, line.Glyphs.elementAt(i).x, line.Glyphs.elementAt(i).x};
-        do {
-          const qreal x = line.Glyphs.elementAt(figure.End).x;
-          figure.Left = std::min(figure.Left, x);
-          figure.Right = std::max(figure.Right, x);
-          ++figure.End;
-        } while (figure.End < chunk.End && !line.Glyphs.elementAt(figure.End).isMoveTo());
-        figures.push_back(figure);
-        i = figure.End;
-      }
+    if (!reaches) return;
+    // Figure by figure: a piece may end inside a chunk or a line.
+    for (int i = chunk.Begin; i < chunk.End;) {
+      const QPainterPath::Element& start = glyphs.elementAt(i);
+      TTextFigure figure{&glyphs, i, i, start.x, start.x, start.y, start.y};
+      do {
+        const QPainterPath::Element& e = glyphs.elementAt(figure.End);
+        figure.Left = std::min(figure.Left, e.x);
+        figure.Right = std::max(figure.Right, e.x);
+        figure.Top = std::min(figure.Top, e.y);
+        figure.Bottom = std::max(figure.Bottom, e.y);
+        ++figure.End;
+      } while (figure.End < chunk.End && !glyphs.elementAt(figure.End).isMoveTo());
+      figures.push_back(figure);
+      i = figure.End;
     }
-  }
-  return true;
+  });
+  return !whole;
 }
 
-// The lines' glyphs that may reach reach, cut into pieces at least gap apart (in the lines'
-// units), each piece a path of its own in those units. The chunks that hold the lines'
-// extreme points go with every piece, so that each fill is cut and bounded as the whole
-// would be; they lie outside the painted area, where they leave no pixel however often
-// they are filled. Nothing where the text is to be filled whole: an extreme chunk in view,
-// or one piece.
-std::optional<std::vector<QPainterPath>> CutIntoPieces(const std::vector<TLineOutlines>& outlines,
-                                                       const QRectF& reach, qreal gap) {
-  QPainterPath extremes;
-  std::vector<TTextFigure> figures;
-  if (!ReachingFigures(outlines, reach, figures, extremes)) return std::nullopt;
-  std::vector<size_t> order(figures.size());
+// The figures in groups that lie at least gap apart across or down: groups of figures
+// whose boxes come nearer than gap on both axes. The group of each figure, from 0, and
+// the figures in the order of their left edges.
+std::vector<size_t> NearGroups(const std::vector<TTextFigure>& figures, qreal gap,
+                               std::vector<size_t>& order) {
+  order.resize(figures.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::sort(order.begin(), order.end(),
             [&](size_t a, size_t b) { return figures[a].Left < figures[b].Left; });
-  std::vector<int> pieceOf(figures.size(), 0);
-  int pieces = 0;
-  qreal right = 0;
+  std::vector<size_t> parent(figures.size());
+  for (size_t k = 0; k < parent.size(); ++k) parent[k] = k;
+  const auto root = [&](size_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
+  };
+  // The figures whose right edges lie less than gap left of the next one's left edge.
+  std::vector<size_t> near;
   for (const size_t k : order) {
-    if (pieces == 0 || !(figures[k].Left - right < gap)) {
+    const TTextFigure& f = figures[k];
+    near.erase(std::remove_if(near.begin(), near.end(),
+                              [&](size_t a) { return !(f.Left - figures[a].Right < gap); }),
+               near.end());
+    for (const size_t a : near)
+      if (f.Top - figures[a].Bottom < gap && figures[a].Top - f.Bottom < gap) parent[root(a)] = root(k);
+    near.push_back(k);
+  }
+  for (size_t k = 0; k < parent.size(); ++k) parent[k] = root(k);
+  return parent;
+}
+
+// The lines' glyphs that may reach reach, cut into pieces that lie at least gap apart (in
+// the lines' units), each piece a path of its own in those units and, where its figures
+// may, no wider than width: the raster engine's cost for a row grows with the square of
+// the edges a fill has in it. With extremes, the chunks that hold the text's extreme points
+// go with every piece, so that each fill is cut and bounded as the whole would be; they lie
+// outside the painted area, where they leave no pixel however often they are filled.
+// Nothing where the text is to be filled whole: an extreme chunk in view, or one piece.
+std::optional<std::vector<QPainterPath>> CutIntoPieces(const std::vector<TLineOutlines>& lines,
+                                                       const QRectF& reach, qreal gap,
+                                                       qreal width, bool withExtremes) {
+  QPainterPath extremes;
+  std::vector<TTextFigure> figures;
+  if (!ReachingFigures(lines, reach, figures, withExtremes ? &extremes : nullptr))
+    return std::nullopt;
+  std::vector<size_t> order;
+  const std::vector<size_t> group = NearGroups(figures, gap, order);
+  // A group joins the piece of the groups left of it while it starts within width of the
+  // piece's left edge.
+  constexpr size_t kNone = size_t(-1);
+  std::vector<size_t> pieceOfGroup(figures.size(), kNone);
+  size_t pieces = 0;
+  qreal pieceLeft = 0;
+  for (const size_t k : order) {
+    size_t& piece = pieceOfGroup[group[k]];
+    if (piece != kNone) continue;
+    if (pieces == 0 || !(figures[k].Left - pieceLeft < width)) {
       ++pieces;
-      right = figures[k].Right;
+      pieceLeft = figures[k].Left;
     }
-    right = std::max(right, figures[k].Right);
-    pieceOf[k] = pieces - 1;
+    piece = pieces - 1;
   }
   if (pieces <= 1) return std::nullopt;
-  std::vector<QPainterPath> parts(size_t(pieces), extremes);
+  std::vector<QPainterPath> parts(pieces, extremes);
   for (size_t k = 0; k < figures.size(); ++k)
-    AppendElements(parts[size_t(pieceOf[k])], *figures[k].Glyphs, figures[k].Begin, figures[k].End);
+    AppendElements(parts[pieceOfGroup[group[k]]], *figures[k].Glyphs, figures[k].Begin, figures[k].End);
   return parts;
 }
 
@@ -475,36 +322,28 @@ void FillPieces(QPainter& painter, const QBrush& brush, const std::vector<QPaint
 void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text,
                      const QString& family, qreal emSize, bool bold, QPointF origin,
                      const QRectF& visible) {
+  const TTextBlock block = TextBlock(text, family, bold);
+  if (block.Lines.isEmpty() || !(emSize > 0)) return;
+  const QTransform place = Placement(emSize, origin);
+  const QRectF reach = Reach(place, visible);
+  const std::vector<TLineOutlines> lines = BlockOutlines(block.Lines, family, bold, block.Long);
   const auto fillWhole = [&] {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
-    AddCentredText(path, text, family, emSize, bold, origin, &visible);
+    AddBlock(path, lines, place, &reach);
     painter.fillPath(path, brush);
   };
-  const QStringList lines = TextLines(text);
   const QTransform world = painter.worldTransform();
-  if (lines.isEmpty() || !(emSize > 0) || world.type() > QTransform::TxScale ||
-      world.m11() != world.m22() || !(world.m11() > 0))
+  if (world.type() > QTransform::TxScale || world.m11() != world.m22() || !(world.m11() > 0) ||
+      !IsCut(lines))
     return fillWhole();
-  const qreal deviceScale = DeviceScale(painter);
-  const TEmMetrics em = Face(family, bold).Em;
-  const qreal scale = emSize / kOutlineFontSize;
-  QTransform place;
-  place.translate(origin.x(), origin.y());
-  place.scale(scale, scale);
-  const QRectF reach = place.inverted().mapRect(visible).adjusted(-1, -1, 1, 1);
-  std::vector<TLineOutlines> outlines;
-  bool chunked = false;
-  ForEachCentredLine(lines, em, [&](const QString& line, qreal y) {
-    outlines.push_back(LineOutlines(line, family, bold, y));
-    chunked = chunked || outlines.back().Chunks;
-  });
-  if (!chunked) return fillWhole();
   // Pieces of figures at least two device pixels apart: no pixel takes coverage from two
   // pieces, so filling them one after another blends each pixel once, with the coverage
-  // the whole gives it.
+  // the whole gives it. A text whose box the raster engine takes whole needs no extremes.
+  const qreal toDevice = DeviceScale(painter) * (emSize / kOutlineFontSize);
+  const QRectF device = painter.deviceTransform().mapRect(place.mapRect(BlockBox(lines)));
   const std::optional<std::vector<QPainterPath>> pieces =
-      CutIntoPieces(outlines, reach, 2 / (deviceScale * scale));
+      CutIntoPieces(lines, reach, 2 / toDevice, kPieceWidth / toDevice, !WithinWalkableRange(device));
   if (!pieces) return fillWhole();
   FillPieces(painter, brush, *pieces, place);
 }
@@ -517,10 +356,8 @@ void AddCentredText(TPathBuilder& path, const QString& text, const QString& fami
 }
 
 void WarmTextOutlines(const QString& text, const QString& family, bool bold) {
-  const QStringList lines = TextLines(text);
-  if (lines.isEmpty()) return;
-  ForEachCentredLine(lines, Face(family, bold).Em,
-                     [&](const QString& line, qreal y) { LineGlyphs(line, family, bold, y); });
+  const TTextBlock block = TextBlock(text, family, bold);
+  if (!block.Lines.isEmpty()) BlockOutlines(block.Lines, family, bold, block.Long);
 }
 
 void WarmChartFaces() {
@@ -531,12 +368,10 @@ void WarmChartFaces() {
 }
 
 QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold) {
-  const QStringList lines = TextLines(text);
-  if (lines.isEmpty() || !(emSize > 0)) return QSizeF();
-  const QFont font = OutlineFont(family, bold);
-  const QFontMetricsF metrics(font);
+  if (!(emSize > 0)) return QSizeF();
+  const std::shared_ptr<const TTextLines> measured = TextLinesAndWidth(text, family, bold);
+  if (measured->Lines.isEmpty()) return QSizeF();
   const qreal scale = emSize / kOutlineFontSize;
-  qreal width = 0;
-  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-  return QSizeF(width * scale, EmMetrics(font).Spacing * emSize * qreal(lines.size()));
+  return QSizeF(measured->Width * scale, EmMetrics(OutlineFont(family, bold)).Spacing * emSize *
+                                             qreal(measured->Lines.size()));
 }

@@ -33,13 +33,13 @@ class QPainter;
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
 // The same for a fill that shows nothing outside visible (in the path's units, with room
-// for antialiasing): of a line of thousands of glyphs it adds only those that may reach
-// visible, and the few that hold the line's extreme points, which gives the same pixels
-// there as the whole text.
+// for antialiasing): of a text of thousands of glyphs, in one line or many, it adds only
+// those that may reach visible, and the few that hold the text's extreme points, which
+// gives the same pixels there as the whole text.
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin, const QRectF& visible);
 // Fills the text with the brush as the painter's fillPath fills those outlines (even-odd),
-// for a painter that shows nothing outside visible: a long line in pieces that share no
+// for a painter that shows nothing outside visible: a long text in pieces that share no
 // pixel, each fill no larger than a short text's.
 void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text,
                      const QString& family, qreal emSize, bool bold, QPointF origin,
@@ -52,9 +52,12 @@ void AddCentredText(TPathBuilder& path, const QString& text, const QString& fami
 // place in the block) for later calls, in at most 1,200,000 path elements (about 30 MB):
 // charts paint the same captions on every frame. Lines that the current frame has used
 // are kept before new ones. A line of more than 75,000 elements (a label of thousands of
-// characters) is kept outside that bound for as long as every frame uses it. Threads that
-// ask for a line another is laying out wait for its outlines. Off (which also empties the
-// cache), every call lays its lines out anew; the paths are the same either way.
+// characters), and every line of a text of more than 2,048 characters (a pasted note),
+// is kept outside that bound for as long as every frame uses it; such a text is split
+// into lines and measured once in that time too. Threads that ask for a line another is
+// laying out wait for its outlines, and lay out other lines of the text meanwhile. Off
+// (which also empties the cache), every call lays its lines out anew; the paths are the
+// same either way.
 void SetTextOutlineCaching(bool on);
 bool TextOutlineCaching();
 // Starts a frame for the cache: called by each render before its painters.
@@ -63,6 +66,8 @@ void BeginTextOutlineFrame();
 qsizetype TextOutlineCacheElements();
 // The lines laid out anew so far, cache on or off.
 quint64 TextOutlineLayouts();
+// The texts measured (shaped for their widths) anew so far, cache on or off.
+quint64 TextMeasures();
 
 // Makes the calling thread's font engines, and its own faces that the outlines are read
 // from, for the faces of the chart's cell texts (Tahoma, regular and bold, at the outline
