@@ -4,6 +4,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,6 +125,8 @@ QRectF BlockBox(const std::vector<TLineOutlines>& lines) {
     if (!line.Glyphs.isEmpty()) box = box.isNull() ? line.Box : box.united(line.Box);
   return box;
 }
+
+std::atomic<quint64> gPiecewiseFills{0};
 
 // The width, in device pixels, that a piece of a long text's fill keeps to.
 constexpr qreal kPieceWidth = 64;
@@ -333,20 +336,23 @@ void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text
     AddBlock(path, lines, place, &reach);
     painter.fillPath(path, brush);
   };
-  const QTransform world = painter.worldTransform();
-  if (world.type() > QTransform::TxScale || world.m11() != world.m22() || !(world.m11() > 0) ||
-      !IsCut(lines))
-    return fillWhole();
+  // Pieces stand in for one fill only where each pixel of the painter's device is blended
+  // once by one piece with the coverage the whole gives it: a walkable painter and brush.
+  const std::optional<TWalkablePainter> walkable = WalkablePainter(painter);
+  if (!walkable || !WalkableBrush(brush) || !IsCut(lines)) return fillWhole();
   // Pieces of figures at least two device pixels apart: no pixel takes coverage from two
   // pieces, so filling them one after another blends each pixel once, with the coverage
   // the whole gives it. A text whose box the raster engine takes whole needs no extremes.
-  const qreal toDevice = DeviceScale(painter) * (emSize / kOutlineFontSize);
-  const QRectF device = painter.deviceTransform().mapRect(place.mapRect(BlockBox(lines)));
+  const qreal toDevice = walkable->Scale() * (emSize / kOutlineFontSize);
+  const QRectF device = walkable->Device.mapRect(place.mapRect(BlockBox(lines)));
   const std::optional<std::vector<QPainterPath>> pieces =
       CutIntoPieces(lines, reach, 2 / toDevice, kPieceWidth / toDevice, !WithinWalkableRange(device));
   if (!pieces) return fillWhole();
   FillPieces(painter, brush, *pieces, place);
+  gPiecewiseFills.fetch_add(1, std::memory_order_relaxed);
 }
+
+quint64 PiecewiseTextFills() { return gPiecewiseFills.load(std::memory_order_relaxed); }
 
 void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin) {

@@ -39,11 +39,16 @@ void AddCentredText(QPainterPath& path, const QString& text, const QString& fami
 void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin, const QRectF& visible);
 // Fills the text with the brush as the painter's fillPath fills those outlines (even-odd),
-// for a painter that shows nothing outside visible: a long text in pieces that share no
-// pixel, each fill no larger than a short text's.
+// for a painter that shows nothing outside visible, in any state, with any brush. A long
+// text is filled in pieces that share no pixel, each fill no larger than a short text's,
+// where the painter and brush are ones the walks model (WalkablePainter and WalkableBrush
+// in Walks.h: each pixel is then blended once, as by one fill); in one fill of the glyphs
+// that may reach visible otherwise.
 void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text,
                      const QString& family, qreal emSize, bool bold, QPointF origin,
                      const QRectF& visible);
+// The fills FillCentredText has made in pieces so far.
+quint64 PiecewiseTextFills();
 // The same as closed figures of a builder's path.
 void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,
                     qreal emSize, bool bold, QPointF origin);
