@@ -146,6 +146,14 @@ TLineCache& LineCache() {
   return cache;
 }
 
+// What read gives of the cache, under its lock.
+template <typename F>
+auto Locked(F&& read) {
+  TLineCache& cache = LineCache();
+  QMutexLocker lock(&cache.Mutex);
+  return read(cache);
+}
+
 void RemoveLine(TLineCache& cache, size_t k) {
   cache.Elements -= cache.Lines[k].Outlines.Glyphs.elementCount();
   cache.Index.remove(cache.Lines[k].Key);
@@ -353,9 +361,7 @@ void SetTextOutlineCaching(bool on) {
 }
 
 bool TextOutlineCaching() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  return cache.Enabled;
+  return Locked([](const TLineCache& cache) { return cache.Enabled; });
 }
 
 void BeginTextOutlineFrame() {
@@ -368,19 +374,13 @@ void BeginTextOutlineFrame() {
 }
 
 qsizetype TextOutlineCacheElements() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  return cache.Elements + cache.LongElements;
+  return Locked([](const TLineCache& cache) { return cache.Elements + cache.LongElements; });
 }
 
 quint64 TextOutlineLayouts() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  return cache.Layouts;
+  return Locked([](const TLineCache& cache) { return cache.Layouts; });
 }
 
 quint64 TextMeasures() {
-  TLineCache& cache = LineCache();
-  QMutexLocker lock(&cache.Mutex);
-  return cache.Measures;
+  return Locked([](const TLineCache& cache) { return cache.Measures; });
 }

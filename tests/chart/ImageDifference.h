@@ -149,7 +149,7 @@ inline std::vector<TPainterState> PainterStates(int width, int height) {
       {"a window over a zoom", true, [=](QPainter& p) {
          p.setWindow(0, 0, 3 * width, 3 * height);
          p.setViewport(0, 0, width, height);
-         p.setWorldTransform(QTransform::fromScale(0.8, 0.8) * QTransform::fromTranslate(1.5, 2.5));
+         p.setWorldTransform(QTransform::fromScale(2, 2) * QTransform::fromTranslate(1.5, 2.5));
        }},
       {"uneven window", false, [=](QPainter& p) {
          p.setWindow(0, 0, 80, 120);
