@@ -16,5 +16,6 @@ inline uint ByteMul(uint x, uint a) {
 }
 
 // The colour premultiplied as the raster engine blends a solid brush of it: the pixel a
-// full fill leaves on a transparent image.
+// full fill leaves on a transparent image. Qt premultiplies the colour's 16 bits a channel
+// before it rounds them to 8, so two colours of the same 8 bits may give two inks.
 uint PremultipliedInk(const QColor& colour);

@@ -171,19 +171,20 @@ std::optional<double> BandDashOffset(const TRenderContext& context, const QPen& 
 }  // namespace
 
 uint PremultipliedInk(const QColor& colour) {
-  if (colour.alpha() == 255) return colour.rgba();
+  if (colour.rgba64().isOpaque()) return colour.rgba();
   thread_local QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-  thread_local QRgb lastColour = 0;
+  // By all 16 bits of each channel: Qt premultiplies those before it rounds to 8.
+  thread_local quint64 lastColour = 0;
   thread_local uint lastInk = 0;
   thread_local bool known = false;
-  if (known && colour.rgba() == lastColour) return lastInk;
+  if (known && quint64(colour.rgba64()) == lastColour) return lastInk;
   pixel.fill(0);
   {
     QPainter painter(&pixel);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(QRect(0, 0, 1, 1), colour);
   }
-  lastColour = colour.rgba();
+  lastColour = quint64(colour.rgba64());
   lastInk = reinterpret_cast<const uint*>(pixel.constScanLine(0))[0];
   known = true;
   return lastInk;

@@ -1,7 +1,7 @@
 // The few drawing operations the chart's painters need beyond QPainter, in the terms the
 // painters are written in: arrow caps sized in pen widths, flat-capped pens with dash
-// patterns in pen widths, glyph outlines centred on a point, and images drawn one image
-// pixel per world pixel. Arcs and figures of segments are the chart's own path geometry
+// patterns in pen widths, glyph outlines centred on a point (chart/render/TextOutlines.h),
+// and images drawn one image pixel per world pixel. Arcs and figures of segments are the chart's own path geometry
 // (chart/PathGeometry.h), which hit-testing shares.
 #pragma once
 
@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "chart/PathGeometry.h"
+#include "chart/render/TextOutlines.h"
 #include "chart/Types.h"
 #include "platform/SystemColors.h"
 
@@ -92,60 +93,8 @@ QStringList TextLines(const QString& text);
 // The font of the chart's texts: em size in pixels (world units), unhinted.
 QFont ChartFont(const QString& family, qreal emSize, bool bold);
 
-// Adds the glyph outlines of text to path, each line centred horizontally on origin.x and
-// the block of lines (line spacing of the font) centred vertically on origin.y. The em
-// size is in the path's units, so the text scales with whatever transform draws it. The
-// outlines are the same on every thread and after any text a thread drew before: those
-// that QPainterPath::addText gives on a thread that has drawn none. A line that Qt's line
-// layout places otherwise than addText (tabs, soft hyphens, separators, right-to-left text
-// in several faces), or that holds a face that is no font file (a script no face holds),
-// is laid out by addText itself, on a thread that draws nothing.
-void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
-                    qreal emSize, bool bold, QPointF origin);
-// The same for a fill that shows nothing outside visible (in the path's units, with room
-// for antialiasing): of a line of thousands of glyphs it adds only those that may reach
-// visible, and the few that hold the line's extreme points, which gives the same pixels
-// there as the whole text.
-void AddCentredText(QPainterPath& path, const QString& text, const QString& family,
-                    qreal emSize, bool bold, QPointF origin, const QRectF& visible);
-// Fills the text with the brush as the painter's fillPath fills those outlines (even-odd),
-// for a painter that shows nothing outside visible: a long line in pieces that share no
-// pixel, each fill no larger than a short text's.
-void FillCentredText(QPainter& painter, const QBrush& brush, const QString& text,
-                     const QString& family, qreal emSize, bool bold, QPointF origin,
-                     const QRectF& visible);
-// The same as closed figures of a builder's path.
-void AddCentredText(TPathBuilder& path, const QString& text, const QString& family,
-                    qreal emSize, bool bold, QPointF origin);
-
-// AddCentredText keeps the glyph outlines of the lines it lays out (per line text, face and
-// place in the block) for later calls, in at most 1,200,000 path elements (about 30 MB):
-// charts paint the same captions on every frame. Lines that the current frame has used
-// are kept before new ones. A line of more than 75,000 elements (a label of thousands of
-// characters) is kept outside that bound for as long as every frame uses it. Threads that
-// ask for a line another is laying out wait for its outlines. Off (which also empties the
-// cache), every call lays its lines out anew; the paths are the same either way.
-void SetTextOutlineCaching(bool on);
-bool TextOutlineCaching();
-// Starts a frame for the cache: called by each render before its painters.
-void BeginTextOutlineFrame();
-// The path elements the cache holds now.
-qsizetype TextOutlineCacheElements();
-// The lines laid out anew so far, cache on or off.
-quint64 TextOutlineLayouts();
-
-// Makes the calling thread's font engines, and its own faces that the outlines are read
-// from, for the faces of the chart's cell texts (Tahoma, regular and bold, at the outline
-// size), with the digits' outlines. Qt keeps font engines per thread; a band thread that
-// meets a face first in a frame builds its engine there, inside the frame.
-void WarmChartFaces();
-
-// Lays out the lines of text into the cache AddCentredText takes them from (at any size
-// and place): for a thread with time to spare before a frame that draws text.
-void WarmTextOutlines(const QString& text, const QString& family, bool bold);
-
-// Width of the widest line and height of the block of lines that AddCentredText lays out.
-QSizeF MeasureCentredText(const QString& text, const QString& family, qreal emSize, bool bold);
+// The glyph outlines of texts and their fill: chart/render/TextOutlines.h, which this
+// header includes for the painters.
 
 // ---- Images -----------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "chart/GannChart.h"
 #include "chart/render/Culling.h"
 #include "chart/render/Draw.h"
+#include "chart/render/TextOutlines.h"
 #include "chart/render/DrawObjects.h"
 #include "chart/render/Painters.h"
 #include "chart/render/RingGeometry.h"

@@ -24,8 +24,7 @@ bool FillWalkedPath(QPainter& painter, QImage& image, const QPainterPath& path,
                     const QBrush& brush) {
   if (!WalkedPathFills()) return false;
   const std::optional<TWalkablePainter> walkable = WalkablePainter(painter);
-  if (!walkable || walkable->Image != &image || brush.style() != Qt::SolidPattern ||
-      path.isEmpty())
+  if (!walkable || walkable->Image != &image || !WalkableBrush(brush) || path.isEmpty())
     return false;
   const QTransform& device = walkable->Device;
   const QRectF box = device.mapRect(path.controlPointRect());

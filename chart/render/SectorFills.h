@@ -12,8 +12,8 @@ class QPainterPath;
 // Fills path (world coordinates) with brush into image, the painter's device, leaving the
 // pixels painter.fillPath(path, brush) leaves. False, with nothing drawn, where the
 // painter would take another way or the walk is off: a painter that WalkablePainter
-// (Walks.h) refuses or whose device is not image, a brush other than a solid colour, or a
-// path beyond the raster's coordinate range.
+// (Walks.h) refuses or whose device is not image, a brush WalkableBrush refuses (other
+// than one solid colour), or a path beyond the raster's coordinate range.
 bool FillWalkedPath(QPainter& painter, QImage& image, const QPainterPath& path,
                     const QBrush& brush);
 

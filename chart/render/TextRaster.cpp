@@ -16,6 +16,7 @@
 
 #include "chart/render/Blend.h"
 #include "chart/render/Draw.h"
+#include "chart/render/TextOutlines.h"
 
 namespace {
 

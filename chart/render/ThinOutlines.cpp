@@ -202,19 +202,15 @@ struct TThinPainter {
 std::optional<TThinPainter> ThinPainter(QPainter& painter, const QPen& pen) {
   const std::optional<TWalkablePainter> walkable = WalkablePainter(painter);
   if (!walkable) return std::nullopt;
-  if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || pen.isCosmetic() ||
-      pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity())
-    return std::nullopt;
-  const double width = pen.widthF();
-  const double scale = walkable->Scale();
-  if (!(width > 0) || !(width * scale <= 1)) return std::nullopt;
+  const std::optional<unsigned> weight = ThinWalkablePen(pen, walkable->Scale());
+  if (!weight) return std::nullopt;
 
   TThinPainter thin;
   thin.Transform = walkable->Device;
   TLines& lines = thin.Lines;
   QImage& image = *walkable->Image;
   lines.Ink = PremultipliedInk(pen.color());
-  lines.Opacity = uint(std::clamp(int(256 * width * scale), 0, 256));
+  lines.Opacity = *weight;
   lines.Bits = reinterpret_cast<uint*>(image.bits());
   lines.PixelsPerLine = image.bytesPerLine() / 4;
   lines.Width = image.width();

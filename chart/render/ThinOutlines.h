@@ -18,10 +18,11 @@ class QRectF;
 // solid span of that coverage, in the same order. (Qt may blend a long run of spans on
 // several threads, which can swap the order of the two blends of a corner pixel: a level
 // at most, there.)
-// False, with nothing drawn, where the painter would take another way: a painter that
-// WalkablePainter (Walks.h) refuses, a pen that is not a solid line of one colour with
-// flat caps, a cosmetic pen, a pen wider than a device pixel, or a rectangle that is
-// empty or not finite (in world coordinates or in device pixels).
+// False, with nothing drawn, where the painter would take another way or the walk does
+// not model it: a painter that WalkablePainter (Walks.h) refuses, a pen ThinWalkablePen
+// refuses (one that is not a solid line of one colour with flat caps, a cosmetic pen, one
+// wider than a device pixel), or a rectangle that is empty or not finite (in world
+// coordinates or in device pixels).
 bool StrokeThinRect(QPainter& painter, const QRectF& rect, const QPen& pen);
 
 // Strokes path (world coordinates, lines and curves) with pen into the painter's image,

@@ -1,8 +1,11 @@
 #include "chart/render/Walks.h"
 
+#include <QBrush>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
+#include <algorithm>
 #include <cmath>
 
 std::optional<TWalkablePainter> WalkablePainter(const QPainter& painter) {
@@ -23,4 +26,25 @@ std::optional<TWalkablePainter> WalkablePainter(const QPainter& painter) {
       !std::isfinite(scale) || !std::isfinite(transform.dx()) || !std::isfinite(transform.dy()))
     return std::nullopt;
   return TWalkablePainter{image, transform};
+}
+
+bool WalkableBrush(const QBrush& brush) {
+  return brush.style() == Qt::SolidPattern && brush.transform().isIdentity();
+}
+
+std::optional<unsigned> ThinWalkablePen(const QPen& pen, double scale) {
+  if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap || pen.isCosmetic() ||
+      !WalkableBrush(pen.brush()))
+    return std::nullopt;
+  const double width = pen.widthF();
+  if (!(width > 0) || !(width * scale <= 1)) return std::nullopt;
+  // The stroker's own product, in its order.
+  const double weight = 256 * width * scale;
+  if (!std::isfinite(weight)) return std::nullopt;
+  return unsigned(std::clamp(int(weight), 0, 256));
+}
+
+bool WideWalkablePen(const QPen& pen, double scale) {
+  return pen.style() == Qt::SolidLine && WalkableBrush(pen.brush()) && !pen.isCosmetic() &&
+         pen.widthF() * scale > 1;
 }

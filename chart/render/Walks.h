@@ -1,6 +1,8 @@
-// What the hand-written walks (thin outlines and paths, wide outlines, walked fills) share:
-// the one test of a painter they may stand in for, the transform they all map with, and
-// the pieces of Qt's raster arithmetic they copy.
+// What the hand-written paths of painting (the walks of thin outlines and paths, of wide
+// outlines and of fills, and the text outlines' fills in pieces) model, in one place: the
+// painters, brushes and pens each may stand in for Qt's own drawing with, the transform
+// they all map with, and the pieces of Qt's raster arithmetic they copy. Each path hands
+// every other painter, brush and pen to Qt.
 #pragma once
 
 #include <QRectF>
@@ -9,8 +11,10 @@
 #include <cstdint>
 #include <optional>
 
+class QBrush;
 class QImage;
 class QPainter;
+class QPen;
 
 // The walks copy the arithmetic of Qt 6.4's cosmetic stroker and rasteriser to the bit.
 static_assert(QT_VERSION_MAJOR == 6 && QT_VERSION_MINOR == 4,
@@ -33,6 +37,23 @@ struct TWalkablePainter {
 // device transform a finite zoom, the same on both axes and above nought, and a shift.
 // Nothing for any other painter.
 std::optional<TWalkablePainter> WalkablePainter(const QPainter& painter);
+
+// A brush the walks and the fills in pieces model: one solid colour, untransformed, of any
+// precision (its ink is the one Qt's solid fill blends, PremultipliedInk in Blend.h).
+// Gradients, patterns and textures are Qt's: a gradient's colour at a pixel depends on the
+// span Qt fills it in.
+bool WalkableBrush(const QBrush& brush);
+
+// A pen the thin walks model at scale device pixels to a unit: a solid line of a walkable
+// brush with flat caps, not cosmetic, wider than nought and no wider than a device pixel,
+// and the weight the cosmetic stroker gives its coverage, in 256ths (256 times its width
+// in device pixels, truncated). Nothing for any other pen, and for one whose weight
+// overflows (a pen wider than about 7E305 units).
+std::optional<unsigned> ThinWalkablePen(const QPen& pen, double scale);
+
+// Whether the wide outline walk models pen at scale device pixels to a unit: a solid line
+// of a walkable brush, not cosmetic, wider than a device pixel.
+bool WideWalkablePen(const QPen& pen, double scale);
 
 // Whether box (device pixels) grown by reach on every side lies within the raster's
 // coordinate range: Qt cuts outlines beyond it itself, and the walks of outlines and

@@ -443,8 +443,7 @@ bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& pat
   if (!walkable || walkable->Image != &image) return false;
   const QTransform& world = walkable->Device;
   const double scale = walkable->Scale();
-  if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
-      pen.isCosmetic() || !(pen.widthF() * scale > 1) || path.isEmpty() ||
+  if (!WideWalkablePen(pen, scale) || path.isEmpty() ||
       (pen.capStyle() != Qt::RoundCap && LonelySegments(path)))
     return false;
   const QRectF box = world.mapRect(path.controlPointRect());

@@ -24,8 +24,9 @@ class QPen;
 // flattens them where they can reach the image, and drawn as their chords beyond it,
 // where an arc and its chord wind alike for every pixel that shows. False, with nothing
 // drawn, where the painter would take another way: a painter that WalkablePainter
-// (Walks.h) refuses or whose device is not image, a pen that is not a solid line of one
-// colour, a cosmetic pen, a pen no wider than a device pixel, a path of lone segments
+// (Walks.h) refuses or whose device is not image, a pen WideWalkablePen refuses (one that
+// is not a solid line of one colour, a cosmetic pen, one no wider than a device pixel),
+// a path of lone segments
 // without round caps (Qt's line rasteriser draws those), or an outline beyond the raster's
 // coordinate range.
 bool StrokeWideOutline(QPainter& painter, QImage& image, const QPainterPath& path,

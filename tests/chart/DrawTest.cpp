@@ -13,6 +13,7 @@
 #include "ScriptLines.h"
 #include "TextHistory.h"
 #include "chart/render/Draw.h"
+#include "chart/render/TextOutlines.h"
 #include "tests/OutlineCaching.h"
 
 namespace {
@@ -528,64 +529,135 @@ TEST(DrawTextTest, RandomLinesAreQtsOwn) {
   }).join();
 }
 
-// A line of thousands of characters, too large for the cache's room, is laid out once
-// while frames draw it: the bands of the first frame wait for one another's, later frames
-// find it. A frame that does not draw it lets it go.
-TEST(TextOutlineCacheTest, ALongLineIsLaidOutOnceWhileFramesDrawIt) {
-  const TOutlineCaching on(true);
-  QString label;
-  while (label.size() < 10000) label += QStringLiteral("Moon %1 square ").arg(label.size());
-  const QString family = QStringLiteral("Tahoma");
-  const auto frame = [&] {
-    BeginTextOutlineFrame();
-    std::vector<QPainterPath> bands(4);
-    std::vector<std::thread> threads;
-    for (QPainterPath& band : bands)
-      threads.emplace_back([&] { AddCentredText(band, label, family, 14, false, {0, 0}); });
-    for (std::thread& t : threads) t.join();
-    return bands;
-  };
-  const quint64 start = TextOutlineLayouts();
-  const std::vector<QPainterPath> first = frame();
-  EXPECT_EQ(TextOutlineLayouts() - start, 1u);
-  ASSERT_GT(TextOutlineCacheElements(), 1200000 / 16);
-  for (int k = 0; k < 3; ++k) {
-    const std::vector<QPainterPath> later = frame();
-    EXPECT_EQ(TextOutlineLayouts() - start, 1u) << "frame " << k + 2;
-    for (size_t i = 0; i < later.size(); ++i) EXPECT_TRUE(SameElements(later[i], first[0])) << i;
+// The lines of a pasted note: characters characters of unit (with a counter) in lines
+// lines, whole characters each.
+QString Note(const char* unit, int characters, int lines) {
+  QString text;
+  for (int line = 0, counter = 0; line < lines; ++line) {
+    QString part;
+    while (part.size() < characters / lines) part += QString::fromUtf8(unit).arg(counter++);
+    int cut = characters / lines;
+    if (part[cut - 1].isHighSurrogate()) --cut;
+    text += (line > 0 ? QStringLiteral("\r\n") : QString()) + part.left(cut);
   }
-  BeginTextOutlineFrame();
-  BeginTextOutlineFrame();
-  EXPECT_EQ(TextOutlineCacheElements(), 0);
-  frame();
-  EXPECT_EQ(TextOutlineLayouts() - start, 2u);
-  // Laid out with the cache off, the line is the same.
-  SetTextOutlineCaching(false);
-  QPainterPath uncached;
-  AddCentredText(uncached, label, family, 14, false, {0, 0});
-  EXPECT_TRUE(SameElements(uncached, first[0]));
+  return text;
 }
 
-// A long line filled on a device that shows a part of it: the glyphs that cannot reach the
-// device are left out of the path, or filled in pieces, and the pixels are those of the whole text, where the
-// raster engine cuts the path at its limits and where it does not, over glyphs that overlap
-// (marks) and right-to-left text.
-TEST(DrawTextTest, ALongLineFilledInPartGivesThePixelsOfTheWhole) {
+// A long text, one line of thousands of characters or hundreds of lines, in any script, is
+// laid out once while frames draw it, each line once, and measured once: the bands of the
+// first frame share its lines out and wait for one another's, later frames find them. A
+// frame that does not draw it lets it go, lines and measure.
+TEST(TextOutlineCacheTest, ALongTextIsLaidOutOnceWhileFramesDrawIt) {
+  QString latin;
+  while (latin.size() < 10000) latin += QStringLiteral("Moon %1 square ").arg(latin.size());
+  const QString family = QStringLiteral("Tahoma");
+  for (const QString& label :
+       {latin, Note("Moon %1 square ", 10000, 400), Note("Moon %1 square ", 20000, 40),
+        Note("\u0645\u0631\u062D\u0628\u0627 %1 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 ", 9000, 300),
+        Note("\U0001F319\u2600%1\u2B50 ", 6000, 1), Note("\u05E9\u05DC\u05D5\u05DD %1 ", 6000, 3)}) {
+    const TOutlineCaching on(true);
+    const std::string what = label.left(12).toStdString() + " (" + std::to_string(label.size()) + ")";
+    const auto lines = quint64(TextLines(label).size());
+    const auto frame = [&] {
+      BeginTextOutlineFrame();
+      std::vector<QPainterPath> bands(4);
+      std::vector<QSizeF> sizes(bands.size());
+      std::vector<std::thread> threads;
+      for (size_t i = 0; i < bands.size(); ++i)
+        threads.emplace_back([&, i] {
+          sizes[i] = MeasureCentredText(label, family, 14, false);
+          AddCentredText(bands[i], label, family, 14, false, {0, 0});
+        });
+      for (std::thread& t : threads) t.join();
+      for (const QSizeF& size : sizes) EXPECT_EQ(size, sizes[0]) << what;
+      return bands;
+    };
+    const quint64 start = TextOutlineLayouts();
+    const quint64 measures = TextMeasures();
+    const std::vector<QPainterPath> first = frame();
+    EXPECT_EQ(TextOutlineLayouts() - start, lines) << what;
+    EXPECT_EQ(TextMeasures() - measures, 1u) << what;
+    ASSERT_GT(TextOutlineCacheElements(), 1200000 / 16) << what;
+    for (int k = 0; k < 3; ++k) {
+      const std::vector<QPainterPath> later = frame();
+      EXPECT_EQ(TextOutlineLayouts() - start, lines) << what << ", frame " << k + 2;
+      EXPECT_EQ(TextMeasures() - measures, 1u) << what << ", frame " << k + 2;
+      for (size_t i = 0; i < later.size(); ++i) EXPECT_TRUE(SameElements(later[i], first[0])) << what << i;
+    }
+    BeginTextOutlineFrame();
+    BeginTextOutlineFrame();
+    EXPECT_EQ(TextOutlineCacheElements(), 0) << what;
+    frame();
+    EXPECT_EQ(TextOutlineLayouts() - start, 2 * lines) << what;
+    EXPECT_EQ(TextMeasures() - measures, 2u) << what;
+    // Laid out and measured with the cache off, the text is the same.
+    const QSizeF size = MeasureCentredText(label, family, 14, false);
+    SetTextOutlineCaching(false);
+    QPainterPath uncached;
+    AddCentredText(uncached, label, family, 14, false, {0, 0});
+    EXPECT_TRUE(SameElements(uncached, first[0])) << what;
+    EXPECT_EQ(MeasureCentredText(label, family, 14, false), size) << what;
+  }
+}
+
+// A long text filled on a device that shows a part of it: the glyphs that cannot reach the
+// device are left out of the path, or filled in pieces, and the pixels are those of the
+// whole text: one line or hundreds, short lines and long, texts that reach far beyond the
+// device and texts that do not, over glyphs that overlap (marks, lines set close), in
+// right-to-left text and in faces that are no font files (emoji).
+TEST(DrawTextTest, ALongTextFilledInPartGivesThePixelsOfTheWhole) {
   QString latin, marks, hebrew;
   while (latin.size() < 10000) latin += QStringLiteral("Moon %1 square ").arg(latin.size());
   while (marks.size() < 6000) marks += QStringLiteral("a\u0301\u0308x\u0323 ");
   while (hebrew.size() < 6000) hebrew += QStringLiteral("\u05E9\u05DC\u05D5\u05DD 5 ");
   const QString family = QStringLiteral("Tahoma");
+  const QString twoLines = latin.left(5000) + QStringLiteral("\r\n") + latin.mid(5000);
+  const QString manyShort = Note("Moon %1 square gly ", 10000, 400);
+  const QString manyLong = Note("Moon %1 square ", 20000, 40);
+  const QString arabic = Note("\u0645\u0631\u062D\u0628\u0627 %1 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 ", 6000, 1);
+  const QString arabicLines = Note("\u0645\u0631\u062D\u0628\u0627 %1 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 ", 9000, 300);
+  const QString emoji = Note("\U0001F319\u2600%1\u2B50 ", 3000, 1);
+  const QString markLines = Note("a\u0301\u0308qx\u0323 l\u0302 ", 8000, 200);
+  const QString mixed = QStringLiteral("short\r\n\r\n") + latin.left(5000) + QStringLiteral("\r\nx\r\n") +
+                        Note("Moon %1 ", 3000, 100);
+  // Half the height of 400 lines at 14 px, about 3,380 px: where the top and bottom lines lie.
+  const qreal top = MeasureCentredText(manyShort, family, 14, false).height() / 2;
+  // The origin that puts the right end of text's widest line at device x at scale and shift
+  // dx.
+  const auto rightEndAt = [&](const QString& text, qreal scale, qreal dx, qreal x) {
+    return (x - dx) / scale - MeasureCentredText(text, family, 14, false).width() / 2;
+  };
   struct Case {
     const QString& Text;
     qreal Scale, Dx, Dy;  // world to device
     QPointF Origin;
+    // The text reaches beyond 16,384 device pixels, where Qt may cut the whole path at its
+    // coordinate limit: each piece then carries the text's extreme chunks.
+    bool Huge = false;
   };
-  const QString twoLines = latin.left(5000) + QStringLiteral("\r\n") + latin.mid(5000);
-  for (const Case& c : {Case{latin, 1, 300.5, 40.5, {0, 0}}, Case{latin, 1, 10.5, 30.5, {-33000, 0}},
-                        Case{latin, 2.55, 0.5, -300.5, {17, 130}}, Case{latin, 0.25, 0.5, 30.5, {4000, 0}},
-                        Case{latin, 0.02, 100.5, 30.5, {0, 0}}, Case{twoLines, 1.37, 0.5, 30.5, {-5, 0}},
-                        Case{marks, 1, 200.5, 40.5, {0, 0}}, Case{hebrew, 1.5, 200.5, 40.5, {300, 0}}}) {
+  for (const Case& c : {Case{latin, 1, 300.5, 40.5, {0, 0}, true},
+                        Case{latin, 1, 10.5, 30.5, {-33000, 0}, true},
+                        Case{latin, 2.55, 0.5, -300.5, {17, 130}, true},
+                        Case{latin, 0.25, 0.5, 30.5, {4000, 0}},
+                        Case{latin, 0.02, 100.5, 30.5, {0, 0}},
+                        Case{twoLines, 1.37, 0.5, 30.5, {-5, 0}, true},
+                        Case{marks, 1, 200.5, 40.5, {0, 0}},
+                        Case{hebrew, 1.5, 200.5, 40.5, {300, 0}, true},
+                        Case{manyShort, 1, 300.5, 40.5, {0, 0}},
+                        Case{manyShort, 1, 300.5, 30.5, {0, top}},
+                        Case{manyShort, 0.25, 300.5, 40.5, {0, -top + 100}},
+                        Case{manyShort, 5, 300.5, 40.5, {0, 6 - top}, true},
+                        Case{manyShort, 2.55, 300.5, 40.5, {30, -3}},
+                        Case{manyLong, 1.37, 0.5, 40.5, {1000, 0}},
+                        Case{manyLong, 10, 0.5, 40.5, {rightEndAt(manyLong, 10, 0.5, 500), 0}, true},
+                        Case{arabic, 1, 300.5, 40.5, {0, 0}, true},
+                        Case{arabic, 1, 0.5, 40.5, {rightEndAt(arabic, 1, 0.5, 500), 0}, true},
+                        Case{arabicLines, 1.2, 300.5, 40.5, {0, 0}},
+                        Case{emoji, 1, 300.5, 40.5, {0, 0}},
+                        Case{emoji, 2, 300.5, 40.5, {-2000, 0}, true},
+                        Case{markLines, 1, 300.5, 40.5, {0, 0}},
+                        Case{mixed, 1, 300.5, 40.5, {0, 0}, true},
+                        Case{mixed, 0.7, 300.5, 40.5, {1500, 845}}}) {
     const QSize size(600, 80);
     const QTransform world(c.Scale, 0, 0, c.Scale, c.Dx, c.Dy);
     const QRectF visible = world.inverted().mapRect(QRectF(QPointF(0, 0), size).adjusted(-2, -2, 2, 2));
@@ -607,7 +679,9 @@ TEST(DrawTextTest, ALongLineFilledInPartGivesThePixelsOfTheWhole) {
     const auto fill = [&](const QPainterPath& path) {
       return paint([&](QPainter& painter) { painter.fillPath(path, colour); });
     };
-    const std::string where = "scale " + std::to_string(c.Scale) + " at " + std::to_string(c.Origin.x());
+    const std::string where = c.Text.left(12).toStdString() + " (" + std::to_string(c.Text.size()) +
+                              ") scale " + std::to_string(c.Scale) + " at " +
+                              std::to_string(c.Origin.x()) + ", " + std::to_string(c.Origin.y());
     const QImage expected = fill(whole);
     EXPECT_EQ(fill(part), expected) << where;
     // In pieces of their own, each blended once.
@@ -620,6 +694,8 @@ TEST(DrawTextTest, ALongLineFilledInPartGivesThePixelsOfTheWhole) {
     if (c.Scale >= 1) {
       EXPECT_LT(part.elementCount(), whole.elementCount() / 4) << where;
     }
+    const QRectF device = world.mapRect(whole.controlPointRect());
+    EXPECT_EQ(!QRectF(-16384, -16384, 32768, 32768).contains(device), c.Huge) << where;
   }
 }
 

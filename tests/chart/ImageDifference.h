@@ -142,6 +142,15 @@ inline std::vector<TPainterState> PainterStates(int width, int height) {
          p.setViewport(8, 4, 40, 30);
          p.setWindow(0, 0, 80, 60);
        }, 2},
+      {"a window twice the viewport", true, [=](QPainter& p) {
+         p.setWindow(-40, -30, 2 * width, 2 * height);
+         p.setViewport(0, 0, width, height);
+       }},
+      {"a window over a zoom", true, [=](QPainter& p) {
+         p.setWindow(0, 0, 3 * width, 3 * height);
+         p.setViewport(0, 0, width, height);
+         p.setWorldTransform(QTransform::fromScale(2, 2) * QTransform::fromTranslate(1.5, 2.5));
+       }},
       {"uneven window", false, [=](QPainter& p) {
          p.setWindow(0, 0, 80, 120);
          p.setViewport(0, 0, width, height);

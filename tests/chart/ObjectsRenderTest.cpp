@@ -259,25 +259,48 @@ TEST_F(DrawingsRender, PointsAtTheIntegerLimitsLieFarOffScreen) {
   }
 }
 
-// A label of 10,000 characters is laid out by the first frame that shows it, not again
-// by the bands of every frame after it, scrolled or not.
+// A label of 10,000 characters, in one line or in hundreds, in any script, is laid out and
+// measured by the first frame that shows it, each line once, not again by the bands of
+// every frame after it, scrolled or zoomed.
 TEST_F(DrawingsRender, ALongLabelIsLaidOutOnce) {
-  const TOutlineCaching on(true);
-  QString text;
-  while (text.size() < 10000) text += QStringLiteral("Moon %1 square ").arg(text.size());
-  Add<TLabelObject>(text.left(10000), Units(300, 300), false);
-  TBandSwitches switches;
-  BandSettings().Threads = 0;
-  const quint64 start = TextOutlineLayouts();
-  const QImage first = Render();
-  EXPECT_GE(TextOutlineLayouts() - start, 1u);
-  const quint64 laidOut = TextOutlineLayouts();
-  for (const int scroll : {0, 3, 6, 0}) {
-    const QImage later = Render(100, 600, 600, scroll, -scroll);
-    EXPECT_EQ(TextOutlineLayouts(), laidOut) << "scrolled " << scroll;
-    if (scroll == 0) {
-      EXPECT_EQ(later, first);
+  const auto note = [](const QString& unit, int characters, int lines) {
+    QStringList parts;
+    for (int line = 0, counter = 0; line < lines; ++line) {
+      QString part;
+      while (part.size() < characters / lines) part += unit.arg(counter++);
+      parts.append(part.left(characters / lines));
     }
+    return parts.join(QStringLiteral("\r\n"));
+  };
+  for (const QString& text :
+       {note(QStringLiteral("Moon %1 square "), 10000, 1), note(QStringLiteral("Moon %1 square "), 10000, 400),
+        note(QStringLiteral("\u0645\u0631\u062D\u0628\u0627 %1 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "), 10000, 1),
+        note(QStringLiteral("\u0645\u0631\u062D\u0628\u0627 %1 "), 10000, 400),
+        note(QStringLiteral("\u2600%1\u2B50 "), 10000, 1)}) {
+    const TOutlineCaching on(true);
+    const std::string what = text.left(10).toStdString() + " in " + std::to_string(TextLines(text).size());
+    chart.FDrawings.clear();
+    Add<TLabelObject>(text, Units(300, 300), false);
+    TBandSwitches switches;
+    BandSettings().Threads = 0;
+    const quint64 start = TextOutlineLayouts();
+    const quint64 measures = TextMeasures();
+    const QImage first = Render();
+    EXPECT_GE(TextOutlineLayouts() - start, 1u) << what;
+    EXPECT_EQ(TextOutlineLayouts() - start, quint64(TextLines(text).size())) << what;
+    const quint64 laidOut = TextOutlineLayouts();
+    for (const int scroll : {0, 3, 6, 0}) {
+      const QImage later = Render(100, 600, 600, scroll, -scroll);
+      EXPECT_EQ(TextOutlineLayouts(), laidOut) << what << ", scrolled " << scroll;
+      if (scroll == 0) {
+        EXPECT_EQ(later, first) << what;
+      }
+    }
+    for (const int zoom : {50, 150}) {
+      Render(zoom);
+      EXPECT_EQ(TextOutlineLayouts(), laidOut) << what << ", zoom " << zoom;
+    }
+    EXPECT_EQ(TextMeasures() - measures, 1u) << what;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLinearGradient>
 #include <QPen>
 #include <QRandomGenerator>
 #include <cmath>
@@ -137,6 +138,11 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
   cosmetic.setCosmetic(true);
   QPen square = GridPen(ink);
   square.setCapStyle(Qt::SquareCap);
+  QLinearGradient gradient(0, 0, 40, 0);
+  gradient.setColorAt(0, Qt::red);
+  gradient.setColorAt(1, Qt::blue);
+  QPen shaded = GridPen(ink);
+  shaded.setBrush(gradient);
   const TCase cases[] = {
       {"a pen two pixels wide", world, GridPen(ink, 2), {5, 5, 20, 20}, {}},
       {"zoom 200", world * QTransform::fromScale(2, 2), GridPen(ink), {5, 5, 10, 10}, {}},
@@ -156,6 +162,11 @@ TEST(ThinOutlinesTest, DeclinesWhatQtWouldPaintAnotherWay) {
       {"an opacity", world, GridPen(ink), {5, 5, 20, 20}, [](QPainter& p) { p.setOpacity(0.5); }},
       {"another composition", world, GridPen(ink), {5, 5, 20, 20},
        [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
+      {"a gradient", world, shaded, {5, 5, 20, 20}, {}},
+      // Thin on the device, but 256 times its width overflows: Qt's own weight of it is not
+      // a number the walk could take.
+      {"a pen wider than 1E306", QTransform::fromScale(1e-306, 1e-306), GridPen(ink, 9e305),
+       {5e306, 5e306, 20e306, 20e306}, {}},
   };
   for (const TCase& c : cases) {
     QImage image = background.copy();
