@@ -20,10 +20,11 @@ constexpr int kMinBandRows = 32;
 // A band's pixels at most: the scratch image each thread keeps for translucent shapes is
 // a band's size, and an export of 14,000 px squared needs many small bands.
 constexpr qint64 kMaxBandPixels = qint64(1) << 20;
-// The bands of a frame that has the rows for them. Every band repeats the work of walking
-// and flattening the shapes that cross it, so one thread paints fewer bands faster; and
-// the threads of a machine with more cores than bands would be idle.
-constexpr qint64 kFrameBands = 16;
+// The bands of a frame that has the rows for them, on any machine. Every band repeats the
+// work of walking and flattening the shapes that cross it, about a tenth of a heavy
+// frame's cost: one thread pays it for each band, and a 16-core machine paints 8 bands
+// faster than 16.
+constexpr qint64 kFrameBands = 8;
 
 // How long the calling thread waits for a band before it paints one itself.
 constexpr int kCallerPatienceMs = 250;

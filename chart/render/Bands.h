@@ -40,9 +40,9 @@ struct TBand {
 
 // How a frame of width x height is cut, whatever the threads that paint it: one band when
 // the frame has too few rows for several (or WholeFrames is set); otherwise bands of
-// nearly equal height, as many as a machine of many cores keeps busy, and more where
-// that keeps the scratch images of each thread small. Where Qt cuts a shape at the edge of
-// its device the pixels next to the cut change, so another cut would be another image.
+// nearly equal height, 8 of them, or more where that keeps the scratch images of each
+// thread small. Where Qt cuts a shape at the edge of its device the pixels next to the
+// cut change, so another cut would be another image.
 std::vector<TBand> CutIntoBands(int width, int height);
 
 // Runs paint on each band, the threads taking them in order from a queue, on the pool's

@@ -289,8 +289,9 @@ QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
     return bitmap;
   }
 
-  // What the painters write back is written once, by a paint culled to nothing, on the
-  // calling thread while the bands paint; the bands write nothing back. It leaves the
+  // What the painters write back is written once, by a paint culled to nothing, as the
+  // bands' meanwhile (on the calling thread while they paint, or before them on one
+  // thread); the bands write nothing back. It leaves the
   // scratch state the panels start from, as a whole frame's paint would. What the bands
   // read of it, the cells in view and the aspects, is found before they start.
   QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);

@@ -42,11 +42,14 @@ void SetUpSmallChart(TGannChart& chart, int width, int height) { chart.resize(wi
 
 class BandsTest : public LoadedChartFixture {
  protected:
-  // The frame in bands as the render cuts it, more of them than threads.
-  QImage Render(int threads, TBandPool pool, const TScene& scene, qreal ratio = 1) {
+  // The frame in thin bands (0: as the render cuts it): many seams, more bands than threads.
+  QImage Render(int threads, TBandPool pool, const TScene& scene, qreal ratio = 1,
+                int bands = 12) {
     BandSettings().Threads = threads;
     BandSettings().Pool = pool;
     BandSettings().WholeFrames = false;
+    const int rows = int(H * ratio);
+    BandSettings().BandRows = bands > 0 ? (rows + bands - 1) / bands : 0;
     return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true, true,
                              true, ratio);
   }
@@ -105,6 +108,7 @@ TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
   chart.FShowCosmogram = true;
   chart.FShowMoonPhases = true;
   chart.FShowCycles = true;
+  BandSettings().BandRows = (H + 11) / 12;  // as Render cuts
   ASSERT_GT(CutIntoBands(W, H).size(), 8u);
   int sceneIndex = 0;
   for (const TLayoutCase& layout : kLayouts) {
@@ -653,8 +657,8 @@ TEST_F(BandsTest, EveryAspectDashedPaintsAlikeOnOneThreadAndOnMany) {
                                   std::to_string(int(scene.Zoom)) + " ratio " +
                                   std::to_string(ratio);
         Prepare(layout.View, layout.Size, scene.Zoom);
-        const QImage banded = Render(8, TBandPool::Qt, scene, ratio);
-        const QImage single = Render(1, TBandPool::Qt, scene, ratio);
+        const QImage banded = Render(8, TBandPool::Qt, scene, ratio, 24);
+        const QImage single = Render(1, TBandPool::Qt, scene, ratio, 24);
         for (const auto& aspect : chart.FAspects) circles += aspect->Kind == 0;
         const TDifference d = Compare(banded, single);
         EXPECT_EQ(d.Pixels, 0) << where << " first at " << d.First.x() << "," << d.First.y()
@@ -698,12 +702,12 @@ TEST_F(BandsTest, AFrameIsTheSameOnAnyNumberOfThreads) {
       for (size_t i = 0; i < chart.FCells.size(); ++i)
         chart.FCells[i].MoonPhase = (i % 2 ? -1.0 : 1.0) * double(i % 29) / 28;
       BandSettings().CallerPaints = false;
-      const QImage one = Render(1, TBandPool::Qt, scene, ratio);
+      const QImage one = Render(1, TBandPool::Qt, scene, ratio, 0);
       const std::vector<double> positions = WrittenBack();
       ASSERT_FALSE(one.isNull()) << where;
       for (const TThreads& c : counts) {
         BandSettings().CallerPaints = c.CallerPaints;
-        const QImage several = Render(c.Threads, c.Pool, scene, ratio);
+        const QImage several = Render(c.Threads, c.Pool, scene, ratio, 0);
         const TDifference d = Compare(several, one);
         EXPECT_EQ(d.Pixels, 0) << where << ", " << c.Threads << " threads: first at "
                                << d.First.x() << "," << d.First.y() << ", largest " << d.Largest;
