@@ -74,7 +74,7 @@ void BM_ReferenceFrame(benchmark::State& state) {
 // global pool, whose threads paint their own spans, 1 on a pool of ours, whose threads
 // hand large span batches on to Qt's); the device pixel ratio (2: a high-density screen,
 // four times the pixels for the same logical frame). Times are wall-clock: the threads' CPU time is not
-// the calling thread's. For tuning, BENCH_BANDS_PER_THREAD sets the bands per thread and
+// the calling thread's. For tuning, BENCH_BAND_ROWS sets the rows per band and
 // BENCH_CALLER_PAINTS=1 has the calling thread paint bands too.
 void BM_HeaviestFrame(benchmark::State& state) {
   const uint8_t zoom = uint8_t(state.range(0));
@@ -83,8 +83,8 @@ void BM_HeaviestFrame(benchmark::State& state) {
   BandSettings().Pool = state.range(2) == 0 ? TBandPool::Qt : TBandPool::Own;
   if (const char* caller = std::getenv("BENCH_CALLER_PAINTS"))
     BandSettings().CallerPaints = *caller == '1';
-  if (const char* perThread = std::getenv("BENCH_BANDS_PER_THREAD"))
-    BandSettings().BandsPerThread = std::max(1, std::atoi(perThread));
+  if (const char* rows = std::getenv("BENCH_BAND_ROWS"))
+    BandSettings().BandRows = std::max(0, std::atoi(rows));
   TGannChart chart;
   SetUpHeaviestChart(chart);
   chart.resize(kWidth, kHeight);

@@ -20,6 +20,11 @@ constexpr int kMinBandRows = 32;
 // A band's pixels at most: the scratch image each thread keeps for translucent shapes is
 // a band's size, and an export of 14,000 px squared needs many small bands.
 constexpr qint64 kMaxBandPixels = qint64(1) << 20;
+// The bands of a frame that has the rows for them, on any machine. Every band repeats the
+// work of walking and flattening the shapes that cross it, about a tenth of a heavy
+// frame's cost: one thread pays it for each band, and a 16-core machine paints 8 bands
+// faster than 16.
+constexpr qint64 kFrameBands = 8;
 
 // How long the calling thread waits for a band before it paints one itself.
 constexpr int kCallerPatienceMs = 250;
@@ -60,14 +65,15 @@ int BandThreads() {
   return threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
 }
 
-std::vector<TBand> CutIntoBands(int width, int height, int threads) {
+std::vector<TBand> CutIntoBands(int width, int height) {
   if (height <= 0) return {};
+  const TBandSettings& settings = BandSettings();
   int count = 1;
-  if (threads > 1 && height >= 2 * kMinBandRows) {
+  if (!settings.WholeFrames && height >= 2 * kMinBandRows) {
     const qint64 byPixels = (qint64(std::max(width, 1)) * height + kMaxBandPixels - 1) / kMaxBandPixels;
-    const qint64 wanted =
-        std::max<qint64>(qint64(threads) * std::max(1, BandSettings().BandsPerThread), byPixels);
-    count = int(std::clamp<qint64>(wanted, 1, height / kMinBandRows));
+    const qint64 byRows = settings.BandRows > 0 ? (height + settings.BandRows - 1) / settings.BandRows
+                                                : kFrameBands;
+    count = int(std::clamp<qint64>(std::max(byRows, byPixels), 1, height / kMinBandRows));
   }
   std::vector<TBand> bands;
   bands.reserve(size_t(count));
@@ -135,14 +141,18 @@ void PaintBands(const std::vector<TBand>& bands, const std::function<void(const 
   job->Paint = &paint;
   job->Count = bands.size();
   if (serial) {
-    if (meanwhile) {
-      try {
-        meanwhile();
-      } catch (...) {
-        job->Fail(std::current_exception());
+    // As a single painter: on one thread, Qt's hand-off of span batches costs more than it
+    // gains.
+    PaintOnPoolThread([&] {
+      if (meanwhile) {
+        try {
+          meanwhile();
+        } catch (...) {
+          job->Fail(std::current_exception());
+        }
       }
-    }
-    job->Work();
+      job->Work();
+    });
     if (job->Error) std::rethrow_exception(job->Error);
     return;
   }

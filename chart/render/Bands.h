@@ -13,14 +13,16 @@
 enum class TBandPool { Qt, Own };
 
 // Switches for benchmarks and tests. Threads: 0 for QThread::idealThreadCount(), 1 paints
-// every frame in one band on the calling thread, as a single painter does.
+// every band on one thread. The threads change only how long a frame takes: the bands are
+// cut by the frame's size alone, so a frame is the same on every machine.
 struct TBandSettings {
   int Threads = 0;
   TBandPool Pool = TBandPool::Qt;
-  // Bands per thread. More balance the threads' work, but every band repeats the work of
-  // walking and flattening the shapes that cross it (rings, figures, long lines), and
-  // that outweighs the balance: one each paints fastest and burns least.
-  int BandsPerThread = 1;
+  // Rows per band, 0 for the cut of CutIntoBands. Thinner bands give more seams.
+  int BandRows = 0;
+  // Every frame in one band, painted as a single painter paints it: what the bands are
+  // held against.
+  bool WholeFrames = false;
   // Whether the calling thread paints bands as well, or waits for the pool's threads. Its
   // painter hands its large span batches to Qt's pool, where they queue behind the bands.
   bool CallerPaints = false;
@@ -36,17 +38,20 @@ struct TBand {
   int Bottom = 0;
 };
 
-// How a frame of width x height is cut: one band when a single thread paints or the frame
-// has too few rows for several; otherwise bands of nearly equal height, enough of them
-// that each keeps the scratch images of its thread small.
-std::vector<TBand> CutIntoBands(int width, int height, int threads);
+// How a frame of width x height is cut, whatever the threads that paint it: one band when
+// the frame has too few rows for several (or WholeFrames is set); otherwise bands of
+// nearly equal height, 8 of them, or more where that keeps the scratch images of each
+// thread small. Where Qt cuts a shape at the edge of its device the pixels next to the
+// cut change, so another cut would be another image.
+std::vector<TBand> CutIntoBands(int width, int height);
 
-// Runs paint on each band on the pool's threads (and the calling thread, if it paints) and
-// returns when all have finished. meanwhile, if set, runs on the calling thread once the
-// bands are handed out: work that the bands do not read, done while the pool's threads
-// wake. With one band, meanwhile and then paint run on the calling thread alone. Every
-// band is painted even when meanwhile or another band throws; the first exception thrown
-// reaches the caller once all are done.
+// Runs paint on each band, the threads taking them in order from a queue, on the pool's
+// threads (and the calling thread, if it paints) and returns when all have finished.
+// meanwhile, if set, runs on the calling thread once the bands are handed out: work that
+// the bands do not read, done while the pool's threads wake. On one thread, meanwhile and
+// then the bands run one after another where PaintOnPoolThread runs a single painter.
+// Every band is painted even when meanwhile or another band throws; the first exception
+// thrown reaches the caller once all are done.
 void PaintBands(const std::vector<TBand>& bands, const std::function<void(const TBand&)>& paint,
                 const std::function<void()>& meanwhile = {});
 

@@ -170,7 +170,7 @@ bool PaintRows(TRenderContext& part, QImage& rows, const QTransform& world,
 // deviceHeight device pixels needs, and writes it.
 void PrepareBandImage(int deviceWidth, int deviceHeight) {
   int rows = 0;
-  for (const TBand& band : CutIntoBands(deviceWidth, deviceHeight, BandThreads()))
+  for (const TBand& band : CutIntoBands(deviceWidth, deviceHeight))
     rows = std::max(rows, band.Bottom - band.Top);
   if (rows == 0) return;
   QImage& image = ThreadBandImage(deviceWidth, std::min(deviceHeight, rows + 2 * kBandOverlap));
@@ -262,7 +262,7 @@ QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
   const QTransform world = FrameDeviceTransform(width, height, scrollX, scrollY, zoom, pixelRatio);
   const QColor background = QColor::fromRgba(chart.FBackgroundColor);
   const double radius = chart.LayoutRadius();
-  const std::vector<TBand> bands = CutIntoBands(deviceWidth, deviceHeight, BandThreads());
+  const std::vector<TBand> bands = CutIntoBands(deviceWidth, deviceHeight);
 
   if (bands.size() <= 1) {
     bool painted = false;
@@ -289,8 +289,9 @@ QImage RenderChartImage(TGannChart& chart, const TChartFrame& request) {
     return bitmap;
   }
 
-  // What the painters write back is written once, by a paint culled to nothing, on the
-  // calling thread while the bands paint; the bands write nothing back. It leaves the
+  // What the painters write back is written once, by a paint culled to nothing, as the
+  // bands' meanwhile (on the calling thread while they paint, or before them on one
+  // thread); the bands write nothing back. It leaves the
   // scratch state the panels start from, as a whole frame's paint would. What the bands
   // read of it, the cells in view and the aspects, is found before they start.
   QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);

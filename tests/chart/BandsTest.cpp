@@ -1,5 +1,6 @@
-// A frame painted in bands on several threads must look like one painted by a single
-// painter, and write back the same positions for hit-testing. Qt's stroker of thin lines
+// A frame painted in bands must look like one painted by a single painter, and write back
+// the same positions for hit-testing; and it is the same frame, to the byte, on any number
+// of threads. Qt's stroker of thin lines
 // cuts each line to its painter's device and steps it from there, so a thin line that
 // crosses bands lands a fraction of a pixel apart: a few levels on its antialiased
 // pixels, and a few pixels more where it crosses a seam. A band's panels are painted
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -40,13 +42,25 @@ void SetUpSmallChart(TGannChart& chart, int width, int height) { chart.resize(wi
 
 class BandsTest : public LoadedChartFixture {
  protected:
-  QImage Render(int threads, TBandPool pool, const TScene& scene) {
+  // The frame in thin bands (0: as the render cuts it): many seams, more bands than threads.
+  QImage Render(int threads, TBandPool pool, const TScene& scene, qreal ratio = 1,
+                int bands = 12) {
     BandSettings().Threads = threads;
     BandSettings().Pool = pool;
-    // Thin bands: many seams, and more bands than threads.
-    BandSettings().BandsPerThread = 3;
+    BandSettings().WholeFrames = false;
+    const int rows = int(H * ratio);
+    BandSettings().BandRows = bands > 0 ? (rows + bands - 1) / bands : 0;
     return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true, true,
-                             true);
+                             true, ratio);
+  }
+  // The frame in one band, as a single painter paints it.
+  QImage RenderWhole(const TScene& scene, qreal ratio = 1) {
+    BandSettings().Threads = 1;
+    BandSettings().WholeFrames = true;
+    QImage image = chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true,
+                                     true, true, ratio);
+    BandSettings().WholeFrames = false;
+    return image;
   }
 
   TBandSwitches switches_;
@@ -94,8 +108,8 @@ TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
   chart.FShowCosmogram = true;
   chart.FShowMoonPhases = true;
   chart.FShowCycles = true;
-  BandSettings().BandsPerThread = 3;
-  ASSERT_GT(CutIntoBands(W, H, 4).size(), 8u);
+  BandSettings().BandRows = (H + 11) / 12;  // as Render cuts
+  ASSERT_GT(CutIntoBands(W, H).size(), 8u);
   int sceneIndex = 0;
   for (const TLayoutCase& layout : kLayouts) {
     for (const TScene& scene : kScenes) {
@@ -108,7 +122,8 @@ TEST_F(BandsTest, BandedFramesMatchOnePainterAndWriteTheSamePositions) {
       const TBandPool pool = sceneIndex++ % 2 == 0 ? TBandPool::Qt : TBandPool::Own;
       const QImage banded = Render(4, pool, scene);
       const std::vector<double> bandedPositions = WrittenBack();
-      const QImage single = Render(1, TBandPool::Qt, scene);
+      EXPECT_EQ(Compare(Render(1, pool, scene), banded).Pixels, 0) << where << ", one thread";
+      const QImage single = RenderWhole(scene);
       const TDifference d = Compare(banded, single, 4);
       EXPECT_LE(Compare(banded, single, 2).Beyond, W * H / 20) << where;
       EXPECT_LE(d.Beyond, 16) << where;
@@ -122,7 +137,6 @@ TEST_F(BandsTest, AHighDensityFrameIsBandedAsOnePainterPaintsItAndHitTestsTheSam
   chart.FShowCosmogram = true;
   chart.FShowMoonPhases = true;
   chart.FShowCycles = true;
-  BandSettings().BandsPerThread = 3;
   const TLayoutCase layouts[] = {{asSquareOf9, 30}, {asCircleOf24, 20}, {asHexagon, 22}};
   for (const TLayoutCase& layout : layouts) {
     for (const TScene& scene : {kScenes[0], kScenes[2]}) {
@@ -130,14 +144,10 @@ TEST_F(BandsTest, AHighDensityFrameIsBandedAsOnePainterPaintsItAndHitTestsTheSam
           "view " + std::to_string(int(layout.View)) + " zoom " + std::to_string(int(scene.Zoom));
       chart.FHighlightFill = layout.Fill;
       Prepare(layout.View, layout.Size, scene.Zoom);
-      auto render = [&](int threads) {
-        BandSettings().Threads = threads;
-        return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true,
-                                 true, true, 2);
-      };
-      const QImage banded = render(4);
+      const QImage banded = Render(4, TBandPool::Qt, scene, 2);
       const std::vector<double> bandedPositions = WrittenBack();
-      const QImage single = render(1);
+      EXPECT_EQ(Compare(Render(1, TBandPool::Qt, scene, 2), banded).Pixels, 0) << where;
+      const QImage single = RenderWhole(scene, 2);
       ASSERT_EQ(single.size(), QSize(2 * W, 2 * H)) << where;
       EXPECT_EQ(single.devicePixelRatio(), 2) << where;
       EXPECT_EQ(banded.devicePixelRatio(), 2) << where;
@@ -205,15 +215,35 @@ TEST_F(BandsTest, APaintThatOnlyReadsTheChartWritesNothingBack) {
   }
 }
 
+// A frame is cut by its size alone: the threads that paint it change nothing of the cut,
+// and so nothing of its pixels.
 TEST(BandCutTest, FramesAreCutIntoWholeBandsOrLeftWhole) {
+  TBandSwitches saved;
   struct TCase {
-    int Width, Height, Threads;
+    int Width, Height;
     bool Several;
   };
-  const TCase cases[] = {{800, 700, 1, false},  {800, 700, 4, true},   {800, 40, 8, false},
-                         {1920, 1080, 8, true}, {14106, 14106, 8, true}, {1, 100000, 8, true}};
+  const TCase cases[] = {{800, 700, true},     {800, 40, false},        {800, 63, false},
+                         {800, 64, true},      {1920, 1080, true},      {14106, 14106, true},
+                         {1, 100000, true},    {2560, 1600, true}};
   for (const TCase& c : cases) {
-    const std::vector<TBand> bands = CutIntoBands(c.Width, c.Height, c.Threads);
+    BandSettings().Threads = 1;
+    const std::vector<TBand> bands = CutIntoBands(c.Width, c.Height);
+    for (const int threads : {0, 2, 3, 4, 16, 64}) {
+      BandSettings().Threads = threads;
+      const std::vector<TBand> again = CutIntoBands(c.Width, c.Height);
+      ASSERT_EQ(again.size(), bands.size()) << c.Width << "x" << c.Height << ", " << threads;
+      for (size_t k = 0; k < bands.size(); ++k) {
+        EXPECT_EQ(again[k].Top, bands[k].Top) << threads;
+        EXPECT_EQ(again[k].Bottom, bands[k].Bottom) << threads;
+      }
+    }
+    BandSettings().WholeFrames = true;
+    const std::vector<TBand> whole = CutIntoBands(c.Width, c.Height);
+    BandSettings().WholeFrames = false;
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].Top, 0);
+    EXPECT_EQ(whole[0].Bottom, c.Height);
     ASSERT_FALSE(bands.empty());
     EXPECT_EQ(bands.size() > 1, c.Several) << c.Width << "x" << c.Height;
     EXPECT_EQ(bands.front().Top, 0);
@@ -229,6 +259,13 @@ TEST(BandCutTest, FramesAreCutIntoWholeBandsOrLeftWhole) {
       }
     }
   }
+  // Thinner bands where asked for, as thin as they may be.
+  BandSettings().BandRows = 59;
+  const std::vector<TBand> thin = CutIntoBands(800, 700);
+  EXPECT_EQ(thin.size(), 12u);
+  for (const TBand& band : thin) EXPECT_LE(band.Bottom - band.Top, 59);
+  BandSettings().BandRows = 1;
+  EXPECT_EQ(CutIntoBands(800, 700).size(), 700u / 32);
 }
 
 // Every band runs once, also when the pool is busy with bands of another frame.
@@ -237,7 +274,7 @@ TEST(BandPoolTest, EveryBandIsPaintedOnce) {
   for (const TBandPool pool : {TBandPool::Qt, TBandPool::Own}) {
     BandSettings().Threads = 8;
     BandSettings().Pool = pool;
-    const std::vector<TBand> bands = CutIntoBands(1000, 4000, 8);
+    const std::vector<TBand> bands = CutIntoBands(1000, 4000);
     std::vector<std::atomic<int>> painted(bands.size());
     PaintBands(bands, [&](const TBand& band) {
       const size_t k = size_t(&band - bands.data());
@@ -265,7 +302,7 @@ TEST(BandPoolTest, ABandThatThrowsReachesTheCallerOnceTheOthersAreDone) {
     BandSettings().Threads = c.Threads;
     BandSettings().Pool = c.Pool;
     BandSettings().CallerPaints = c.CallerPaints;
-    const std::vector<TBand> bands = CutIntoBands(1000, 4000, 8);
+    const std::vector<TBand> bands = CutIntoBands(1000, 4000);
     ASSERT_GT(bands.size(), 4u);
     std::vector<std::atomic<int>> painted(bands.size());
     auto frame = [&](bool failing) {
@@ -352,7 +389,9 @@ TEST(BandPanelsTest, PanelsMatchOnePainterExactlyAndFollowTheirButtons) {
   auto render = [&](int threads) {
     BandSettings().Threads = threads;
     BandSettings().Pool = TBandPool::Qt;
-    EXPECT_GT(CutIntoBands(kW, kH, BandThreads()).size(), threads > 1 ? 1u : 0u);
+    // One thread: one painter over the whole frame.
+    BandSettings().WholeFrames = threads == 1;
+    EXPECT_GT(CutIntoBands(kW, kH).size(), threads > 1 ? 1u : 0u);
     return chart.RenderImage(kW, kH, 0, 0, 100, true, true, false, false);
   };
   // The first figure button, on the right panel.
@@ -596,8 +635,9 @@ TEST(BandDashTest, DashedCurvesDashAcrossSeamsAsOnePainterDashesThem) {
   }
 }
 
-// Every aspect dashed, its conjunctions' circles among them: the frame painted on one
-// thread and in bands on several differs nowhere by more than a thin line's nudge.
+// Every aspect dashed, its conjunctions' circles among them: the frame painted in bands
+// is the same on one thread and on several, and differs from one painter's nowhere by
+// more than a thin line's nudge.
 TEST_F(BandsTest, EveryAspectDashedPaintsAlikeOnOneThreadAndOnMany) {
 #define DASH_ASPECT(Name)    \
   chart.F##Name##Style = asDash; \
@@ -609,7 +649,6 @@ TEST_F(BandsTest, EveryAspectDashedPaintsAlikeOnOneThreadAndOnMany) {
     chart.FRadix.Planets[size_t(i)].Longitude = (i / 2) * 53.0 + (i % 2) * (3 + i % 5);
     chart.FTransit.Planets[size_t(i)].Longitude = (i / 2) * 47.0 + 20 + (i % 2) * (2 + i % 6);
   }
-  BandSettings().BandsPerThread = 3;
   int circles = 0;
   for (const TLayoutCase& layout : {kLayouts[0], kLayouts[3]}) {
     for (const TScene& scene : kScenes) {
@@ -618,19 +657,62 @@ TEST_F(BandsTest, EveryAspectDashedPaintsAlikeOnOneThreadAndOnMany) {
                                   std::to_string(int(scene.Zoom)) + " ratio " +
                                   std::to_string(ratio);
         Prepare(layout.View, layout.Size, scene.Zoom);
-        auto render = [&](int threads) {
-          BandSettings().Threads = threads;
-          return chart.RenderImage(W, H, scene.ScrollX, scene.ScrollY, scene.Zoom, true, true,
-                                   true, true, ratio);
-        };
-        const QImage banded = render(8);
-        const QImage single = render(1);
+        const QImage banded = Render(8, TBandPool::Qt, scene, ratio, 24);
+        const QImage single = Render(1, TBandPool::Qt, scene, ratio, 24);
         for (const auto& aspect : chart.FAspects) circles += aspect->Kind == 0;
-        const TDifference d = Compare(banded, single, 64);
-        EXPECT_EQ(d.Beyond, 0) << where << " first at " << d.First.x() << "," << d.First.y()
+        const TDifference d = Compare(banded, single);
+        EXPECT_EQ(d.Pixels, 0) << where << " first at " << d.First.x() << "," << d.First.y()
                                << ", largest " << d.Largest;
+        const TDifference whole = Compare(banded, RenderWhole(scene, ratio), 64);
+        EXPECT_EQ(whole.Beyond, 0) << where << " first at " << whole.First.x() << ","
+                                   << whole.First.y() << ", largest " << whole.Largest;
       }
     }
   }
   EXPECT_GT(circles, 0);
+}
+
+// The number of threads decides how long a frame takes, never a byte of it: every view,
+// the rings' ticks, thin figure lines, dashed aspects, labels and moon images on the
+// cells, in either pool, with the calling thread painting or waiting.
+TEST_F(BandsTest, AFrameIsTheSameOnAnyNumberOfThreads) {
+  chart.FShowCosmogram = true;
+  chart.FShowMoonPhases = true;
+  chart.FShowCycles = true;
+  chart.FDataType = asDate;  // a moon image on every cell
+  chart.FQuadratureStyle = asBoldDash;  // beside the fixture's dashed and bold dashed
+  chart.FDrawings.push_back(std::make_unique<TLabelObject>(
+      QStringLiteral("A long label over the cells, the rings and many bands of the frame"),
+      TPoint{-330, 75}, false));
+  struct TThreads {
+    int Threads;
+    TBandPool Pool;
+    bool CallerPaints;
+  };
+  const TThreads counts[] = {{2, TBandPool::Qt, false},  {3, TBandPool::Own, false},
+                             {4, TBandPool::Qt, true},   {16, TBandPool::Qt, false},
+                             {16, TBandPool::Own, true}, {0, TBandPool::Qt, false}};
+  for (const TLayoutCase& layout : kLayouts) {
+    for (const TScene& scene : {kScenes[0], kScenes[1], kScenes[2]}) {
+      const qreal ratio = layout.View == asCircleOf24 ? 2 : 1;
+      const std::string where = "view " + std::to_string(int(layout.View)) + " zoom " +
+                                std::to_string(int(scene.Zoom));
+      chart.FHighlightFill = layout.Fill;
+      Prepare(layout.View, layout.Size, scene.Zoom);
+      for (size_t i = 0; i < chart.FCells.size(); ++i)
+        chart.FCells[i].MoonPhase = (i % 2 ? -1.0 : 1.0) * double(i % 29) / 28;
+      BandSettings().CallerPaints = false;
+      const QImage one = Render(1, TBandPool::Qt, scene, ratio, 0);
+      const std::vector<double> positions = WrittenBack();
+      ASSERT_FALSE(one.isNull()) << where;
+      for (const TThreads& c : counts) {
+        BandSettings().CallerPaints = c.CallerPaints;
+        const QImage several = Render(c.Threads, c.Pool, scene, ratio, 0);
+        const TDifference d = Compare(several, one);
+        EXPECT_EQ(d.Pixels, 0) << where << ", " << c.Threads << " threads: first at "
+                               << d.First.x() << "," << d.First.y() << ", largest " << d.Largest;
+        EXPECT_EQ(WrittenBack(), positions) << where << ", " << c.Threads << " threads";
+      }
+    }
+  }
 }

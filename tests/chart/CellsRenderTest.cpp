@@ -450,6 +450,7 @@ TEST_F(CellsRenderTest, FramesThroughTheIndexDrawWhatAWalkOverEveryCellDraws) {
                            TFrame{40, 0, 0, 0}, TFrame{255, -far, far, 1}}) {
       SCOPED_TRACE(testing::Message() << int(f.Zoom) << " " << f.ScrollX << " " << f.Threads);
       BandSettings().Threads = f.Threads;
+      BandSettings().WholeFrames = f.Threads == 1;
       chart.LayoutCells(W, H, f.Zoom, true);
       ASSERT_TRUE(chart.FCellIndex.Built());
       const QImage indexed =

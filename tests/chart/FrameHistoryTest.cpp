@@ -71,7 +71,7 @@ struct TCase {
   TView View;
   int Size;
   TDataType Data;
-  int Threads;  // 1: one painter on a thread of Qt's pool; more: bands, three to a thread
+  int Threads;  // 1: one painter on a thread of Qt's pool; more: thin bands
 };
 
 const TCase kCases[] = {
@@ -98,7 +98,8 @@ class FrameHistoryTest : public LoadedChartFixture {
 
   void Use(const TCase& c) {
     BandSettings().Threads = c.Threads;
-    BandSettings().BandsPerThread = 3;
+    BandSettings().WholeFrames = c.Threads == 1;
+    BandSettings().BandRows = 59;
     chart.FDataType = c.Data;
     Prepare(c.View, c.Size, kZoom);
   }

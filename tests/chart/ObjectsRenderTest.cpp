@@ -316,6 +316,7 @@ TEST_F(DrawingsRender, LabelsOfEveryScriptPaint) {
   BandSettings().Threads = 0;
   const QImage pooled = Render();
   BandSettings().Threads = 1;
+  BandSettings().WholeFrames = true;
   const QImage single = Render();
   EXPECT_EQ(pooled, single);
   chart.FDrawings.clear();

@@ -287,6 +287,7 @@ TEST(SectorFillTest, CircleFramesAndExportsMatchQtsFills) {
     chart.resize(kW, kH);
     chart.LayoutCells(kW, kH, c.Zoom, false);
     BandSettings().Threads = c.Threads;
+    BandSettings().WholeFrames = c.Threads == 1;
     const QImage ours = chart.RenderImage(kW, kH, c.ScrollX, c.ScrollY, c.Zoom, true, true,
                                           true, true, c.PixelRatio);
     QImage qts;

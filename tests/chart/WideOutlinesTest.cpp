@@ -227,6 +227,7 @@ TEST_F(WideOutlineChartTest, TheChartsRingsAreWalked) {
     Layout(view, 12, uint8_t(zoom));
     for (const int threads : {1, 4}) {
       BandSettings().Threads = threads;
+      BandSettings().WholeFrames = threads == 1;
       const uint64_t before = WideOutlineStrokes();
       chart.RenderImage(W, H, 0, 0, uint8_t(zoom), true, true, false, false);
       EXPECT_GT(WideOutlineStrokes(), before) << int(view) << ", " << threads << " threads";
