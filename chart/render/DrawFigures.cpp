@@ -187,7 +187,7 @@ void DrawChronometerProjection(TRenderContext& context, TColor color, double ang
   DrawLineCulled(context, context.Pen, PointAt(context, R + LO, T), tip);
   const double h = chart.FChronometerRange == asDaily ? 15.5 : 20.5;
   const TColor text = ContrastColor(chart.FBackgroundColor);
-  const int year = CurrentYear();
+  const int year = context.Year;
 
   DrawTag(context, tip, T, 1, h, MixColors(color, chart.FBackgroundColor), color);
   const double m = ChronometerReadingUnder(chart, angle);

@@ -181,7 +181,7 @@ void DrawChronometerMarker(TRenderContext& context, double B) {
   const double t = ScreenAngle(chart.FChronometerClockwise, chart.FChronometerAngle, m);
   const TColor color = chart.FChronometerCircleColor;
   const bool tall = chart.FChronometerRange == asAnnual;
-  const int year = CurrentYear();
+  const int year = context.Year;
   SetPen(context, color);
   DrawLineCulled(context, context.Pen, Centre(context), PointAt(context, B + 15, t));
   DrawTag(context, B + 15, t, TTagForm::Outward, tall, chart.FMarkerColor,

@@ -192,8 +192,7 @@ TScaleRing ProtractorRing(const TGannChart& chart) {
   return ring;
 }
 
-TScaleRing ChronometerRing(const TGannChart& chart) {
-  const int year = CurrentYear();
+TScaleRing ChronometerRing(const TGannChart& chart, int year) {
   TScaleRing ring;
   ring.LabelStep = 15;
   ring.LongStep = 30;
@@ -238,14 +237,14 @@ void DrawProtractorRing(TRenderContext& context) {
 void DrawChronometerRing(TRenderContext& context) {
   const TGannChart& chart = context.Chart;
   if (!chart.FShowChronometer) return;
-  DrawRing(context, RingOffsets(chart).ChronometerOffset, ChronometerRing(chart),
+  DrawRing(context, RingOffsets(chart).ChronometerOffset, ChronometerRing(chart, context.Year),
            &TGannChart::FChronometerHandle, &TGannChart::FSecondaryChronometerHandle);
 }
 
 QStringList ScaleLabelTexts(const TGannChart& chart) {
   QStringList texts;
   if (chart.FShowProtractor) AddLabelTexts(ProtractorRing(chart), texts);
-  if (chart.FShowChronometer) AddLabelTexts(ChronometerRing(chart), texts);
+  if (chart.FShowChronometer) AddLabelTexts(ChronometerRing(chart, CurrentYear()), texts);
   return texts;
 }
 

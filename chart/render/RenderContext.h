@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chart/ChartRenderer.h"
+#include "chart/DateUtils.h"
 #include "chart/Types.h"
 
 class TGannChart;
@@ -68,6 +69,9 @@ struct TRenderContext : TChartFrame {
   QTransform Matrix;
   QString FontFamily;  // "Tahoma"; "Comic Sans MS" while the drawings are painted
   QString Text;
+  // Read once a frame: a clock read per band or per figure vertex would cost a system
+  // call each, and bands painted across the turn of a year would disagree.
+  int Year = CurrentYear();
   // Set while the cell being drawn carries a planet image; its texts are then not drawn.
   bool PlanetImageDrawn = false;
   // The world area the image shows, with a margin for antialiasing: painters skip what

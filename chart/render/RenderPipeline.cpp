@@ -128,6 +128,7 @@ void PaintScene(TRenderContext& context, bool hideFigures) {
 void CopyFrame(TRenderContext& part, const TRenderContext& context) {
   static_cast<TChartFrame&>(part) = context;
   part.Colors = context.Colors;
+  part.Year = context.Year;
 }
 
 // The device pixels of a frame at a pixel ratio, after the frame's own transform.
