@@ -142,7 +142,16 @@ TEST(SessionManagerTest, TheCloseAfterDieWritesNothingAgainAndEndsAtOnce) {
       ASSERT_TRUE(manager.WaitFor("interact-request"));
       ASSERT_TRUE(TRunningProgram::WaitFor([&] { return program.VisibleWindows() > windows; }, 10000))
           << "no box where interaction is allowed";
-      program.Type({"Return"});
+      // A box takes keys only once it has the focus, which a loaded machine may give it
+      // late: Return again until it is gone.
+      ASSERT_TRUE(TRunningProgram::WaitFor(
+          [&] {
+            if (program.VisibleWindows() <= windows) return true;
+            program.Type({"Return"});
+            return TRunningProgram::WaitFor([&] { return program.VisibleWindows() <= windows; }, 3000);
+          },
+          60000))
+          << "the box was not answered";
     }
     ASSERT_TRUE(manager.WaitFor("save-done")) << program.Errors().toStdString();
     EXPECT_TRUE(program.Read(SettingsFileName).contains("FullScreen=Yes"));
