@@ -278,6 +278,7 @@ TEST(TypedDecimals, EveryCellIsTheExactSumOfTheTextsHeldToFifteenDigits) {
       {"-0.000012345678901", "0.000000000000001"},
       {"0.000000000000000001", "0.000000000000000001"},
       {"1000000000000000000", "-123456789012.345"},
+      {"1E23", "30517578125"},  // 23 places apart; 256 steps reach a half, to even
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Value << " by " << c.Increment);
@@ -346,9 +347,9 @@ TEST(TypedDecimals, ASumOfTwoRowsIsTheExactSumOfTheirTexts) {
   EXPECT_EQ(DecimalSum(INFINITY, 1), INFINITY);
   EXPECT_TRUE(std::isnan(DecimalSum(std::nanl(""), 1)));
   EXPECT_EQ(DecimalSum(1, 1e-4000L), 1);
-  EXPECT_FALSE(TDecimalSteps(1e41L, 1).Decimal());
-  EXPECT_FALSE(TDecimalSteps(1, 1e-61L).Decimal());
-  EXPECT_TRUE(TDecimalSteps(0, 0).Decimal());
+  EXPECT_FALSE(TDecimalSteps(1e41L, 1).SumsTexts());
+  EXPECT_FALSE(TDecimalSteps(1, 1e-61L).SumsTexts());
+  EXPECT_TRUE(TDecimalSteps(0, 0).SumsTexts());
   EXPECT_EQ(TDecimalSteps(0, 0).At(12345), 0);
 }
 
@@ -392,7 +393,7 @@ TEST(TypedDecimals, StepsAgreeWithTextSumsOverEveryMagnitude) {
       default: value = RandomText(random, int(random() % 100) - 59); break;
     }
     const TDecimalSteps steps(Number(value.c_str()), Number(increment.c_str()));
-    ASSERT_TRUE(steps.Decimal()) << value << " by " << increment;
+    ASSERT_TRUE(steps.SumsTexts()) << value << " by " << increment;
     const TTextDecimal expected = HeldSum(value, increment, i);
     ASSERT_EQ(steps.At(i), NumberOf(expected))
         << value << " + " << i << " x " << increment << " = " << PlainText(expected);
