@@ -402,14 +402,13 @@ bool WideDecimal(long double ax, TDecimal& r) {
   return false;
 }
 
-}  // namespace
-
+// The first digits of ax rounded by printf (exactly, half to even in the default mode).
 // The radix character of the current locale is skipped, not parsed.
-TDecimalDigits PrintfDecimalDigits(long double ax) {
+TDecimal PrintedDigits(long double ax, int digits) {
   TDecimal r;
   if (ax == 0) return r;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Le", ax);
+  std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, ax);
   const char* c = buf;
   for (; *c && *c != 'e'; ++c)
     if (*c >= '0' && *c <= '9') r.Digits += *c;
@@ -417,6 +416,10 @@ TDecimalDigits PrintfDecimalDigits(long double ax) {
   StripTrailingZeros(r);
   return r;
 }
+
+}  // namespace
+
+TDecimalDigits PrintfDecimalDigits(long double ax) { return PrintedDigits(ax, 18); }
 
 TDecimalDigits DecimalDigits(long double ax) {
   TDecimal r;
@@ -474,6 +477,15 @@ void RoundDigits(TDecimal& r, int keep) {
   StripTrailingZeros(r);
 }
 
+TDecimal ShownDigits(long double ax, int keep) {
+  TDecimal r = ToDecimal(ax);
+  // The 18 digits, rounded themselves, send the first keep the way the exact value does,
+  // unless they leave exactly a half after them: the exact value may lie on either side.
+  if (int(r.Digits.size()) == keep + 1 && r.Digits.back() == '5') return PrintedDigits(ax, keep);
+  RoundDigits(r, keep);
+  return r;
+}
+
 QString SpecialValue(Extended x) {
   if (std::isnan(x)) return QStringLiteral("NAN");
   return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
@@ -521,8 +533,7 @@ int ClampPrecision(int precision) { return std::clamp(precision, 1, 18); }
 QString GeneralText(Extended x, int precision, int digits, const TFormatSettings& fs) {
   if (!std::isfinite(x)) return SpecialValue(x);
   precision = ClampPrecision(precision);
-  TDecimal r = ToDecimal(std::fabs(x));
-  RoundDigits(r, precision);
+  const TDecimal r = ShownDigits(std::fabs(x), precision);
   if (r.Digits.empty()) return QStringLiteral("0");
   QString out;
   if (r.Exponent > precision || r.Exponent < -3) {
@@ -806,8 +817,7 @@ int FloatToStrLength(Extended x, QChar skip, const TFormatSettings& fs) {
   // other characters of the text, the text itself is counted.
   const bool plainSkip = !(skip >= u'0' && skip <= u'9') && skip != u'-' && skip != u'E';
   if (!std::isfinite(x) || !plainSkip) return int(FloatToStr(x, fs).remove(skip).size());
-  TDecimal r = ToDecimal(std::fabs(x));
-  RoundDigits(r, 15);
+  const TDecimal r = ShownDigits(std::fabs(x), 15);
   if (r.Digits.empty()) return 1;
   const int digits = int(r.Digits.size());
   const int separator = skip == fs.DecimalSeparator ? 0 : 1;

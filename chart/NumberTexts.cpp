@@ -25,8 +25,7 @@ void TakeNumberSeparators(TFormatSettings& fs, const QLocale& locale) {
 
 QString FloatToPlainStr(Extended x, const TFormatSettings& fs) {
   if (!std::isfinite(x)) return SpecialValue(x);
-  TDecimalDigits r = DecimalDigits(std::fabs(x));
-  RoundDigits(r, 15);
+  const TDecimalDigits r = ShownDigits(std::fabs(x), 15);
   if (r.Digits.empty()) return QStringLiteral("0");
   const QString out = FixedText(r, std::max(0, int(r.Digits.size()) - r.Exponent),
                                 fs.DecimalSeparator, fs.ThousandSeparator, false);
@@ -179,8 +178,7 @@ bool InDecimalRange(Extended x) {
 }
 
 TDecimalSteps::TTerm TermOf(Extended x) {
-  TDecimalDigits r = DecimalDigits(std::fabs(x));
-  RoundDigits(r, 15);
+  const TDecimalDigits r = ShownDigits(std::fabs(x), 15);
   if (r.Digits.empty()) return {};
   int64_t m = 0;
   for (const char c : r.Digits) m = m * 10 + (c - '0');

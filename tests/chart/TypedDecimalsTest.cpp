@@ -400,4 +400,38 @@ TEST(TypedDecimals, StepsAgreeWithTextSumsOverEveryMagnitude) {
   }
 }
 
+// A start or an increment of more than 15 digits, as a document may hold one, is read as
+// the text its row shows, also next to a half of its fifteenth digit: 2.000000000000005
+// lies just below the half, shows as 2, and by 1E-15 counts 2 six times, then
+// 2.00000000000001.
+TEST(TypedDecimals, TermsAreTheTextsTheirRowsShow) {
+  const TScopedFormatSettings numbers(QLocale::c());
+  const TDecimalSteps document(Number("2.000000000000005"), Number("1E-15"));
+  for (uint64_t i = 0; i < 6; ++i) EXPECT_EQ(document.At(i), 2) << i;
+  EXPECT_EQ(document.At(6), Number("2.00000000000001"));
+  EXPECT_EQ(document.At(15), Number("2.00000000000002"));
+  EXPECT_EQ(DecimalSum(Number("2.000000000000005"), Number("1E-15")), 2);
+
+  std::mt19937_64 random(73);
+  const auto nearHalf = [&random] {
+    const uint64_t digits = 100000000000000ull + random() % 900000000000000ull;
+    const std::string text = std::string(random() % 2 ? "-" : "") + std::to_string(digits) + "5e" +
+                             std::to_string(int(random() % 60) - 45);
+    const Extended half = Number(text.c_str());
+    switch (random() % 3) {
+      case 0: return std::nextafter(half, 0.0L);
+      case 1: return std::nextafter(half, half * 2);
+      default: return half;
+    }
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const Extended value = nearHalf();
+    const Extended increment = random() % 2 ? nearHalf() : Number(RandomText(random, int(random() % 60) - 45).c_str());
+    const uint64_t i = random() % 1000;
+    const std::string v = FloatToStr(value).toStdString(), by = FloatToStr(increment).toStdString();
+    ASSERT_EQ(TDecimalSteps(value, increment).At(i), NumberOf(HeldSum(v, by, i))) << v << " + " << i << " x " << by;
+    ASSERT_EQ(DecimalSum(value, increment), NumberOf(HeldSum(v, by, 1))) << v << " + " << by;
+  }
+}
+
 }  // namespace
