@@ -276,6 +276,7 @@ void SetDigits(uint64_t q, int e10, TDecimal& r) {
     q = kPowersOf10[17];
     ++e10;
   }
+  while (q % 10000 == 0) q /= 10000;  // q has 18 digits: powers of ten lose 17 zeros
   while (q % 10 == 0) q /= 10;
   char buf[20];
   char* first = buf + sizeof buf;
@@ -284,9 +285,10 @@ void SetDigits(uint64_t q, int e10, TDecimal& r) {
   r.Exponent = e10 + 1;
 }
 
-// ax = m * 2^-s exactly; the 18 digits are ax * 10^p rounded half to even, p = 17 - e10,
-// and m * 10^p stays below 2^128 while 0 <= p <= 19. False outside that range, and in a
-// rounding mode other than the default, where printf would round differently.
+// ax = m * 2^-s exactly; the 18 digits are ax * 10^p rounded half to even, p = 17 - e10:
+// m * 10^p over 2^s, which stays below 2^128 while p <= 19, and from 10^18 up to 2^64
+// (p of -1 or -2) m over 10^-p * 2^s. False outside that range, and in a rounding mode
+// other than the default, where printf would round differently.
 bool IntegerDecimal(long double ax, TDecimal& r) {
   if (!(ax > 0) || !std::isfinite(ax) || std::fegetround() != FE_TONEAREST) return false;
   int e2;
@@ -294,15 +296,23 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
   const uint64_t m = TruncClamped<uint64_t>(std::ldexp(f, 64));
   const int s = 64 - e2;
   if (s <= 0 || s >= 128) return false;
-  const u128 mask = (u128(1) << s) - 1;
-  const u128 half = u128(1) << (s - 1);
   // 2^(e2-1) <= ax < 2^e2, so this is e10 or one below.
   int e10 = TruncClamped<int>(std::floor((e2 - 1) * 0.30102999566398119521L));
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = 17 - e10;
-    if (p < 0 || p > 19) return false;
-    const u128 product = u128(m) * kPowersOf10[p];
-    const u128 whole = product >> s;
+    if (p < -2 || p > 19) return false;
+    u128 whole, rest, unit;  // ax * 10^p = whole + rest / unit
+    if (p >= 0) {
+      const u128 product = u128(m) * kPowersOf10[p];
+      unit = u128(1) << s;
+      whole = product >> s;
+      rest = product & (unit - 1);
+    } else {
+      const uint64_t divisor = kPowersOf10[-p] << s;  // ax >= 10^18, so s <= 4
+      whole = m / divisor;
+      rest = m % divisor;
+      unit = divisor;
+    }
     if (whole >= kPowersOf10[18]) {
       ++e10;
       continue;
@@ -312,8 +322,7 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
       continue;
     }
     uint64_t q = uint64_t(whole);
-    const u128 rest = product & mask;
-    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (2 * rest > unit || (2 * rest == unit && (q & 1) != 0)) ++q;
     SetDigits(q, e10, r);
     return true;
   }
@@ -824,7 +833,9 @@ int FloatToStrLength(Extended x, QChar skip, const TFormatSettings& fs) {
   int n;
   if (r.Exponent > 15 || r.Exponent < -3) {
     const int e = r.Exponent - 1;
-    n = 1 + (digits > 1 ? separator + digits - 1 : 0) + 1 + int(QString::number(e).size());
+    int exponent = e < 0 ? 2 : 1;  // its digits and sign, counted without a text to build
+    for (int a = e < 0 ? -e : e; a >= 10; a /= 10) ++exponent;
+    n = 1 + (digits > 1 ? separator + digits - 1 : 0) + 1 + exponent;
   } else if (r.Exponent <= 0) {
     n = 1 + separator - r.Exponent + digits;
   } else {

@@ -224,20 +224,23 @@ Extended Scaled(uint64_t m, int k, bool negative) {
 // a of the given number of digits, more than 15, held at its fifteenth, in 64 bits where
 // it fits them.
 template <class U>
-Extended HeldDigits(U a, int digits, int e, bool negative) {
+Extended HeldDigits(U a, int digits, int e, bool cut, bool negative) {
   const U unit = U(kPowers128[size_t(digits - 15)]);
   U q = a / unit;
   const U rest = a - q * unit;
-  if (RoundsUp(2 * rest > unit ? 1 : 2 * rest < unit ? -1 : 0, q % 2 != 0)) ++q;
+  const int againstHalf = 2 * rest > unit ? 1 : 2 * rest < unit ? -1 : cut ? 1 : 0;
+  if (RoundsUp(againstHalf, q % 2 != 0)) ++q;
   return Scaled(uint64_t(q), e + digits - 15, negative);
 }
 
-// a x 10^e held to 15 significant digits, half to even, as the nearest Extended.
-Extended Held(u128 a, int e, bool negative) {
+// a x 10^e held to 15 significant digits, half to even, as the nearest Extended. Where
+// cut, nonzero digits below the units of a were dropped (they only decide a half), and a
+// has more than 15 digits.
+Extended Held(u128 a, int e, bool negative, bool cut = false) {
   if (a < kPowers128[15]) return a == 0 ? 0 : Scaled(uint64_t(a), e, negative);
   const int digits = DigitCount(a);
-  return a <= UINT64_MAX ? HeldDigits(uint64_t(a), digits, e, negative)
-                         : HeldDigits(a, digits, e, negative);
+  return a <= UINT64_MAX ? HeldDigits(uint64_t(a), digits, e, cut, negative)
+                         : HeldDigits(a, digits, e, cut, negative);
 }
 
 // Decimal digit strings of the same length: a + b and a - b (a >= b).
@@ -296,12 +299,64 @@ TDecimalSteps::TDecimalSteps(Extended value, Extended increment) {
 }
 
 Extended TDecimalSteps::At(uint64_t i) const {
-  if (!FPlacesNear || i > FNearSteps) return DigitStringSum(i);
+  if (!FPlacesNear || i > FNearSteps) return LeadingDigitsSum(i);
   const i128 s = FStart + i128(i) * FStep;
   return Held(u128(s < 0 ? -s : s), FExponent, s < 0);
 }
 
-// In digit strings, for the terms whose places lie too far apart for 128 bits.
+// The larger term, the one with the higher leading place (at equal ones the one with the
+// lower last place), goes exactly into units of 10^u, 19 digits of it at the least; the
+// other is cut there, and what it loses only decides a half. So the sum keeps all the
+// digits its rounding reads, whatever the places, unless the terms cancel to fewer than
+// 16 digits of those units.
+Extended TDecimalSteps::LeadingDigitsSum(uint64_t i) const {
+  struct TPart {
+    u128 Digits;
+    int Exponent;
+    bool Negative;
+    int Top() const { return Exponent + DigitCount(Digits) - 1; }
+  };
+  TPart a{Magnitude(FValue.Digits), FValue.Exponent, FValue.Digits < 0};
+  TPart b{Magnitude(FIncrement.Digits) * i, FIncrement.Exponent, FIncrement.Digits < 0};
+  if (b.Digits == 0) return Held(a.Digits, a.Exponent, a.Negative);
+  if (a.Digits == 0) return Held(b.Digits, b.Exponent, b.Negative);
+  int aTop = a.Top(), bTop = b.Top();
+  if (bTop > aTop || (bTop == aTop && b.Exponent < a.Exponent)) {
+    std::swap(a, b);
+    std::swap(aTop, bTop);
+  }
+  const int u = std::min(a.Exponent, aTop - 18);
+  const u128 large = a.Digits * kPowers128[size_t(a.Exponent - u)];
+  u128 small;
+  bool cut = false;
+  if (b.Exponent >= u) {
+    small = b.Digits * kPowers128[size_t(b.Exponent - u)];
+  } else {
+    const int dropped = u - b.Exponent;
+    const u128 unit = dropped < int(kPowers128.size()) ? kPowers128[size_t(dropped)] : 0;
+    if (unit == 0 || b.Digits < unit) {
+      small = 0;
+    } else if (b.Digits <= UINT64_MAX && unit <= UINT64_MAX) {
+      small = uint64_t(b.Digits) / uint64_t(unit);
+    } else {
+      small = b.Digits / unit;
+    }
+    cut = b.Digits != small * unit;
+  }
+  if (a.Negative == b.Negative) return Held(large + small, u, a.Negative, cut);
+  // A cut term leads by a place at the least, so it is the smaller; what it lost borrows one.
+  if (cut) {
+    const u128 difference = large - small - 1;
+    if (difference < kPowers128[15]) return DigitStringSum(i);
+    return Held(difference, u, a.Negative, true);
+  }
+  return large >= small ? Held(large - small, u, a.Negative) : Held(small - large, u, b.Negative);
+}
+
+// In digit strings, where LeadingDigitsSum's terms cancel to fewer than 16 digits of its
+// units: only a start whose last digit lies 23 places or more above the increment's, met
+// by i increments to within 0.1 % of itself. So i is 10^8 at the least (99.9 million, as
+// the increment has at most 15 digits), and the tie below is reached no sooner.
 Extended TDecimalSteps::DigitStringSum(uint64_t i) const {
   const bool valueNegative = FValue.Digits < 0, stepNegative = FIncrement.Digits < 0;
   std::string a = DigitsOf(Magnitude(FValue.Digits));

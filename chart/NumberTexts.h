@@ -40,13 +40,14 @@ class TDecimalSteps {
   };
 
  private:
+  Extended LeadingDigitsSum(uint64_t i) const;
   Extended DigitStringSum(uint64_t i) const;
 
   bool FSumsTexts = false;
   TTerm FValue, FIncrement;
   // Whether the terms' last places lie near enough for both in units of 10^FExponent, the
   // finer of them, to fit in 127 bits; sums of up to FNearSteps steps then fit as well.
-  // Other sums go through DigitStringSum.
+  // Other sums go through LeadingDigitsSum.
   bool FPlacesNear = false;
   int FExponent = 0;
   __int128 FStart = 0, FStep = 0;
