@@ -276,7 +276,7 @@ void SetDigits(uint64_t q, int e10, TDecimal& r) {
     q = kPowersOf10[17];
     ++e10;
   }
-  while (q % 10000 == 0) q /= 10000;  // q has 18 digits: powers of ten lose 17 zeros
+  while (q % 10000 == 0) q /= 10000;  // four at a time first: a power of ten has 17
   while (q % 10 == 0) q /= 10;
   char buf[20];
   char* first = buf + sizeof buf;
@@ -296,23 +296,16 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
   const uint64_t m = TruncClamped<uint64_t>(std::ldexp(f, 64));
   const int s = 64 - e2;
   if (s <= 0 || s >= 128) return false;
+  const u128 mask = (u128(1) << s) - 1;
+  const u128 half = u128(1) << (s - 1);
   // 2^(e2-1) <= ax < 2^e2, so this is e10 or one below.
   int e10 = TruncClamped<int>(std::floor((e2 - 1) * 0.30102999566398119521L));
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = 17 - e10;
     if (p < -2 || p > 19) return false;
-    u128 whole, rest, unit;  // ax * 10^p = whole + rest / unit
-    if (p >= 0) {
-      const u128 product = u128(m) * kPowersOf10[p];
-      unit = u128(1) << s;
-      whole = product >> s;
-      rest = product & (unit - 1);
-    } else {
-      const uint64_t divisor = kPowersOf10[-p] << s;  // ax >= 10^18, so s <= 4
-      whole = m / divisor;
-      rest = m % divisor;
-      unit = divisor;
-    }
+    const u128 product = p >= 0 ? u128(m) * kPowersOf10[p] : 0;
+    const uint64_t divisor = p >= 0 ? 0 : kPowersOf10[-p] << s;  // ax >= 10^18, so s <= 4
+    const u128 whole = p >= 0 ? product >> s : m / divisor;
     if (whole >= kPowersOf10[18]) {
       ++e10;
       continue;
@@ -322,7 +315,13 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
       continue;
     }
     uint64_t q = uint64_t(whole);
-    if (2 * rest > unit || (2 * rest == unit && (q & 1) != 0)) ++q;
+    if (p >= 0) {
+      const u128 rest = product & mask;
+      if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    } else {
+      const uint64_t rest = m % divisor;
+      if (2 * rest > divisor || (2 * rest == divisor && (q & 1) != 0)) ++q;
+    }
     SetDigits(q, e10, r);
     return true;
   }
@@ -490,8 +489,10 @@ TDecimal ShownDigits(long double ax, int keep) {
   TDecimal r = ToDecimal(ax);
   // The 18 digits, rounded themselves, send the first keep the way the exact value does,
   // unless they leave exactly a half after them: the exact value may lie on either side.
-  if (int(r.Digits.size()) == keep + 1 && r.Digits.back() == '5') return PrintedDigits(ax, keep);
-  RoundDigits(r, keep);
+  if (int(r.Digits.size()) == keep + 1 && r.Digits.back() == '5')
+    r = PrintedDigits(ax, keep);
+  else
+    RoundDigits(r, keep);
   return r;
 }
 
