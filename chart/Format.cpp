@@ -302,10 +302,20 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
   int e10 = TruncClamped<int>(std::floor((e2 - 1) * 0.30102999566398119521L));
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = 17 - e10;
-    if (p < -2 || p > 19) return false;
-    const u128 product = p >= 0 ? u128(m) * kPowersOf10[p] : 0;
-    const uint64_t divisor = p >= 0 ? 0 : kPowersOf10[-p] << s;  // ax >= 10^18, so s <= 4
-    const u128 whole = p >= 0 ? product >> s : m / divisor;
+    if (p < 0 || p > 19) {
+      if (p < -2 || p > 19) return false;
+      const uint64_t divisor = kPowersOf10[-p] << s;  // ax >= 10^18, so s <= 4
+      const uint64_t whole = m / divisor, rest = m % divisor;
+      if (whole >= kPowersOf10[18] || whole < kPowersOf10[17]) {
+        e10 += whole >= kPowersOf10[18] ? 1 : -1;
+        continue;
+      }
+      const bool up = 2 * rest > divisor || (2 * rest == divisor && (whole & 1) != 0);
+      SetDigits(whole + (up ? 1 : 0), e10, r);
+      return true;
+    }
+    const u128 product = u128(m) * kPowersOf10[p];
+    const u128 whole = product >> s;
     if (whole >= kPowersOf10[18]) {
       ++e10;
       continue;
@@ -315,13 +325,8 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
       continue;
     }
     uint64_t q = uint64_t(whole);
-    if (p >= 0) {
-      const u128 rest = product & mask;
-      if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-    } else {
-      const uint64_t rest = m % divisor;
-      if (2 * rest > divisor || (2 * rest == divisor && (q & 1) != 0)) ++q;
-    }
+    const u128 rest = product & mask;
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     SetDigits(q, e10, r);
     return true;
   }
