@@ -112,7 +112,8 @@ BENCHMARK(BM_LayoutCellsPriceMagnitudes)
     ->Unit(benchmark::kMillisecond);
 
 // A Square of 9 at Size 99 (9,801 cells) from ordinary starts by the increments people
-// type: whole steps, pips, a long fraction and a root. Compare with BM_ReferenceFrame.
+// type: whole steps, pips, a long fraction and a root, and terms whose last digits lie far
+// apart. Compare with BM_ReferenceFrame.
 const TPriceRun IncrementRuns[] = {
     {"from 100 by -0.07", 100, -0.07L},
     {"from 1.0850 by 0.0001", 1.085L, 0.0001L},
@@ -120,6 +121,12 @@ const TPriceRun IncrementRuns[] = {
     {"from 1000 by -1.41421356237310", 1000, -1.4142135623731L},
     {"from 0 by 0.333333333333333", 0, 0.333333333333333L},
     {"from 10000000000000 by 0.01", 1e13L, 0.01L},
+    // Last digits more than 22 decades apart.
+    {"from 123456789012345000 by 0.00000000000000000123456789012345", 123456789012345000.0L,
+     1.23456789012345E-18L},
+    {"from -987654321098765 by 0.000000000123456789012345", -987654321098765.0L,
+     1.23456789012345E-10L},
+    {"from 1E18 by 1E-18", 1e18L, 1e-18L},
 };
 
 void BM_LayoutCellsIncrements(benchmark::State& state) {

@@ -276,6 +276,7 @@ void SetDigits(uint64_t q, int e10, TDecimal& r) {
     q = kPowersOf10[17];
     ++e10;
   }
+  while (q % 10000 == 0) q /= 10000;  // four at a time first: a power of ten has 17
   while (q % 10 == 0) q /= 10;
   char buf[20];
   char* first = buf + sizeof buf;
@@ -284,9 +285,10 @@ void SetDigits(uint64_t q, int e10, TDecimal& r) {
   r.Exponent = e10 + 1;
 }
 
-// ax = m * 2^-s exactly; the 18 digits are ax * 10^p rounded half to even, p = 17 - e10,
-// and m * 10^p stays below 2^128 while 0 <= p <= 19. False outside that range, and in a
-// rounding mode other than the default, where printf would round differently.
+// ax = m * 2^-s exactly; the 18 digits are ax * 10^p rounded half to even, p = 17 - e10:
+// m * 10^p over 2^s, which stays below 2^128 while p <= 19, and from 10^18 up to 2^64
+// (p of -1 or -2) m over 10^-p * 2^s. False outside that range, and in a rounding mode
+// other than the default, where printf would round differently.
 bool IntegerDecimal(long double ax, TDecimal& r) {
   if (!(ax > 0) || !std::isfinite(ax) || std::fegetround() != FE_TONEAREST) return false;
   int e2;
@@ -300,7 +302,18 @@ bool IntegerDecimal(long double ax, TDecimal& r) {
   int e10 = TruncClamped<int>(std::floor((e2 - 1) * 0.30102999566398119521L));
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = 17 - e10;
-    if (p < 0 || p > 19) return false;
+    if (p < 0 || p > 19) {
+      if (p < -2 || p > 19) return false;
+      const uint64_t divisor = kPowersOf10[-p] << s;  // ax >= 10^18, so s <= 4
+      const uint64_t whole = m / divisor, rest = m % divisor;
+      if (whole >= kPowersOf10[18] || whole < kPowersOf10[17]) {
+        e10 += whole >= kPowersOf10[18] ? 1 : -1;
+        continue;
+      }
+      const bool up = 2 * rest > divisor || (2 * rest == divisor && (whole & 1) != 0);
+      SetDigits(whole + (up ? 1 : 0), e10, r);
+      return true;
+    }
     const u128 product = u128(m) * kPowersOf10[p];
     const u128 whole = product >> s;
     if (whole >= kPowersOf10[18]) {
@@ -402,14 +415,13 @@ bool WideDecimal(long double ax, TDecimal& r) {
   return false;
 }
 
-}  // namespace
-
+// The first digits of ax rounded by printf (exactly, half to even in the default mode).
 // The radix character of the current locale is skipped, not parsed.
-TDecimalDigits PrintfDecimalDigits(long double ax) {
+TDecimal PrintedDigits(long double ax, int digits) {
   TDecimal r;
   if (ax == 0) return r;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Le", ax);
+  std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, ax);
   const char* c = buf;
   for (; *c && *c != 'e'; ++c)
     if (*c >= '0' && *c <= '9') r.Digits += *c;
@@ -417,6 +429,10 @@ TDecimalDigits PrintfDecimalDigits(long double ax) {
   StripTrailingZeros(r);
   return r;
 }
+
+}  // namespace
+
+TDecimalDigits PrintfDecimalDigits(long double ax) { return PrintedDigits(ax, 18); }
 
 TDecimalDigits DecimalDigits(long double ax) {
   TDecimal r;
@@ -474,6 +490,17 @@ void RoundDigits(TDecimal& r, int keep) {
   StripTrailingZeros(r);
 }
 
+TDecimal ShownDigits(long double ax, int keep) {
+  TDecimal r = ToDecimal(ax);
+  // The 18 digits, rounded themselves, send the first keep the way the exact value does,
+  // unless they leave exactly a half after them: the exact value may lie on either side.
+  if (int(r.Digits.size()) == keep + 1 && r.Digits.back() == '5')
+    r = PrintedDigits(ax, keep);
+  else
+    RoundDigits(r, keep);
+  return r;
+}
+
 QString SpecialValue(Extended x) {
   if (std::isnan(x)) return QStringLiteral("NAN");
   return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
@@ -521,8 +548,7 @@ int ClampPrecision(int precision) { return std::clamp(precision, 1, 18); }
 QString GeneralText(Extended x, int precision, int digits, const TFormatSettings& fs) {
   if (!std::isfinite(x)) return SpecialValue(x);
   precision = ClampPrecision(precision);
-  TDecimal r = ToDecimal(std::fabs(x));
-  RoundDigits(r, precision);
+  const TDecimal r = ShownDigits(std::fabs(x), precision);
   if (r.Digits.empty()) return QStringLiteral("0");
   QString out;
   if (r.Exponent > precision || r.Exponent < -3) {
@@ -806,15 +832,16 @@ int FloatToStrLength(Extended x, QChar skip, const TFormatSettings& fs) {
   // other characters of the text, the text itself is counted.
   const bool plainSkip = !(skip >= u'0' && skip <= u'9') && skip != u'-' && skip != u'E';
   if (!std::isfinite(x) || !plainSkip) return int(FloatToStr(x, fs).remove(skip).size());
-  TDecimal r = ToDecimal(std::fabs(x));
-  RoundDigits(r, 15);
+  const TDecimal r = ShownDigits(std::fabs(x), 15);
   if (r.Digits.empty()) return 1;
   const int digits = int(r.Digits.size());
   const int separator = skip == fs.DecimalSeparator ? 0 : 1;
   int n;
   if (r.Exponent > 15 || r.Exponent < -3) {
     const int e = r.Exponent - 1;
-    n = 1 + (digits > 1 ? separator + digits - 1 : 0) + 1 + int(QString::number(e).size());
+    int exponent = e < 0 ? 2 : 1;  // its digits and sign, counted without a text to build
+    for (int a = e < 0 ? -e : e; a >= 10; a /= 10) ++exponent;
+    n = 1 + (digits > 1 ? separator + digits - 1 : 0) + 1 + exponent;
   } else if (r.Exponent <= 0) {
     n = 1 + separator - r.Exponent + digits;
   } else {

@@ -55,12 +55,15 @@ QString FormatFloat(const QString& pattern, Extended x,
 
 enum TFloatFormat : uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber };
 
-// Delphi's FloatToStrF; Precision is capped at 18 significant digits.
+// Delphi's FloatToStrF; Precision is capped at 18 significant digits. ffGeneral rounds as
+// FloatToStr does, the other formats as FormatFloat.
 QString FloatToStrF(Extended x, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& fs = FormatSettings);
 
 // Shortest general text with at most 15 significant digits: fixed-point from 0.0001
-// to below 1E15, exponent form ("1E20", "1.5E-5") outside.
+// to below 1E15, exponent form ("1E20", "1.5E-5") outside. The exact value is rounded
+// once, half to even, as a chart document writes it, so that a row shows what its
+// document holds.
 QString FloatToStr(Extended x, const TFormatSettings& fs = FormatSettings);
 
 // Characters of FloatToStr(x, fs) with every skip character taken out, found without

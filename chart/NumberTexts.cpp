@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "chart/DecimalText.h"
 
@@ -24,8 +25,7 @@ void TakeNumberSeparators(TFormatSettings& fs, const QLocale& locale) {
 
 QString FloatToPlainStr(Extended x, const TFormatSettings& fs) {
   if (!std::isfinite(x)) return SpecialValue(x);
-  TDecimalDigits r = DecimalDigits(std::fabs(x));
-  RoundDigits(r, 15);
+  const TDecimalDigits r = ShownDigits(std::fabs(x), 15);
   if (r.Digits.empty()) return QStringLiteral("0");
   const QString out = FixedText(r, std::max(0, int(r.Digits.size()) - r.Exponent),
                                 fs.DecimalSeparator, fs.ThousandSeparator, false);
@@ -74,7 +74,13 @@ int Decade(Extended m) {
   return e;
 }
 
-// The decimal digits of the integer in text, one more.
+// Half to even: whether the digits kept go up, from how the rest dropped after them
+// compares with half a unit of the last place kept (below: negative, at it: 0).
+bool RoundsUp(int restAgainstHalf, bool lastKeptOdd) {
+  return restAgainstHalf > 0 || (restAgainstHalf == 0 && lastKeptOdd);
+}
+
+// The digits of a whole number, one more.
 void Increment(std::string& digits) {
   for (size_t i = digits.size(); i-- > 0;) {
     if (digits[i] != '9') {
@@ -84,6 +90,16 @@ void Increment(std::string& digits) {
     digits[i] = '0';
   }
   digits.insert(digits.begin(), '1');
+}
+
+// The digits of a whole number rounded at its last one, half to even, on the digits that
+// were dropped after it.
+void RoundKept(std::string& kept, std::string_view rest) {
+  if (rest.empty()) return;
+  const int againstHalf = rest[0] != '5'                                       ? rest[0] - '5'
+                          : rest.find_first_not_of('0', 1) != std::string::npos ? 1
+                                                                                : 0;
+  if (RoundsUp(againstHalf, (kept.back() - '0') % 2 != 0)) Increment(kept);
 }
 
 // x / 10^k rounded half to even, from the exact decimal digits of x, times 10^k as the
@@ -109,12 +125,7 @@ Extended ExactlyRounded(Extended x, int k) {
     const std::string fraction = point < text.size() ? text.substr(point + 1) : std::string();
     if (integer.size() <= size_t(k)) integer.insert(0, size_t(k) + 1 - integer.size(), '0');
     whole = integer.substr(0, integer.size() - size_t(k));
-    const std::string rest = integer.substr(integer.size() - size_t(k)) + fraction;
-    if (!rest.empty()) {
-      const bool beyondHalf = rest.find_first_not_of('0', 1) != std::string::npos;
-      if (rest[0] > '5' || (rest[0] == '5' && (beyondHalf || (whole.back() - '0') % 2 != 0)))
-        Increment(whole);
-    }
+    RoundKept(whole, integer.substr(integer.size() - size_t(k)) + fraction);
   }
   if (whole.find_first_not_of('0') == std::string::npos) return 0;
   const std::string text = whole + 'e' + std::to_string(k);
@@ -167,12 +178,22 @@ bool InDecimalRange(Extended x) {
 }
 
 TDecimalSteps::TTerm TermOf(Extended x) {
-  TDecimalDigits r = DecimalDigits(std::fabs(x));
-  RoundDigits(r, 15);
+  const TDecimalDigits r = ShownDigits(std::fabs(x), 15);
   if (r.Digits.empty()) return {};
   int64_t m = 0;
   for (const char c : r.Digits) m = m * 10 + (c - '0');
   return {x < 0 ? -m : m, r.Exponent - int(r.Digits.size())};
+}
+
+u128 Magnitude(int64_t digits) { return u128(digits < 0 ? -digits : digits); }
+
+// The number of decimal digits of a > 0. From the bit length b, floor(log10 a) is
+// (b * 1233) >> 12 or one less (1233 / 4096 lies just below log10 2).
+int DigitCount(u128 a) {
+  const uint64_t high = uint64_t(a >> 64);
+  const int bits = high != 0 ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(uint64_t(a));
+  const int d = (bits * 1233) >> 12;
+  return a >= kPowers128[size_t(d)] ? d + 1 : d;
 }
 
 std::string DigitsOf(u128 n) {
@@ -200,27 +221,26 @@ Extended Scaled(uint64_t m, int k, bool negative) {
   return negative ? -x : x;
 }
 
-// |s| x 10^e held to 15 significant digits, half to even, as the nearest Extended.
-Extended Held(u128 a, int e, bool negative) {
-  if (a == 0) return 0;
-  if (a < kPowers128[15]) return Scaled(uint64_t(a), e, negative);
-  if (a <= UINT64_MAX) {
-    const uint64_t v = uint64_t(a);
-    int digits = 16;
-    while (digits < 20 && v >= uint64_t(kPowers128[size_t(digits)])) ++digits;
-    const uint64_t unit = uint64_t(kPowers128[size_t(digits - 15)]);
-    uint64_t q = v / unit;
-    const uint64_t r = v - q * unit;
-    if (2 * r > unit || (2 * r == unit && q % 2 != 0)) ++q;
-    return Scaled(q, e + digits - 15, negative);
-  }
-  int digits = 20;  // above 2^64, so at least 10^19
-  while (digits < 39 && a >= kPowers128[size_t(digits)]) ++digits;
-  const u128 unit = kPowers128[size_t(digits - 15)];
-  u128 q = a / unit;
-  const u128 r = a - q * unit;
-  if (2 * r > unit || (2 * r == unit && q % 2 != 0)) ++q;
+// a of the given number of digits, more than 15, held at its fifteenth, in 64 bits where
+// it fits them.
+template <class U>
+Extended HeldDigits(U a, int digits, int e, bool cut, bool negative) {
+  const U unit = U(kPowers128[size_t(digits - 15)]);
+  U q = a / unit;
+  const U rest = a - q * unit;
+  const int againstHalf = 2 * rest > unit ? 1 : 2 * rest < unit ? -1 : cut ? 1 : 0;
+  if (RoundsUp(againstHalf, q % 2 != 0)) ++q;
   return Scaled(uint64_t(q), e + digits - 15, negative);
+}
+
+// a x 10^e held to 15 significant digits, half to even, as the nearest Extended. Where
+// cut, nonzero digits below the units of a were dropped (they only decide a half), and a
+// has more than 15 digits.
+Extended Held(u128 a, int e, bool negative, bool cut = false) {
+  if (a < kPowers128[15]) return a == 0 ? 0 : Scaled(uint64_t(a), e, negative);
+  const int digits = DigitCount(a);
+  return a <= UINT64_MAX ? HeldDigits(uint64_t(a), digits, e, cut, negative)
+                         : HeldDigits(a, digits, e, cut, negative);
 }
 
 // Decimal digit strings of the same length: a + b and a - b (a >= b).
@@ -251,14 +271,14 @@ std::string SubtractDigits(const std::string& a, const std::string& b) {
 }  // namespace
 
 TDecimalSteps::TDecimalSteps(Extended value, Extended increment) {
-  FDecimal = std::isfinite(value) && std::isfinite(increment) && InDecimalRange(value) &&
-             InDecimalRange(increment);
-  if (!FDecimal) return;
+  FSumsTexts = std::isfinite(value) && std::isfinite(increment) && InDecimalRange(value) &&
+               InDecimalRange(increment);
+  if (!FSumsTexts) return;
   FValue = TermOf(value);
   FIncrement = TermOf(increment);
-  FAligned = true;
+  FPlacesNear = true;
   if (FValue.Digits == 0 && FIncrement.Digits == 0) {
-    FFastSteps = UINT64_MAX;
+    FNearSteps = UINT64_MAX;
     return;
   }
   FExponent = FValue.Digits == 0       ? FIncrement.Exponent
@@ -267,7 +287,7 @@ TDecimalSteps::TDecimalSteps(Extended value, Extended increment) {
   const int valueShift = FValue.Digits == 0 ? 0 : FValue.Exponent - FExponent;
   const int stepShift = FIncrement.Digits == 0 ? 0 : FIncrement.Exponent - FExponent;
   if (valueShift > kMaxShift || stepShift > kMaxShift) {
-    FAligned = false;  // Exact() for every step
+    FPlacesNear = false;
     return;
   }
   FStart = i128(FValue.Digits) * i128(kPowers128[size_t(valueShift)]);
@@ -275,20 +295,72 @@ TDecimalSteps::TDecimalSteps(Extended value, Extended increment) {
   const u128 start = u128(FStart < 0 ? -FStart : FStart);
   const u128 step = u128(FStep < 0 ? -FStep : FStep);
   const u128 steps = step == 0 ? u128(UINT64_MAX) : (kFastLimit - start) / step;
-  FFastSteps = steps > UINT64_MAX ? UINT64_MAX : uint64_t(steps);
+  FNearSteps = steps > UINT64_MAX ? UINT64_MAX : uint64_t(steps);
 }
 
 Extended TDecimalSteps::At(uint64_t i) const {
-  if (!FAligned || i > FFastSteps) return Exact(i);
+  if (!FPlacesNear || i > FNearSteps) return LeadingDigitsSum(i);
   const i128 s = FStart + i128(i) * FStep;
   return Held(u128(s < 0 ? -s : s), FExponent, s < 0);
 }
 
-// In digit strings, for the terms whose places lie too far apart for 128 bits.
-Extended TDecimalSteps::Exact(uint64_t i) const {
+// The larger term, the one with the higher leading place (at equal ones the one with the
+// lower last place), goes exactly into units of 10^u, 19 digits of it at the least; the
+// other is cut there, and what it loses only decides a half. So the sum keeps all the
+// digits its rounding reads, whatever the places, unless the terms cancel to fewer than
+// 16 digits of those units.
+Extended TDecimalSteps::LeadingDigitsSum(uint64_t i) const {
+  struct TPart {
+    u128 Digits;
+    int Exponent;
+    bool Negative;
+    int Top() const { return Exponent + DigitCount(Digits) - 1; }
+  };
+  TPart a{Magnitude(FValue.Digits), FValue.Exponent, FValue.Digits < 0};
+  TPart b{Magnitude(FIncrement.Digits) * i, FIncrement.Exponent, FIncrement.Digits < 0};
+  if (b.Digits == 0) return Held(a.Digits, a.Exponent, a.Negative);
+  if (a.Digits == 0) return Held(b.Digits, b.Exponent, b.Negative);
+  int aTop = a.Top(), bTop = b.Top();
+  if (bTop > aTop || (bTop == aTop && b.Exponent < a.Exponent)) {
+    std::swap(a, b);
+    std::swap(aTop, bTop);
+  }
+  const int u = std::min(a.Exponent, aTop - 18);
+  const u128 large = a.Digits * kPowers128[size_t(a.Exponent - u)];
+  u128 small;
+  bool cut = false;
+  if (b.Exponent >= u) {
+    small = b.Digits * kPowers128[size_t(b.Exponent - u)];
+  } else {
+    const int dropped = u - b.Exponent;
+    const u128 unit = dropped < int(kPowers128.size()) ? kPowers128[size_t(dropped)] : 0;
+    if (unit == 0 || b.Digits < unit) {
+      small = 0;
+    } else if (b.Digits <= UINT64_MAX && unit <= UINT64_MAX) {
+      small = uint64_t(b.Digits) / uint64_t(unit);
+    } else {
+      small = b.Digits / unit;
+    }
+    cut = b.Digits != small * unit;
+  }
+  if (a.Negative == b.Negative) return Held(large + small, u, a.Negative, cut);
+  // A cut term leads by a place at the least, so it is the smaller; what it lost borrows one.
+  if (cut) {
+    const u128 difference = large - small - 1;
+    if (difference < kPowers128[15]) return DigitStringSum(i);
+    return Held(difference, u, a.Negative, true);
+  }
+  return large >= small ? Held(large - small, u, a.Negative) : Held(small - large, u, b.Negative);
+}
+
+// In digit strings, where LeadingDigitsSum's terms cancel to fewer than 16 digits of its
+// units: only a start whose last digit lies 23 places or more above the increment's, met
+// by i increments to within 0.1 % of itself. So i is 10^8 at the least (99.9 million, as
+// the increment has at most 15 digits), and the tie below is reached no sooner.
+Extended TDecimalSteps::DigitStringSum(uint64_t i) const {
   const bool valueNegative = FValue.Digits < 0, stepNegative = FIncrement.Digits < 0;
-  std::string a = DigitsOf(u128(valueNegative ? -FValue.Digits : FValue.Digits));
-  std::string b = DigitsOf(u128(stepNegative ? -FIncrement.Digits : FIncrement.Digits) * i);
+  std::string a = DigitsOf(Magnitude(FValue.Digits));
+  std::string b = DigitsOf(Magnitude(FIncrement.Digits) * i);
   a.append(size_t(FValue.Digits == 0 ? 0 : FValue.Exponent - FExponent), '0');
   b.append(size_t(FIncrement.Digits == 0 || i == 0 ? 0 : FIncrement.Exponent - FExponent), '0');
   const size_t width = std::max(a.size(), b.size());
@@ -314,15 +386,13 @@ Extended TDecimalSteps::Exact(uint64_t i) const {
     const std::string rest = sum.substr(15);
     e += int(rest.size());
     sum.resize(15);
-    const bool beyondHalf = rest.find_first_not_of('0', 1) != std::string::npos;
-    if (rest[0] > '5' || (rest[0] == '5' && (beyondHalf || (sum.back() - '0') % 2 != 0)))
-      Increment(sum);
+    RoundKept(sum, rest);
   }
   return Scaled(std::stoull(sum), e, negative);
 }
 
 Extended DecimalSum(Extended a, Extended b) {
   const TDecimalSteps sum(a, b);
-  if (sum.Decimal()) return sum.At(1);
+  if (sum.SumsTexts()) return sum.At(1);
   return RoundDecimal(a + b, std::max(std::fabs(a), std::fabs(b)));
 }

@@ -27,9 +27,10 @@ class TDecimalSteps {
  public:
   TDecimalSteps(Extended value, Extended increment);
 
-  // False where a term is no finite number or, zero aside, lies outside 1E-60 to 1E41:
-  // no row or document holds those, and At must not be asked.
-  bool Decimal() const { return FDecimal; }
+  // Whether the terms are summed as their texts: false where one is no finite number or,
+  // zero aside, lies outside 1E-60 to 1E41. No row or document holds those, and At must
+  // not be asked.
+  bool SumsTexts() const { return FSumsTexts; }
   Extended At(uint64_t i) const;
 
   // A term's text: Digits x 10^Exponent, |Digits| below 10^15.
@@ -39,19 +40,21 @@ class TDecimalSteps {
   };
 
  private:
-  Extended Exact(uint64_t i) const;
+  Extended LeadingDigitsSum(uint64_t i) const;
+  Extended DigitStringSum(uint64_t i) const;
 
-  bool FDecimal = false;
+  bool FSumsTexts = false;
   TTerm FValue, FIncrement;
-  // Both terms in units of 10^FExponent, the finer of their last places, where that fits
-  // in 127 bits (FAligned); sums of up to FFastSteps steps then fit as well.
-  bool FAligned = false;
+  // Whether the terms' last places lie near enough for both in units of 10^FExponent, the
+  // finer of them, to fit in 127 bits; sums of up to FNearSteps steps then fit as well.
+  // Other sums go through LeadingDigitsSum.
+  bool FPlacesNear = false;
   int FExponent = 0;
   __int128 FStart = 0, FStep = 0;
-  uint64_t FFastSteps = 0;
+  uint64_t FNearSteps = 0;
 };
 
-// a + b as TDecimalSteps(a, b).At(1); where that is not Decimal, a + b rounded at the
+// a + b as TDecimalSteps(a, b).At(1); where it does not sum texts, a + b rounded at the
 // fifteenth digit of the larger (RoundDecimal).
 Extended DecimalSum(Extended a, Extended b);
 

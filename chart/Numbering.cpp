@@ -455,7 +455,7 @@ int NumberCells(TCells& cells, const TNumberingSettings& settings) {
   for (size_t i = 0; i < cells.size(); ++i) {
     TCell& cell = cells[i];
     const Extended price =
-        prices.Decimal()
+        prices.SumsTexts()
             ? prices.At(i)
             : RoundDecimal(SteppedPrice(settings.PriceValue, i, settings.PriceIncrement),
                            std::max(std::fabs(settings.PriceValue),

@@ -12,6 +12,7 @@
 #include "chart/Cosmogram.h"
 #include "chart/DateUtils.h"
 #include "chart/GannChart.h"
+#include "chart/NumberTexts.h"
 #include "documents/ChartSections.h"
 #include "documents/ChartValues.h"
 #include "documents/DisplayNames.h"
@@ -89,6 +90,13 @@ long long HoldToRange(long long value, long long low, long long high) {
 
 int HoldAngle(long long value) { return static_cast<int>(ReduceAngle(value)); }
 
+// A document's number as its row holds a typed one: within the row's range and rounded
+// once at its fifteenth digit, so that the chart holds what the row shows and what the
+// next save writes.
+static long double HoldDocumentNumber(long double value) {
+  return RoundDecimal(HoldSidebarNumber(value));
+}
+
 bool IsAcceptedTimeZone(const QString& zone) {
   // The sidebar's own rule, on the row's text.
   return ReadSidebarTimeZone(QStringLiteral("UTC") + zone).has_value();
@@ -149,9 +157,9 @@ TValue ReadValue(const TContext& d, const TValueSpec& s) {
       break;
     }
     // Every real is a number row's: held to what a row can show and take back.
-    case TKind::Real: v.R = HoldSidebarNumber(d.Real(s.Path, s.Attribute)); break;
+    case TKind::Real: v.R = HoldDocumentNumber(d.Real(s.Path, s.Attribute)); break;
     case TKind::RealNonZero: {
-      const long double r = HoldSidebarNumber(d.Real(s.Path, s.Attribute));
+      const long double r = HoldDocumentNumber(d.Real(s.Path, s.Attribute));
       v.R = r == 0 ? 1 : r;
       break;
     }
@@ -560,9 +568,9 @@ void AddSnapshot(TSteps& s, bool transit) {
                    r.Market = uint8_t(d.Name(price, QStringLiteral("Market"), QuotePriceNames));
                    r.PriceMode = uint8_t(d.Name(price, QStringLiteral("Mode"), PricePartNames));
                  }
-                 r.PriceValue = HoldSidebarNumber(ReadDocRealText(d.Node(value)));
-                 const long double multiplier = HoldSidebarNumber(d.Real(value, QStringLiteral("Multiplier")));
-                 const long double divisor = HoldSidebarNumber(d.Real(value, QStringLiteral("Divisor")));
+                 r.PriceValue = HoldDocumentNumber(ReadDocRealText(d.Node(value)));
+                 const long double multiplier = HoldDocumentNumber(d.Real(value, QStringLiteral("Multiplier")));
+                 const long double divisor = HoldDocumentNumber(d.Real(value, QStringLiteral("Divisor")));
                  r.Multiplier = multiplier == 0 ? 1 : multiplier;
                  r.Divisor = divisor == 0 ? 1 : divisor;
                  const auto increment = [&](const QString& path) {

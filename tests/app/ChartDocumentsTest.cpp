@@ -813,3 +813,73 @@ TEST_F(ChartDocumentsTest, TheDataTypesRowsStandAlikeLoadedOrChosen) {
 }
 
 }  // namespace
+
+// A hand-edited document with numbers of more than 15 digits next to a half of their
+// fifteenth: the rows, the cells and the saved document take one rounding, so that a save
+// and a load change nothing. 2.000000000000005 lies just below the half.
+TEST_F(ChartDocumentsTest, ADocumentNumberNearAHalfIsSavedAndLoadedAsItShows) {
+  const TScopedFormatSettings numbers(QLocale::c());
+  struct TCase {
+    const char* Value;
+    const char* Increment;
+    const char* Shown;
+    const char* Written;
+  };
+  const TCase cases[] = {
+      {"2.000000000000005", "1E-15", "2", "2"},
+      {"2.0000000000000051", "1E-15", "2.00000000000001", "2.00000000000001"},
+      {"-0.3000000000000005", "1.000000000000005E-15", "-0.3", "-.3"},
+      {"1234567890123445", "-0.1000000000000005", "1234567890123440", "1234567890123440"},
+  };
+  struct TState {
+    Extended Value, Increment, Transit;
+    std::vector<QString> Rows, Captions;
+    std::vector<Extended> Prices;
+    bool operator==(const TState&) const = default;
+  };
+  const auto state = [this] {
+    const TGannChart& chart = *Form->GannChart;
+    TState s{chart.PriceValue(), chart.PriceIncrement(), chart.FTransit.PriceValue, {}, {}, {}};
+    for (const char* key : {rkPriceValue, rkFindPrice, rkPriceIncrement, rkCosmogramPriceValue})
+      s.Rows.push_back(Side(key)->Value().toString());
+    for (size_t i = 0; i < chart.FCells.size(); ++i) {
+      s.Captions.push_back(CellCaption(chart, int(i)));
+      s.Prices.push_back(chart.FCells[i].Price);
+    }
+    return s;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Value) + " by " + c.Increment);
+    StartForm();
+    Load({{"<Price Expanded=\"Yes\" Value=\"1\" Increment=\"1\"",
+           QStringLiteral("<Price Expanded=\"Yes\" Value=\"%1\" Increment=\"%2\"").arg(c.Value, c.Increment)},
+          {"<Value Multiplier=\"1\" Divisor=\"1\">0</Value>",
+           QStringLiteral("<Value Multiplier=\"1\" Divisor=\"1\">%1</Value>").arg(c.Value)},
+          {"<Value Multiplier=\"1\" Divisor=\"1\">0</Value>",
+           QStringLiteral("<Value Multiplier=\"1\" Divisor=\"1\">%1</Value>").arg(c.Value)}});
+    const TState loaded = state();
+    EXPECT_EQ(loaded.Rows, std::vector<QString>({c.Shown, c.Shown, SidebarNumberText(loaded.Increment, u'.'), c.Shown}));
+    EXPECT_EQ(loaded.Captions[0], FloatToStr(loaded.Value));
+
+    ASSERT_TRUE(Form->SaveChart(false));
+    const QByteArray saved = Read("Test");
+    TXmlDocument document;
+    ASSERT_TRUE(document.LoadFromBytes(saved));
+    const TXmlNode price = document.Root().FindNode("Layout").FindNode("Price");
+    EXPECT_EQ(price.ReadAttributeString("Value"), c.Written);
+    EXPECT_EQ(DocToReal(price.ReadAttributeString("Increment")), DocToReal(loaded.Rows[2]));
+    EXPECT_TRUE(saved.contains(QStringLiteral(">%1</Value>").arg(c.Written).toUtf8()));
+
+    Form->LoadChart("Default", false, false);
+    Form->LoadChart("Test", false, false);
+    EXPECT_TRUE(state() == loaded);
+    ASSERT_TRUE(Form->SaveChart(false));
+    EXPECT_EQ(Read("Test"), saved);
+  }
+  // By 1E-15 the cells show 2 six times, then 2.00000000000001.
+  StartForm();
+  Load({{"<Price Expanded=\"Yes\" Value=\"1\" Increment=\"1\"",
+         "<Price Expanded=\"Yes\" Value=\"2.000000000000005\" Increment=\"1E-15\""}});
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(CellCaption(*Form->GannChart, i), "2") << i;
+  EXPECT_EQ(CellCaption(*Form->GannChart, 6), "2.00000000000001");
+}

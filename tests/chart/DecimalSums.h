@@ -1,5 +1,7 @@
 // Exact decimal arithmetic on texts for the tests' expected sums: schoolbook addition and
 // multiplication of digit strings, independent of the integer paths of the code under test.
+// Its adder has the shape of the digit-string sum in chart/NumberTexts.cpp on purpose: the
+// expected sums must not come from the code they check.
 #pragma once
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "chart/DecimalText.h"
 #include "chart/Format.h"
 
 namespace {
@@ -146,6 +147,27 @@ TEST(DecimalDigits, OtherRoundingModesFollowPrintf) {
     for (long double x : {0.1L, 100.07L, 1.0L / 3, 100000000000000000.5L, 123.456L})
       ExpectSameDigits(x);
     std::fesetround(mode);
+  }
+}
+
+// The digits a text shows are the exact value rounded once, half to even, as printf
+// rounds it: the 18 digits rounded again would send a value just below a half up.
+TEST(ShownDigits, TheExactValueRoundedOnceAsPrintfRoundsIt) {
+  for (long double x : SampleValues()) {
+    if (x == 0) continue;
+    for (const int keep : {15, 6, 1, 17}) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*Le", keep - 1, x);
+      std::string digits;
+      const char* c = buf;
+      for (; *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9') digits += *c;
+      const int exponent = std::atoi(c + 1) + 1;
+      while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+      const TDecimalDigits shown = DecimalText::ShownDigits(x, keep);
+      ASSERT_EQ(shown.Digits, digits) << Show(x) << " to " << keep;
+      ASSERT_EQ(shown.Exponent, exponent) << Show(x) << " to " << keep;
+    }
   }
 }
 

@@ -244,6 +244,37 @@ TEST(TakeNumberSeparators, TheLocalesDecimalAndThousandSeparators) {
   }
 }
 
+// A value of more than 15 digits near a half of its fifteenth is rounded once, half to even,
+// as a chart document writes it: 2.000000000000005 read into an Extended lies just below
+// the half and shows as 2, where its 18-digit text 2.00000000000000500 rounded again would
+// show 2.00000000000001.
+TEST(FloatToStr, AValueNearAHalfIsRoundedOnce) {
+  const Extended below = std::strtold("2.000000000000005", nullptr);
+  const struct {
+    Extended value;
+    const char* general;
+    const char* plain;
+  } cases[] = {
+      {below, "2", "2"},
+      {-below, "-2", "-2"},
+      {std::nextafter(below, 3.0L), "2.00000000000001", "2.00000000000001"},
+      {std::strtold("0.3000000000000005", nullptr), "0.3", "0.3"},
+      {std::strtold("0.1000000000000005", nullptr), "0.100000000000001", "0.100000000000001"},
+      {std::strtold("1.000000000000005E-15", nullptr), "1E-15", "0.000000000000001"},
+      {1234567890123445.0L, "1.23456789012344E15", "1234567890123440"},  // a half, to even
+      {1234567890123455.0L, "1.23456789012346E15", "1234567890123460"},
+      {-1234567890123445.0L, "-1.23456789012344E15", "-1234567890123440"},
+  };
+  const TFormatSettings fs = DefaultLocaleFormatSettings();
+  for (const auto& c : cases) {
+    EXPECT_EQ(FloatToStr(c.value, fs), QString::fromLatin1(c.general)) << c.general;
+    EXPECT_EQ(FloatToStrF(c.value, ffGeneral, 15, 0, fs), QString::fromLatin1(c.general)) << c.general;
+    EXPECT_EQ(FloatToPlainStr(c.value, fs), QString::fromLatin1(c.plain)) << c.plain;
+    EXPECT_EQ(FloatToStrLength(c.value, u'.', fs), int(QString::fromLatin1(c.general).remove(u'.').size()))
+        << c.general;
+  }
+}
+
 TEST(FloatToStr, SumsOfSteppedPricesReadCleanly) {
   Extended price = 1;
   for (int i = 0; i < 30; ++i) price += 0.1L;

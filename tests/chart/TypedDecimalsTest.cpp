@@ -278,6 +278,12 @@ TEST(TypedDecimals, EveryCellIsTheExactSumOfTheTextsHeldToFifteenDigits) {
       {"-0.000012345678901", "0.000000000000001"},
       {"0.000000000000000001", "0.000000000000000001"},
       {"1000000000000000000", "-123456789012.345"},
+      {"1E23", "30517578125"},  // 23 places apart; 256 steps reach a half, to even
+      // Last places 35, 24 and 36 apart: each step below the start's fifteenth digit.
+      {"123456789012345000", "0.00000000000000000123456789012345"},
+      {"-987654321098765", "0.000000000123456789012345"},
+      {"1E18", "1E-18"},
+      {"-1E18", "1E-18"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Value << " by " << c.Increment);
@@ -333,6 +339,9 @@ TEST(TypedDecimals, ASumOfTwoRowsIsTheExactSumOfTheirTexts) {
       {"0.1", "0.2", "0.3"},
       {"0", "-0.000012345678901", "-0.000012345678901"},
       {"1E40", "1E-60", "1E40"},  // the places 100 decades apart
+      // 29 and 30 places apart: a half and a little more, a half less a little.
+      {"1E23", "500000000.000001", "1.00000000000001E23"},
+      {"1E23", "-50000000.0000001", "9.99999999999999E22"},
   };
   for (const TCase& c : cases) {
     const Extended a = std::strtold(c.A, nullptr), b = std::strtold(c.B, nullptr);
@@ -346,9 +355,9 @@ TEST(TypedDecimals, ASumOfTwoRowsIsTheExactSumOfTheirTexts) {
   EXPECT_EQ(DecimalSum(INFINITY, 1), INFINITY);
   EXPECT_TRUE(std::isnan(DecimalSum(std::nanl(""), 1)));
   EXPECT_EQ(DecimalSum(1, 1e-4000L), 1);
-  EXPECT_FALSE(TDecimalSteps(1e41L, 1).Decimal());
-  EXPECT_FALSE(TDecimalSteps(1, 1e-61L).Decimal());
-  EXPECT_TRUE(TDecimalSteps(0, 0).Decimal());
+  EXPECT_FALSE(TDecimalSteps(1e41L, 1).SumsTexts());
+  EXPECT_FALSE(TDecimalSteps(1, 1e-61L).SumsTexts());
+  EXPECT_TRUE(TDecimalSteps(0, 0).SumsTexts());
   EXPECT_EQ(TDecimalSteps(0, 0).At(12345), 0);
 }
 
@@ -392,10 +401,70 @@ TEST(TypedDecimals, StepsAgreeWithTextSumsOverEveryMagnitude) {
       default: value = RandomText(random, int(random() % 100) - 59); break;
     }
     const TDecimalSteps steps(Number(value.c_str()), Number(increment.c_str()));
-    ASSERT_TRUE(steps.Decimal()) << value << " by " << increment;
+    ASSERT_TRUE(steps.SumsTexts()) << value << " by " << increment;
     const TTextDecimal expected = HeldSum(value, increment, i);
     ASSERT_EQ(steps.At(i), NumberOf(expected))
         << value << " + " << i << " x " << increment << " = " << PlainText(expected);
+  }
+}
+
+// A start or an increment of more than 15 digits, as a document may hold one, is read as
+// the text its row shows, also next to a half of its fifteenth digit: 2.000000000000005
+// lies just below the half, shows as 2, and by 1E-15 counts 2 six times, then
+// 2.00000000000001.
+TEST(TypedDecimals, TermsAreTheTextsTheirRowsShow) {
+  const TScopedFormatSettings numbers(QLocale::c());
+  const TDecimalSteps document(Number("2.000000000000005"), Number("1E-15"));
+  for (uint64_t i = 0; i < 6; ++i) EXPECT_EQ(document.At(i), 2) << i;
+  EXPECT_EQ(document.At(6), Number("2.00000000000001"));
+  EXPECT_EQ(document.At(15), Number("2.00000000000002"));
+  EXPECT_EQ(DecimalSum(Number("2.000000000000005"), Number("1E-15")), 2);
+
+  std::mt19937_64 random(73);
+  const auto nearHalf = [&random] {
+    const uint64_t digits = 100000000000000ull + random() % 900000000000000ull;
+    const std::string text = std::string(random() % 2 ? "-" : "") + std::to_string(digits) + "5e" +
+                             std::to_string(int(random() % 60) - 45);
+    const Extended half = Number(text.c_str());
+    switch (random() % 3) {
+      case 0: return std::nextafter(half, 0.0L);
+      case 1: return std::nextafter(half, half * 2);
+      default: return half;
+    }
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const Extended value = nearHalf();
+    const Extended increment = random() % 2 ? nearHalf() : Number(RandomText(random, int(random() % 60) - 45).c_str());
+    const uint64_t i = random() % 1000;
+    const std::string v = FloatToStr(value).toStdString(), by = FloatToStr(increment).toStdString();
+    ASSERT_EQ(TDecimalSteps(value, increment).At(i), NumberOf(HeldSum(v, by, i))) << v << " + " << i << " x " << by;
+    ASSERT_EQ(DecimalSum(value, increment), NumberOf(HeldSum(v, by, 1))) << v << " + " << by;
+  }
+}
+
+// Terms 23 or more places apart that i steps bring to cancel all but a few digits, from
+// some 10^8 steps on: the sums on either side of the cancellation, a half among them
+// (2^23 x 25 steps of 5^21 x 10^-30 are 10^-7; three more end in 5 at the sixteenth digit).
+TEST(TypedDecimals, FarApartTermsThatCancelAreTheExactSums) {
+  struct TCase {
+    const char* Value;
+    const char* Increment;
+    uint64_t Steps;  // to zero
+  };
+  const TCase cases[] = {
+      {"-1E-7", "4.76837158203125E-16", 209715200},        // 5^21, 2^23 x 5^2 steps
+      {"1E-7", "-4.76837158203125E-16", 209715200},
+      {"-7", "6.67572021484375E-9", 1048576000},           // 7 x 5^20, 2^23 x 5^3 steps
+      {"-3E8", "2.5165824E-8", 11920928955078125ull},      // 3 x 2^23, 5^23 steps
+  };
+  for (const TCase& c : cases) {
+    const TDecimalSteps steps(Number(c.Value), Number(c.Increment));
+    for (const int64_t offset : {0ll, 1ll, -1ll, 2ll, -2ll, 3ll, -3ll, 1000ll, -1000ll, 1000000ll, -1000000ll}) {
+      const uint64_t i = uint64_t(int64_t(c.Steps) + offset);
+      const TTextDecimal expected = HeldSum(c.Value, c.Increment, i);
+      ASSERT_EQ(steps.At(i), NumberOf(expected)) << c.Value << " + " << i << " x " << c.Increment << " = " << PlainText(expected);
+    }
+    EXPECT_EQ(steps.At(c.Steps), 0) << c.Value;
   }
 }
 

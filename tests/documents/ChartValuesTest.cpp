@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "chart/ChartHelpers.h"
 #include "chart/ChartRecords.h"
 #include "chart/DateUtils.h"
+#include "chart/Format.h"
 #include "tests/ScopedClock.h"
 #include "documents/ChartValues.h"
 #include "documents/DisplayNames.h"
@@ -111,6 +114,26 @@ TEST(ChartValues, Colours) {
   TXmlNode root = doc.Root();
   WriteDocColor(root, "Grid", 0xFF123457u);
   EXPECT_EQ(colors.ReadString("Grid"), "Black");
+}
+
+// A Real is written as the decimal its row shows, also for a value of more than 15 digits
+// next to a half of its fifteenth, so that the document holds what the row showed and a
+// second save writes the same text.
+TEST(ChartValues, ARealIsWrittenAsTheDecimalItsRowShows) {
+  EXPECT_EQ(DocReal(DocToReal("2.000000000000005")), "2");
+  EXPECT_EQ(DocReal(DocToReal("-2.000000000000005")), "-2");
+  EXPECT_EQ(DocReal(DocToReal("1234567890123445")), "1234567890123440");
+  const TFormatSettings fs = DefaultLocaleFormatSettings();
+  for (const char* text : {"2.000000000000005", "0.3000000000000005", "0.1000000000000005",
+                           "-7.000000000000005", "1.000000000000005E-15", "1234567890123445",
+                           "1234567890123455", "999999999999999.5", "1.0000000000000005"}) {
+    const Extended read = DocToReal(text);
+    for (const Extended x : {read, std::nextafter(read, 0.0L), std::nextafter(read, read * 2)}) {
+      const QString written = DocReal(x);
+      EXPECT_EQ(DocToReal(written), DocToReal(FloatToStr(x, fs))) << text << ": " << written.toStdString();
+      EXPECT_EQ(DocReal(DocToReal(written)), written) << text;
+    }
+  }
 }
 
 TEST(ChartValues, PriceText) {
